@@ -1,0 +1,71 @@
+// Shared main of every test program: a sandboxed HOME and settings store, a
+// QApplication on the platform CMake chose, then GoogleTest.
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QSurfaceFormat>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+void setupSandbox(const QString& root)
+{
+    const QByteArray r = root.toLocal8Bit();
+    qputenv("KESTOVA_TEST_SANDBOX", r);
+    qputenv("HOME", r);
+    qputenv("XDG_CONFIG_HOME", r + "/config");
+    qputenv("XDG_DATA_HOME", r + "/data");
+    qputenv("XDG_CACHE_HOME", r + "/cache");
+    qputenv("XDG_RUNTIME_DIR", r + "/runtime");
+    for (const char* sub : {"/config", "/data", "/cache", "/runtime", "/work"})
+        QDir().mkpath(root + QLatin1String(sub));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root + QStringLiteral("/config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + QStringLiteral("/config"));
+}
+
+bool listingOnly(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (listingOnly(argc, argv))
+        return RUN_ALL_TESTS();
+
+    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/kestova-test-XXXXXX"));
+    if (!sandbox.isValid())
+        return 2;
+    setupSandbox(sandbox.path());
+    QStandardPaths::setTestModeEnabled(true);
+
+    QCoreApplication::setOrganizationName(QStringLiteral("KestovaTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("KestovaTest"));
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    QSurfaceFormat format;
+    format.setVersion(2, 1);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
