@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QString>
+
+#include <atomic>
+
+class QPushButton;
+class OrvoJobCanceller;
+
+// The program-wide progress bar: visible while a job is between 0 and 100 per
+// cent, hidden at either end, with a small cancel button beside it. Its owner
+// creates it once, registers it with setInstance, gives it the cancel button
+// and the job canceller, and places it with placeAt.
+class OrvoProgressBar : public QProgressBar
+{
+    Q_OBJECT
+public:
+    explicit OrvoProgressBar(QWidget* parent = nullptr);
+    ~OrvoProgressBar() override;
+
+    // The program-wide bar (null until one is registered; cleared when it dies).
+    // Readable from any thread.
+    static OrvoProgressBar* instance();
+    static void setInstance(OrvoProgressBar* bar);
+
+    // Counts the cancels; handlers use it to drop reports of cancelled runs.
+    static quint64 cancelEpoch();
+
+    // The button beside the bar; its click cancels all jobs. Not owned.
+    void setCancelButton(QPushButton* button);
+    QPushButton* cancelButton() const;
+
+    // Who stops the jobs on Cancel. Not owned; may be null.
+    void setJobCanceller(OrvoJobCanceller* canceller);
+
+    // Moves the bar's top-left corner to (x, y) in its parent and the cancel
+    // button to the bar's right edge at the same height.
+    void placeAt(int x, int y);
+
+    QString info() const;
+
+public Q_SLOTS:
+    void setInfo(QString info, int percent);
+    void setCloseBtnshow(bool show);
+    void calcelJob();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyValue(int percent);
+    void updateCancelButton();
+    void refreshNow();
+    bool isQueuedReportBeforeCancel() const;
+
+    QString m_info;
+    bool m_cancelWanted = true;
+    // Reports queued before a cancel are still in the event queue; they are
+    // dropped until the marker posted by the cancel comes through.
+    bool m_drainingAfterCancel = false;
+    QPixmap m_background;
+    QPixmap m_foreground;
+    QPointer<QPushButton> m_cancelButton;
+    OrvoJobCanceller* m_canceller = nullptr;
+
+    static std::atomic<OrvoProgressBar*> s_instance;
+    static std::atomic<quint64> s_cancelEpoch;
+};
