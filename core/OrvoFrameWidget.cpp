@@ -1,0 +1,8 @@
+#include "core/OrvoFrameWidget.h"
+
+OrvoFrameWidget::OrvoFrameWidget(QWidget* parent)
+    : OrvoWidget(parent)
+{
+}
+
+OrvoFrameWidget::~OrvoFrameWidget() = default;
