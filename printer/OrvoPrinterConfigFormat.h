@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QString>
+
+struct OrvoPrinterProperty;
+struct Profile;
+
+// Conversions and writing rules of the printer configuration XML. Readers
+// never fail: a missing or malformed value gives the attribute's default.
+// Every conversion ignores the user's locale.
+class OrvoPrinterConfigFormat
+{
+public:
+    // Element and attribute names not shared with other files.
+    static const QString CompanyTag;
+    static const QString IsDelAttr;
+
+    // A decimal with a point; missing, non-numeric or non-finite text gives fallback.
+    static double readDecimal(const QDomElement& e, const QString& attr, double fallback = 0.0);
+    // As readDecimal, limited to the float range.
+    static float readFloat(const QDomElement& e, const QString& attr, float fallback = 0.0f);
+    // A decimal rounded to the nearest integer and held within the int range,
+    // so "85.0" reads as 85.
+    static int readInteger(const QDomElement& e, const QString& attr, int fallback = 0);
+    // "true" or "1" is true; what the writer produces reads back unchanged.
+    static bool readRotation(const QDomElement& e);
+
+    static QString decimalText(double value);   // exactly three digits after the point
+    static QString integerText(int value);
+    static QString rotationText(bool rotation); // "true" / "false"
+    static QString visibleText(bool visible);   // "1" / "0"
+
+    // The reader's limits of the Slice values.
+    static int limitTransitionLayers(int value);
+    static int limitBlur(int value);
+    static int limitCheckBlur(int value);
+    static void limitShrinkPair(double& in, double& out);
+    static float limitOffsetZ(float value);
+
+    // Profile element -> record: name, visibility, then every Slice and Resin
+    // child in document order (the last of each kind wins). False for an
+    // element not tagged Profile.
+    static bool readProfileElement(const QDomElement& e, Profile& out);
+    static void readSlice(const QDomElement& slice, Profile& out);
+    static void readResin(const QDomElement& resin, Profile& out);
+
+    // A Profile element with its Slice and Resin children.
+    static QDomElement writeProfileElement(QDomDocument& doc, const Profile& profile);
+    // A Device element with type, width, height, z, pixel_size and rotation.
+    static QDomElement writeDeviceElement(QDomDocument& doc, const OrvoPrinterProperty& device);
+
+    // A document holding the XML declaration and an empty Devices root.
+    static QDomDocument newDocument();
+    // Parses a file; false (and a null document) when it cannot be read or parsed.
+    static bool readDocument(const QString& path, QDomDocument& doc, QString* error = nullptr);
+    // Writes with an indentation of 4 through a temporary file that replaces
+    // the old one only when complete.
+    static bool writeDocument(const QString& path, const QDomDocument& doc, QString* error = nullptr);
+};
