@@ -1,0 +1,8 @@
+#include "scene/OrvoStateAttribute.h"
+
+OrvoStateAttribute::~OrvoStateAttribute() = default;
+
+unsigned OrvoStateAttribute::getMember() const
+{
+    return 0;
+}

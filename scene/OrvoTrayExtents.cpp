@@ -1,0 +1,7 @@
+#include "scene/OrvoTrayExtents.h"
+
+OrvoTrayExtents& trayExtents()
+{
+    static OrvoTrayExtents extents;
+    return extents;
+}
