@@ -1,0 +1,71 @@
+#include "scene/OrvoTopologyFunctor.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+
+void OrvoTopologyFunctor::setOutput(std::vector<OrvoEdgeRecord>* edgeRecords,
+                                    QMultiMap<unsigned int, int>* repeated)
+{
+    records = edgeRecords;
+    extraTopology = repeated;
+}
+
+void OrvoTopologyFunctor::reset()
+{
+    records = nullptr;
+    extraTopology = nullptr;
+    corner = 0;
+    consistent = true;
+    edgeMap.clear();
+}
+
+void OrvoTopologyFunctor::reserve(std::size_t triangles)
+{
+    if (records)
+        records->reserve(records->size() + triangles * 3);
+    edgeMap.reserve(triangles * 3);
+}
+
+bool OrvoTopologyFunctor::isClosed() const
+{
+    if (!consistent)
+        return false;
+    if (!records)
+        return true;
+    return std::none_of(records->begin(), records->end(),
+                        [](const OrvoEdgeRecord& r) { return r.twin == -1; });
+}
+
+void OrvoTopologyFunctor::operator()(unsigned int a, unsigned int b, unsigned int c)
+{
+    if (a == b || b == c || a == c || !records)
+        return;
+    // The edge table reads edges back from the records, which must therefore
+    // be in corner order from the first triangle on.
+    Q_ASSERT(records->size() == static_cast<std::size_t>(corner));
+    if (records->size() != static_cast<std::size_t>(corner))
+        return;
+    const int base = corner;
+    const unsigned int v[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k)
+        records->push_back(OrvoEdgeRecord{static_cast<std::int32_t>(v[k]), -1, base + (k + 1) % 3, 0});
+    for (int k = 0; k < 3; ++k) {
+        const unsigned int to = v[k];
+        const unsigned int from = v[(k + 2) % 3];
+        const int here = base + k;
+        const int earlier = edgeMap.insert(from, to, here, *records);
+        if (earlier >= 0) {
+            if (extraTopology)
+                extraTopology->insert(static_cast<unsigned int>(earlier), here);
+            consistent = false;
+            continue;
+        }
+        const int reverse = edgeMap.find(to, from, *records);
+        if (reverse >= 0) {
+            (*records)[static_cast<std::size_t>(here)].twin = reverse;
+            (*records)[static_cast<std::size_t>(reverse)].twin = here;
+        }
+    }
+    corner += 3;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "scene/PrimitiveFunctor.h"
+#include "scene/detail/OrvoRunControl.h"
+
+#include <QVector3D>
+
+// Hands every triangle of the runs it receives to T as three positions. T is
+// called directly, so mesh-sized runs pay no virtual call per triangle.
+template <class T>
+class TriangleFunctor : public PrimitiveFunctor, public T, public detail::OrvoRunControl
+{
+public:
+    using T::T;
+    TriangleFunctor() = default;
+
+    void setVertexArray(unsigned count, const QVector3D* vertices) override
+    {
+        vertexCount = static_cast<int>(count);
+        vertexArray = vertices;
+    }
+
+    void drawArrays(unsigned mode, int first, int count) override
+    {
+        if (!hasVertices() || first < 0 || count <= 0 || first >= vertexCount)
+            return;
+        // A run past the end of the array would read foreign memory.
+        if (count > vertexCount - first)
+            count = vertexCount - first;
+        const QVector3D* run = vertexArray + first;
+        runTriangles<ProcessStatus>(mode, count, [&](int a, int b, int c) {
+            T::operator()(run[a], run[b], run[c]);
+        });
+    }
+
+    void drawElements(unsigned mode, int count, const unsigned int* indices) override
+    {
+        if (!hasVertices() || !indices || count <= 0)
+            return;
+        const unsigned int limit = static_cast<unsigned int>(vertexCount);
+        runTriangles<ProcessStatus>(mode, count, [&](int a, int b, int c) {
+            const unsigned int ia = indices[a], ib = indices[b], ic = indices[c];
+            // An index outside the array names no vertex; such a triangle is skipped.
+            if (ia >= limit || ib >= limit || ic >= limit)
+                return;
+            T::operator()(vertexArray[ia], vertexArray[ib], vertexArray[ic]);
+        });
+    }
+
+private:
+    bool hasVertices() const { return vertexArray && vertexCount > 0; }
+
+    int vertexCount = 0;
+    const QVector3D* vertexArray = nullptr;
+};

@@ -1,0 +1,170 @@
+#include "scene/detail/OrvoWeldGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace detail {
+
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+// Cells are 2^-13 wide, 1024 times the tolerance: a neighbour cell can only hold
+// a match when the position lies within the tolerance of a cell face.
+constexpr double kCellScale = 8192.0;
+constexpr double kFaceMargin = 1.0 / 1024.0;  // tolerance in cell units
+// Beyond 2^40 floats are spaced far wider than the tolerance: only equal values
+// can match, so their bit pattern is the cell.
+constexpr double kQuantisedRange = 1099511627776.0;
+constexpr std::int64_t kHugeTag = std::int64_t(1) << 60;
+
+std::int64_t quantise(float v)
+{
+    if (std::fabs(double(v)) < kQuantisedRange)
+        return static_cast<std::int64_t>(std::floor(double(v) * kCellScale));
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return kHugeTag + bits;
+}
+
+// Cells on one axis that may hold a value within tolerance of v.
+int axisCells(float v, std::int64_t q, std::int64_t out[2])
+{
+    out[0] = q;
+    if (q >= kHugeTag)
+        return 1;
+    const double frac = double(v) * kCellScale - double(q);
+    if (frac <= kFaceMargin) {
+        out[1] = q - 1;
+        return 2;
+    }
+    if (1.0 - frac <= kFaceMargin) {
+        out[1] = q + 1;
+        return 2;
+    }
+    return 1;
+}
+
+bool withinTolerance(const QVector3D& a, const QVector3D& b)
+{
+    const float eps = OrvoWeldGrid::kTolerance;
+    return std::fabs(a.z() - b.z()) <= eps && std::fabs(a.y() - b.y()) <= eps
+           && std::fabs(a.x() - b.x()) <= eps;
+}
+
+}  // namespace
+
+void OrvoWeldGrid::clear()
+{
+    slots.clear();
+    slots.shrink_to_fit();
+    nextInCell.clear();
+    nextInCell.shrink_to_fit();
+    usedSlots = 0;
+}
+
+void OrvoWeldGrid::reserve(std::size_t vertices)
+{
+    nextInCell.reserve(vertices);
+    std::size_t capacity = 64;
+    while (capacity < vertices * 2)
+        capacity *= 2;
+    if (capacity > slots.size() && usedSlots == 0)
+        slots.assign(capacity, Slot{0, 0});
+}
+
+OrvoWeldGrid::Cell OrvoWeldGrid::cellOf(const QVector3D& p)
+{
+    return Cell{quantise(p.x()), quantise(p.y()), quantise(p.z())};
+}
+
+std::uint64_t OrvoWeldGrid::hashOf(const Cell& c)
+{
+    std::uint64_t h = static_cast<std::uint64_t>(c.x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(c.y) * 0xC2B2AE3D27D4EB4Full;
+    h ^= static_cast<std::uint64_t>(c.z) * 0x165667B19E3779F9ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return h;
+}
+
+std::size_t OrvoWeldGrid::probe(const Cell& c, std::uint64_t hash,
+                                const QList<QVector3D>& vertices) const
+{
+    const std::size_t mask = slots.size() - 1;
+    const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (slots[i].headPlusOne != 0) {
+        const Slot& s = slots[i];
+        if (s.tag == tag && cellOf(vertices[s.headPlusOne - 1]) == c)
+            return i;
+        i = (i + 1) & mask;
+    }
+    return i;
+}
+
+void OrvoWeldGrid::grow(const QList<QVector3D>& vertices)
+{
+    std::vector<Slot> old;
+    old.swap(slots);
+    slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{0, 0});
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& s : old) {
+        if (s.headPlusOne == 0)
+            continue;
+        const std::uint64_t hash = hashOf(cellOf(vertices[s.headPlusOne - 1]));
+        std::size_t i = static_cast<std::size_t>(hash) & mask;
+        while (slots[i].headPlusOne != 0)
+            i = (i + 1) & mask;
+        slots[i] = s;
+    }
+}
+
+std::uint32_t OrvoWeldGrid::nearestInCell(const Cell& c, const QVector3D& p,
+                                          const QList<QVector3D>& vertices, std::uint32_t best) const
+{
+    const Slot& s = slots[probe(c, hashOf(c), vertices)];
+    for (std::uint32_t v = s.headPlusOne == 0 ? kNone : s.headPlusOne - 1; v != kNone;
+         v = nextInCell[v]) {
+        if (v < best && withinTolerance(p, vertices[v]))
+            best = v;
+    }
+    return best;
+}
+
+unsigned int OrvoWeldGrid::findOrInsert(const QVector3D& p, QList<QVector3D>& vertices)
+{
+    if (slots.empty() || (usedSlots + 1) * 2 > slots.size())
+        grow(vertices);
+
+    const Cell own = cellOf(p);
+    std::int64_t xs[2], ys[2], zs[2];
+    const int nx = axisCells(p.x(), own.x, xs);
+    const int ny = axisCells(p.y(), own.y, ys);
+    const int nz = axisCells(p.z(), own.z, zs);
+
+    std::uint32_t best = kNone;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            for (int k = 0; k < nz; ++k)
+                best = nearestInCell(Cell{xs[i], ys[j], zs[k]}, p, vertices, best);
+    if (best != kNone)
+        return best;
+
+    const std::uint64_t hash = hashOf(own);
+    Slot& slot = slots[probe(own, hash, vertices)];
+    const std::uint32_t index = static_cast<std::uint32_t>(vertices.size());
+    vertices.append(p);
+    // Vertices already in the list before the weld are not representatives.
+    if (nextInCell.size() < index)
+        nextInCell.resize(index, kNone);
+    nextInCell.push_back(slot.headPlusOne == 0 ? kNone : slot.headPlusOne - 1);
+    if (slot.headPlusOne == 0)
+        ++usedSlots;
+    slot.tag = static_cast<std::uint32_t>(hash >> 32);
+    slot.headPlusOne = index + 1;
+    return index;
+}
+
+}  // namespace detail

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QVector3D>
+
+namespace meshfixture {
+
+// The 8 corners of the axis box [lo, hi]^3, numbered by bits (x, y, z).
+QList<QVector3D> cubeCorners(float lo = -1.0f, float hi = 1.0f);
+
+// 12 outward-facing, counter-clockwise triangles over cubeCorners().
+QList<unsigned int> cubeIndices();
+
+// The cube as an unindexed soup of 36 corners, the way a binary STL holds it.
+QList<QVector3D> cubeSoup(float lo = -1.0f, float hi = 1.0f);
+
+}  // namespace meshfixture

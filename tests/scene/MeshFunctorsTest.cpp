@@ -1,0 +1,329 @@
+#include "MeshFixtureHelpers.h"
+
+#include "scene/OrvoGenFaceArrayFunctor.h"
+#include "scene/OrvoGenNormalFunctor.h"
+#include "scene/OrvoGeneratePickColorFunctor.h"
+#include "scene/OrvoTopologyFunctor.h"
+#include "scene/OrvoTriangleCheckFunctor.h"
+#include "scene/OrvoUnifyVertFunctor.h"
+#include "scene/TriangleFunctor.h"
+#include "scene/TriangleIndexFunctor.h"
+
+#include <QColor>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+constexpr float kEps = 1.1920929e-7f;
+
+struct Welded
+{
+    QList<QVector3D> vertices;
+    QList<unsigned int> indices;
+};
+
+Welded weld(const QList<QVector3D>& soup)
+{
+    Welded out;
+    TriangleFunctor<OrvoUnifyVertFunctor> f;
+    f.setOutput(&out.vertices, &out.indices);
+    f.setVertexArray(unsigned(soup.size()), soup.constData());
+    f.drawArrays(4, 0, int(soup.size()));
+    return out;
+}
+
+// Straightforward statement of the weld: every corner takes the earliest
+// vertex within the tolerance on all axes, else becomes a new vertex.
+Welded referenceWeld(const QList<QVector3D>& soup)
+{
+    Welded out;
+    for (const QVector3D& p : soup) {
+        qsizetype found = -1;
+        for (qsizetype v = 0; v < out.vertices.size() && found < 0; ++v) {
+            const QVector3D& q = out.vertices[v];
+            if (std::fabs(p.x() - q.x()) <= kEps && std::fabs(p.y() - q.y()) <= kEps
+                && std::fabs(p.z() - q.z()) <= kEps)
+                found = v;
+        }
+        if (found < 0) {
+            found = out.vertices.size();
+            out.vertices.append(p);
+        }
+        out.indices.append(unsigned(found));
+    }
+    return out;
+}
+
+// Far corners keep every test triangle well above the minimum edge length.
+QList<QVector3D> fanOver(const QList<QVector3D>& points)
+{
+    QList<QVector3D> soup;
+    for (const QVector3D& p : points)
+        soup << p << QVector3D(50.0f, 0.0f, 0.0f) << QVector3D(0.0f, 50.0f, 0.0f);
+    return soup;
+}
+
+TEST(UnifyVertFunctor, WeldsTheCubeSoupToEightVerticesInFirstMetOrder)
+{
+    const Welded w = weld(meshfixture::cubeSoup());
+    const QList<QVector3D> corners = meshfixture::cubeCorners();
+    EXPECT_EQ(w.vertices, (QList<QVector3D>{corners[0], corners[2], corners[3], corners[1], corners[4],
+                                            corners[5], corners[7], corners[6]}));
+    ASSERT_EQ(w.indices.size(), 36);
+    for (qsizetype i = 0; i < 36; ++i)
+        EXPECT_EQ(w.vertices[w.indices[i]], corners[meshfixture::cubeIndices()[i]]);
+}
+
+TEST(UnifyVertFunctor, MergesWithinToleranceAndDropsTinyOrBrokenTriangles)
+{
+    const QVector3D a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
+    const QVector3D shift(1e-8f, 0, 0);
+    const Welded twice = weld({a, b, c, a + shift, b + shift, c + shift});
+    EXPECT_EQ(twice.vertices.size(), 3);
+    EXPECT_EQ(twice.indices, (QList<unsigned int>{0, 1, 2, 0, 1, 2}));
+
+    EXPECT_TRUE(weld({a, QVector3D(1e-7f, 0, 0), c}).indices.isEmpty());
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Welded broken = weld({a, b, QVector3D(nan, 0, 0), a, b, QVector3D(0, inf, 0), a, b, c});
+    EXPECT_EQ(broken.vertices, (QList<QVector3D>{a, b, c}));
+    EXPECT_EQ(broken.indices, (QList<unsigned int>{0, 1, 2}));
+}
+
+TEST(UnifyVertFunctor, EarliestVertexWinsWhenTwoAreWithinTolerance)
+{
+    // Near 0.25 floats are 2^-25 apart, so these offsets are exact.
+    const float base = 0.25f;
+    const float far = base + 1.5f * kEps;    // not within tolerance of base
+    const float mid = base + 0.75f * kEps;   // within tolerance of both
+    const Welded w = weld(fanOver({QVector3D(base, 0, 0), QVector3D(far, 0, 0), QVector3D(mid, 0, 0)}));
+    ASSERT_EQ(w.vertices.size(), 4);
+    EXPECT_EQ(w.indices, (QList<unsigned int>{0, 1, 2, 3, 1, 2, 0, 1, 2}));
+}
+
+// Clusters of positions a few tolerances wide, centred on cell faces of the
+// weld grid, at small and large magnitudes and on both signs.
+QList<QVector3D> clusteredSoup(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> jitter(-3, 3);
+    std::uniform_int_distribution<int> cell(-2, 2);
+    const float faces[] = {0.0f, 1.0f / 8192.0f, -3.0f / 8192.0f, 0.5f, 100.0f, -1000.0f};
+    QList<QVector3D> centres;
+    for (int i = 0; i < 12; ++i) {
+        QVector3D c;
+        for (int axis = 0; axis < 3; ++axis)
+            c[axis] = faces[rng() % 6] + float(cell(rng)) / 8192.0f;
+        centres.append(c);
+    }
+    QList<QVector3D> soup;
+    for (int i = 0; i < 600; ++i) {
+        QVector3D p = centres[qsizetype(rng() % 12)];
+        for (int axis = 0; axis < 3; ++axis)
+            p[axis] += float(jitter(rng)) * 0.5f * kEps;
+        soup.append(p);
+    }
+    return soup;
+}
+
+TEST(UnifyVertFunctor, MatchesTheDirectStatementOnClustersAcrossCellFaces)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        const QList<QVector3D> soup = clusteredSoup(seed);
+        QList<QVector3D> kept;
+        for (qsizetype i = 0; i < soup.size(); i += 3)
+            if (OrvoUnifyVertFunctor::keepsTriangle(soup[i], soup[i + 1], soup[i + 2]))
+                kept << soup[i] << soup[i + 1] << soup[i + 2];
+        const Welded expected = referenceWeld(kept);
+        ASSERT_LT(expected.vertices.size(), kept.size());
+        const Welded actual = weld(soup);
+        ASSERT_EQ(actual.vertices, expected.vertices) << "seed " << seed;
+        ASSERT_EQ(actual.indices, expected.indices) << "seed " << seed;
+    }
+}
+
+TEST(TriangleCheckFunctor, DropsTrianglesThatRepeatAnIndex)
+{
+    QList<unsigned int> indices;
+    QList<QVector2D> picked;
+    TriangleIndexFunctor<OrvoTriangleCheckFunctor> f;
+    f.setOutput(&indices, &picked);
+    const unsigned int in[] = {4, 4, 7, 4, 7, 9, 1, 2, 1, 3, 5, 5};
+    f.drawElements(4, 12, in);
+    EXPECT_EQ(indices, (QList<unsigned int>{4, 7, 9}));
+    EXPECT_EQ(picked, QList<QVector2D>(3, QVector2D(0, 0)));
+}
+
+TEST(GenNormalFunctor, UnitNormalsOncePerCorner)
+{
+    struct Case
+    {
+        QVector3D a, b, c, expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},   // already unit: unchanged
+        {{0, 0, 0}, {0, 3, 0}, {2, 0, 0}, {0, 0, -1}},  // clockwise seen from +z
+        {{1, 1, 1}, {1, 1, 5}, {1, 4, 1}, {-1, 0, 0}},
+        {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 0}},   // zero area stays zero
+    };
+    for (const Case& tc : cases) {
+        QList<QVector3D> normals;
+        TriangleFunctor<OrvoGenNormalFunctor> f;
+        f.setOutput(&normals);
+        const QVector3D tri[] = {tc.a, tc.b, tc.c};
+        f.setVertexArray(3, tri);
+        f.drawArrays(4, 0, 3);
+        ASSERT_EQ(normals.size(), 3);
+        for (const QVector3D& n : normals)
+            EXPECT_EQ(n, tc.expected) << tc.a.x() << "," << tc.b.y();
+    }
+}
+
+QVector4D colorOf(int r, int g, int b)
+{
+    const QColor c(r, g, b, 255);
+    return QVector4D(c.redF(), c.greenF(), c.blueF(), c.alphaF());
+}
+
+TEST(GeneratePickColorFunctor, EncodesTheTriangleNumberIn24Bits)
+{
+    struct Case
+    {
+        std::uint32_t triangle;
+        QVector4D expected;
+    };
+    const Case cases[] = {
+        {0, colorOf(0, 0, 0)},         {1, colorOf(1, 0, 0)},
+        {256, colorOf(0, 1, 0)},       {65536, colorOf(0, 0, 1)},
+        {0x123456, colorOf(0x56, 0x34, 0x12)}, {0xFFFFFE, colorOf(254, 255, 255)},
+    };
+    for (const Case& tc : cases) {
+        QList<QVector4D> colors;
+        TriangleIndexFunctor<OrvoGeneratePickColorFunctor> f;
+        f.setOutput(&colors);
+        f.counter = tc.triangle;
+        f.drawArrays(4, 0, 3);
+        EXPECT_EQ(colors, QList<QVector4D>(3, tc.expected)) << tc.triangle;
+        EXPECT_FALSE(f.codesExhausted);
+    }
+    EXPECT_EQ(colorOf(0, 1, 0), QVector4D(0, 1.0f / 255.0f, 0, 1));
+}
+
+TEST(GeneratePickColorFunctor, RefusesCodesFromTheBackgroundCodeOn)
+{
+    QList<QVector4D> colors;
+    TriangleIndexFunctor<OrvoGeneratePickColorFunctor> f;
+    f.setOutput(&colors);
+    f.counter = OrvoGeneratePickColorFunctor::kPickCodeLimit - 1;
+    f.drawArrays(4, 0, 9);
+    ASSERT_EQ(colors.size(), 9);
+    EXPECT_EQ(colors[0], colorOf(254, 255, 255));
+    // Code 0xFFFFFF is the white background and 2^24 would alias triangle 0:
+    // both read back as "nothing picked".
+    for (qsizetype i = 3; i < 9; ++i)
+        EXPECT_EQ(colors[i], colorOf(255, 255, 255));
+    EXPECT_TRUE(f.codesExhausted);
+
+    EXPECT_TRUE(OrvoGeneratePickColorFunctor::canPickTriangleCount(16777214));
+    EXPECT_FALSE(OrvoGeneratePickColorFunctor::canPickTriangleCount(16777215));
+    EXPECT_FALSE(OrvoGeneratePickColorFunctor::canPickTriangleCount(16777216));
+}
+
+struct Topology
+{
+    std::vector<OrvoEdgeRecord> records;
+    QMultiMap<unsigned int, int> repeated;
+    bool consistent = true;
+    bool closed = false;
+};
+
+Topology topologyOf(const QList<unsigned int>& indices)
+{
+    Topology t;
+    TriangleIndexFunctor<OrvoTopologyFunctor> f;
+    f.setOutput(&t.records, &t.repeated);
+    f.drawElements(4, int(indices.size()), indices.constData());
+    t.consistent = f.consistent;
+    t.closed = f.isClosed();
+    return t;
+}
+
+std::vector<int> twins(const Topology& t)
+{
+    std::vector<int> out;
+    for (const OrvoEdgeRecord& r : t.records)
+        out.push_back(r.twin);
+    return out;
+}
+
+TEST(TopologyFunctor, CubeIsClosedWithReversedTwins)
+{
+    const Topology t = topologyOf(meshfixture::cubeIndices());
+    ASSERT_EQ(t.records.size(), 36u);
+    EXPECT_TRUE(t.closed);
+    EXPECT_TRUE(t.repeated.isEmpty());
+    auto from = [&](int c) { return t.records[size_t(c - c % 3 + (c % 3 + 2) % 3)].vertex; };
+    for (int c = 0; c < 36; ++c) {
+        const OrvoEdgeRecord& r = t.records[size_t(c)];
+        EXPECT_EQ(r.vertex, int(meshfixture::cubeIndices()[c]));
+        EXPECT_EQ(r.next, c - c % 3 + (c % 3 + 1) % 3);
+        EXPECT_EQ(r.visited, 0);
+        ASSERT_GE(r.twin, 0);
+        EXPECT_EQ(t.records[size_t(r.twin)].twin, c);
+        EXPECT_EQ(t.records[size_t(r.twin)].vertex, from(c));
+        EXPECT_EQ(from(r.twin), r.vertex);
+    }
+}
+
+TEST(TopologyFunctor, OpenAndRepeatedEdges)
+{
+    const Topology open = topologyOf({0, 1, 2, 2, 1, 3});
+    EXPECT_EQ(twins(open), (std::vector<int>{-1, -1, 4, -1, 2, -1}));
+    EXPECT_TRUE(open.consistent);
+    EXPECT_FALSE(open.closed);
+    std::vector<int> next;
+    for (const OrvoEdgeRecord& r : open.records)
+        next.push_back(r.next);
+    EXPECT_EQ(next, (std::vector<int>{1, 2, 0, 4, 5, 3}));
+
+    const Topology same = topologyOf({0, 1, 2, 1, 2, 3});
+    EXPECT_FALSE(same.consistent);
+    EXPECT_FALSE(same.closed);
+    EXPECT_EQ(same.repeated.size(), 1);
+    EXPECT_EQ(same.repeated.value(2u), 4);
+    EXPECT_EQ(twins(same), std::vector<int>(6, -1));
+}
+
+TEST(TopologyFunctor, DegenerateTrianglesGetNoRecords)
+{
+    const Topology t = topologyOf({0, 0, 1, 0, 1, 2, 3, 4, 3});
+    ASSERT_EQ(t.records.size(), 3u);
+    EXPECT_EQ(t.records[2].next, 0);
+}
+
+TEST(TopologyFunctor, CubeWithOneFaceFlippedIsInconsistent)
+{
+    QList<unsigned int> indices = meshfixture::cubeIndices();
+    std::swap(indices[1], indices[2]);
+    const Topology t = topologyOf(indices);
+    EXPECT_FALSE(t.consistent);
+    EXPECT_FALSE(t.closed);
+    EXPECT_FALSE(t.repeated.isEmpty());
+}
+
+TEST(GenFaceArrayFunctor, FirstCornerOfEveryTriangle)
+{
+    auto faces = QSharedPointer<std::vector<unsigned int>>::create();
+    TriangleIndexFunctor<OrvoGenFaceArrayFunctor> f;
+    f.setOutput(faces);
+    f.drawArrays(7, 0, 8);  // two quads, four triangles
+    EXPECT_EQ(*faces, (std::vector<unsigned int>{0, 3, 6, 9}));
+}
+
+}  // namespace
