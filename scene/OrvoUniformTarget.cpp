@@ -1,0 +1,3 @@
+#include "scene/OrvoUniformTarget.h"
+
+OrvoUniformTarget::~OrvoUniformTarget() = default;
