@@ -1,0 +1,19 @@
+#pragma once
+
+#include "instances/OrvoSupportCommandTarget.h"
+
+#include <QUndoCommand>
+
+// Head rate of the edited support parts, each with its own old value.
+class ChangedTouchHeadRateCommand : public QUndoCommand
+{
+public:
+    ChangedTouchHeadRateCommand(OrvoSupportCommandTarget* target, const SupportValueMap& oldValues, const SupportValueMap& newValues);
+    void undo() override;
+    void redo() override;
+
+private:
+    OrvoSupportCommandTarget* const m_target;
+    const SupportValueMap m_oldValues;
+    const SupportValueMap m_newValues;
+};

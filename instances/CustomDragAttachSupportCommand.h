@@ -1,0 +1,18 @@
+#pragma once
+
+#include "instances/OrvoSupportCommandTarget.h"
+
+#include <QUndoCommand>
+
+// A drawn support attached to another support.
+class CustomDragAttachSupportCommand : public QUndoCommand
+{
+public:
+    CustomDragAttachSupportCommand(OrvoSupportCommandTarget* target, const QSharedPointer<const DragAttachRecord>& record);
+    void undo() override;
+    void redo() override;
+
+private:
+    OrvoSupportCommandTarget* const m_target;
+    const QSharedPointer<const DragAttachRecord> m_record;
+};

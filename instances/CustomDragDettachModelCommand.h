@@ -1,0 +1,18 @@
+#pragma once
+
+#include "instances/OrvoSupportCommandTarget.h"
+
+#include <QUndoCommand>
+
+// A support drawn away from the model.
+class CustomDragDettachModelCommand : public QUndoCommand
+{
+public:
+    CustomDragDettachModelCommand(OrvoSupportCommandTarget* target, const spSupportInstanceList& parts);
+    void undo() override;
+    void redo() override;
+
+private:
+    OrvoSupportCommandTarget* const m_target;
+    const spSupportInstanceList m_parts;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "instances/RotateRequest.h"
+
+// Requests of the rotation panel.
+class IRotateModifyObserver
+{
+public:
+    virtual ~IRotateModifyObserver() = default;
+    virtual void rotate(const RotateRequest& /*request*/) {}
+    virtual void resetRotation() {}
+};

@@ -1,0 +1,287 @@
+#include "instances/AddSupportGroupsCommand.h"
+#include "instances/BoxSelectedCommand.h"
+#include "instances/ChangedHeadLengthCommand.h"
+#include "instances/ChangedSupportBodyRadiusCommand.h"
+#include "instances/ChangedSupportTouchPointCommand.h"
+#include "instances/ChangedTouchHeadRateCommand.h"
+#include "instances/CustomDragAttachSupportCommand.h"
+#include "instances/CustomDragConnectionCommand.h"
+#include "instances/CustomDragDettachModelCommand.h"
+#include "instances/CustomDragLittleSupportCommand.h"
+#include "instances/CustomDragSingleSupportCommand.h"
+#include "instances/DeleteSupportInstanceCommand.h"
+#include "instances/EditAddSupportsCommand.h"
+#include "instances/EditDragSupportCommand.h"
+#include "instances/RemoveSupportGroupsCommand.h"
+#include "instances/SelectSupportInstanceCommand.h"
+
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// The editor's records are opaque to the commands; tests give them a body.
+class SupportDeletionRecord
+{
+public:
+    int tag = 0;
+};
+class EditDragRecord
+{
+public:
+    int tag = 0;
+};
+class DragAttachRecord
+{
+public:
+    int tag = 0;
+};
+class DragConnectionRecord
+{
+public:
+    int tag = 0;
+};
+
+namespace {
+
+// Records each call with the identity of what it was handed.
+class RecordingSupportEditor : public OrvoSupportCommandTarget
+{
+public:
+    QStringList calls;
+    QList<const void*> payloads;
+
+    void note(const QString& call, const void* payload)
+    {
+        calls.append(call);
+        payloads.append(payload);
+    }
+
+    void redoAddSupportGroups(const SupportGroupMap& g, const SupportListMap& l) override
+    {
+        note("redoAddSupportGroups", g.isEmpty() ? nullptr : g.first().data());
+        lastLists = l;
+    }
+    void undoAddSupportGroups(const SupportGroupMap& g, const SupportListMap&) override
+    {
+        note("undoAddSupportGroups", g.isEmpty() ? nullptr : g.first().data());
+    }
+    void redoBoxSelection(const SupportSelectionMap& s) override { note("redoBoxSelection", s.isEmpty() ? nullptr : s.firstKey()); }
+    void applyHeadLengthChange(const SupportValueMap& v) override { values("applyHeadLengthChange", v); }
+    void applyBodyRadiusChange(const SupportValueMap& v) override { values("applyBodyRadiusChange", v); }
+    void applyTouchPointChange(const SupportValueMap& v) override { values("applyTouchPointChange", v); }
+    void applyTouchHeadRateChange(const SupportValueMap& v) override { values("applyTouchHeadRateChange", v); }
+    void applySupportSelection(OrvoSupportInstance* part, const spOrvoSupportPoint&) override
+    {
+        note("applySupportSelection", part);
+    }
+    void applySupportSelectionList() override { note("applySupportSelectionList", nullptr); }
+    void redoEditAddSupports(const SupportListMap& p, const SupportPointMap&) override { note("redoEditAddSupports", p.first().data()); }
+    void undoEditAddSupports(const SupportListMap& p, const SupportPointMap&) override { note("undoEditAddSupports", p.first().data()); }
+    void redoDeleteSupportInstances(const SupportDeletionRecord& r) override { note("redoDeleteSupportInstances", &r); }
+    void undoDeleteSupportInstances(const SupportDeletionRecord& r) override { note("undoDeleteSupportInstances", &r); }
+    void redoEditDragSupport(const EditDragRecord& r) override { note("redoEditDragSupport", &r); }
+    void undoEditDragSupport(const EditDragRecord& r) override { note("undoEditDragSupport", &r); }
+    void redoDragSingleSupport(const SupportPointMap& s) override { note("redoDragSingleSupport", s.first().data()); }
+    void undoDragSingleSupport(const SupportPointMap& s) override { note("undoDragSingleSupport", s.first().data()); }
+    void redoDragLittleSupport(const spSupportInstanceList& p) override { note("redoDragLittleSupport", p.data()); }
+    void undoDragLittleSupport(const spSupportInstanceList& p) override { note("undoDragLittleSupport", p.data()); }
+    void redoDragDettachModel(const spSupportInstanceList& p) override { note("redoDragDettachModel", p.data()); }
+    void undoDragDettachModel(const spSupportInstanceList& p) override { note("undoDragDettachModel", p.data()); }
+    void redoDragAttachSupport(const DragAttachRecord& r) override { note("redoDragAttachSupport", &r); }
+    void undoDragAttachSupport(const DragAttachRecord& r) override { note("undoDragAttachSupport", &r); }
+    void redoDragConnection(const DragConnectionRecord& r) override { note("redoDragConnection", &r); }
+    void undoDragConnection(const DragConnectionRecord& r) override { note("undoDragConnection", &r); }
+
+    void values(const QString& call, const SupportValueMap& v)
+    {
+        note(call, nullptr);
+        lastValues = v;
+    }
+
+    SupportValueMap lastValues;
+    SupportListMap lastLists;
+};
+
+// Shared objects every case can hand to its command.
+struct Payload
+{
+    spOrvoSupportInstance partA = spOrvoSupportInstance::create();
+    spOrvoSupportInstance partB = spOrvoSupportInstance::create();
+    spOrvoGroup group = spOrvoGroup::create();
+    spSupportInstanceList list = spSupportInstanceList::create();
+    spOrvoSupportPoint point = spOrvoSupportPoint::create();
+    OrvoModelInstance* model = reinterpret_cast<OrvoModelInstance*>(0x1000);  // map key only, never dereferenced
+    QSharedPointer<SupportDeletionRecord> deletion = QSharedPointer<SupportDeletionRecord>::create();
+    QSharedPointer<EditDragRecord> drag = QSharedPointer<EditDragRecord>::create();
+    QSharedPointer<DragAttachRecord> attach = QSharedPointer<DragAttachRecord>::create();
+    QSharedPointer<DragConnectionRecord> connection = QSharedPointer<DragConnectionRecord>::create();
+};
+
+struct ForwardCase
+{
+    const char* name;
+    std::function<QUndoCommand*(OrvoSupportCommandTarget*, const Payload&)> make;
+    const char* redoCall;
+    const char* undoCall;
+    std::function<const void*(const Payload&)> expectedPayload;
+};
+
+class SupportEditCommands : public ::testing::TestWithParam<ForwardCase>
+{
+};
+
+// Each command makes exactly one call per redo or undo, handing back the very
+// object it was built with, however often undo and redo alternate.
+TEST_P(SupportEditCommands, ForwardOneCallWithTheStoredPayload)
+{
+    const ForwardCase& c = GetParam();
+    RecordingSupportEditor editor;
+    Payload payload;
+    QUndoStack stack;
+    stack.push(c.make(&editor, payload));
+    for (int i = 0; i < 3; ++i) {
+        stack.undo();
+        stack.redo();
+    }
+    const QStringList expected{c.redoCall, c.undoCall, c.redoCall, c.undoCall, c.redoCall, c.undoCall, c.redoCall};
+    EXPECT_EQ(editor.calls, expected) << c.name;
+    for (const void* p : editor.payloads)
+        EXPECT_EQ(p, c.expectedPayload(payload)) << c.name;
+}
+
+const auto groupOf = [](const Payload& p) -> const void* { return p.group.data(); };
+const auto listOf = [](const Payload& p) -> const void* { return p.list.data(); };
+const auto pointOf = [](const Payload& p) -> const void* { return p.point.data(); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SupportEditCommands,
+    ::testing::Values(
+        ForwardCase{"add groups",
+                    [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
+                        return new AddSupportGroupsCommand(t, {{p.model, p.group}}, {{p.model, p.list}});
+                    },
+                    "redoAddSupportGroups", "undoAddSupportGroups", groupOf},
+        ForwardCase{"remove groups",
+                    [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
+                        return new RemoveSupportGroupsCommand(t, {{p.model, p.group}}, {{p.model, p.list}});
+                    },
+                    "undoAddSupportGroups", "redoAddSupportGroups", groupOf},
+        ForwardCase{"delete parts",
+                    [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
+                        return new DeleteSupportInstanceCommand(t, p.deletion);
+                    },
+                    "redoDeleteSupportInstances", "undoDeleteSupportInstances",
+                    [](const Payload& p) -> const void* { return p.deletion.data(); }},
+        ForwardCase{"edit add",
+                    [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
+                        return new EditAddSupportsCommand(t, {{p.model, p.list}}, {{p.model, p.point}});
+                    },
+                    "redoEditAddSupports", "undoEditAddSupports", listOf},
+        ForwardCase{"edit drag",
+                    [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
+                        return new EditDragSupportCommand(t, p.drag);
+                    },
+                    "redoEditDragSupport", "undoEditDragSupport",
+                    [](const Payload& p) -> const void* { return p.drag.data(); }},
+        ForwardCase{"single support",
+                    [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
+                        return new CustomDragSingleSupportCommand(t, {{p.model, p.point}});
+                    },
+                    "redoDragSingleSupport", "undoDragSingleSupport", pointOf},
+        ForwardCase{"little support",
+                    [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
+                        return new CustomDragLittleSupportCommand(t, p.list);
+                    },
+                    "redoDragLittleSupport", "undoDragLittleSupport", listOf},
+        ForwardCase{"detach",
+                    [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
+                        return new CustomDragDettachModelCommand(t, p.list);
+                    },
+                    "redoDragDettachModel", "undoDragDettachModel", listOf},
+        ForwardCase{"attach",
+                    [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
+                        return new CustomDragAttachSupportCommand(t, p.attach);
+                    },
+                    "redoDragAttachSupport", "undoDragAttachSupport",
+                    [](const Payload& p) -> const void* { return p.attach.data(); }},
+        ForwardCase{"connection",
+                    [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
+                        return new CustomDragConnectionCommand(t, p.connection);
+                    },
+                    "redoDragConnection", "undoDragConnection",
+                    [](const Payload& p) -> const void* { return p.connection.data(); }}),
+    [](const ::testing::TestParamInfo<ForwardCase>& info) { return "case" + std::to_string(info.index); });
+
+struct ValueCase
+{
+    const char* call;
+    std::function<QUndoCommand*(OrvoSupportCommandTarget*, const SupportValueMap&, const SupportValueMap&)> make;
+};
+
+// Undo gives every edited part back its own old value.
+TEST(SupportEditCommands, ValueChangesRestoreEachPartsOwnOldValue)
+{
+    const QList<ValueCase> cases{
+        {"applyHeadLengthChange",
+         [](auto* t, const auto& o, const auto& n) { return new ChangedHeadLengthCommand(t, o, n); }},
+        {"applyBodyRadiusChange",
+         [](auto* t, const auto& o, const auto& n) { return new ChangedSupportBodyRadiusCommand(t, o, n); }},
+        {"applyTouchPointChange",
+         [](auto* t, const auto& o, const auto& n) { return new ChangedSupportTouchPointCommand(t, o, n); }},
+        {"applyTouchHeadRateChange",
+         [](auto* t, const auto& o, const auto& n) { return new ChangedTouchHeadRateCommand(t, o, n); }},
+    };
+    Payload p;
+    const SupportValueMap before{{p.partA.data(), 1.5f}, {p.partB.data(), 2.5f}};
+    const SupportValueMap after{{p.partA.data(), 3.0f}, {p.partB.data(), 3.0f}};
+    for (const ValueCase& c : cases) {
+        RecordingSupportEditor editor;
+        QUndoStack stack;
+        stack.push(c.make(&editor, before, after));
+        EXPECT_EQ(editor.lastValues, after) << c.call;
+        stack.undo();
+        EXPECT_EQ(editor.lastValues, before) << c.call;
+        EXPECT_EQ(editor.calls, QStringList({c.call, c.call}));
+    }
+}
+
+TEST(SupportEditCommands, SelectUsesTheFirstEntryAndClearsWhenThereWasNone)
+{
+    RecordingSupportEditor editor;
+    Payload p;
+    SupportSelectionMap chosen{{p.partA.data(), p.point}, {p.partB.data(), p.point}};
+    QUndoStack stack;
+    stack.push(new SelectSupportInstanceCommand(&editor, {}, chosen));
+    stack.undo();
+    ASSERT_EQ(editor.calls, QStringList({"applySupportSelection", "applySupportSelectionList"}));
+    EXPECT_EQ(editor.payloads.first(), chosen.firstKey());
+
+    RecordingSupportEditor boxEditor;
+    QUndoStack boxStack;
+    const SupportSelectionMap old{{p.partB.data(), p.point}};
+    boxStack.push(new BoxSelectedCommand(&boxEditor, old, chosen));
+    boxStack.undo();
+    EXPECT_EQ(boxEditor.calls, QStringList({"redoBoxSelection", "redoBoxSelection"}));
+    EXPECT_EQ(boxEditor.payloads, QList<const void*>({chosen.firstKey(), p.partB.data()}));
+}
+
+// The command keeps the editor's objects alive after the editor lets go.
+TEST(SupportEditCommands, CommandKeepsThePartsAlive)
+{
+    RecordingSupportEditor editor;
+    QUndoStack stack;
+    QWeakPointer<SupportInstanceList> watched;
+    {
+        Payload p;
+        watched = p.list;
+        stack.push(new CustomDragLittleSupportCommand(&editor, p.list));
+    }
+    EXPECT_FALSE(watched.isNull());
+    stack.clear();
+    EXPECT_TRUE(watched.isNull());
+}
+
+}  // namespace
