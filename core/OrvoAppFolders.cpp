@@ -35,8 +35,18 @@ QString tempDir() { return joined(appDataBase(), QStringLiteral("Temp")); }
 
 void createStandardFolders()
 {
-    for (const QString& dir : {modelsDir(), reportsDir(), logsDir(), settingsDir(), tempDir()})
-        QDir().mkpath(dir);  // a folder that cannot be made is simply absent
+    // Without a base location the folders would land at the filesystem root.
+    const bool haveDocuments = !documentsBase().isEmpty();
+    const bool haveAppData = !appDataBase().isEmpty();
+    const struct
+    {
+        bool baseKnown;
+        QString path;
+    } folders[] = {{haveDocuments, modelsDir()}, {haveDocuments, reportsDir()}, {haveAppData, logsDir()},
+                   {haveAppData, settingsDir()}, {haveAppData, tempDir()}};
+    for (const auto& folder : folders)
+        if (folder.baseKnown)
+            QDir().mkpath(folder.path);  // a folder that cannot be made is simply absent
 }
 
 QString folderForKey(const QString& key)

@@ -18,6 +18,9 @@ class QPushButton;
 // hand it to the provider and return what the provider returns. A provider
 // may inspect the box, click its buttons (then return box.result()) or just
 // return a code; nothing ever waits for a person.
+//
+// Boxes are widgets and live on the GUI thread: a call from a worker thread
+// is carried out there and blocks the worker until the box is closed.
 class OrvoMessageBox : public QDialog
 {
     Q_OBJECT
