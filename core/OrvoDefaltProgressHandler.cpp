@@ -7,20 +7,34 @@
 OrvoDefaltProgressHandler::OrvoDefaltProgressHandler(QObject* parent)
     : OrvoProgressHandler(parent)
 {
-    if (OrvoProgressBar* bar = OrvoProgressBar::instance()) {
-        connect(this, &OrvoDefaltProgressHandler::percentUpdate, bar, &OrvoProgressBar::setInfo);
-        connect(this, &OrvoDefaltProgressHandler::closeBtnshow, bar, &OrvoProgressBar::setCloseBtnshow);
-    }
+    connectToBar();
 }
 
 OrvoDefaltProgressHandler::~OrvoDefaltProgressHandler() = default;
 
+void OrvoDefaltProgressHandler::connectToBar()
+{
+    const quint64 serial = OrvoProgressBar::instanceSerial();
+    if (serial == m_barSerial)
+        return;
+    m_barSerial = serial;
+    disconnect(m_toBarInfo);
+    disconnect(m_toBarCloseButton);
+    OrvoProgressBar* bar = OrvoProgressBar::instance();
+    if (!bar)
+        return;
+    m_toBarInfo = connect(this, &OrvoDefaltProgressHandler::percentUpdate, bar, &OrvoProgressBar::setInfo);
+    m_toBarCloseButton =
+        connect(this, &OrvoDefaltProgressHandler::closeBtnshow, bar, &OrvoProgressBar::setCloseBtnshow);
+}
+
 int OrvoDefaltProgressHandler::percentOf(float fraction)
 {
-    const double percent = std::ceil(static_cast<double>(fraction) * 100.0);
-    if (!(percent < 100.0))  // also catches NaN
+    // Single precision, as reported: 0.4f * 100 is exactly 40, not 40.0000006.
+    const float percent = std::ceil(fraction * 100.0f);
+    if (!(percent < 100.0f))  // also catches NaN
         return 100;
-    return percent > -1e9 ? static_cast<int>(percent) : -1000000000;
+    return percent > -1e9f ? static_cast<int>(percent) : -1000000000;
 }
 
 bool OrvoDefaltProgressHandler::startsNewRun(int percent) const
@@ -30,6 +44,7 @@ bool OrvoDefaltProgressHandler::startsNewRun(int percent) const
 
 void OrvoDefaltProgressHandler::setProgress(float fraction)
 {
+    connectToBar();
     const int percent = percentOf(fraction);
     const quint64 epoch = OrvoProgressBar::cancelEpoch();
     if (startsNewRun(percent)) {
@@ -47,5 +62,6 @@ void OrvoDefaltProgressHandler::setProgress(float fraction)
 
 void OrvoDefaltProgressHandler::showCloseButton(bool show)
 {
+    connectToBar();
     Q_EMIT closeBtnshow(show);
 }

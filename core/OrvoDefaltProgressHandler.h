@@ -4,9 +4,10 @@
 
 #include <QtGlobal>
 
-// The progress reporter every long job uses. On construction it connects
-// itself to the program-wide progress bar (if one exists), so reports from a
-// worker thread reach the bar queued on the GUI thread.
+// The progress reporter every long job uses. It connects itself to the
+// program-wide progress bar on construction (or, made before the bar, at its
+// first report), so reports from a worker thread reach the bar queued on the
+// GUI thread.
 //
 // After the bar's Cancel, the reports of a run that was under way are dropped
 // (also those the job makes before it notices the cancel); the handler's next
@@ -31,8 +32,12 @@ Q_SIGNALS:
 
 private:
     bool startsNewRun(int percent) const;
+    void connectToBar();
 
     // Only touched by the thread that reports.
+    quint64 m_barSerial = 0;
+    QMetaObject::Connection m_toBarInfo;
+    QMetaObject::Connection m_toBarCloseButton;
     bool m_running = false;
     int m_lastPercent = 0;
     quint64 m_runCancelEpoch = 0;

@@ -9,6 +9,7 @@
 
 std::atomic<OrvoProgressBar*> OrvoProgressBar::s_instance{nullptr};
 std::atomic<quint64> OrvoProgressBar::s_cancelEpoch{0};
+std::atomic<quint64> OrvoProgressBar::s_instanceSerial{0};
 
 OrvoProgressBar::OrvoProgressBar(QWidget* parent)
     : QProgressBar(parent)
@@ -35,6 +36,12 @@ OrvoProgressBar* OrvoProgressBar::instance()
 void OrvoProgressBar::setInstance(OrvoProgressBar* bar)
 {
     s_instance.store(bar);
+    s_instanceSerial.fetch_add(1);
+}
+
+quint64 OrvoProgressBar::instanceSerial()
+{
+    return s_instanceSerial.load();
 }
 
 quint64 OrvoProgressBar::cancelEpoch()

@@ -25,6 +25,8 @@ public:
     // Readable from any thread.
     static OrvoProgressBar* instance();
     static void setInstance(OrvoProgressBar* bar);
+    // Changes whenever another bar is registered (0: none registered yet).
+    static quint64 instanceSerial();
 
     // Counts the cancels; handlers use it to drop reports of cancelled runs.
     static quint64 cancelEpoch();
@@ -67,5 +69,6 @@ private:
     OrvoJobCanceller* m_canceller = nullptr;
 
     static std::atomic<OrvoProgressBar*> s_instance;
+    static std::atomic<quint64> s_instanceSerial;
     static std::atomic<quint64> s_cancelEpoch;
 };

@@ -72,7 +72,7 @@ TEST(OrvoDefaltProgressHandler, PercentIsCeilingCappedAt100)
         float fraction;
         int percent;
     } cases[] = {
-        {0.375f, 38}, {0.001f, 1}, {0.0f, 0}, {0.5f, 50}, {0.999f, 100}, {1.0f, 100}, {1.5f, 100}, {-0.5f, -50},
+        {0.375f, 38}, {0.001f, 1}, {0.4f, 40}, {0.29f, 29}, {0.57f, 57}, {0.0f, 0}, {0.5f, 50}, {0.999f, 100}, {1.0f, 100}, {1.5f, 100}, {-0.5f, -50},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OrvoDefaltProgressHandler::percentOf(c.fraction), c.percent) << c.fraction;
@@ -268,6 +268,23 @@ TEST_F(ProgressBarTest, PaintsTheFilledPartFromTheForegroundImage)
         EXPECT_EQ(shot.pixelColor(x, y).rgb(), foreground.pixelColor(x, y).rgb()) << x;
     for (int x : {210, 300, 380})
         EXPECT_EQ(shot.pixelColor(x, y).rgb(), background.pixelColor(x - 2, y - 2).rgb()) << x;
+}
+
+TEST_F(ProgressBarTest, HandlerMadeBeforeTheBarReachesItAtItsFirstReport)
+{
+    window.reset();
+    OrvoDefaltProgressHandler early;
+    SetUp();
+    early.setProgress(0.4f);
+    EXPECT_TRUE(barShown());
+    EXPECT_EQ(bar->value(), 40);
+
+    // A bar registered later takes over; the first one hears no more.
+    auto* second = new OrvoProgressBar(window.get());
+    OrvoProgressBar::setInstance(second);
+    early.setProgress(0.5f);
+    EXPECT_EQ(bar->value(), 40);
+    EXPECT_EQ(second->value(), 50);
 }
 
 TEST_F(ProgressBarTest, DestroyedBarLeavesNoDanglingInstance)
