@@ -35,7 +35,8 @@ public:
     void setCancelButton(QPushButton* button);
     QPushButton* cancelButton() const;
 
-    // Who stops the jobs on Cancel. Not owned; may be null.
+    // Who stops the jobs on Cancel. Not owned; may be null; clear it before
+    // the canceller dies.
     void setJobCanceller(OrvoJobCanceller* canceller);
 
     // Moves the bar's top-left corner to (x, y) in its parent and the cancel
