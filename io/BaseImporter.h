@@ -1,0 +1,51 @@
+#pragma once
+
+#include "io/OrvoTriangleSoup.h"
+
+#include <QString>
+
+#include <atomic>
+
+class OrvoModelData;
+class OrvoProgressHandler;
+
+// One mesh file format.  Parsers read into a triangle soup first and hand the
+// lists to the model data whole, so a failed or cancelled read leaves the model
+// data as it was.
+class BaseImporter {
+public:
+    // Thrown by value; never derived from std::exception.
+    enum ImportStatus { ImportCanceled = 0, ImportFailed = 1 };
+
+    BaseImporter() = default;
+    BaseImporter(const BaseImporter&) = delete;
+    BaseImporter& operator=(const BaseImporter&) = delete;
+    virtual ~BaseImporter();
+
+    virtual bool canRead(const QString& path) const = 0;
+    virtual void load(const QString& path, OrvoModelData& modelData) = 0;
+
+    // Reads the file into plain lists; throws ImportStatus on cancel or failure.
+    virtual void readSoup(const QString& path, OrvoTriangleSoup& soup) = 0;
+
+    void loadModel(const QString& path, OrvoModelData& modelData);
+
+    void setProgressHandler(OrvoProgressHandler* handler) { m_progressHandler = handler; }
+    OrvoProgressHandler* progressHandler() const { return m_progressHandler; }
+
+    // One flag for every importer of the process; set from the GUI thread.
+    static void setCanceled(bool canceled);
+    static bool isCanceled();
+
+protected:
+    static bool hasSuffix(const QString& path, const char* suffix);
+    static void throwIfCanceled();
+
+    // Reads the soup and hands it to the model data.
+    void readInto(const QString& path, OrvoModelData& modelData);
+    void reportProgress(float fraction) const;
+
+private:
+    OrvoProgressHandler* m_progressHandler = nullptr;
+    static std::atomic<bool> s_canceled;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "io/BaseImporter.h"
+
+#include <QMatrix4x4>
+#include <QString>
+#include <QXmlStreamReader>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+class QIODevice;
+class QuaZip;
+
+// 3D Manufacturing Format packages: the model part found through the package
+// relationships, its build items placed by their transforms, components
+// expanded.
+class Orvo3MFImporter : public BaseImporter {
+public:
+    Orvo3MFImporter() = default;
+
+    bool canRead(const QString& path) const override;
+    void load(const QString& path, OrvoModelData& modelData) override;
+    void readSoup(const QString& path, OrvoTriangleSoup& soup) override;
+
+    // Reads a model part (XML) from an open device.
+    void readModelPart(QIODevice& device, OrvoTriangleSoup& soup);
+
+    // The matrix of a "transform" attribute; false unless it holds twelve numbers.
+    static bool parseTransform(QStringView text, QMatrix4x4& matrix);
+
+private:
+    struct Mesh {
+        std::vector<QVector3D> vertices;
+        std::vector<std::uint32_t> indices;  // local to the mesh
+    };
+    struct Component {
+        std::uint32_t objectId = 0;
+        QMatrix4x4 matrix;
+    };
+    struct Object {
+        std::vector<Mesh> meshes;
+        std::vector<Component> components;
+    };
+
+    QString openPackage(QuaZip& zip);
+    QString readRelationships(QIODevice& device);
+    void readModel(OrvoTriangleSoup& soup);
+    bool nextChildElement(QStringView name);
+    void readModelElements(OrvoTriangleSoup& soup, OrvoTriangleSoup& out);
+    void readObject();
+    Mesh readMesh();
+    std::vector<QVector3D> readVertices();
+    std::vector<std::uint32_t> readTriangles();
+    Component readComponent();
+    void readBuild(OrvoTriangleSoup& out);
+    QMatrix4x4 readTransform();
+    void appendObject(std::uint32_t id, const QMatrix4x4& m, OrvoTriangleSoup& out);
+    [[noreturn]] void fail(const char* why) const;
+
+    QString m_path;
+    QXmlStreamReader m_reader;
+    std::uint32_t m_partSize = 0;
+    std::map<std::uint32_t, Object> m_objects;
+    std::set<std::uint32_t> m_expanding;  // objects on the current expansion path
+    std::size_t m_vertexOffset = 0;
+    std::size_t m_stepCounter = 0;
+    std::size_t m_droppedTriangles = 0;
+};

@@ -1,0 +1,366 @@
+#include "io/OrvoAMFImporter.h"
+
+#include "io/OrvoBoundedDevice.h"
+#include "io/OrvoImportLimits.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+
+std::uint32_t readUnsigned(QStringView text)
+{
+    bool ok = false;
+    const uint value = text.trimmed().toUInt(&ok);
+    return ok ? value : 0;
+}
+
+float readFloat(const QString& text)
+{
+    bool ok = false;
+    const float value = text.trimmed().toFloat(&ok);
+    return ok ? value : 0.0f;
+}
+
+// Empties the per-file records however the load ends.
+template <typename Map>
+struct ClearOnExit {
+    Map& map;
+    ~ClearOnExit() { map.clear(); }
+};
+
+}  // namespace
+
+bool OrvoAMFImporter::canRead(const QString& path) const
+{
+    return hasSuffix(path, "amf");
+}
+
+void OrvoAMFImporter::load(const QString& path, OrvoModelData& modelData)
+{
+    readInto(path, modelData);
+}
+
+void OrvoAMFImporter::readSoup(const QString& path, OrvoTriangleSoup& soup)
+{
+    m_path = path;
+    m_vertexOffset = 0;
+    ClearOnExit<std::map<std::uint32_t, Record>> clearRecords{m_records};
+    isZipFile(soup);
+}
+
+void OrvoAMFImporter::isZipFile(OrvoTriangleSoup& soup)
+{
+    QuaZip zip(m_path);
+    if (zip.open(QuaZip::mdUnzip)) {
+        qDebug() << "is a zip file!";
+        if (!zip.goToFirstFile()) {
+            qCritical() << "Loading Error: get the first file in the archive file " << m_path;
+            throw ImportFailed;
+        }
+        QuaZipFile entry(&zip);
+        if (!entry.open(QIODevice::ReadOnly)) {
+            qCritical() << "Loading Error:" << m_path << "  cannot be opened.";
+            throw ImportFailed;
+        }
+        OrvoBoundedDevice bounded(&entry, OrvoImportLimits::inflateBudget(std::uint64_t(entry.csize())));
+        bounded.open(QIODevice::ReadOnly);
+        m_deviceSize = static_cast<std::uint32_t>(entry.usize());
+        try {
+            readAmf(bounded, soup);
+        } catch (ImportStatus status) {
+            if (bounded.exceeded())
+                qCritical() << "Loading Error:" << m_path << "  inflates beyond any plausible size.";
+            throw status;
+        }
+        return;
+    }
+    qDebug() << "not a zip file";
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCritical() << "Loading Error:" << m_path << "  cannot be opened.";
+        throw ImportFailed;
+    }
+    m_deviceSize = static_cast<std::uint32_t>(file.size());
+    readAmf(file, soup);
+}
+
+bool OrvoAMFImporter::nextChildElement(QStringView name)
+{
+    if (++m_stepCounter > m_deviceSize / 30) {
+        m_stepCounter = 0;
+        if (m_deviceSize)
+            reportProgress(float(double(m_reader.characterOffset()) / double(m_deviceSize)));
+    }
+    while (!m_reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = m_reader.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            return true;
+        if (token == QXmlStreamReader::EndElement && m_reader.name() == name)
+            return false;
+        if (token == QXmlStreamReader::Invalid)
+            return false;
+    }
+    return false;
+}
+
+void OrvoAMFImporter::failXml(const char* why) const
+{
+    qCritical() << "Loading Error:" << m_path << why << m_reader.errorString();
+    throw ImportFailed;
+}
+
+void OrvoAMFImporter::readAmf(QIODevice& device, OrvoTriangleSoup& soup)
+{
+    m_reader.setDevice(&device);
+    if (!device.isSequential())
+        m_deviceSize = static_cast<std::uint32_t>(device.size());
+    m_stepCounter = 0;
+    m_vertexOffset = 0;
+    m_droppedTriangles = 0;
+    m_records.clear();
+    readAmfElements(soup);
+    if (m_reader.hasError())
+        failXml("  is not a readable AMF document:");
+
+    for (const auto& entry : m_records) {
+        if (entry.second.constellation)
+            checkNesting(entry.first, entry.second);
+    }
+    std::set<std::uint32_t> usedByConstellations;
+    for (const auto& entry : m_records) {
+        for (const Instance& instance : entry.second.instances)
+            usedByConstellations.insert(instance.objectId);
+    }
+    OrvoTriangleSoup out;
+    // Records that constellations place come in only through their instances.
+    for (const auto& entry : m_records) {
+        if (!usedByConstellations.count(entry.first))
+            appendRecord(entry.second, QMatrix4x4(), out);
+    }
+    if (m_droppedTriangles)
+        qWarning() << "AMF triangles naming a missing vertex were dropped:" << m_droppedTriangles;
+    out.dropInvalidTriangles();
+    soup.vertices.swap(out.vertices);
+    soup.indices.swap(out.indices);
+    m_reader.setDevice(nullptr);
+}
+
+void OrvoAMFImporter::readAmfElements(OrvoTriangleSoup& soup)
+{
+    bool sawRoot = false;
+    while (nextChildElement(u"amf")) {
+        const QStringView name = m_reader.name();
+        if (!sawRoot) {
+            if (name != u"amf") {
+                m_reader.raiseError(QStringLiteral("the root element is not amf"));
+                return;
+            }
+            sawRoot = true;
+            const QXmlStreamAttributes attributes = m_reader.attributes();
+            if (attributes.hasAttribute(QLatin1String("unit")))
+                soup.unitName = attributes.value(QLatin1String("unit")).toString();
+        } else if (name == u"object") {
+            const std::uint32_t id = readUnsigned(m_reader.attributes().value(QLatin1String("id")));
+            m_records.emplace(id, readObject());
+        } else if (name == u"constellation") {
+            const std::uint32_t id = readUnsigned(m_reader.attributes().value(QLatin1String("id")));
+            m_records.emplace(id, readConstellation());
+        }
+    }
+    if (!sawRoot && !m_reader.hasError())
+        m_reader.raiseError(QStringLiteral("no amf element"));
+}
+
+OrvoAMFImporter::Record OrvoAMFImporter::readObject()
+{
+    Record record;
+    while (nextChildElement(u"object")) {
+        if (m_reader.name() == u"mesh")
+            record.meshes.push_back(readMesh());
+    }
+    return record;
+}
+
+OrvoAMFImporter::Mesh OrvoAMFImporter::readMesh()
+{
+    Mesh mesh;
+    while (nextChildElement(u"mesh")) {
+        const QStringView name = m_reader.name();
+        if (name == u"vertices")
+            mesh.vertices = readVertices();
+        else if (name == u"volume")
+            mesh.volumes.push_back(readVolume());
+    }
+    return mesh;
+}
+
+std::vector<QVector3D> OrvoAMFImporter::readVertices()
+{
+    std::vector<QVector3D> vertices;
+    QVector3D previous;
+    while (nextChildElement(u"vertices")) {
+        if (m_reader.name() != u"vertex")
+            continue;
+        // A vertex without coordinates repeats the previous one, so numbering stays aligned.
+        QVector3D point = previous;
+        while (nextChildElement(u"vertex")) {
+            if (m_reader.name() == u"coordinates") {
+                point = readCoordinates(QVector3D());
+                break;
+            }
+        }
+        if (vertices.size() >= OrvoImportLimits::kMaxOutputElements)
+            failXml("  holds more vertices than can be loaded.");
+        vertices.push_back(point);
+        previous = point;
+        if (isCanceled()) {
+            qDebug() << "task is canceled";
+            throw ImportCanceled;
+        }
+    }
+    return vertices;
+}
+
+QVector3D OrvoAMFImporter::readCoordinates(const QVector3D& start)
+{
+    QVector3D point = start;
+    while (nextChildElement(u"coordinates")) {
+        const QStringView name = m_reader.name();
+        if (name == u"x")
+            point.setX(readFloat(m_reader.readElementText()));
+        else if (name == u"y")
+            point.setY(readFloat(m_reader.readElementText()));
+        else if (name == u"z")
+            point.setZ(readFloat(m_reader.readElementText()));
+    }
+    return point;
+}
+
+std::vector<std::uint32_t> OrvoAMFImporter::readVolume()
+{
+    std::vector<std::uint32_t> triangles;
+    std::uint32_t numbers[3] = {0, 0, 0};
+    while (nextChildElement(u"volume")) {
+        if (m_reader.name() != u"triangle")
+            continue;
+        // A missing corner number repeats the previous triangle's.
+        readTriangle(numbers);
+        if (triangles.size() >= 3 * OrvoImportLimits::kMaxOutputElements)
+            failXml("  holds more triangles than can be loaded.");
+        triangles.insert(triangles.end(), numbers, numbers + 3);
+        if (isCanceled()) {
+            qDebug() << "task is canceled";
+            throw ImportCanceled;
+        }
+    }
+    return triangles;
+}
+
+void OrvoAMFImporter::readTriangle(std::uint32_t* numbers)
+{
+    while (nextChildElement(u"triangle")) {
+        const QStringView name = m_reader.name();
+        if (name == u"v1")
+            numbers[0] = readUnsigned(m_reader.readElementText());
+        else if (name == u"v2")
+            numbers[1] = readUnsigned(m_reader.readElementText());
+        else if (name == u"v3")
+            numbers[2] = readUnsigned(m_reader.readElementText());
+    }
+}
+
+OrvoAMFImporter::Record OrvoAMFImporter::readConstellation()
+{
+    Record record;
+    record.constellation = true;
+    while (nextChildElement(u"constellation")) {
+        if (m_reader.name() == u"instance")
+            record.instances.push_back(readInstance());
+    }
+    return record;
+}
+
+OrvoAMFImporter::Instance OrvoAMFImporter::readInstance()
+{
+    Instance instance;
+    instance.objectId = readUnsigned(m_reader.attributes().value(QLatin1String("objectid")));
+    float dx = 0, dy = 0, dz = 0, rx = 0, ry = 0, rz = 0;
+    while (nextChildElement(u"instance")) {
+        const QStringView name = m_reader.name();
+        float* target = name == u"deltax" ? &dx
+                        : name == u"deltay" ? &dy
+                        : name == u"deltaz" ? &dz
+                        : name == u"rx"     ? &rx
+                        : name == u"ry"     ? &ry
+                        : name == u"rz"     ? &rz
+                                            : nullptr;
+        if (target)
+            *target = readFloat(m_reader.readElementText());
+    }
+    instance.placement.translate(dx, dy, dz);
+    instance.placement.rotate(rz, 0, 0, 1);
+    instance.placement.rotate(ry, 0, 1, 0);
+    instance.placement.rotate(rx, 1, 0, 0);
+    return instance;
+}
+
+void OrvoAMFImporter::checkNesting(std::uint32_t id, const Record& record)
+{
+    if (m_expanding.count(id) || int(m_expanding.size()) >= OrvoImportLimits::kMaxNestingDepth) {
+        m_expanding.clear();
+        qCritical() << "Loading Error:" << m_path << "  constellation" << id << "contains itself.";
+        throw ImportFailed;
+    }
+    m_expanding.insert(id);
+    for (const Instance& instance : record.instances) {
+        const auto found = m_records.find(instance.objectId);
+        if (found != m_records.end() && found->second.constellation)
+            checkNesting(found->first, found->second);
+    }
+    m_expanding.erase(id);
+}
+
+void OrvoAMFImporter::appendRecord(const Record& record, const QMatrix4x4& m,
+                                   OrvoTriangleSoup& out)
+{
+    if (isCanceled())
+        throw ImportCanceled;
+    if (record.constellation) {
+        // Nesting was checked before: the recursion is bounded.
+        for (const Instance& instance : record.instances) {
+            const auto found = m_records.find(instance.objectId);
+            if (found != m_records.end())
+                appendRecord(found->second, m * instance.placement, out);
+        }
+        return;
+    }
+    for (const Mesh& mesh : record.meshes) {
+        std::size_t triangleNumbers = 0;
+        for (const auto& volume : mesh.volumes)
+            triangleNumbers += volume.size();
+        if (out.vertices.size() + mesh.vertices.size() > OrvoImportLimits::kMaxOutputElements ||
+            out.indices.size() + triangleNumbers > 3 * OrvoImportLimits::kMaxOutputElements) {
+            m_expanding.clear();
+            qCritical() << "Loading Error:" << m_path << "  places more geometry than can be loaded.";
+            throw ImportFailed;
+        }
+        for (const QVector3D& p : mesh.vertices)
+            out.vertices.push_back(m.map(p));
+        const std::size_t count = mesh.vertices.size();
+        for (const auto& volume : mesh.volumes) {
+            for (std::size_t t = 0; t + 2 < volume.size(); t += 3) {
+                if (volume[t] >= count || volume[t + 1] >= count || volume[t + 2] >= count) {
+                    ++m_droppedTriangles;
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c)
+                    out.indices.push_back(static_cast<std::uint32_t>(m_vertexOffset + volume[t + c]));
+            }
+        }
+        m_vertexOffset = out.vertices.size();
+    }
+}

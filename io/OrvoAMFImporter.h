@@ -1,0 +1,68 @@
+#pragma once
+
+#include "io/BaseImporter.h"
+
+#include <QMatrix4x4>
+#include <QString>
+#include <QXmlStreamReader>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+class QIODevice;
+
+// Additive Manufacturing Format, plain XML or zipped.  All objects and
+// constellations of a file end up in one mesh.
+class OrvoAMFImporter : public BaseImporter {
+public:
+    OrvoAMFImporter() = default;
+
+    bool canRead(const QString& path) const override;
+    void load(const QString& path, OrvoModelData& modelData) override;
+    void readSoup(const QString& path, OrvoTriangleSoup& soup) override;
+
+    // Reads AMF XML from an open device.
+    void readAmf(QIODevice& device, OrvoTriangleSoup& soup);
+
+private:
+    struct Mesh {
+        std::vector<QVector3D> vertices;
+        std::vector<std::vector<std::uint32_t>> volumes;  // triangle numbers local to the mesh
+    };
+    struct Instance {
+        std::uint32_t objectId = 0;
+        QMatrix4x4 placement;
+    };
+    struct Record {
+        bool constellation = false;
+        std::vector<Mesh> meshes;
+        std::vector<Instance> instances;
+    };
+
+    void isZipFile(OrvoTriangleSoup& soup);
+    bool nextChildElement(QStringView name);
+    void readAmfElements(OrvoTriangleSoup& soup);
+    Record readObject();
+    Mesh readMesh();
+    std::vector<QVector3D> readVertices();
+    QVector3D readCoordinates(const QVector3D& start);
+    std::vector<std::uint32_t> readVolume();
+    void readTriangle(std::uint32_t* numbers);
+    Record readConstellation();
+    Instance readInstance();
+    // Fails the file when constellations nest in a cycle or too deep.
+    void checkNesting(std::uint32_t id, const Record& record);
+    void appendRecord(const Record& record, const QMatrix4x4& m, OrvoTriangleSoup& out);
+    void failXml(const char* why) const;
+
+    QString m_path;
+    std::uint32_t m_deviceSize = 0;
+    QXmlStreamReader m_reader;
+    std::map<std::uint32_t, Record> m_records;
+    std::set<std::uint32_t> m_expanding;  // constellations on the current expansion path
+    std::size_t m_vertexOffset = 0;
+    std::size_t m_stepCounter = 0;
+    std::size_t m_droppedTriangles = 0;
+};

@@ -1,0 +1,65 @@
+#include "io/OrvoTextScanner.h"
+
+#include <charconv>
+
+std::string_view OrvoTextScanner::nextWord()
+{
+    while (m_pos < m_size && isSpace(m_data[m_pos]))
+        ++m_pos;
+    const std::size_t start = m_pos;
+    while (m_pos < m_size && !isSpace(m_data[m_pos]))
+        ++m_pos;
+    return std::string_view(m_data + start, m_pos - start);
+}
+
+bool OrvoTextScanner::skipWords(int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (nextWord().empty())
+            return false;
+    }
+    return true;
+}
+
+bool OrvoTextScanner::equalsLower(std::string_view word, std::string_view lower)
+{
+    if (word.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = word[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != lower[i])
+            return false;
+    }
+    return true;
+}
+
+bool OrvoTextScanner::toFloat(std::string_view word, float& value)
+{
+    if (!word.empty() && word.front() == '+')
+        word.remove_prefix(1);
+    if (word.empty())
+        return false;
+    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+    return result.ec == std::errc() && result.ptr == word.data() + word.size();
+}
+
+float OrvoTextScanner::toFloatPrefix(std::string_view word)
+{
+    if (!word.empty() && word.front() == '+')
+        word.remove_prefix(1);
+    float value = 0.0f;
+    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+    return result.ec == std::errc() ? value : 0.0f;
+}
+
+bool OrvoTextScanner::toInt64(std::string_view word, long long& value)
+{
+    if (!word.empty() && word.front() == '+')
+        word.remove_prefix(1);
+    if (word.empty())
+        return false;
+    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+    return result.ec == std::errc() && result.ptr == word.data() + word.size();
+}

@@ -1,0 +1,179 @@
+#include "ImporterTestHelpers.h"
+#include "MeshFileHelpers.h"
+#include "common/TestEnvironment.h"
+
+#include "io/Orvo3MFImporter.h"
+
+#include <gtest/gtest.h>
+
+using namespace MeshFileHelpers;
+
+namespace {
+
+QByteArray triangleMesh(float x = 0)
+{
+    const QByteArray xs = QByteArray::number(double(x));
+    return "<mesh><vertices><vertex x=\"" + xs + "\" y=\"0\" z=\"0\"/><vertex x=\"" + xs +
+           "\" y=\"1\" z=\"0\"/><vertex x=\"" + xs + "\" y=\"0\" z=\"1\"/></vertices>"
+           "<triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh>";
+}
+
+QByteArray object(int id, const QByteArray& content, const QByteArray& type = QByteArray())
+{
+    return "<object id=\"" + QByteArray::number(id) + "\"" + (type.isEmpty() ? QByteArray() : " type=\"" + type + "\"") +
+           ">" + content + "</object>";
+}
+
+QByteArray item(int id, const QByteArray& transform = QByteArray())
+{
+    return "<item objectid=\"" + QByteArray::number(id) + "\"" +
+           (transform.isEmpty() ? QByteArray() : " transform=\"" + transform + "\"") + "/>";
+}
+
+QByteArray model(const QByteArray& resources, const QByteArray& build, const QByteArray& unit = " unit=\"millimeter\"")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model" + unit +
+           " xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources>" + resources +
+           "</resources><build>" + build + "</build></model>";
+}
+
+QByteArray component(int id, const QByteArray& transform)
+{
+    return "<components><component objectid=\"" + QByteArray::number(id) + "\" transform=\"" + transform +
+           "\"/></components>";
+}
+
+QByteArray packageWithRels(const QByteArray& rels, const QByteArray& modelXml)
+{
+    return zipArchive({{QStringLiteral("_rels/.rels"), rels}, {QStringLiteral("3D/3dmodel.model"), modelXml}});
+}
+
+const QByteArray kMove = "1 0 0 0 1 0 0 0 1 10 20 30";
+
+struct ThreeMfCase {
+    const char* name;
+    QByteArray bytes;
+    bool loads;
+    int vertices;
+    int triangles;
+    QString unit = QStringLiteral("millimeter");
+};
+
+const ThreeMfCase kCases[] = {
+    {"one item", threeMfPackage(model(object(1, triangleMesh()), item(1))), true, 3, 1},
+    {"model without unit is in millimetres", threeMfPackage(model(object(1, triangleMesh()), item(1), "")), true, 3, 1},
+    {"unit inch", threeMfPackage(model(object(1, triangleMesh()), item(1), " unit=\"inch\"")), true, 3, 1, QStringLiteral("inch")},
+    {"two items give two copies", threeMfPackage(model(object(1, triangleMesh()), item(1) + item(1, kMove))), true, 6, 2},
+    {"object named by no item is not loaded", threeMfPackage(model(object(1, triangleMesh()) + object(2, triangleMesh()), item(2))), true, 3, 1},
+    {"surface object is never loaded", threeMfPackage(model(object(1, triangleMesh(), "surface"), item(1))), true, 0, 0},
+    {"support object is loaded", threeMfPackage(model(object(1, triangleMesh(), "support"), item(1))), true, 3, 1},
+    {"two meshes number their triangles locally", threeMfPackage(model(object(1, triangleMesh() + triangleMesh(5)), item(1))), true, 6, 2},
+    {"triangle number past its mesh is dropped",
+     threeMfPackage(model(object(1, "<mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" z=\"0\"/>"
+                                    "<vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/>"
+                                    "<triangle v1=\"0\" v2=\"1\" v3=\"3\"/></triangles></mesh>"), item(1))), true, 3, 1},
+    {"component cycle fails",
+     threeMfPackage(model(object(1, component(2, kMove)) + object(2, component(1, kMove)), item(1))), false, 0, 0},
+    {"component naming itself fails", threeMfPackage(model(object(1, triangleMesh() + component(1, kMove)), item(1))), false, 0, 0},
+    {"two builds add up", threeMfPackage(model(object(1, triangleMesh()), item(1)) .replace("</model>", "<build>" + item(1, kMove) + "</build></model>")), true, 6, 2},
+    {"transform without twelve numbers fails", threeMfPackage(model(object(1, triangleMesh()), item(1, "1 0 0 0 1 0 0 0 1 10 20"))), false, 0, 0},
+    {"broken XML fails", threeMfPackage(model(object(1, triangleMesh()), item(1)).chopped(30)), false, 0, 0},
+    {"model part that is not XML fails", threeMfPackage("PK garbage"), false, 0, 0},
+    {"package without relationships fails", zipArchive({{QStringLiteral("3D/3dmodel.model"), model(object(1, triangleMesh()), item(1))}}), false, 0, 0},
+    {"relationships without a model fails",
+     packageWithRels("<Relationships><Relationship Target=\"/3D/3dmodel.model\" Type=\"http://example.com/thumbnail\"/></Relationships>",
+                     model(object(1, triangleMesh()), item(1))), false, 0, 0},
+    {"relative target", packageWithRels("<Relationships><Relationship Target=\"3D/3dmodel.model\" "
+                                        "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>",
+                                        model(object(1, triangleMesh()), item(1))), true, 3, 1},
+    {"not a zip at all fails", "<model/>", false, 0, 0},
+};
+
+class ThreeMfCases : public ::testing::TestWithParam<ThreeMfCase> {};
+
+TEST_P(ThreeMfCases, ReadsOrRejects)
+{
+    const ThreeMfCase& c = GetParam();
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("3mf"));
+    Orvo3MFImporter importer;
+    const SoupResult r = readSoup(importer, writeFile(dir, QStringLiteral("m.3mf"), c.bytes));
+    ASSERT_EQ(r.ok(), c.loads) << c.name;
+    if (!c.loads) {
+        EXPECT_EQ(*r.status, BaseImporter::ImportFailed) << c.name;
+        EXPECT_TRUE(r.soup.vertices.isEmpty()) << c.name;
+        return;
+    }
+    EXPECT_EQ(r.soup.vertices.size(), c.vertices) << c.name;
+    EXPECT_EQ(r.soup.triangleCount(), std::size_t(c.triangles)) << c.name;
+    EXPECT_EQ(r.soup.unitName, c.unit) << c.name;
+    for (unsigned i : r.soup.indices)
+        EXPECT_LT(i, unsigned(r.soup.vertices.size())) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ThreeMfCases, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    }
+    return n;
+});
+
+SoupResult read3mf(const QByteArray& bytes)
+{
+    Orvo3MFImporter importer;
+    return readSoup(importer, writeFile(TestEnvironment::makeTempDir(), QStringLiteral("m.3mf"), bytes));
+}
+
+TEST(Orvo3MFImporter, ItemTransformMovesEveryVertex)
+{
+    const SoupResult r = read3mf(threeMfPackage(model(object(1, triangleMesh()), item(1, kMove))));
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.soup.vertices.size(), 3);
+    EXPECT_EQ(r.soup.vertices[0], QVector3D(10, 20, 30));
+    EXPECT_EQ(r.soup.vertices[1], QVector3D(10, 21, 30));
+}
+
+TEST(Orvo3MFImporter, ComponentTransformAppliesBeforeTheItems)
+{
+    const QByteArray resources = object(1, triangleMesh()) + object(2, component(1, "0 1 0 -1 0 0 0 0 1 0 0 5"));
+    const SoupResult r = read3mf(threeMfPackage(model(resources, item(2, "1 0 0 0 1 0 0 0 1 10 0 0"))));
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.soup.vertices.size(), 3);
+    EXPECT_EQ(r.soup.vertices[0], QVector3D(10, 0, 5));
+    // (0, 1, 0) turns to (-1, 0, 0) by the component, then moves.
+    EXPECT_EQ(r.soup.vertices[1], QVector3D(9, 0, 5));
+}
+
+TEST(Orvo3MFImporter, ParsesTransforms)
+{
+    QMatrix4x4 m;
+    EXPECT_TRUE(Orvo3MFImporter::parseTransform(u"", m));
+    EXPECT_TRUE(m.isIdentity());
+    EXPECT_TRUE(Orvo3MFImporter::parseTransform(u" 1 0 0  0 1 0 0 0 1 1 2 3 ", m));
+    EXPECT_EQ(m.map(QVector3D(0, 0, 0)), QVector3D(1, 2, 3));
+    EXPECT_FALSE(Orvo3MFImporter::parseTransform(u"1 0 0 0 1 0 0 0 1 1 2 3 4", m));
+    EXPECT_FALSE(Orvo3MFImporter::parseTransform(u"1 0 0 0 1 0 0 0 1 1 2 x", m));
+}
+
+TEST(Orvo3MFImporter, CancelFlagStopsTheParse)
+{
+    BaseImporter::setCanceled(true);
+    const SoupResult r = read3mf(threeMfPackage(model(object(1, triangleMesh()), item(1))));
+    BaseImporter::setCanceled(false);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(*r.status, BaseImporter::ImportCanceled);
+}
+
+TEST(Orvo3MFImporter, EntryThatInflatesWithoutEndFails)
+{
+    // 80 MiB of blanks packs to a few hundred kilobytes: far past any plausible ratio.
+    QByteArray xml = "<?xml version=\"1.0\"?><model>";
+    xml += QByteArray(80 << 20, ' ');
+    xml += "</model>";
+    const SoupResult r = read3mf(threeMfPackage(xml));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(*r.status, BaseImporter::ImportFailed);
+}
+
+}  // namespace
