@@ -17,7 +17,9 @@ class OrvoPrinterConfigListener;
 // parsed into a map of printer records. Lookups return copies.
 //
 // Only getPrinterProperty may be called off the GUI thread: it reads the
-// built-in view, which never changes after construction.
+// built-in view, which never changes after construction. The file parses
+// themselves live in OrvoPrinterConfigParser, the format in
+// OrvoPrinterConfigFormat.
 class OrvoPrinterConfigManager
 {
     Q_DECLARE_TR_FUNCTIONS(OrvoPrinterConfigManager)
