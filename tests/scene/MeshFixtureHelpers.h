@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/OrvoModelData.h"
+
 #include <QList>
 #include <QVector3D>
 
@@ -13,5 +15,9 @@ QList<unsigned int> cubeIndices();
 
 // The cube as an unindexed soup of 36 corners, the way a binary STL holds it.
 QList<QVector3D> cubeSoup(float lo = -1.0f, float hi = 1.0f);
+
+// A mesh prepared from a soup in the order the loader uses (weld, triangle
+// check, centring, normals, pick colours, topology, face array).
+spOrvoModelData preparedMesh(const QList<QVector3D>& soup, bool* closed = nullptr);
 
 }  // namespace meshfixture

@@ -1,0 +1,109 @@
+#include "scene/detail/OrvoMeshBuffers.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QThread>
+
+#include <atomic>
+
+namespace detail {
+
+namespace {
+
+std::atomic<int> liveBuffers{0};
+
+bool onGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+}  // namespace
+
+OrvoMeshBuffers::OrvoMeshBuffers()
+{
+    liveBuffers.fetch_add(1);
+}
+
+OrvoMeshBuffers::~OrvoMeshBuffers()
+{
+    liveBuffers.fetch_sub(1);
+}
+
+int OrvoMeshBuffers::liveCount()
+{
+    return liveBuffers.load();
+}
+
+std::shared_ptr<OrvoMeshBuffers> OrvoMeshBuffers::create()
+{
+    return std::shared_ptr<OrvoMeshBuffers>(new OrvoMeshBuffers, &OrvoMeshBuffers::release);
+}
+
+bool OrvoMeshBuffers::ensureCreated()
+{
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (!current)
+        return false;
+    if (!created) {
+        owner = current;
+        created = true;
+    }
+    position.create();
+    normal.create();
+    color.create();
+    picked.create();
+    return true;
+}
+
+void OrvoMeshBuffers::release(OrvoMeshBuffers* buffers)
+{
+    if (!buffers->created) {
+        delete buffers;
+        return;
+    }
+    if (!onGuiThread()) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            // No GUI thread left to free them on; the context took them with it.
+            delete buffers;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app, [buffers] { release(buffers); }, Qt::QueuedConnection);
+        return;
+    }
+    buffers->destroyInOwningContext();
+    delete buffers;
+}
+
+void OrvoMeshBuffers::destroyInOwningContext()
+{
+    QOpenGLContext* context = owner.data();
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (!context || (current && QOpenGLContext::areSharing(current, context))) {
+        // Without an owner the share group is gone and Qt has dropped the names.
+        position.destroy();
+        normal.destroy();
+        color.destroy();
+        picked.destroy();
+        return;
+    }
+    QSurface* previousSurface = current ? current->surface() : nullptr;
+    QOffscreenSurface surface(context->screen());
+    surface.setFormat(context->format());
+    surface.create();
+    if (!context->makeCurrent(&surface))
+        qDebug() << "Mesh buffers freed without their context current";
+    position.destroy();
+    normal.destroy();
+    color.destroy();
+    picked.destroy();
+    context->doneCurrent();
+    if (current && previousSurface)
+        current->makeCurrent(previousSurface);
+}
+
+}  // namespace detail

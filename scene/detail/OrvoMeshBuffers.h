@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QOpenGLBuffer>
+#include <QPointer>
+
+#include <memory>
+
+class QOpenGLContext;
+
+namespace detail {
+
+// The four vertex buffers of a mesh drawable, shared by its copies. The last
+// copy to let go frees them on the GUI thread with the owning context current,
+// whichever thread drops the last reference.
+class OrvoMeshBuffers
+{
+public:
+    static std::shared_ptr<OrvoMeshBuffers> create();
+
+    OrvoMeshBuffers(const OrvoMeshBuffers&) = delete;
+    OrvoMeshBuffers& operator=(const OrvoMeshBuffers&) = delete;
+
+    // Creates the buffer objects on first use in the current context; later
+    // calls keep them. False without a current context.
+    bool ensureCreated();
+    bool isCreated() const { return created; }
+    QOpenGLContext* owningContext() const { return owner.data(); }
+
+    QOpenGLBuffer position{QOpenGLBuffer::VertexBuffer};
+    QOpenGLBuffer normal{QOpenGLBuffer::VertexBuffer};
+    QOpenGLBuffer color{QOpenGLBuffer::VertexBuffer};
+    QOpenGLBuffer picked{QOpenGLBuffer::VertexBuffer};
+    // Entries each buffer holds; draws never read past them.
+    int positionCount = 0;
+    int normalCount = 0;
+    int colorCount = 0;
+    int pickedCount = 0;
+
+    // Number of buffer sets alive, for tests that check nothing leaks.
+    static int liveCount();
+
+private:
+    OrvoMeshBuffers();
+    ~OrvoMeshBuffers();
+    static void release(OrvoMeshBuffers* buffers);
+    void destroyInOwningContext();
+
+    QPointer<QOpenGLContext> owner;
+    bool created = false;
+};
+
+}  // namespace detail
