@@ -378,7 +378,7 @@ OrvoPrinterProperty OrvoPrinterConfigManager::getPrinterPropertyFromUserMemory(c
         const OrvoPrinterProperty& p = it.value();
         qDebug() << "**********22222222222222222getPrinterPropertyFromUserMemory222222222222222222222**********:"
                  << p.company.value_or(QString());
-        if (p.company.value_or(QString()) == company)
+        if (p.company && *p.company == company)
             return p;
     }
     return OrvoPrinterProperty();
