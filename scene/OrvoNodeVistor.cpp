@@ -5,6 +5,8 @@
 #include "scene/OrvoGroup.h"
 #include "scene/OrvoGumLineData.h"
 #include "scene/OrvoGumLineInstance.h"
+#include "scene/OrvoModelData.h"
+#include "scene/OrvoModelInstance.h"
 #include "scene/OrvoSupportBase.h"
 #include "scene/OrvoSupportBody.h"
 #include "scene/OrvoSupportData.h"
@@ -16,14 +18,6 @@
 #include "scene/OrvoTrackBall.h"
 #include "scene/OrvoTransform.h"
 
-#if __has_include("scene/OrvoModelData.h")
-#include "scene/OrvoModelData.h"
-#define KESTOVA_HAVE_MODEL_DATA 1
-#endif
-#if __has_include("scene/OrvoModelInstance.h")
-#include "scene/OrvoModelInstance.h"
-#define KESTOVA_HAVE_MODEL_INSTANCE 1
-#endif
 
 OrvoNodeVistor::PathEntry::PathEntry(OrvoNodeVistor& nv, OrvoNode* node)
     : m_visitor(nv)
@@ -75,19 +69,11 @@ void OrvoNodeVistor::apply(OrvoSupportInstance& node) { apply(static_cast<OrvoTr
 void OrvoNodeVistor::apply(OrvoBillBoard& node) { apply(static_cast<OrvoDrawable&>(node)); }
 void OrvoNodeVistor::apply(OrvoTrackBall& node) { apply(static_cast<OrvoDrawable&>(node)); }
 
-#ifdef KESTOVA_HAVE_MODEL_DATA
 void OrvoNodeVistor::apply(OrvoModelData& node) { apply(static_cast<OrvoDrawable&>(node)); }
-#else
-void OrvoNodeVistor::apply(OrvoModelData&) {}
-#endif
 
 void OrvoNodeVistor::apply(OrvoDrawable& node) { apply(static_cast<OrvoNode&>(node)); }
 
-#ifdef KESTOVA_HAVE_MODEL_INSTANCE
 void OrvoNodeVistor::apply(OrvoModelInstance& node) { apply(static_cast<OrvoTransform&>(node)); }
-#else
-void OrvoNodeVistor::apply(OrvoModelInstance&) {}
-#endif
 
 void OrvoNodeVistor::apply(OrvoTransform& node) { apply(static_cast<OrvoGroup&>(node)); }
 void OrvoNodeVistor::apply(OrvoGroup& node) { apply(static_cast<OrvoNode&>(node)); }

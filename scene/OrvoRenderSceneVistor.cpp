@@ -4,16 +4,13 @@
 #include "scene/OrvoDrawable.h"
 #include "scene/OrvoGroup.h"
 #include "scene/OrvoGumLineInstance.h"
+#include "scene/OrvoModelInstance.h"
 #include "scene/OrvoSupportInstance.h"
 #include "scene/OrvoTransform.h"
 #include "scene/OrvoTrayExtents.h"
 
 #include <QOpenGLShaderProgram>
 
-#if __has_include("scene/OrvoModelInstance.h")
-#include "scene/OrvoModelInstance.h"
-#define KESTOVA_HAVE_MODEL_INSTANCE 1
-#endif
 
 namespace {
 
@@ -259,14 +256,10 @@ void OrvoRenderSceneVistor::popMatrices()
 
 int OrvoRenderSceneVistor::mirrorValue() const
 {
-#ifdef KESTOVA_HAVE_MODEL_INSTANCE
     if (!m_currentInstance)
         return 0;
     const int flags = m_currentInstance->getMirrorFlags();
     return (flags == 1 || flags == 2 || flags == 4 || flags == 7) ? 1 : 0;
-#else
-    return 0;
-#endif
 }
 
 void OrvoRenderSceneVistor::setDrawableUniforms(QOpenGLShaderProgram* program) const
@@ -328,7 +321,6 @@ void OrvoRenderSceneVistor::apply(OrvoGumLineInstance& node)
 
 void OrvoRenderSceneVistor::apply(OrvoModelInstance& node)
 {
-#ifdef KESTOVA_HAVE_MODEL_INSTANCE
     m_currentInstance = &node;
     const bool pushed = pushNodeStateSet(node);
     QMatrix4x4 modelView = currentModelViewMatrix();
@@ -343,9 +335,6 @@ void OrvoRenderSceneVistor::apply(OrvoModelInstance& node)
     traverse(node);
     popMatrices();
     popNodeStateSet(pushed);
-#else
-    (void)node;
-#endif
 }
 
 void OrvoRenderSceneVistor::apply(OrvoSupportInstance& node)

@@ -1,0 +1,392 @@
+// The render traversal drawing real scenes into an offscreen framebuffer.
+#include "RenderGLHelpers.h"
+
+#include "scene/LineWidth.h"
+#include "scene/OrvoProgram.h"
+#include "scene/OrvoTrayExtents.h"
+#include "scene/PolygonMode.h"
+#include "scene/OrvoDrawable.h"
+#include "scene/OrvoModelInstance.h"
+#include "scene/OrvoPositionAttitudeTransfrom.h"
+#include "scene/OrvoSupportBody.h"
+#include "scene/OrvoTouchSupportInstance.h"
+#include "scene/Texture2D.h"
+
+#include <QOpenGLFunctions>
+#include <QOpenGLTexture>
+
+#include <functional>
+
+namespace {
+
+// Records the GL state and the program uniforms it meets when drawn.
+class ProbeDrawable : public OrvoDrawable, protected QOpenGLFunctions
+{
+public:
+    struct Sample
+    {
+        bool blend = false;
+        float lineWidth = 0.0f;
+        QVector4D vec4;
+        float scalar = 0.0f;
+        int integer = -1;
+        QOpenGLShaderProgram* program = nullptr;
+    };
+
+    explicit ProbeDrawable(const char* uniform = "color") : m_uniform(uniform) {}
+
+    void draw(const OrvoRenderInfo& info) override
+    {
+        initializeOpenGLFunctions();
+        Sample s;
+        s.blend = glIsEnabled(GL_BLEND);
+        glGetFloatv(GL_LINE_WIDTH, &s.lineWidth);
+        s.program = info.program;
+        const int location = info.program->uniformLocation(m_uniform);
+        if (location >= 0) {
+            GLfloat v[4] = {0, 0, 0, 0};
+            glGetUniformfv(info.program->programId(), location, v);
+            s.vec4 = QVector4D(v[0], v[1], v[2], v[3]);
+            s.scalar = v[0];
+            GLint i = -1;
+            glGetUniformiv(info.program->programId(), location, &i);
+            s.integer = i;
+        }
+        samples.push_back(s);
+    }
+
+    std::vector<Sample> samples;
+
+private:
+    const char* m_uniform;
+};
+
+}  // namespace
+
+class RenderTraversalGLTest : public RenderGLFixture
+{
+};
+
+TEST_F(RenderTraversalGLTest, LitCubeIsDrawnWhereItShouldBe)
+{
+    auto root = spOrvoGroup::create();
+    root->setStateSet(litState());
+    root->addChild(makeBoxDrawable(QVector3D(0, 0, 5), QVector3D(2, 2, 2)));
+
+    const QImage image = render(*root);
+    // 64 pixels over 20 units: the cube spans x and y from 25.6 to 38.4.
+    EXPECT_TRUE(isRed(pixel(image, 32, 32))) << pixel(image, 32, 32).name().toStdString();
+    EXPECT_TRUE(isRed(pixel(image, 27, 37)));
+    EXPECT_TRUE(isBackground(pixel(image, 23, 32)));
+    EXPECT_TRUE(isBackground(pixel(image, 32, 41)));
+    EXPECT_TRUE(isBackground(pixel(image, 2, 2)));
+}
+
+TEST_F(RenderTraversalGLTest, TransformMovesTheCube)
+{
+    auto root = spOrvoGroup::create();
+    root->setStateSet(litState());
+    auto placed = spOrvoPositionAttitudeTransfrom::create();
+    placed->setPosition(QVector3D(5, 0, 0));
+    placed->addChild(makeBoxDrawable(QVector3D(0, 0, 5), QVector3D(2, 2, 2)));
+    root->addChild(placed);
+
+    const QImage image = render(*root);
+    EXPECT_TRUE(isBackground(pixel(image, 32, 32)));
+    EXPECT_TRUE(isRed(pixel(image, 48, 32)));
+}
+
+TEST_F(RenderTraversalGLTest, NothingIsDrawnWithoutAProgram)
+{
+    auto root = spOrvoGroup::create();
+    auto probe = QSharedPointer<ProbeDrawable>::create();
+    root->addChild(makeBoxDrawable(QVector3D(0, 0, 5), QVector3D(2, 2, 2)));
+    root->addChild(probe);
+    const QImage image = render(*root);
+    EXPECT_TRUE(isBackground(pixel(image, 32, 32)));
+    EXPECT_TRUE(probe->samples.empty());
+}
+
+TEST_F(RenderTraversalGLTest, HiddenSubtreeIsNotDrawn)
+{
+    auto root = spOrvoGroup::create();
+    root->setStateSet(litState());
+    auto hidden = spOrvoPositionAttitudeTransfrom::create();
+    hidden->addChild(makeBoxDrawable(QVector3D(0, 0, 5), QVector3D(2, 2, 2)));
+    hidden->setNodeMask(0);
+    root->addChild(hidden);
+    EXPECT_TRUE(isBackground(pixel(render(*root), 32, 32)));
+}
+
+TEST_F(RenderTraversalGLTest, ModesCombineByOverrideAndProtected)
+{
+    struct Case
+    {
+        const char* name;
+        int parent;
+        int child;
+        bool blendInChild;
+    };
+    const Case cases[] = {
+        {"child wins", OrvoStateAttribute::ON, OrvoStateAttribute::OFF, false},
+        {"override wins", OrvoStateAttribute::ON | OrvoStateAttribute::OVERRIDE, OrvoStateAttribute::OFF, true},
+        {"protected resists", OrvoStateAttribute::ON | OrvoStateAttribute::OVERRIDE,
+         OrvoStateAttribute::OFF | OrvoStateAttribute::PROTECTED, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = spOrvoGroup::create();
+        root->setStateSet(flatState(QVector4D(1, 0, 0, 1)));
+        root->getStateSet()->setMode(GL_BLEND, c.parent);
+        auto child = spOrvoGroup::create();
+        child->getOrCreateStateSet()->setMode(GL_BLEND, c.child);
+        auto inside = QSharedPointer<ProbeDrawable>::create();
+        auto after = QSharedPointer<ProbeDrawable>::create();
+        child->addChild(inside);
+        root->addChild(child);
+        root->addChild(after);
+        render(*root);
+        ASSERT_EQ(inside->samples.size(), 1u);
+        EXPECT_EQ(inside->samples[0].blend, c.blendInChild);
+        ASSERT_EQ(after->samples.size(), 1u);
+        EXPECT_TRUE(after->samples[0].blend);
+        EXPECT_FALSE(m_context->functions()->glIsEnabled(GL_BLEND));
+    }
+}
+
+TEST_F(RenderTraversalGLTest, UniformOfAChildHoldsOnlyInItsSubtree)
+{
+    auto root = spOrvoGroup::create();
+    root->setStateSet(flatState(QVector4D(1, 0, 0, 1)));
+    auto child = spOrvoGroup::create();
+    child->getOrCreateStateSet()->addUniform(spOrvoUniform::create(QStringLiteral("color"), QVector4D(0, 1, 0, 1)));
+    auto inside = QSharedPointer<ProbeDrawable>::create();
+    auto after = QSharedPointer<ProbeDrawable>::create();
+    child->addChild(inside);
+    root->addChild(child);
+    root->addChild(after);
+    render(*root);
+    ASSERT_EQ(inside->samples.size(), 1u);
+    ASSERT_EQ(after->samples.size(), 1u);
+    EXPECT_EQ(inside->samples[0].vec4, QVector4D(0, 1, 0, 1));
+    EXPECT_EQ(after->samples[0].vec4, QVector4D(1, 0, 0, 1));
+}
+
+TEST_F(RenderTraversalGLTest, AttributeFallsBackToItsDefaultAndFrameEndsAtDefaults)
+{
+    auto root = spOrvoGroup::create();
+    root->setStateSet(flatState(QVector4D(1, 0, 0, 1)));
+    auto wide = QSharedPointer<ProbeDrawable>::create();
+    wide->getOrCreateStateSet()->setAttribute(QSharedPointer<LineWidth>::create(3.0f));
+    auto plain = QSharedPointer<ProbeDrawable>::create();
+    root->addChild(wide);
+    root->addChild(plain);
+    render(*root);
+    ASSERT_EQ(wide->samples.size(), 1u);
+    ASSERT_EQ(plain->samples.size(), 1u);
+    EXPECT_EQ(wide->samples[0].lineWidth, 3.0f);
+    EXPECT_EQ(plain->samples[0].lineWidth, 1.0f);
+
+    // A second frame starts clean and leaves GL at the defaults again.
+    m_context->functions()->glLineWidth(1.0f);
+    render(*root);
+    EXPECT_EQ(wide->samples[1].lineWidth, 3.0f);
+    GLfloat width = 0;
+    m_context->functions()->glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, 1.0f);
+}
+
+TEST_F(RenderTraversalGLTest, UniformValueTypesReachTheShader)
+{
+    static const char* vertex =
+        "#version 120\nattribute vec3 a_position;\nvoid main() { gl_Position = vec4(a_position, 1.0); }\n";
+    static const char* fragment =
+        "#version 120\nuniform bool flag;\nuniform float amount;\n"
+        "void main() { gl_FragColor = vec4(flag ? amount : 0.0); }\n";
+    auto program = buildProgram(vertex, fragment);
+    auto root = spOrvoGroup::create();
+    auto state = root->getOrCreateStateSet();
+    state->setAttribute(QSharedPointer<OrvoProgram>::create(program));
+    state->addUniform(spOrvoUniform::create(QStringLiteral("flag"), true));
+    auto amount = spOrvoUniform::create(QStringLiteral("amount"), 0.0f);
+    amount->setValue(QVariant(0.5));
+    state->addUniform(amount);
+    auto flagProbe = QSharedPointer<ProbeDrawable>::create("flag");
+    auto amountProbe = QSharedPointer<ProbeDrawable>::create("amount");
+    root->addChild(flagProbe);
+    root->addChild(amountProbe);
+    render(*root);
+    ASSERT_EQ(flagProbe->samples.size(), 1u);
+    EXPECT_EQ(flagProbe->samples[0].integer, 1);
+    EXPECT_FLOAT_EQ(amountProbe->samples[0].scalar, 0.5f);
+}
+
+TEST_F(RenderTraversalGLTest, DrawableUniformsDescribeTheInstanceEnteredLast)
+{
+    struct Case
+    {
+        int mirrorFlags;
+        int mirror;
+    };
+    static const char* vertex =
+        "#version 120\nattribute vec3 a_position;\nvoid main() { gl_Position = vec4(a_position, 1.0); }\n";
+    static const char* fragment =
+        "#version 120\nuniform bool mirror;\nuniform vec4 clipcolorplane;\n"
+        "void main() { gl_FragColor = mirror ? clipcolorplane : vec4(0.0); }\n";
+    auto program = buildProgram(vertex, fragment);
+    const Case cases[] = {{0, 0}, {1, 1}, {3, 0}, {4, 1}, {7, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mirrorFlags);
+        auto root = spOrvoGroup::create();
+        root->getOrCreateStateSet()->setAttribute(QSharedPointer<OrvoProgram>::create(program));
+        auto instance = spOrvoModelInstance::create();
+        instance->setMirrorFlags(c.mirrorFlags);
+        instance->setSelected(true);
+        instance->setClipColorPlane(QVector4D(0, 0, 1, 2));
+        instance->setPosition(QVector3D(1, 2, 3));
+        auto inside = QSharedPointer<ProbeDrawable>::create("mirror");
+        auto sibling = QSharedPointer<ProbeDrawable>::create("mirror");
+        auto plane = QSharedPointer<ProbeDrawable>::create("clipcolorplane");
+        instance->addChild(inside);
+        root->addChild(instance);
+        root->addChild(sibling);
+        root->addChild(plane);
+        render(*root);
+        ASSERT_EQ(inside->samples.size(), 1u);
+        EXPECT_EQ(inside->samples[0].integer, c.mirror);
+        EXPECT_EQ(sibling->samples[0].integer, c.mirror);
+        EXPECT_EQ(plane->samples[0].vec4, QVector4D(0, 0, 1, 2));
+    }
+}
+
+TEST_F(RenderTraversalGLTest, TrayExtentsAndSelectionReachTheLitShader)
+{
+    trayExtents() = OrvoTrayExtents{120, 80, 150};
+    auto root = spOrvoGroup::create();
+    root->setStateSet(litState());
+    auto instance = spOrvoModelInstance::create();
+    instance->setSelected(true);
+    auto x = QSharedPointer<ProbeDrawable>::create("x");
+    auto y = QSharedPointer<ProbeDrawable>::create("y");
+    auto z = QSharedPointer<ProbeDrawable>::create("z");
+    auto select = QSharedPointer<ProbeDrawable>::create("select");
+    for (const auto& probe : {x, y, z, select})
+        instance->addChild(probe);
+    root->addChild(instance);
+    render(*root);
+    EXPECT_EQ(x->samples.at(0).scalar, 60.0f);
+    EXPECT_EQ(y->samples.at(0).scalar, 40.0f);
+    EXPECT_EQ(z->samples.at(0).integer, 150);
+    EXPECT_EQ(select->samples.at(0).integer, 1);
+}
+
+TEST_F(RenderTraversalGLTest, SupportsTakeTheTransparencyAndCanBeSkipped)
+{
+    auto root = spOrvoGroup::create();
+    root->setStateSet(litState());
+    auto touch = QSharedPointer<OrvoTouchSupportInstance>::create();
+    touch->setSupportPoint(spOrvoSupportPoint(new OrvoSupportPoint{1}));
+    auto body = QSharedPointer<OrvoSupportBody>::create();
+    body->setSupportPoint(spOrvoSupportPoint(new OrvoSupportPoint{4}));
+    auto touchProbe = QSharedPointer<ProbeDrawable>::create("material.transparent");
+    auto bodyProbe = QSharedPointer<ProbeDrawable>::create("material.transparent");
+    auto modelProbe = QSharedPointer<ProbeDrawable>::create("material.transparent");
+    touch->getOrCreateStateSet();
+    body->getOrCreateStateSet();
+    touch->addChild(touchProbe);
+    body->addChild(bodyProbe);
+    root->addChild(touch);
+    root->addChild(body);
+    root->addChild(modelProbe);
+
+    m_renderer->setSupportTransparency(0.25f);
+    m_renderer->setSkipSupports(false);
+    render(*root);
+    ASSERT_EQ(touchProbe->samples.size(), 1u);
+    ASSERT_EQ(bodyProbe->samples.size(), 1u);
+    EXPECT_FLOAT_EQ(touchProbe->samples[0].scalar, 1.0f);
+    EXPECT_FLOAT_EQ(bodyProbe->samples[0].scalar, 0.25f);
+    EXPECT_FLOAT_EQ(modelProbe->samples[0].scalar, 1.0f);
+    EXPECT_FLOAT_EQ(body->transparency(), 0.25f);
+
+    m_renderer->setSkipSupports(true);
+    render(*root);
+    EXPECT_EQ(touchProbe->samples.size(), 1u);
+    EXPECT_EQ(bodyProbe->samples.size(), 1u);
+    EXPECT_EQ(modelProbe->samples.size(), 2u);
+}
+
+TEST_F(RenderTraversalGLTest, TextureUnitsAreBoundOnceWhileUnchanged)
+{
+    QImage red(4, 4, QImage::Format_RGBA8888);
+    red.fill(Qt::red);
+    auto unit0 = QSharedPointer<Texture2D>::create(red);
+    auto unit1 = QSharedPointer<Texture2D>::create(red);
+    OrvoStateSet set;
+    set.setTextureAttribute(0, unit0);
+    set.setTextureAttribute(1, unit1);
+
+    QOpenGLFunctions* f = m_context->functions();
+    const auto boundOn = [f](int unit) {
+        f->glActiveTexture(GL_TEXTURE0 + unit);
+        GLint id = 0;
+        f->glGetIntegerv(GL_TEXTURE_BINDING_2D, &id);
+        return GLuint(id);
+    };
+
+    m_renderer->reset();
+    f->glActiveTexture(GL_TEXTURE0);
+    m_renderer->pushStateSet(&set);
+    m_renderer->applyState();
+    ASSERT_TRUE(unit0->getTexture());
+    ASSERT_TRUE(unit1->getTexture());
+    EXPECT_EQ(boundOn(1), unit1->getTexture()->textureId());
+    EXPECT_EQ(boundOn(0), unit0->getTexture()->textureId());
+
+    // Unbind behind the visitor's back: an unchanged state sends nothing.
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    f->glActiveTexture(GL_TEXTURE1);
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    m_renderer->applyState();
+    EXPECT_EQ(boundOn(0), 0u);
+    EXPECT_EQ(boundOn(1), 0u);
+    m_renderer->popStateSet();
+    f->glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(RenderTraversalGLTest, TextureWithoutImageUnbindsEveryTime)
+{
+    QOpenGLFunctions* f = m_context->functions();
+    QImage red(2, 2, QImage::Format_RGBA8888);
+    red.fill(Qt::red);
+    Texture2D withImage(red);
+    Texture2D empty;
+    for (int round = 0; round < 2; ++round) {
+        withImage.apply(*m_renderer);
+        GLint id = 0;
+        f->glGetIntegerv(GL_TEXTURE_BINDING_2D, &id);
+        EXPECT_NE(id, 0);
+        empty.apply(*m_renderer);
+        f->glGetIntegerv(GL_TEXTURE_BINDING_2D, &id);
+        EXPECT_EQ(id, 0);
+        EXPECT_TRUE(empty.isDirty());
+    }
+    EXPECT_FALSE(withImage.isDirty());
+}
+
+TEST_F(RenderTraversalGLTest, BackFacesDrawnAsLinesLeaveFrontFacesFilled)
+{
+    // Seen from below, the square's front faces away: polygon mode only for back faces shows lines.
+    auto root = spOrvoGroup::create();
+    root->setStateSet(flatState(QVector4D(1, 0, 0, 1)));
+    auto square = makeSquareDrawable(4.0f, 0.0f);
+    square->getOrCreateStateSet()->setAttribute(
+        QSharedPointer<PolygonMode>::create(PolygonMode::BACK, GL_LINE));
+    root->addChild(square);
+    EXPECT_TRUE(isRed(pixel(render(*root), 32, 32)));
+    useBottomView();
+    const QImage below = render(*root);
+    // Off the diagonal edge of the two triangles.
+    EXPECT_TRUE(isBackground(pixel(below, 36, 30)));
+    EXPECT_TRUE(isRed(pixel(below, 32, 19)) || isRed(pixel(below, 32, 20)));
+}
