@@ -205,7 +205,6 @@ bool OrvoModelData::isPickable() const
 
 void OrvoModelData::fillBuffers()
 {
-    initializeOpenGLFunctions();
     // A copy that still shares the buffers keeps drawing them; refill our own.
     if (!buffers || buffers.use_count() > 1)
         buffers = detail::OrvoMeshBuffers::create();
@@ -233,6 +232,11 @@ void OrvoModelData::draw(const OrvoRenderInfo& info)
     QOpenGLShaderProgram* program = info.program;
     if (!program || !QOpenGLContext::currentContext())
         return;
+    // A copy starts with filled shared buffers but its own function table.
+    if (!glReady) {
+        initializeOpenGLFunctions();
+        glReady = true;
+    }
     if (!buffersBuilt)
         fillBuffers();
     if (!buffers || !buffers->isCreated())

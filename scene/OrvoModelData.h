@@ -115,6 +115,7 @@ private:
     OrvoBoundingBox boundingBox;
     std::shared_ptr<detail::OrvoMeshBuffers> buffers;  // null until the first draw
     bool buffersBuilt = false;
+    bool glReady = false;
     std::atomic<bool> everDrawn{false};
     QString unit;
     bool flipped = false;

@@ -1,0 +1,230 @@
+#include "MeshFixtureHelpers.h"
+#include "RenderGLHelpers.h"
+
+#include "scene/OrvoModelData.h"
+#include "scene/OrvoModelInstance.h"
+#include "scene/detail/OrvoMeshBuffers.h"
+
+#include <QCoreApplication>
+#include <QOpenGLFunctions>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Shows the pick code, or red where the corner's picked flag is set.
+const char* kPickedVertex = R"(#version 120
+attribute vec3 a_position;
+attribute vec4 a_color;
+attribute vec2 a_picked;
+uniform mat4 modelView;
+uniform mat4 projection;
+varying vec4 v_color;
+void main()
+{
+    gl_Position = projection * modelView * vec4(a_position, 1.0);
+    v_color = a_picked.x > 0.5 ? vec4(1.0, 0.0, 0.0, 1.0) : a_color;
+}
+)";
+const char* kPickedFragment = R"(#version 120
+varying vec4 v_color;
+void main() { gl_FragColor = v_color; }
+)";
+
+int codeOf(const QColor& c)
+{
+    return c.red() + c.green() * 256 + c.blue() * 65536;
+}
+
+// Pixel of a world coordinate in the fixture's 64-pixel top view of -10..10.
+int px(float world)
+{
+    return int((world + 10.0f) / 20.0f * 64.0f);
+}
+
+class ModelDataGL : public RenderGLFixture
+{
+protected:
+    // Draws the mesh straight through its draw(), as the picking pass does.
+    QImage drawDirect(OrvoModelData& mesh, QOpenGLShaderProgram& program)
+    {
+        QOpenGLFunctions* f = m_context->functions();
+        m_fbo->bind();
+        f->glViewport(0, 0, kSize, kSize);
+        f->glClearColor(1, 1, 1, 1);
+        f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        f->glEnable(GL_DEPTH_TEST);
+        program.bind();
+        program.setUniformValue("modelView", m_view);
+        program.setUniformValue("projection", m_projection);
+        program.setUniformValue("notraymodel", QMatrix4x4());
+        program.setUniformValue("u_clipPlane", QVector4D(0, 0, 0, 1));
+        program.setUniformValue("d_clipPlane", QVector4D(0, 0, 0, 1));
+        mesh.draw(OrvoRenderInfo{&program, nullptr});
+        program.release();
+        f->glDisable(GL_DEPTH_TEST);
+        const QImage image = m_fbo->toImage();
+        m_fbo->release();
+        return image;
+    }
+
+    int codeAt(const QImage& image, float x, float y) const { return codeOf(pixel(image, px(x), px(y))); }
+
+    // The mesh's own vertices scaled about the origin.
+    static QSharedPointer<QList<QVector3D>> scaled(const OrvoModelData& mesh, float factor)
+    {
+        auto out = QSharedPointer<QList<QVector3D>>::create(*mesh.vertexArray());
+        for (QVector3D& v : *out)
+            v *= factor;
+        return out;
+    }
+
+    spOrvoModelData cube(float halfSize) const
+    {
+        return meshfixture::preparedMesh(meshfixture::cubeSoup(-halfSize, halfSize));
+    }
+
+    static constexpr int kBackground = 0xFFFFFF;
+};
+
+TEST_F(ModelDataGL, DrawsThePickCodesOfTheNearestTriangles)
+{
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    spOrvoModelData mesh = cube(5);
+    const QImage image = drawDirect(*mesh, *program);
+    EXPECT_TRUE(mesh->areBuffersBuilt());
+    // The top face is triangles 2 (below its diagonal) and 3 (above it).
+    EXPECT_EQ(codeAt(image, 3, -3), 2);
+    EXPECT_EQ(codeAt(image, -3, 3), 3);
+    EXPECT_EQ(codeAt(image, -8, -8), kBackground);
+    EXPECT_EQ(codeAt(image, 7, 0), kBackground);
+}
+
+TEST_F(ModelDataGL, EditsShowOnlyAfterInvalidateBuffers)
+{
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    spOrvoModelData mesh = cube(5);
+    drawDirect(*mesh, *program);
+
+    mesh->setVertexArray(scaled(*mesh, 0.4f));
+    mesh->setIndexArray(QSharedPointer<QList<unsigned int>>::create(*mesh->indexArray()));
+    EXPECT_EQ(codeAt(drawDirect(*mesh, *program), 4, -4), 2);
+
+    mesh->invalidateBuffers();
+    const QImage image = drawDirect(*mesh, *program);
+    EXPECT_EQ(codeAt(image, 4, -4), kBackground);
+    EXPECT_EQ(codeAt(image, 1, -1), 2);
+
+    // A longer index list than the buffers hold draws only what they hold.
+    auto longer = QSharedPointer<QList<unsigned int>>::create(*mesh->indexArray());
+    longer->append(*mesh->indexArray());
+    mesh->setIndexArray(longer);
+    EXPECT_EQ(codeAt(drawDirect(*mesh, *program), 1, -1), 2);
+}
+
+TEST_F(ModelDataGL, PickedFlagsReachTheShaderAndAreOptional)
+{
+    auto program = buildProgram(kPickedVertex, kPickedFragment);
+    spOrvoModelData withFlags = cube(5);
+    auto flags = QSharedPointer<QList<QVector2D>>::create(*withFlags->pickedArray());
+    for (qsizetype c = 6; c < 9; ++c)  // triangle 2
+        (*flags)[c] = QVector2D(1, 0);
+    withFlags->setPickedFlags(flags);
+    const QImage picked = drawDirect(*withFlags, *program);
+    EXPECT_EQ(pixel(picked, px(3), px(-3)), QColor(255, 0, 0));
+    EXPECT_EQ(codeAt(picked, -3, 3), 3);
+
+    spOrvoModelData withoutFlags = cube(5);
+    withoutFlags->setPickedFlags({});
+    const QImage plain = drawDirect(*withoutFlags, *program);
+    EXPECT_EQ(codeAt(plain, 3, -3), 2);
+}
+
+TEST_F(ModelDataGL, CopiesShareTheBuffersAndTheLastOneFreesThem)
+{
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    const int before = detail::OrvoMeshBuffers::liveCount();
+    spOrvoModelData mesh = cube(5);
+    drawDirect(*mesh, *program);
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before + 1);
+
+    auto copy = std::make_unique<OrvoModelData>(*mesh);
+    EXPECT_EQ(codeAt(drawDirect(*copy, *program), 3, -3), 2);
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before + 1);
+
+    mesh.reset();
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before + 1);
+    EXPECT_EQ(codeAt(drawDirect(*copy, *program), 3, -3), 2);
+    copy.reset();
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before);
+}
+
+TEST_F(ModelDataGL, ACopyThatRefillsGetsItsOwnBuffers)
+{
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    spOrvoModelData mesh = cube(5);
+    drawDirect(*mesh, *program);
+    OrvoModelData small(*mesh);
+    small.setVertexArray(scaled(*mesh, 0.4f));
+    small.invalidateBuffers();
+    EXPECT_EQ(codeAt(drawDirect(small, *program), 4, -4), kBackground);
+    EXPECT_EQ(codeAt(drawDirect(*mesh, *program), 4, -4), 2);
+}
+
+TEST_F(ModelDataGL, BuffersDroppedOnAWorkerAreFreedOnTheGuiThread)
+{
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    const int before = detail::OrvoMeshBuffers::liveCount();
+    spOrvoModelData mesh = cube(5);
+    drawDirect(*mesh, *program);
+    m_context->doneCurrent();
+
+    std::unique_ptr<QThread> worker(QThread::create([held = std::move(mesh)]() mutable { held.reset(); }));
+    worker->start();
+    worker->wait();
+    worker.reset();
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before + 1);
+
+    // The release waits for the GUI thread and makes the owning context current there.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before);
+    EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+    ASSERT_TRUE(m_context->makeCurrent(m_surface.get()));
+}
+
+TEST_F(ModelDataGL, WorkersCannotSwapListsOfADrawnMesh)
+{
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    spOrvoModelData mesh = cube(5);
+    drawDirect(*mesh, *program);
+    QList<unsigned int>* held = mesh->indexArray();
+    bool installed = true;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        installed = mesh->setIndexArray(QSharedPointer<QList<unsigned int>>::create());
+    }));
+    worker->start();
+    worker->wait();
+    EXPECT_FALSE(installed);
+    EXPECT_EQ(mesh->indexArray(), held);
+    EXPECT_TRUE(mesh->setIndexArray(QSharedPointer<QList<unsigned int>>::create(*held)));
+}
+
+TEST_F(ModelDataGL, RenderTraversalDrawsAPlacedLitModel)
+{
+    auto root = spOrvoGroup::create();
+    root->setStateSet(litState());
+    auto instance = spOrvoModelInstance::create();
+    instance->addChild(cube(2));
+    instance->setPosition({5, 0, 0});
+    root->addChild(instance);
+    const QImage image = render(*root);
+    const QColor lit = pixel(image, px(5), px(0));
+    EXPECT_GT(lit.red(), 100);
+    EXPECT_LT(lit.green(), 50);
+    EXPECT_EQ(pixel(image, px(-5), px(0)), QColor(0, 0, 128));
+}
+
+}  // namespace
