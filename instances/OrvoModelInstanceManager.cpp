@@ -1,0 +1,897 @@
+#include "instances/OrvoModelInstanceManager.h"
+
+#include "instances/AddInstanceCommand.h"
+#include "instances/DeleteInstanceCommand.h"
+#include "instances/DeselectInstanceCommand.h"
+#include "instances/HideInstanceCommand.h"
+#include "instances/OrvoModelListDelegate.h"
+#include "instances/OrvoSceneNames.h"
+#include "instances/SelectInstanceCommand.h"
+#include "instances/ShowInstanceCommand.h"
+#include "printer/OrvoCurrentPrinterType.h"
+#include "printer/OrvoPrinterConfigManager.h"
+#include "printer/OrvoPrinterProperty.h"
+#include "scene/OrvoGroup.h"
+#include "scene/OrvoModelInstance.h"
+#include "scene/OrvoStateSet.h"
+#include "scene/OrvoUniform.h"
+
+#include <QSet>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Uniting with an invalid box leaves the box as it is.
+void unite(OrvoBoundingBox& box, const OrvoBoundingBox& other)
+{
+    if (other.valid())
+        box.expandBy(other);
+}
+
+template <typename T>
+void appendOnce(QList<T*>& list, T* item)
+{
+    if (item && !list.contains(item))
+        list.append(item);
+}
+
+const QVector3D kNormalColour(97.0f / 255.0f, 155.0f / 255.0f, 168.0f / 255.0f);
+const QVector3D kSelectedColour(0.0f, 163.0f / 255.0f, 224.0f / 255.0f);
+
+void setHighlight(OrvoModelInstance& instance, const QVector3D& colour)
+{
+    const auto stateSet = instance.getOrCreateStateSet();
+    stateSet->addUniform(QSharedPointer<OrvoUniform>::create(QStringLiteral("material.ambient"), colour), 1);
+    stateSet->addUniform(QSharedPointer<OrvoUniform>::create(QStringLiteral("material.diffuse"), colour), 1);
+}
+
+QVector3D currentPrinterBuildArea();
+
+}  // namespace
+
+OrvoModelInstanceManager::OrvoModelInstanceManager()
+    : m_buildArea(&currentPrinterBuildArea), m_random(OrvoInstancePlacer::systemRandom())
+{
+}
+
+OrvoModelInstanceManager::~OrvoModelInstanceManager() = default;
+
+OrvoModelInstanceManager& OrvoModelInstanceManager::instance()
+{
+    static OrvoModelInstanceManager manager;
+    return manager;
+}
+
+// ---- registration ----------------------------------------------------------
+
+void OrvoModelInstanceManager::addUIDelegate(OrvoUIDelegate* delegate)
+{
+    appendOnce(m_uiDelegates, delegate);
+}
+
+void OrvoModelInstanceManager::addTrayCollisionListener(OnBoundingBoxChangedListener* listener)
+{
+    appendOnce(m_sceneBoundListeners, listener);
+}
+
+void OrvoModelInstanceManager::addBoundingBoxListener(OnBoundingBoxChangedListener* listener)
+{
+    appendOnce(m_selectionBoundListeners, listener);
+}
+
+void OrvoModelInstanceManager::addSceneDirtyListener(SceneDirtyListener* listener)
+{
+    appendOnce(m_sceneDirtyListeners, listener);
+}
+
+void OrvoModelInstanceManager::addNameChangedListener(NameChangedListener* listener)
+{
+    appendOnce(m_nameListeners, listener);
+}
+
+void OrvoModelInstanceManager::setTitleListener(NameChangedListener* listener)
+{
+    m_titleListener = listener;
+}
+
+void OrvoModelInstanceManager::setSelectedListener(OnSelectedListener* listener)
+{
+    m_selectedListener = listener;
+}
+
+void OrvoModelInstanceManager::setDrawCallBack(RequestDrawCallBack* callBack)
+{
+    m_drawCallBack = callBack;
+}
+
+void OrvoModelInstanceManager::setSupportDelegate(SelectedModelSupportChangedDelegate* delegate)
+{
+    m_supportDelegate = delegate;
+}
+
+void OrvoModelInstanceManager::setRootGroup(QSharedPointer<OrvoGroup> group)
+{
+    m_rootGroup = std::move(group);
+}
+
+void OrvoModelInstanceManager::setUndoStack(QUndoStack* stack)
+{
+    m_undoStack = stack;
+}
+
+void OrvoModelInstanceManager::setRightTools(OrvoModelListDelegate* rightTools)
+{
+    m_rightTools = rightTools;
+}
+
+void OrvoModelInstanceManager::setSceneFileName(const QString& path)
+{
+    m_scenePath = path;
+    updateTitleName();
+    updateFileName();
+}
+
+void OrvoModelInstanceManager::setBuildAreaSource(BuildAreaSource source)
+{
+    m_buildArea = source ? std::move(source) : BuildAreaSource(&currentPrinterBuildArea);
+}
+
+void OrvoModelInstanceManager::setRandomSource(OrvoInstancePlacer::RandomSource source)
+{
+    m_random = source ? std::move(source) : OrvoInstancePlacer::systemRandom();
+}
+
+// ---- queries ---------------------------------------------------------------
+
+bool OrvoModelInstanceManager::isHidden(const spOrvoInstanceRecord& record) const
+{
+    return m_hiddenRecords.contains(record);
+}
+
+QList<OrvoModelInstance*> OrvoModelInstanceManager::instancesOf(const OrvoInstanceRecordList& records) const
+{
+    QList<OrvoModelInstance*> result;
+    result.reserve(records.size());
+    for (const auto& record : records)
+        result.append(record->instance.data());
+    return result;
+}
+
+QList<QSharedPointer<OrvoModelInstance>> OrvoModelInstanceManager::visibleInstances() const
+{
+    QList<QSharedPointer<OrvoModelInstance>> result;
+    for (const auto& record : m_records) {
+        if (!isHidden(record))
+            result.append(record->instance);
+    }
+    return result;
+}
+
+QList<OrvoModelInstance*> OrvoModelInstanceManager::instances() const
+{
+    return instancesOf(m_records);
+}
+
+QList<OrvoModelInstance*> OrvoModelInstanceManager::selectedInstances() const
+{
+    QList<OrvoModelInstance*> result;
+    for (const auto& record : m_records) {
+        if (!record->selected)
+            continue;
+        record->instance->setSelected(true);
+        result.append(record->instance.data());
+    }
+    return result;
+}
+
+spOrvoInstanceRecord OrvoModelInstanceManager::recordOf(OrvoPositionAttitudeTransfrom* node) const
+{
+    for (const auto& record : m_records) {
+        if (record->instance.data() == node)
+            return record;
+    }
+    return {};
+}
+
+OrvoInstanceRecordList OrvoModelInstanceManager::recordsOf(const QList<OrvoModelInstance*>& instances) const
+{
+    OrvoInstanceRecordList result;
+    for (OrvoModelInstance* instance : instances) {
+        for (const auto& record : m_records) {
+            if (record->instance.data() == instance)
+                result.append(record);
+        }
+    }
+    return result;
+}
+
+OrvoBoundingBox OrvoModelInstanceManager::sceneBoundingBox() const
+{
+    OrvoBoundingBox box;
+    for (const auto& record : m_records)
+        unite(box, record->instance->getBound());
+    return box;
+}
+
+OrvoBoundingBox OrvoModelInstanceManager::selectionBoundingBox() const
+{
+    OrvoBoundingBox box;
+    for (const auto& record : m_selectedRecords)
+        unite(box, record->instance->getBound());
+    return box;
+}
+
+bool OrvoModelInstanceManager::hasInstances() const
+{
+    return !visibleInstances().isEmpty();
+}
+
+bool OrvoModelInstanceManager::hasSelection() const
+{
+    return !selectedInstances().isEmpty();
+}
+
+// ---- notifications ---------------------------------------------------------
+
+void OrvoModelInstanceManager::tellSceneBound()
+{
+    for (auto* listener : m_sceneBoundListeners)
+        listener->onBoundingBoxChanged(m_sceneBound);
+}
+
+void OrvoModelInstanceManager::tellSceneDirty()
+{
+    for (auto* listener : m_sceneDirtyListeners)
+        listener->onSceneDirty();
+}
+
+void OrvoModelInstanceManager::requestDraw()
+{
+    if (m_drawCallBack)
+        m_drawCallBack->requestDraw();
+}
+
+void OrvoModelInstanceManager::tellPanelsEnabled(bool enabled)
+{
+    for (auto* delegate : m_uiDelegates) {
+        if (enabled)
+            delegate->enablePanel();
+        else
+            delegate->disablePanel();
+    }
+}
+
+void OrvoModelInstanceManager::tellSupportsOfSelection()
+{
+    if (m_supportDelegate)
+        m_supportDelegate->onSupportsOfInstancesCopied(instancesOf(m_selectedRecords));
+}
+
+QVector3D OrvoModelInstanceManager::selectionPosition() const
+{
+    const OrvoBoundingBox& b = m_selectionBound;
+    return QVector3D((b.xMin() + b.xMax()) * 0.5f, (b.yMin() + b.yMax()) * 0.5f,
+                     (b.zMax() + b.zMin()) * 0.5f - (b.zMax() - b.zMin()) * 0.5f);
+}
+
+OrvoSelectionSize OrvoModelInstanceManager::selectionSize() const
+{
+    const OrvoBoundingBox& b = m_selectionBoundWithSupports;
+    OrvoSelectionSize size;
+    size.width = b.xMax() - b.xMin();
+    size.depth = b.yMax() - b.yMin();
+    size.height = b.zMax() - b.zMin();
+    size.scalePercent = m_scalePercent;
+    return size;
+}
+
+void OrvoModelInstanceManager::updateSceneBound()
+{
+    m_sceneBound.init();
+    for (const auto& record : m_records)
+        unite(m_sceneBound, record->instance->getBound());
+    if (m_supportDelegate)
+        unite(m_sceneBound, m_supportDelegate->allSupportsBound());
+    tellSceneBound();
+}
+
+void OrvoModelInstanceManager::updateSelectionBound()
+{
+    m_selectionBoundWithSupports.init();
+    m_selectionBound.init();
+    for (const auto& record : m_selectedRecords) {
+        const OrvoBoundingBox bound = record->instance->getBound();
+        unite(m_selectionBoundWithSupports, bound);
+        unite(m_selectionBound, bound);
+    }
+    if (m_supportDelegate)
+        unite(m_selectionBoundWithSupports, m_supportDelegate->selectedSupportsBound());
+    if (m_selectedListener)
+        m_selectedListener->onSelected(this);
+    for (auto* listener : m_selectionBoundListeners)
+        listener->onBoundingBoxChanged(m_selectionBoundWithSupports);
+}
+
+void OrvoModelInstanceManager::updateAfterChange()
+{
+    updateSelectionBound();
+    updateSceneBound();
+    const QVector3D position = selectionPosition();
+    for (auto* delegate : m_uiDelegates)
+        delegate->onPositionChanged(position);
+    tellSceneDirty();
+    requestDraw();
+}
+
+void OrvoModelInstanceManager::updateAfterScale(float value)
+{
+    updateSelectionBound();
+    updateSceneBound();
+    m_scalePercent = value;
+    const OrvoSelectionSize size = selectionSize();
+    for (auto* delegate : m_uiDelegates)
+        delegate->onSizeChanged(size);
+    tellSceneDirty();
+    requestDraw();
+}
+
+void OrvoModelInstanceManager::onSupportChanged()
+{
+    updateSceneBound();
+    updateSelectionBound();
+    const OrvoSelectionSize size = selectionSize();
+    const QVector3D position = selectionPosition();
+    for (auto* delegate : m_uiDelegates) {
+        delegate->onSizeChanged(size);
+        delegate->onPositionChanged(position);
+    }
+    tellSceneDirty();
+    requestDraw();
+}
+
+void OrvoModelInstanceManager::updateTitleName()
+{
+    const QString title = OrvoSceneNames::title(m_scenePath, OrvoSceneNames::distinctPaths(m_records));
+    if (m_titleListener)
+        m_titleListener->onNameChanged(title);
+}
+
+void OrvoModelInstanceManager::updateFileName()
+{
+    const QString name = OrvoSceneNames::fileName(m_scenePath, OrvoSceneNames::distinctPaths(m_records));
+    for (auto* listener : m_nameListeners)
+        listener->onNameChanged(name);
+}
+
+// ---- supports --------------------------------------------------------------
+
+void OrvoModelInstanceManager::removeAllSupports()
+{
+    if (!m_supportDelegate)
+        return;
+    m_supportDelegate->removeSupportsOfInstances(instances());
+    m_supportDelegate->deleteSupportInstances();
+}
+
+void OrvoModelInstanceManager::removeSupportsOfSelection()
+{
+    if (m_supportDelegate)
+        m_supportDelegate->removeSupportsOfInstances(instancesOf(m_selectedRecords));
+}
+
+void OrvoModelInstanceManager::removeSupportsOfInstances(const QList<OrvoModelInstance*>& instances)
+{
+    if (m_supportDelegate)
+        m_supportDelegate->removeSupportsOfInstances(instances);
+}
+
+void OrvoModelInstanceManager::supportsOfInstance(OrvoModelInstance* instance, spOrvoGroup& group,
+                                                  spSupportInstanceList& list) const
+{
+    group.reset();
+    list.reset();
+    if (m_supportDelegate)
+        m_supportDelegate->getSupportsOfInstance(instance, group, list);
+}
+
+void OrvoModelInstanceManager::takeSupportsInto(const spOrvoInstanceRecord& record)
+{
+    spOrvoGroup group;
+    spSupportInstanceList list;
+    supportsOfInstance(record->instance.data(), group, list);
+    // A model the editor holds nothing for keeps what its record already has.
+    if (group) {
+        record->supportGroup = group;
+        record->supportList = list;
+    }
+}
+
+void OrvoModelInstanceManager::giveSupportsBack(const spOrvoInstanceRecord& record)
+{
+    if (!m_supportDelegate || !record->supportGroup)
+        return;
+    m_supportDelegate->addSupportsOfInstance(record->instance.data(), record->supportGroup, record->supportList);
+    record->supportGroup.reset();
+    record->supportList.reset();
+}
+
+void OrvoModelInstanceManager::beginBoolOpMacro()
+{
+    if (m_undoStack)
+        m_undoStack->beginMacro(QStringLiteral("boolOp"));
+}
+
+void OrvoModelInstanceManager::endMacro()
+{
+    if (m_undoStack)
+        m_undoStack->endMacro();
+}
+
+// ---- mirroring and support notifications -----------------------------------
+
+void OrvoModelInstanceManager::mirrorInstances(const OrvoInstanceRecordList& records, int axis,
+                                               const SupportStateMap& restore)
+{
+    for (const auto& record : records) {
+        OrvoModelInstance* instance = record->instance.data();
+        if (axis == 1 || axis == 2 || axis == 4)
+            instance->setMirrorFlags(instance->getMirrorFlags() ^ axis);
+        if (axis == 1 || axis == 2) {
+            mirrorSupports(instance, axis);
+        } else if (axis == 4 && m_supportDelegate) {
+            const auto kept = restore.constFind(instance);
+            if (kept == restore.constEnd()) {
+                m_supportDelegate->removeSupportsOfInstance(instance);
+            } else {
+                spOrvoGroup group = kept->first;
+                spSupportInstanceList list = kept->second;
+                m_supportDelegate->addSupportsOfInstance(instance, group, list);
+            }
+        }
+        unite(m_sceneBound, instance->getBound());
+    }
+    if (axis == 4 && !restore.isEmpty())
+        tellSupportsOfSelection();
+    tellSceneBound();
+    updateSelectionBound();
+    updateSceneBound();
+    requestDraw();
+}
+
+void OrvoModelInstanceManager::mirrorSupports(OrvoModelInstance* instance, int axis)
+{
+    if (!m_supportDelegate || (axis != 1 && axis != 2))
+        return;
+    spOrvoGroup group;
+    spSupportInstanceList list;
+    m_supportDelegate->getSupportsOfInstance(instance, group, list);
+    if (!list)
+        return;
+    const QVector3D position = instance->getPosition();
+    for (const auto& part : *list) {
+        if (!part)
+            continue;
+        if (axis == 1)
+            m_supportDelegate->mirrorSupportPartX(part->supportPoint(), position.x());
+        else
+            m_supportDelegate->mirrorSupportPartY(part->supportPoint(), position.y());
+    }
+}
+
+void OrvoModelInstanceManager::notifyTransformStart(OrvoModelInstance* instance)
+{
+    if (m_supportDelegate)
+        m_supportDelegate->removeSupportsOfInstance(instance);
+}
+
+void OrvoModelInstanceManager::notifyMoved(OrvoModelInstance* instance, const QVector3D& delta)
+{
+    if (m_supportDelegate)
+        m_supportDelegate->onSelectedModelMoved(instance, delta);
+    tellSceneDirty();
+}
+
+void OrvoModelInstanceManager::notifyMovedWithSupports(OrvoModelInstance* instance, const QVector3D& delta,
+                                                       spOrvoGroup group, spSupportInstanceList list)
+{
+    if (!m_supportDelegate)
+        return;
+    m_supportDelegate->removeSupportsOfInstance(instance);
+    m_supportDelegate->addSupportsOfInstance(instance, group, list);
+    m_supportDelegate->onSelectedModelMoved(instance, delta);
+}
+
+void OrvoModelInstanceManager::notifyRotated(OrvoModelInstance* instance, const QQuaternion& turn)
+{
+    if (m_supportDelegate)
+        m_supportDelegate->onSelectedModelRotated(instance, turn);
+    tellSceneDirty();
+}
+
+void OrvoModelInstanceManager::applyTransformUndo(OrvoModelInstance* instance, spOrvoGroup group,
+                                                  spSupportInstanceList list)
+{
+    if (m_supportDelegate) {
+        m_supportDelegate->addSupportsOfInstance(instance, group, list);
+        tellSupportsOfSelection();
+    }
+    tellSceneDirty();
+}
+
+void OrvoModelInstanceManager::updatePanels()
+{
+    int unitKind = 2;
+    if (!m_selectedRecords.isEmpty()) {
+        const QString first = m_selectedRecords.first()->instance->getUnit();
+        unitKind = first == QLatin1String("millimeter") ? 1 : first == QLatin1String("inch") ? 0 : 2;
+        const bool mixed = std::any_of(m_selectedRecords.begin(), m_selectedRecords.end(),
+                                       [&](const spOrvoInstanceRecord& r) { return r->instance->getUnit() != first; });
+        if (mixed)
+            unitKind = 2;
+    }
+    updateSelectionBound();
+    if (m_selectedRecords.isEmpty()) {
+        for (auto* delegate : m_uiDelegates)
+            delegate->onSelectionCleared();
+        return;
+    }
+    m_scalePercent = m_selectedRecords.size() == 1 ? m_selectedRecords.first()->instance->getScale().x() : 1.0f;
+    OrvoSelectionInfo info;
+    info.position = selectionPosition();
+    info.bound = m_selectionBoundWithSupports;
+    info.scalePercent = m_scalePercent;
+    info.unitKind = unitKind;
+    for (auto* delegate : m_uiDelegates)
+        delegate->onSelectionChanged(info);
+}
+
+// ---- placement -------------------------------------------------------------
+
+void OrvoModelInstanceManager::placeNewInstance(OrvoPositionAttitudeTransfrom* instance,
+                                                const QList<QSharedPointer<OrvoModelInstance>>& obstacles) const
+{
+    const QVector3D area = m_buildArea();
+    const float z0 = instance->getPosition().z();
+    instance->setPosition(QVector3D(0.0f, 0.0f, z0));
+    QList<OrvoBoundingBox> boxes;
+    boxes.reserve(obstacles.size());
+    for (const auto& obstacle : obstacles)
+        boxes.append(obstacle->getBound());
+    const QVector2D spot = OrvoInstancePlacer::place(instance->getBound(), boxes, area, m_random);
+    instance->setPosition(QVector3D(spot.x(), spot.y(), z0));
+}
+
+// ---- requests --------------------------------------------------------------
+
+void OrvoModelInstanceManager::pushSelection(const OrvoInstanceRecordList& oldSelection,
+                                             const OrvoInstanceRecordList& newSelection)
+{
+    pushCommand(new SelectInstanceCommand(this, qMakePair(oldSelection, newSelection)));
+}
+
+void OrvoModelInstanceManager::prepareForAdding(const OrvoInstanceRecordList& records, bool place)
+{
+    QList<QSharedPointer<OrvoModelInstance>> obstacles = visibleInstances();
+    for (const auto& record : records) {
+        OrvoModelInstance* instance = record->instance.data();
+        if (place)
+            placeNewInstance(instance, obstacles);
+        record->selected = false;
+        instance->setSelected(false);
+        record->position = instance->getPosition();
+        record->attitude = instance->getAttitude();
+        record->scale = instance->getScale();
+        obstacles.append(record->instance);
+    }
+}
+
+void OrvoModelInstanceManager::pushCommand(QUndoCommand* command)
+{
+    // Without a stack the edit still happens, it just cannot be undone.
+    if (!m_undoStack) {
+        std::unique_ptr<QUndoCommand> owned(command);
+        owned->redo();
+        return;
+    }
+    m_undoStack->push(command);
+}
+
+void OrvoModelInstanceManager::pushAddMacro(const OrvoInstanceRecordList& records)
+{
+    if (m_undoStack)
+        m_undoStack->beginMacro(QString());
+    pushCommand(new AddInstanceCommand(this, records));
+    pushSelection(m_selectedRecords, records);
+    if (m_undoStack)
+        m_undoStack->endMacro();
+}
+
+void OrvoModelInstanceManager::addInstancesWithUndo(const OrvoInstanceRecordList& records, bool place)
+{
+    prepareForAdding(records, place);
+    pushAddMacro(records);
+}
+
+void OrvoModelInstanceManager::addInstancesInPlace(const OrvoInstanceRecordList& records)
+{
+    addInstancesWithUndo(records, false);
+}
+
+void OrvoModelInstanceManager::replaceInstances(const OrvoInstanceRecordList& records)
+{
+    prepareForAdding(records, false);
+    pushCommand(new DeleteInstanceCommand(this, m_selectedRecords));
+    pushCommand(new AddInstanceCommand(this, records));
+    pushSelection({}, records);
+}
+
+void OrvoModelInstanceManager::addToSelectionWithUndo(OrvoModelInstance* instance)
+{
+    pushSelection(m_selectedRecords, m_selectedRecords + recordsOf({instance}));
+}
+
+void OrvoModelInstanceManager::selectOnlyWithUndo(OrvoModelInstance* instance)
+{
+    if (!instance && m_selectedRecords.isEmpty())
+        return;
+    pushSelection(m_selectedRecords, instance ? recordsOf({instance}) : OrvoInstanceRecordList());
+}
+
+void OrvoModelInstanceManager::clearSelectionWithUndo()
+{
+    selectOnlyWithUndo(nullptr);
+}
+
+void OrvoModelInstanceManager::selectRecordsWithUndo(const QList<OrvoModelInstance*>& instances)
+{
+    pushSelection(m_selectedRecords, recordsOf(instances));
+}
+
+void OrvoModelInstanceManager::selectAllWithUndo()
+{
+    selectRecordsWithUndo(instances());
+}
+
+void OrvoModelInstanceManager::deselectInstancesWithUndo(const QList<OrvoModelInstance*>& instances)
+{
+    pushCommand(new DeselectInstanceCommand(this, recordsOf(instances)));
+}
+
+void OrvoModelInstanceManager::hideInstancesWithUndo(const QList<OrvoModelInstance*>& instances)
+{
+    // Only models not hidden yet, each once: the command's redo and undo keep
+    // the hidden set themselves.
+    OrvoInstanceRecordList toHide;
+    for (const auto& record : recordsOf(instances)) {
+        if (!isHidden(record) && !toHide.contains(record))
+            toHide.append(record);
+    }
+    pushCommand(new HideInstanceCommand(this, toHide));
+}
+
+void OrvoModelInstanceManager::showInstancesWithUndo(const QList<OrvoModelInstance*>& instances)
+{
+    m_shownRecords.clear();
+    for (const auto& record : recordsOf(instances)) {
+        if (isHidden(record) && !m_shownRecords.contains(record))
+            m_shownRecords.append(record);
+    }
+    pushCommand(new ShowInstanceCommand(this, m_shownRecords));
+}
+
+void OrvoModelInstanceManager::deleteAllWithUndo()
+{
+    pushCommand(new DeleteInstanceCommand(this, m_records));
+}
+
+void OrvoModelInstanceManager::deleteSelectedWithUndo()
+{
+    pushCommand(new DeleteInstanceCommand(this, m_selectedRecords));
+}
+
+void OrvoModelInstanceManager::deleteInstancesWithUndo(const QList<OrvoModelInstance*>& instances)
+{
+    pushCommand(new DeleteInstanceCommand(this, recordsOf(instances)));
+}
+
+void OrvoModelInstanceManager::deleteTextLetters()
+{
+    OrvoInstanceRecordList letters;
+    for (const auto& record : m_records) {
+        const QString& name = record->instance->getName();
+        if (name == QLatin1String("letter") || name == QLatin1String("3dfont_modle"))
+            letters.append(record);
+    }
+    if (!letters.isEmpty())
+        pushCommand(new DeleteInstanceCommand(this, letters));
+}
+
+// ---- state changes ---------------------------------------------------------
+
+void OrvoModelInstanceManager::highlight(const spOrvoInstanceRecord& record, bool selected)
+{
+    record->selected = selected;
+    record->instance->setSelected(selected);
+    setHighlight(*record->instance, selected ? kSelectedColour : kNormalColour);
+    if (m_rightTools)
+        m_rightTools->syncModelSelection(record->instance.data(), selected);
+}
+
+void OrvoModelInstanceManager::addInstances(const OrvoInstanceRecordList& records)
+{
+    if (m_records.isEmpty())
+        tellPanelsEnabled(true);
+    for (const auto& record : records) {
+        if (!m_records.contains(record))
+            m_records.append(record);
+    }
+    for (const auto& record : records) {
+        if (record->selected && !m_selectedRecords.contains(record)) {
+            record->instance->setSelected(true);
+            m_selectedRecords.append(record);
+        }
+    }
+    for (const auto& record : records) {
+        if (m_rightTools)
+            m_rightTools->addModelItem(OrvoSceneNames::modelName(record->sourcePath), record->instance.data());
+        if (m_rootGroup && !m_rootGroup->containsNode(record->instance))
+            m_rootGroup->addChild(record->instance);
+    }
+    if (m_supportDelegate) {
+        for (const auto& record : records)
+            giveSupportsBack(record);
+        tellSupportsOfSelection();
+    }
+    updatePanels();
+    updateSceneBound();
+    updateSelectionBound();
+    updateTitleName();
+    updateFileName();
+    tellSceneDirty();
+    requestDraw();
+}
+
+void OrvoModelInstanceManager::removeInstances(const OrvoInstanceRecordList& records)
+{
+    for (const auto& record : records)
+        takeSupportsInto(record);
+    for (const auto& record : records) {
+        m_records.removeOne(record);
+        m_hiddenRecords.removeOne(record);
+        m_selectedRecords.removeOne(record);
+        if (m_rootGroup)
+            m_rootGroup->removeChild(record->instance);
+        if (m_rightTools)
+            m_rightTools->removeModelItem(OrvoSceneNames::modelName(record->sourcePath), record->instance.data());
+        if (m_supportDelegate)
+            m_supportDelegate->removeSupportsOfInstance(record->instance.data());
+    }
+    tellSupportsOfSelection();
+    if (m_records.isEmpty())
+        tellPanelsEnabled(false);
+    updatePanels();
+    updateSceneBound();
+    updateSelectionBound();
+    updateTitleName();
+    updateFileName();
+    tellSceneDirty();
+    requestDraw();
+}
+
+void OrvoModelInstanceManager::selectInstances(const OrvoInstanceRecordList& records)
+{
+    for (const auto& record : m_selectedRecords)
+        highlight(record, false);
+    m_selectedRecords.clear();
+    for (const auto& record : records) {
+        if (m_selectedRecords.contains(record))
+            continue;
+        m_selectedRecords.append(record);
+        highlight(record, true);
+    }
+    if (m_supportDelegate)
+        m_supportDelegate->onSupportsOfInstancesCopied(instancesOf(m_selectedRecords));
+    updatePanels();
+    requestDraw();
+    Q_EMIT hasSelectedInstanceNow(hasSelection(), false);
+}
+
+void OrvoModelInstanceManager::deselectInstances(const OrvoInstanceRecordList& records)
+{
+    for (const auto& record : records) {
+        m_selectedRecords.removeOne(record);
+        highlight(record, false);
+    }
+    tellSupportsOfSelection();
+    updatePanels();
+    requestDraw();
+}
+
+void OrvoModelInstanceManager::hideInstances(const OrvoInstanceRecordList& records)
+{
+    OrvoInstanceRecordList newlyHidden;
+    for (const auto& record : records) {
+        if (m_records.contains(record) && !isHidden(record) && !newlyHidden.contains(record))
+            newlyHidden.append(record);
+    }
+    for (const auto& record : newlyHidden)
+        takeSupportsInto(record);
+    if (m_rightTools)
+        m_rightTools->setModelItemsVisible(instancesOf(newlyHidden), 0);
+    for (const auto& record : newlyHidden) {
+        m_hiddenRecords.append(record);
+        if (m_rootGroup)
+            m_rootGroup->removeChild(record->instance);
+        if (m_supportDelegate)
+            m_supportDelegate->removeSupportsOfInstance(record->instance.data());
+    }
+    tellSupportsOfSelection();
+    m_sceneBound.init();
+    bool anyVisible = false;
+    for (const auto& record : m_records) {
+        if (isHidden(record))
+            continue;
+        anyVisible = true;
+        unite(m_sceneBound, record->instance->getBound());
+    }
+    if (!anyVisible)
+        tellPanelsEnabled(false);
+    tellSceneBound();
+    updateSelectionBound();
+    updateTitleName();
+    updateFileName();
+    requestDraw();
+}
+
+void OrvoModelInstanceManager::showInstances(const OrvoInstanceRecordList& records)
+{
+    OrvoInstanceRecordList shown;
+    for (const auto& record : records) {
+        if (isHidden(record) && !shown.contains(record))
+            shown.append(record);
+    }
+    if (m_supportDelegate) {
+        for (const auto& record : shown)
+            giveSupportsBack(record);
+    }
+    for (const auto& record : shown) {
+        m_hiddenRecords.removeAll(record);
+        if (m_rootGroup)
+            m_rootGroup->addChild(record->instance);
+        unite(m_sceneBound, record->instance->getBound());
+    }
+    if (m_rightTools)
+        m_rightTools->setModelItemsVisible(instancesOf(shown), 2);
+    tellSceneBound();
+    tellPanelsEnabled(true);
+    updateSelectionBound();
+    updateTitleName();
+    updateFileName();
+    requestDraw();
+}
+
+void OrvoModelInstanceManager::selectInstancesNow(const QList<OrvoModelInstance*>& instances)
+{
+    selectInstances(recordsOf(instances));
+}
+
+bool OrvoModelInstanceManager::sameSelection(const OrvoInstanceRecordList& a, const OrvoInstanceRecordList& b)
+{
+    const QSet<spOrvoInstanceRecord> left(a.begin(), a.end());
+    const QSet<spOrvoInstanceRecord> right(b.begin(), b.end());
+    return left == right;
+}
+
+namespace {
+
+// Read afresh at every placement: the user may have switched printers.
+QVector3D currentPrinterBuildArea()
+{
+    const QString model = currentPrinterType()->printerType();
+    return OrvoPrinterConfigManager::instance()->getPrinterProperty(model).buildArea();
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#pragma once
+
+#include "instances/IMoveModifyObserver.h"
+#include "instances/IRotateModifyObserver.h"
+#include "instances/IScaleModifyObserver.h"
+#include "instances/ISupportModifyObserver.h"
+#include "instances/OrvoInstancePlacer.h"
+#include "instances/OrvoInstanceRecord.h"
+#include "instances/OrvoSupportTypes.h"
+#include "instances/OrvoUIDelegate.h"
+#include "scene/OrvoBoundingBox.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QQuaternion>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector3D>
+
+#include <functional>
+
+class OrvoGroup;
+class OrvoModelInstance;
+class OrvoModelListDelegate;
+class OrvoPositionAttitudeTransfrom;
+class QUndoCommand;
+class QUndoStack;
+
+// Owner of every model placed on the tray: records, selection, hidden set and
+// the boxes of scene and selection. Every edit is an undo command; the commands
+// call the state-change operations, which notify the view, the panels, the job
+// panel's model list and the support editor in a fixed order.
+class OrvoModelInstanceManager : public QObject,
+                                 public IMoveModifyObserver,
+                                 public IRotateModifyObserver,
+                                 public IScaleModifyObserver,
+                                 public ISupportModifyObserver
+{
+    Q_OBJECT
+
+public:
+    class OnSelectedListener
+    {
+    public:
+        virtual ~OnSelectedListener() = default;
+        virtual void onSelected(OrvoModelInstanceManager* /*manager*/) {}
+    };
+
+    class RequestDrawCallBack
+    {
+    public:
+        virtual ~RequestDrawCallBack() = default;
+        virtual void requestDraw() {}
+    };
+
+    class NameChangedListener
+    {
+    public:
+        virtual ~NameChangedListener() = default;
+        virtual void onNameChanged(const QString& /*name*/) {}
+    };
+
+    class OnBoundingBoxChangedListener
+    {
+    public:
+        virtual ~OnBoundingBoxChangedListener() = default;
+        virtual void onBoundingBoxChanged(const OrvoBoundingBox& /*box*/) {}
+    };
+
+    class SceneDirtyListener
+    {
+    public:
+        virtual ~SceneDirtyListener() = default;
+        virtual void onSceneDirty() {}
+    };
+
+    // Implemented by the support editor, which keeps each model's supports.
+    class SelectedModelSupportChangedDelegate
+    {
+    public:
+        virtual ~SelectedModelSupportChangedDelegate() = default;
+        virtual void onSupportsOfInstancesCopied(QList<OrvoModelInstance*> /*instances*/) {}
+        virtual void onSelectedModelMoved(OrvoModelInstance* /*instance*/, QVector3D /*delta*/) {}
+        virtual void onSelectedModelRotated(OrvoModelInstance* /*instance*/, QQuaternion /*turn*/) {}
+        virtual void onSelectedModelScaleStarted(OrvoModelInstance* /*instance*/) {}
+        virtual void addSupportsOfInstance(OrvoModelInstance* /*instance*/, spOrvoGroup& /*group*/,
+                                           spSupportInstanceList& /*list*/) {}
+        virtual void removeSupportsOfInstance(OrvoModelInstance* /*instance*/) {}
+        virtual void removeSupportsOfInstances(QList<OrvoModelInstance*> /*instances*/) {}
+        virtual void deleteSupportInstances() {}
+        virtual void getSupportsOfInstance(OrvoModelInstance* /*instance*/, spOrvoGroup& /*outGroup*/,
+                                           spSupportInstanceList& /*outList*/) {}
+        virtual OrvoBoundingBox selectedSupportsBound() = 0;
+        virtual OrvoBoundingBox allSupportsBound() = 0;
+        // Reflect the part made from the record across the plane x = a (y = a).
+        virtual void mirrorSupportPartX(const spOrvoSupportPoint& /*record*/, float /*a*/) {}
+        virtual void mirrorSupportPartY(const spOrvoSupportPoint& /*record*/, float /*a*/) {}
+    };
+
+    using BuildAreaSource = std::function<QVector3D()>;
+    // Supports a model had, keyed by the model.
+    using SupportStateMap = QMap<OrvoModelInstance*, QPair<spOrvoGroup, spSupportInstanceList>>;
+
+    OrvoModelInstanceManager();
+    ~OrvoModelInstanceManager() override;
+
+    // The one manager of the process, created on first use.
+    static OrvoModelInstanceManager& instance();
+
+    // Registration; nothing is ever unregistered or owned.
+    void addUIDelegate(OrvoUIDelegate* delegate);
+    void addTrayCollisionListener(OnBoundingBoxChangedListener* listener);
+    void addBoundingBoxListener(OnBoundingBoxChangedListener* listener);
+    void addSceneDirtyListener(SceneDirtyListener* listener);
+    void addNameChangedListener(NameChangedListener* listener);
+    void setTitleListener(NameChangedListener* listener);
+    void setSelectedListener(OnSelectedListener* listener);
+    void setDrawCallBack(RequestDrawCallBack* callBack);
+    void setSupportDelegate(SelectedModelSupportChangedDelegate* delegate);
+    void setRootGroup(QSharedPointer<OrvoGroup> group);
+    void setUndoStack(QUndoStack* stack);
+    void setRightTools(OrvoModelListDelegate* rightTools);
+    void setSceneFileName(const QString& path);
+
+    // Where placement reads the build area (W, D, H) and draws its random
+    // spots; by default the current printer's area and the system generator.
+    void setBuildAreaSource(BuildAreaSource source);
+    void setRandomSource(OrvoInstancePlacer::RandomSource source);
+
+    // Queries.
+    const OrvoInstanceRecordList& instanceRecordList() const { return m_records; }
+    const OrvoInstanceRecordList& selectedRecords() const { return m_selectedRecords; }
+    const OrvoInstanceRecordList& hiddenRecords() const { return m_hiddenRecords; }
+    QList<QSharedPointer<OrvoModelInstance>> visibleInstances() const;
+    QList<OrvoModelInstance*> instances() const;
+    QList<OrvoModelInstance*> selectedInstances() const;
+    spOrvoInstanceRecord recordOf(OrvoPositionAttitudeTransfrom* node) const;
+    QSharedPointer<OrvoGroup> rootGroup() const { return m_rootGroup; }
+    QString scenePath() const { return m_scenePath; }
+    OrvoBoundingBox sceneBoundingBox() const;
+    OrvoBoundingBox selectionBoundingBox() const;
+    bool hasInstances() const;
+    bool hasSelection() const;
+    OrvoBoundingBox sceneBound() const { return m_sceneBound; }
+    OrvoBoundingBox selectionBound() const { return m_selectionBound; }
+    OrvoBoundingBox selectionBoundWithSupports() const { return m_selectionBoundWithSupports; }
+    float scalePercent() const { return m_scalePercent; }
+    QUndoStack* undoStack() const { return m_undoStack; }
+    SelectedModelSupportChangedDelegate* supportDelegate() const { return m_supportDelegate; }
+
+    // Bounds and notifications.
+    void updateSceneBound();
+    void updateSelectionBound();
+    void updateAfterChange();
+    void updateAfterScale(float value);
+    void updateTitleName();
+    void updateFileName();
+
+    // Support removal requests of the support panels and mesh operations.
+    void removeAllSupports() override;
+    void removeSupportsOfSelection() override;
+    void removeSupportsOfInstances(const QList<OrvoModelInstance*>& instances);
+
+    void beginBoolOpMacro();
+    void endMacro();
+
+    // Mirroring and support notifications of the transform commands.
+    // A mirror about Z discards the supports; restore gives them back instead,
+    // for the models it holds (the undo of such a mirror).
+    void mirrorInstances(const OrvoInstanceRecordList& records, int axis, const SupportStateMap& restore = {});
+    void mirrorSupports(OrvoModelInstance* instance, int axis);
+    void notifyTransformStart(OrvoModelInstance* instance);
+    void notifyMoved(OrvoModelInstance* instance, const QVector3D& delta);
+    void notifyMovedWithSupports(OrvoModelInstance* instance, const QVector3D& delta, spOrvoGroup group,
+                                 spSupportInstanceList list);
+    void notifyRotated(OrvoModelInstance* instance, const QQuaternion& turn);
+    void applyTransformUndo(OrvoModelInstance* instance, spOrvoGroup group, spSupportInstanceList list);
+    void updatePanels();
+
+    // The editor's current group and list of the model; nulls without one or
+    // without a support editor.
+    void supportsOfInstance(OrvoModelInstance* instance, spOrvoGroup& group, spSupportInstanceList& list) const;
+
+    // Placement of a new model beside the obstacles.
+    void placeNewInstance(OrvoPositionAttitudeTransfrom* instance,
+                          const QList<QSharedPointer<OrvoModelInstance>>& obstacles) const;
+
+    // Requests: each pushes undo commands.
+    void addInstancesWithUndo(const OrvoInstanceRecordList& records, bool place);
+    void addInstancesInPlace(const OrvoInstanceRecordList& records);
+    void replaceInstances(const OrvoInstanceRecordList& records);
+    void addToSelectionWithUndo(OrvoModelInstance* instance);
+    void selectOnlyWithUndo(OrvoModelInstance* instance);
+    void clearSelectionWithUndo();
+    void selectRecordsWithUndo(const QList<OrvoModelInstance*>& instances);
+    void selectAllWithUndo();
+    void deselectInstancesWithUndo(const QList<OrvoModelInstance*>& instances);
+    void hideInstancesWithUndo(const QList<OrvoModelInstance*>& instances);
+    void showInstancesWithUndo(const QList<OrvoModelInstance*>& instances);
+    void deleteAllWithUndo();
+    void deleteSelectedWithUndo();
+    void deleteInstancesWithUndo(const QList<OrvoModelInstance*>& instances);
+    void deleteTextLetters();
+
+    // State changes, called by the commands only; they never push.
+    void addInstances(const OrvoInstanceRecordList& records);
+    void removeInstances(const OrvoInstanceRecordList& records);
+    void selectInstances(const OrvoInstanceRecordList& records);
+    void deselectInstances(const OrvoInstanceRecordList& records);
+    void hideInstances(const OrvoInstanceRecordList& records);
+    void showInstances(const OrvoInstanceRecordList& records);
+    void selectInstancesNow(const QList<OrvoModelInstance*>& instances);
+    static bool sameSelection(const OrvoInstanceRecordList& a, const OrvoInstanceRecordList& b);
+
+    // Records of the given instances, each instance in turn, in records order.
+    OrvoInstanceRecordList recordsOf(const QList<OrvoModelInstance*>& instances) const;
+
+Q_SIGNALS:
+    void hasSelectedInstanceNow(bool hasSelection, bool flag);
+
+public Q_SLOTS:
+    void onSupportChanged();
+
+    // Pushes onto the undo stack, which runs the command's redo at once.
+    void pushCommand(QUndoCommand* command);
+
+private:
+    void pushSelection(const OrvoInstanceRecordList& oldSelection, const OrvoInstanceRecordList& newSelection);
+    void pushAddMacro(const OrvoInstanceRecordList& records);
+    void prepareForAdding(const OrvoInstanceRecordList& records, bool place);
+    void highlight(const spOrvoInstanceRecord& record, bool selected);
+    void takeSupportsInto(const spOrvoInstanceRecord& record);
+    void giveSupportsBack(const spOrvoInstanceRecord& record);
+    void tellSupportsOfSelection();
+    void tellSceneBound();
+    void tellSceneDirty();
+    void requestDraw();
+    void tellPanelsEnabled(bool enabled);
+    QVector3D selectionPosition() const;
+    OrvoSelectionSize selectionSize() const;
+    bool isHidden(const spOrvoInstanceRecord& record) const;
+    QList<OrvoModelInstance*> instancesOf(const OrvoInstanceRecordList& records) const;
+
+    OrvoInstanceRecordList m_records;
+    OrvoInstanceRecordList m_selectedRecords;
+    OrvoInstanceRecordList m_hiddenRecords;
+    OrvoInstanceRecordList m_shownRecords;
+    QList<OrvoUIDelegate*> m_uiDelegates;
+    OnSelectedListener* m_selectedListener = nullptr;
+    QList<OnBoundingBoxChangedListener*> m_sceneBoundListeners;
+    QList<OnBoundingBoxChangedListener*> m_selectionBoundListeners;
+    QList<SceneDirtyListener*> m_sceneDirtyListeners;
+    SelectedModelSupportChangedDelegate* m_supportDelegate = nullptr;
+    RequestDrawCallBack* m_drawCallBack = nullptr;
+    NameChangedListener* m_titleListener = nullptr;
+    QList<NameChangedListener*> m_nameListeners;
+    QSharedPointer<OrvoGroup> m_rootGroup;
+    OrvoBoundingBox m_selectionBoundWithSupports;
+    OrvoBoundingBox m_selectionBound;
+    OrvoBoundingBox m_sceneBound;
+    float m_scalePercent = -1.0f;
+    QUndoStack* m_undoStack = nullptr;
+    QString m_scenePath;
+    OrvoModelListDelegate* m_rightTools = nullptr;
+    BuildAreaSource m_buildArea;
+    OrvoInstancePlacer::RandomSource m_random;
+};

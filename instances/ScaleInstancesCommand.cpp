@@ -1,0 +1,49 @@
+#include "instances/ScaleInstancesCommand.h"
+
+#include "instances/OrvoModelInstanceManager.h"
+#include "instances/SupportTransition.h"
+#include "instances/TransformCommandSteps.h"
+#include "scene/OrvoModelInstance.h"
+
+namespace {
+
+// The stored factors are in the model's own unit; the node scales millimetres.
+void applyScale(OrvoPositionAttitudeTransfrom* node, OrvoModelInstance* instance, const QVector3D& scale)
+{
+    const float unit = instance ? instance->getUnitScale() : 1.0f;
+    node->setScale(scale * unit);
+}
+
+}  // namespace
+
+ScaleInstancesCommand::ScaleInstancesCommand(OrvoModelInstanceManager* manager, const ScaleCommandData& data)
+    : m_manager(manager), m_data(data)
+{
+}
+
+void ScaleInstancesCommand::redo()
+{
+    for (auto it = m_data.scalesAfter.constBegin(); it != m_data.scalesAfter.constEnd(); ++it) {
+        OrvoPositionAttitudeTransfrom* node = it.key();
+        OrvoModelInstance* instance = TransformCommandSteps::modelOf(node);
+        applyScale(node, instance, it.value());
+        TransformCommandSteps::dropToTray(node);
+        if (instance && SupportTransition::of(m_data.groupsBefore, m_data.groupsAfter, node) == SupportTransition::Dropped)
+            m_manager->notifyTransformStart(instance);
+    }
+    m_manager->updateAfterScale(m_data.percentAfter);
+}
+
+void ScaleInstancesCommand::undo()
+{
+    for (auto it = m_data.scalesBefore.constBegin(); it != m_data.scalesBefore.constEnd(); ++it) {
+        OrvoPositionAttitudeTransfrom* node = it.key();
+        OrvoModelInstance* instance = TransformCommandSteps::modelOf(node);
+        applyScale(node, instance, it.value());
+        if (instance && SupportTransition::of(m_data.groupsBefore, m_data.groupsAfter, node) == SupportTransition::Dropped)
+            m_manager->applyTransformUndo(instance, m_data.groupsBefore.value(node), m_data.listsBefore.value(node));
+    }
+    for (auto it = m_data.positionsToRestore.constBegin(); it != m_data.positionsToRestore.constEnd(); ++it)
+        it.key()->setPosition(it.value());
+    m_manager->updateAfterScale(m_data.percentBefore);
+}

@@ -1,0 +1,18 @@
+#include "instances/TransformCommandSteps.h"
+
+#include "scene/OrvoModelInstance.h"
+
+OrvoModelInstance* TransformCommandSteps::modelOf(OrvoPositionAttitudeTransfrom* node)
+{
+    return dynamic_cast<OrvoModelInstance*>(node);
+}
+
+void TransformCommandSteps::dropToTray(OrvoPositionAttitudeTransfrom* node)
+{
+    OrvoModelInstance* instance = modelOf(node);
+    if (!instance)
+        return;
+    const OrvoBoundingBox bound = instance->getBound();
+    if (bound.valid())
+        instance->setPosition(instance->getPosition() - QVector3D(0.0f, 0.0f, bound.zMin()));
+}

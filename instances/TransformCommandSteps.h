@@ -1,0 +1,14 @@
+#pragma once
+
+class OrvoModelInstance;
+class OrvoPositionAttitudeTransfrom;
+
+// Small steps the transform commands share.
+class TransformCommandSteps
+{
+public:
+    // The placed model behind a payload key, or null for any other node.
+    static OrvoModelInstance* modelOf(OrvoPositionAttitudeTransfrom* node);
+    // Moves the model vertically so that its lowest point rests on the tray.
+    static void dropToTray(OrvoPositionAttitudeTransfrom* node);
+};
