@@ -9,6 +9,7 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace MeshFileHelpers {
@@ -146,6 +147,39 @@ QString writeFile(const QString& dir, const QString& name, const QByteArray& byt
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     return path;
+}
+
+}  // namespace MeshFileHelpers
+
+namespace MeshFileHelpers {
+
+std::vector<Facet> sphereFacets(int facets, float r)
+{
+    // rings x segments x 2 facets, minus the poles' degenerate halves.
+    const int segments = std::max(8, int(std::sqrt(double(facets))));
+    const int rings = std::max(4, facets / (2 * segments) + 1);
+    auto point = [&](int ring, int segment) {
+        const double theta = M_PI * ring / rings;
+        const double phi = 2 * M_PI * (segment % segments) / segments;
+        if (ring == 0)
+            return QVector3D(0, 0, r);
+        if (ring == rings)
+            return QVector3D(0, 0, -r);
+        return QVector3D(float(r * std::sin(theta) * std::cos(phi)), float(r * std::sin(theta) * std::sin(phi)),
+                         float(r * std::cos(theta)));
+    };
+    std::vector<Facet> out;
+    out.reserve(std::size_t(2 * rings * segments));
+    for (int ring = 0; ring < rings; ++ring) {
+        for (int s = 0; s < segments; ++s) {
+            const QVector3D a = point(ring, s), b = point(ring + 1, s), c = point(ring + 1, s + 1), d = point(ring, s + 1);
+            if (ring != rings - 1)
+                out.push_back({a, b, c});
+            if (ring != 0)
+                out.push_back({a, c, d});
+        }
+    }
+    return out;
 }
 
 }  // namespace MeshFileHelpers

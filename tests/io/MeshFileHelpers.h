@@ -36,3 +36,10 @@ QByteArray threeMfPackage(const QByteArray& modelXml);
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);
 
 }  // namespace MeshFileHelpers
+
+namespace MeshFileHelpers {
+
+// A closed UV sphere of radius r with about `facets` facets.
+std::vector<Facet> sphereFacets(int facets, float r = 20.0f);
+
+}  // namespace MeshFileHelpers

@@ -1,0 +1,515 @@
+#include "io/OrvoModelLoader.h"
+
+#include "core/OrvoConstants.h"
+#include "core/OrvoDefaltProgressHandler.h"
+#include "io/Orvo3MFImporter.h"
+#include "io/OrvoAMFImporter.h"
+#include "io/OrvoOBJImporter.h"
+#include "io/OrvoSTLImporter.h"
+#include "printer/OrvoCurrentPrinterType.h"
+#include "printer/OrvoPrinterConfigManager.h"
+#include "scene/OrvoGenFaceArrayFunctor.h"
+#include "scene/OrvoGenNormalFunctor.h"
+#include "scene/OrvoGeneratePickColorFunctor.h"
+#include "scene/OrvoTriangleCheckFunctor.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+using VertexList = OrvoModelData::VertexList;
+using IndexList = OrvoModelData::IndexList;
+
+// Gives the importers and functors back their handler however a call ends.
+class HandlerScope {
+public:
+    HandlerScope(std::function<void(OrvoProgressHandler*)> set, OrvoProgressHandler* handler)
+        : m_set(std::move(set))
+    {
+        m_set(handler);
+    }
+    ~HandlerScope() { m_set(nullptr); }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    std::function<void(OrvoProgressHandler*)> m_set;
+};
+
+void setStage(OrvoProgressHandler* handler, int stage)
+{
+    if (handler)
+        handler->stage = stage;
+}
+
+// Lowers the instance so that its lowest point rests on the tray.
+void dropToFloor(OrvoModelInstance& instance)
+{
+    const OrvoBoundingBox bound = instance.getBound();
+    if (!bound.valid())
+        return;
+    QVector3D position = instance.getPosition();
+    position.setZ(position.z() - bound.zMin());
+    instance.setPosition(position);
+}
+
+// Bounding box of the vertex list alone.
+OrvoBoundingBox boxOf(const OrvoModelData& modelData)
+{
+    OrvoBoundingBox box;
+    if (const VertexList* vertices = modelData.vertexArray()) {
+        for (const QVector3D& v : *vertices)
+            box.expandBy(v);
+    }
+    return box;
+}
+
+// Runs f; false when it stopped on a cancel or failure status of a step.
+template <typename F>
+bool completes(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (PrimitiveFunctor::ProcessStatus) {
+    } catch (PrimitiveIndexFunctor::ProcessStatus) {
+    } catch (OrvoModelLoader::LoaderStatus) {
+    } catch (BaseImporter::ImportStatus) {
+    }
+    return false;
+}
+
+spOrvoModelInstance makeInstance(const spOrvoModelData& modelData)
+{
+    spOrvoModelInstance instance = spOrvoModelInstance::create();
+    instance->addChild(modelData);
+    instance->setUnit(modelData->getUnit());
+    return instance;
+}
+
+}  // namespace
+
+OrvoModelLoader::OrvoModelLoader(QObject* parent)
+    : QObject(parent), m_progressTitle(tr("Loading"))
+{
+    m_importers.push_back(std::make_unique<OrvoSTLImporter>());
+    m_importers.push_back(std::make_unique<OrvoOBJImporter>());
+    m_importers.push_back(std::make_unique<Orvo3MFImporter>());
+    m_importers.push_back(std::make_unique<OrvoAMFImporter>());
+}
+
+OrvoModelLoader::~OrvoModelLoader() = default;
+
+void OrvoModelLoader::retranslateText()
+{
+    m_progressTitle = tr("Loading");
+}
+
+void OrvoModelLoader::cancel()
+{
+    BaseImporter::setCanceled(true);
+    m_sceneCanceled.store(true);
+    m_weldFunctor.setAbort(true);
+    m_topologyFunctor.setAbort(true);
+}
+
+void OrvoModelLoader::clearCancellation()
+{
+    BaseImporter::setCanceled(false);
+    m_sceneCanceled.store(false);
+    m_weldFunctor.setAbort(false);
+    m_topologyFunctor.setAbort(false);
+}
+
+void OrvoModelLoader::throwIfCanceled() const
+{
+    if (BaseImporter::isCanceled() || m_weldFunctor.isAborted() || m_topologyFunctor.isAborted())
+        throw LoaderCanceled;
+}
+
+BaseImporter* OrvoModelLoader::importerFor(const QString& path) const
+{
+    for (const auto& importer : m_importers) {
+        if (importer->canRead(path))
+            return importer.get();
+    }
+    return nullptr;
+}
+
+void OrvoModelLoader::setProgressHandler(OrvoProgressHandler* handler)
+{
+    for (const auto& importer : m_importers)
+        importer->setProgressHandler(handler);
+    m_weldFunctor.setProgressHandler(handler);
+    m_topologyFunctor.setProgressHandler(handler);
+}
+
+void OrvoModelLoader::weld(OrvoModelData& modelData)
+{
+    auto vertices = QSharedPointer<VertexList>::create();
+    auto indices = QSharedPointer<IndexList>::create();
+    const qsizetype corners = modelData.indexArray() ? modelData.indexArray()->size() : 0;
+    // A closed mesh has about half as many vertices as triangles.
+    vertices->reserve(corners / 6 + 16);
+    indices->reserve(corners);
+    m_weldFunctor.setOutput(vertices.data(), indices.data());
+    m_weldFunctor.reserve(std::size_t(corners / 6 + 16));
+    try {
+        modelData.acceptFunctor(m_weldFunctor);
+    } catch (...) {
+        m_weldFunctor.clear();
+        m_weldFunctor.setOutput(nullptr, nullptr);
+        throw;
+    }
+    m_weldFunctor.clear();
+    m_weldFunctor.setOutput(nullptr, nullptr);
+    modelData.setVertexArray(vertices);
+    modelData.setIndexArray(indices);
+}
+
+void OrvoModelLoader::checkTriangles(OrvoModelData& modelData)
+{
+    auto indices = QSharedPointer<IndexList>::create();
+    auto picked = QSharedPointer<OrvoModelData::PickedList>::create();
+    const qsizetype corners = modelData.indexArray() ? modelData.indexArray()->size() : 0;
+    indices->reserve(corners);
+    picked->reserve(corners);
+    TriangleIndexFunctor<OrvoTriangleCheckFunctor> check;
+    check.setOutput(indices.data(), picked.data());
+    modelData.acceptFunctor(check);
+    modelData.setIndexArray(indices);
+    modelData.setPickedFlags(picked);
+}
+
+void OrvoModelLoader::generateNormals(OrvoModelData& modelData)
+{
+    auto normals = QSharedPointer<OrvoModelData::NormalList>::create();
+    normals->reserve(modelData.indexArray() ? modelData.indexArray()->size() : 0);
+    TriangleFunctor<OrvoGenNormalFunctor> functor;
+    functor.setOutput(normals.data());
+    modelData.acceptFunctor(functor);
+    modelData.setNormalArray(normals);
+}
+
+void OrvoModelLoader::generatePickColors(OrvoModelData& modelData)
+{
+    auto colors = QSharedPointer<OrvoModelData::ColorList>::create();
+    colors->reserve(modelData.indexArray() ? modelData.indexArray()->size() : 0);
+    TriangleIndexFunctor<OrvoGeneratePickColorFunctor> functor;
+    functor.setOutput(colors.data());
+    modelData.acceptFunctor(functor);
+    modelData.setColorArray(colors);
+}
+
+bool OrvoModelLoader::buildTopology(OrvoModelData& modelData)
+{
+    auto edges = QSharedPointer<OrvoModelData::EdgeTopology>::create();
+    auto extra = QSharedPointer<OrvoModelData::ExtraTopology>::create();
+    m_topologyFunctor.setOutput(edges.data(), extra.data());
+    m_topologyFunctor.reserve(std::size_t(modelData.triangleCount()));
+    try {
+        modelData.acceptFunctor(m_topologyFunctor);
+    } catch (...) {
+        m_topologyFunctor.reset();
+        throw;
+    }
+    const bool closed = m_topologyFunctor.isClosed();
+    m_topologyFunctor.reset();
+    modelData.setEdgeTopology(edges);
+    modelData.setExtraTopology(extra);
+    return closed;
+}
+
+void OrvoModelLoader::generateFaceArray(OrvoModelData& modelData)
+{
+    auto faces = QSharedPointer<OrvoModelData::FaceArray>::create();
+    faces->reserve(std::size_t(modelData.triangleCount()));
+    TriangleIndexFunctor<OrvoGenFaceArrayFunctor> functor;
+    functor.setOutput(faces);
+    modelData.acceptFunctor(functor);
+    modelData.setFaceArray(faces);
+}
+
+bool OrvoModelLoader::finishPreparation(OrvoModelData& modelData)
+{
+    generateNormals(modelData);
+    generatePickColors(modelData);
+    throwIfCanceled();
+    const bool closed = buildTopology(modelData);
+    generateFaceArray(modelData);
+    return closed;
+}
+
+void OrvoModelLoader::loadModels(QStringList modelNames, bool keepOriCoord)
+{
+    clearCancellation();
+    auto handler = std::make_unique<OrvoDefaltProgressHandler>();
+    handler->title = m_progressTitle;
+    handler->stageCount = 3 * int(modelNames.size());
+    handler->stage = 0;
+    HandlerScope scope([this](OrvoProgressHandler* h) { setProgressHandler(h); }, handler.get());
+
+    ModelInfo info;
+    OrvoBoundingBox overall;
+    try {
+        for (int k = 0; k < modelNames.size(); ++k)
+            info._items.append(loadOne(modelNames[k], k, handler.get(), keepOriCoord, overall));
+    } catch (BaseImporter::ImportStatus) {
+        Q_EMIT taskCanceled();
+        return;
+    } catch (LoaderStatus) {
+        Q_EMIT taskCanceled();
+        return;
+    } catch (PrimitiveFunctor::ProcessStatus) {
+        Q_EMIT taskCanceled();
+        return;
+    } catch (PrimitiveIndexFunctor::ProcessStatus) {
+        Q_EMIT taskCanceled();
+        return;
+    }
+    if (keepOriCoord && !info._items.isEmpty())
+        lowerTogether(info._items, overall);
+    Q_EMIT loadModelFinished(info, keepOriCoord);
+}
+
+OrvoModelLoader::LoadItem OrvoModelLoader::loadOne(const QString& name, int k, OrvoProgressHandler* handler,
+                                                   bool keepOriCoord, OrvoBoundingBox& overall)
+{
+    LoadItem item;
+    item._name = name;
+    BaseImporter* importer = importerFor(name);
+    if (!importer) {
+        qWarning() << "No importer reads" << name;
+        setStage(handler, 3 * k + 3);
+        return item;
+    }
+    setStage(handler, 3 * k + 1);
+    auto modelData = spOrvoModelData::create();
+    try {
+        importer->loadModel(name, *modelData);
+    } catch (BaseImporter::ImportStatus status) {
+        if (status == BaseImporter::ImportCanceled)
+            throw;
+        setStage(handler, 3 * k + 3);
+        return item;
+    }
+    throwIfCanceled();
+    setStage(handler, 3 * k + 2);
+    weld(*modelData);
+    checkTriangles(*modelData);
+    if (modelData->triangleCount() == 0) {
+        // Nothing printable survived: report the file instead of placing an empty model.
+        qWarning() << "Loading Error:" << name << "  holds no usable triangle.";
+        setStage(handler, 3 * k + 3);
+        return item;
+    }
+    item._loaded = true;
+    if (keepOriCoord) {
+        const OrvoBoundingBox box = boxOf(*modelData);
+        if (box.valid())
+            overall.expandBy(box);
+    } else {
+        modelData->centerToOrigin();
+    }
+    setStage(handler, 3 * k + 3);
+    item._closed = finishPreparation(*modelData);
+    item._instance = makeInstance(modelData);
+    if (!keepOriCoord)
+        dropToFloor(*item._instance);
+    return item;
+}
+
+void OrvoModelLoader::lowerTogether(const LoadItemArray& items, const OrvoBoundingBox& overall)
+{
+    if (!overall.valid())
+        return;
+    const float dz = overall.zMin();
+    for (const LoadItem& item : items) {
+        if (!item._instance)
+            continue;
+        for (unsigned i = 0; i < item._instance->getNumChildren(); ++i) {
+            auto modelData = item._instance->getChild(i).dynamicCast<OrvoModelData>();
+            if (!modelData || !modelData->vertexArray())
+                continue;
+            VertexList* vertices = modelData->vertexArray();
+            for (QVector3D& v : *vertices)
+                v.setZ(v.z() - dz);
+            // A fresh list resets the cached bounds up the tree; the box is grown from the moved vertices.
+            modelData->setVertexArray(QSharedPointer<VertexList>::create(std::move(*vertices)));
+            modelData->updateBoundingBox();
+        }
+    }
+}
+
+void OrvoModelLoader::loadScene(QString sceneName)
+{
+    clearCancellation();
+    QFile file(sceneName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCritical() << "Loading scene Error:" << sceneName << "  cannot be opened.";
+        // The workspace waits for an answer; an unopenable project is a failed one.
+        Q_EMIT loadedFailed();
+        return;
+    }
+    const QByteArray head = file.read(5);
+    file.close();
+    if (head == "scene") {
+        Q_EMIT loadedFailed();
+        return;
+    }
+    qWarning() << "Loading scene Error:" << sceneName << "  project files are not readable by this build.";
+    Q_EMIT loadedFailed();
+}
+
+QString OrvoModelLoader::modelName(int i, int n, const QStringList& names)
+{
+    const int m = int(names.size());
+    QString name;
+    if (m == 0) {
+        name = QStringLiteral("untitled");
+    } else if (n == 1) {
+        name = names.first();
+    } else if (n == m) {
+        name = names.at(i);
+    } else if (i / 2 < m) {
+        name = names.at(i / 2);
+        const int dot = name.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            name.insert(dot, QString::number(i % 2));
+    } else {
+        name = QStringLiteral("untitled");
+    }
+    return name.isEmpty() ? QStringLiteral("test") : name;
+}
+
+QList<spOrvoModelInstance> OrvoModelLoader::buildInstancesFromMeshes(const QList<spOrvoModelData>& meshes,
+                                                                     bool markClosed, QVector3D& position,
+                                                                     const QStringList& names, bool booleanResult,
+                                                                     const QQuaternion& attitude,
+                                                                     const QVector3D& scale)
+{
+    Q_UNUSED(booleanResult);
+    clearCancellation();
+    const OrvoPrinterProperty property =
+        OrvoPrinterConfigManager::instance()->getPrinterProperty(currentPrinterType()->printerType());
+    const float width = property.buildArea().x();
+    QList<spOrvoModelInstance> built;
+    ModelInfo info;
+    const int n = int(meshes.size());
+    for (int i = 0; i < n; ++i) {
+        const spOrvoModelData& mesh = meshes[i];
+        if (!mesh)
+            continue;
+        bool meshClosed = false;
+        if (!completes([&] {
+                checkTriangles(*mesh);
+                mesh->centerToOrigin();
+                meshClosed = finishPreparation(*mesh);
+            })) {
+            Q_EMIT taskCanceled();
+            return built;
+        }
+        const QString name = modelName(i, n, names);
+        spOrvoModelInstance instance = spOrvoModelInstance::create();
+        instance->addChild(mesh);
+        instance->setUnit(OrvoConst::UnitMillimeter);
+        instance->setName(name);
+        // Each mesh is judged on its own: an open one must not taint the next.
+        const bool closed = markClosed && meshClosed;
+        instance->setDefective(!closed);
+        instance->setClosedAtLoad(closed);
+
+        const OrvoBoundingBox bound = instance->getBound();
+        const float size = bound.valid() ? bound.xMax() - bound.xMin() : 0.0f;
+        if (position.x() > width / 2)
+            position.setX(size / 2 - width / 2 + 10);
+        instance->setPosition(position);
+        position.setX(position.x() + size / 2 + 20);
+        instance->setAttitude(attitude);
+        instance->setScale(scale);
+        dropToFloor(*instance);
+
+        LoadItem item;
+        item._instance = instance;
+        item._name = name;
+        item._closed = meshClosed;
+        item._loaded = true;
+        info._items.append(item);
+        built.append(instance);
+    }
+    Q_EMIT BoolOperateModelFinished(info, true);
+    return built;
+}
+
+void OrvoModelLoader::buildInstancesFromList(const QList<spOrvoModelData>& meshes, const QStringList& names,
+                                             bool closedMesh)
+{
+    clearCancellation();
+    ModelInfo info;
+    const int n = int(meshes.size());
+    for (int i = 0; i < n; ++i) {
+        const spOrvoModelData& mesh = meshes[i];
+        if (!mesh)
+            continue;
+        bool closed = false;
+        if (!completes([&] {
+                checkTriangles(*mesh);
+                mesh->centerToOrigin();
+                closed = finishPreparation(*mesh);
+            })) {
+            Q_EMIT taskCanceled();
+            return;
+        }
+        spOrvoModelInstance instance = spOrvoModelInstance::create();
+        instance->addChild(mesh);
+        instance->setUnit(OrvoConst::UnitMillimeter);
+        instance->setDefective(!closed);
+        instance->setClosedAtLoad(closedMesh);
+        LoadItem item;
+        item._instance = instance;
+        item._name = modelName(i, n, names);
+        item._closed = closed;
+        item._loaded = true;
+        info._items.append(item);
+    }
+    Q_EMIT BoolOperateModelFinished(info, true);
+}
+
+spOrvoModelData OrvoModelLoader::loadModelFile(const QString& path)
+{
+    clearCancellation();
+    BaseImporter* importer = importerFor(path);
+    if (!importer)
+        return spOrvoModelData();
+    auto modelData = spOrvoModelData::create();
+    const bool done = completes([&] {
+        importer->loadModel(path, *modelData);
+        weld(*modelData);
+        checkTriangles(*modelData);
+        modelData->centerToOrigin();
+        finishPreparation(*modelData);
+    });
+    return done ? modelData : spOrvoModelData();
+}
+
+bool OrvoModelLoader::loadIntoModelData(const QString& path, OrvoModelData& modelData)
+{
+    clearCancellation();
+    BaseImporter* importer = importerFor(path);
+    if (!importer)
+        return false;
+    try {
+        importer->loadModel(path, modelData);
+    } catch (BaseImporter::ImportStatus) {
+        // Unreadable or cancelled: nothing was read, so there is nothing to weld.
+        return false;
+    }
+    if (!completes([&] { weld(modelData); })) {
+        Q_EMIT taskCanceled();
+        return false;
+    }
+    return true;
+}

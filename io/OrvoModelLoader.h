@@ -1,0 +1,124 @@
+#pragma once
+
+#include "printer/OrvoPrinterProperty.h"
+#include "printer/Profile.h"
+#include "scene/OrvoGroup.h"
+#include "scene/OrvoModelData.h"
+#include "scene/OrvoModelInstance.h"
+#include "scene/OrvoSupportInstance.h"
+#include "scene/OrvoTopologyFunctor.h"
+#include "scene/OrvoUnifyVertFunctor.h"
+#include "scene/TriangleFunctor.h"
+#include "scene/TriangleIndexFunctor.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QQuaternion>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector3D>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class BaseImporter;
+class OrvoProgressHandler;
+
+// One model's support parts (the same aliases the support editor uses).
+using SupportInstanceList = QList<spOrvoSupportInstance>;
+using spSupportInstanceList = QSharedPointer<SupportInstanceList>;
+
+// Turns mesh files into prepared, placed models on the worker thread; also
+// builds instances from meshes that mesh operations computed.
+class OrvoModelLoader : public QObject {
+    Q_OBJECT
+public:
+    enum LoaderStatus { LoaderCanceled = 0, LoaderFailed = 1 };
+
+    struct LoadItem {
+        spOrvoModelInstance _instance;
+        spSupportInstanceList _supportInstances;
+        spOrvoGroup _supportGroup;
+        QString _name;
+        bool _closed = false;
+        bool _loaded = false;
+    };
+    using LoadItemArray = QList<LoadItem>;
+
+    struct ModelInfo {
+        LoadItemArray _items;
+    };
+
+    struct SceneInfo {
+        LoadItemArray _items;
+        OrvoPrinterProperty _printerProperty;
+        Profile _profile;
+        QString _scenePath;
+        QString _printModelType;
+        QString _manufacturer;
+    };
+
+    explicit OrvoModelLoader(QObject* parent = nullptr);
+    ~OrvoModelLoader() override;
+
+    // Raises every cancellation flag; called from the GUI thread while a job runs.
+    void cancel();
+
+    // Synchronous operations for mesh operations running on their own thread.
+    QList<spOrvoModelInstance> buildInstancesFromMeshes(const QList<spOrvoModelData>& meshes, bool markClosed,
+                                                        QVector3D& position, const QStringList& names,
+                                                        bool booleanResult, const QQuaternion& attitude,
+                                                        const QVector3D& scale);
+    void buildInstancesFromList(const QList<spOrvoModelData>& meshes, const QStringList& names, bool closedMesh);
+    spOrvoModelData loadModelFile(const QString& path);
+    // False when the file cannot be read, the read or the weld was cancelled.
+    bool loadIntoModelData(const QString& path, OrvoModelData& modelData);
+
+    // Name of mesh i of n given the caller's names.
+    static QString modelName(int i, int n, const QStringList& names);
+
+public Q_SLOTS:
+    void loadModels(QStringList modelNames, bool keepOriCoord);
+    void loadScene(QString sceneName);
+    void retranslateText();
+
+Q_SIGNALS:
+    void loadModelFinished(OrvoModelLoader::ModelInfo modelInfo, bool keepOriCoord);
+    void loadSceneFinished(OrvoModelLoader::SceneInfo sceneInfo);
+    void loadedFailed();
+    void taskCanceled();
+    void BoolOperateModelFinished(OrvoModelLoader::ModelInfo modelInfo, bool keepOriCoord = false);
+
+private:
+    void clearCancellation();
+    BaseImporter* importerFor(const QString& path) const;
+    void setProgressHandler(OrvoProgressHandler* handler);
+    LoadItem loadOne(const QString& name, int k, OrvoProgressHandler* handler, bool keepOriCoord,
+                     OrvoBoundingBox& overall);
+    static void lowerTogether(const LoadItemArray& items, const OrvoBoundingBox& overall);
+
+    // Preparation steps; the weld and the topology throw their ProcessStatus on cancel.
+    void weld(OrvoModelData& modelData);
+    static void checkTriangles(OrvoModelData& modelData);
+    static void generateNormals(OrvoModelData& modelData);
+    static void generatePickColors(OrvoModelData& modelData);
+    bool buildTopology(OrvoModelData& modelData);
+    static void generateFaceArray(OrvoModelData& modelData);
+    // Steps 4 to 7; returns the closed state.
+    bool finishPreparation(OrvoModelData& modelData);
+    void throwIfCanceled() const;
+
+    QString m_progressTitle;
+    std::vector<std::unique_ptr<BaseImporter>> m_importers;
+    TriangleIndexFunctor<OrvoTopologyFunctor> m_topologyFunctor;
+    TriangleFunctor<OrvoUnifyVertFunctor> m_weldFunctor;
+    std::atomic<bool> m_sceneCanceled{false};
+};
+
+using LoadItemArray = OrvoModelLoader::LoadItemArray;
+
+Q_DECLARE_METATYPE(OrvoModelLoader::ModelInfo)
+Q_DECLARE_METATYPE(OrvoModelLoader::SceneInfo)

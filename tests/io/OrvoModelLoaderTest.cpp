@@ -1,0 +1,266 @@
+#include "MeshFileHelpers.h"
+#include "common/TestEnvironment.h"
+
+#include "core/OrvoProgressBar.h"
+#include "io/OrvoModelLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <functional>
+
+using namespace MeshFileHelpers;
+
+namespace {
+
+OrvoModelData* meshOf(const spOrvoModelInstance& instance)
+{
+    return instance ? dynamic_cast<OrvoModelData*>(instance->getChild(0).data()) : nullptr;
+}
+
+OrvoModelLoader::ModelInfo runLoad(OrvoModelLoader& loader, const QStringList& files, bool keep = false)
+{
+    QSignalSpy finished(&loader, &OrvoModelLoader::loadModelFinished);
+    loader.loadModels(files, keep);
+    EXPECT_EQ(finished.count(), 1);
+    if (finished.isEmpty())
+        return {};
+    return finished.first().at(0).value<OrvoModelLoader::ModelInfo>();
+}
+
+QByteArray cubeAmf()
+{
+    QByteArray v;
+    for (const QVector3D& p : {QVector3D(0, 0, 0), QVector3D(10, 0, 0), QVector3D(10, 10, 0), QVector3D(0, 10, 0),
+                               QVector3D(0, 0, 10), QVector3D(10, 0, 10), QVector3D(10, 10, 10), QVector3D(0, 10, 10)})
+        v += "<vertex><coordinates><x>" + QByteArray::number(p.x()) + "</x><y>" + QByteArray::number(p.y()) +
+             "</y><z>" + QByteArray::number(p.z()) + "</z></coordinates></vertex>";
+    const int tri[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                            {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    QByteArray t;
+    for (const auto& f : tri)
+        t += "<triangle><v1>" + QByteArray::number(f[0]) + "</v1><v2>" + QByteArray::number(f[1]) + "</v2><v3>" +
+             QByteArray::number(f[2]) + "</v3></triangle>";
+    return "<?xml version=\"1.0\"?><amf unit=\"inch\"><object id=\"1\"><mesh><vertices>" + v +
+           "</vertices><volume>" + t + "</volume></mesh></object></amf>";
+}
+
+QByteArray cube3mf()
+{
+    QByteArray v, t;
+    for (const QVector3D& p : {QVector3D(0, 0, 0), QVector3D(10, 0, 0), QVector3D(10, 10, 0), QVector3D(0, 10, 0),
+                               QVector3D(0, 0, 10), QVector3D(10, 0, 10), QVector3D(10, 10, 10), QVector3D(0, 10, 10)})
+        v += "<vertex x=\"" + QByteArray::number(p.x()) + "\" y=\"" + QByteArray::number(p.y()) + "\" z=\"" +
+             QByteArray::number(p.z()) + "\"/>";
+    const int tri[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                            {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    for (const auto& f : tri)
+        t += "<triangle v1=\"" + QByteArray::number(f[0]) + "\" v2=\"" + QByteArray::number(f[1]) + "\" v3=\"" +
+             QByteArray::number(f[2]) + "\"/>";
+    return threeMfPackage("<?xml version=\"1.0\"?><model><resources><object id=\"3\"><mesh><vertices>" + v +
+                          "</vertices><triangles>" + t + "</triangles></mesh></object></resources><build><item objectid=\"3\"/></build></model>");
+}
+
+struct CubeCase {
+    const char* file;
+    std::function<QByteArray()> bytes;
+    bool closed;
+    const char* unit;
+};
+
+const CubeCase kCubes[] = {
+    {"cube.stl", [] { return binaryStl(cubeFacets()); }, true, "millimeter"},
+    {"ascii.stl", [] { return asciiStl(cubeFacets()); }, true, "millimeter"},
+    {"open.stl", [] { return binaryStl(openCubeFacets()); }, false, "millimeter"},
+    {"cube.obj", [] { return cubeObj(); }, true, "millimeter"},
+    {"inward.obj", [] { return cubeObj(true); }, true, "millimeter"},
+    {"cube.amf", [] { return cubeAmf(); }, true, "inch"},
+    {"zipped.amf", [] { return zipArchive({{QStringLiteral("c.amf"), cubeAmf()}}); }, true, "inch"},
+    {"cube.3mf", [] { return cube3mf(); }, true, "millimeter"},
+};
+
+class LoadedCube : public ::testing::TestWithParam<CubeCase> {};
+
+TEST_P(LoadedCube, IsWeldedPreparedAndPlaced)
+{
+    const CubeCase& c = GetParam();
+    const QString path = writeFile(TestEnvironment::makeTempDir(QStringLiteral("loader")), c.file, c.bytes());
+    OrvoModelLoader loader;
+    const OrvoModelLoader::ModelInfo info = runLoad(loader, {path});
+    ASSERT_EQ(info._items.size(), 1);
+    const OrvoModelLoader::LoadItem& item = info._items.first();
+    EXPECT_EQ(item._name, path);
+    ASSERT_TRUE(item._loaded) << c.file;
+    EXPECT_EQ(item._closed, c.closed) << c.file;
+    ASSERT_TRUE(item._instance);
+    EXPECT_EQ(item._instance->getUnit(), QString::fromLatin1(c.unit));
+
+    OrvoModelData* mesh = meshOf(item._instance);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->vertexArray()->size(), 8) << c.file;
+    const int triangles = c.closed ? 12 : 11;
+    EXPECT_EQ(mesh->triangleCount(), triangles);
+    EXPECT_EQ(mesh->normalArray()->size(), 3 * triangles);
+    EXPECT_EQ(mesh->colorArray()->size(), 3 * triangles);
+    EXPECT_EQ(mesh->pickedArray()->size(), 3 * triangles);
+    EXPECT_EQ(mesh->getFaceArray()->size(), std::size_t(triangles));
+    EXPECT_EQ(mesh->getEdgeTopology()->size(), std::size_t(3 * triangles));
+
+    // Centred in x and y, resting on the tray.
+    const OrvoBoundingBox bound = item._instance->getBound();
+    EXPECT_NEAR(bound.xMin() + bound.xMax(), 0.0f, 1e-4f);
+    EXPECT_NEAR(bound.yMin() + bound.yMax(), 0.0f, 1e-4f);
+    EXPECT_NEAR(bound.zMin(), 0.0f, 1e-4f);
+    EXPECT_NEAR(bound.zMax(), 10.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, LoadedCube, ::testing::ValuesIn(kCubes), [](const auto& info) {
+    std::string n = info.param.file;
+    for (char& ch : n) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    }
+    return n;
+});
+
+TEST(OrvoModelLoader, BrokenFilesFailAloneAndByName)
+{
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("loader"));
+    const QStringList files = {
+        writeFile(dir, QStringLiteral("a.stl"), binaryStl(cubeFacets())),
+        writeFile(dir, QStringLiteral("b.ply"), "ply\n"),
+        writeFile(dir, QStringLiteral("c.stl"), binaryStl(cubeFacets()).chopped(7)),
+        writeFile(dir, QStringLiteral("d.obj"), "v 0 0 0\nv 1 0 0\n"),
+        writeFile(dir, QStringLiteral("e.amf"), "not xml"),
+        writeFile(dir, QStringLiteral("f.stl"), binaryStl({})),
+        dir + QStringLiteral("/missing.3mf"),
+        writeFile(dir, QStringLiteral("g.obj"), cubeObj()),
+    };
+    OrvoModelLoader loader;
+    const OrvoModelLoader::ModelInfo info = runLoad(loader, files);
+    ASSERT_EQ(info._items.size(), files.size());
+    const bool loaded[] = {true, false, false, false, false, false, false, true};
+    for (int i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(info._items[i]._name, files[i]);
+        EXPECT_EQ(info._items[i]._loaded, loaded[i]) << files[i].toStdString();
+        EXPECT_EQ(bool(info._items[i]._instance), loaded[i]) << files[i].toStdString();
+    }
+}
+
+TEST(OrvoModelLoader, EmptyListFinishesAtOnce)
+{
+    OrvoModelLoader loader;
+    EXPECT_TRUE(runLoad(loader, {})._items.isEmpty());
+}
+
+TEST(OrvoModelLoader, KeepOriginalCoordinatesLowersAllTogether)
+{
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("loader"));
+    const QStringList files = {
+        writeFile(dir, QStringLiteral("a.stl"), binaryStl(cubeFacets(QVector3D(0, 0, 5), QVector3D(10, 10, 15)))),
+        writeFile(dir, QStringLiteral("bad.stl"), "junk"),
+        writeFile(dir, QStringLiteral("b.stl"), binaryStl(cubeFacets(QVector3D(30, 0, 2), QVector3D(40, 10, 12)))),
+    };
+    OrvoModelLoader loader;
+    QSignalSpy finished(&loader, &OrvoModelLoader::loadModelFinished);
+    loader.loadModels(files, true);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.first().at(1).toBool());
+    const auto info = finished.first().at(0).value<OrvoModelLoader::ModelInfo>();
+    ASSERT_EQ(info._items.size(), 3);
+    EXPECT_FALSE(info._items[1]._loaded);
+    const OrvoBoundingBox a = info._items[0]._instance->getBound();
+    const OrvoBoundingBox b = info._items[2]._instance->getBound();
+    EXPECT_FLOAT_EQ(a.xMin(), 0.0f);
+    EXPECT_FLOAT_EQ(b.xMin(), 30.0f);
+    EXPECT_FLOAT_EQ(a.zMin(), 3.0f);
+    EXPECT_FLOAT_EQ(b.zMin(), 0.0f);
+    // The stored box follows the moved vertices.
+    EXPECT_FLOAT_EQ(meshOf(info._items[2]._instance)->getBoundingBox().zMin(), 0.0f);
+    EXPECT_FLOAT_EQ(meshOf(info._items[0]._instance)->getBoundingBox().zMax(), 13.0f);
+}
+
+// Runs the loader on a real worker thread as the workspace does.
+class LoaderOnThread : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qRegisterMetaType<OrvoModelLoader::ModelInfo>("OrvoModelLoader::ModelInfo");
+        loader = new OrvoModelLoader;
+        loader->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::finished, loader, &QObject::deleteLater);
+        thread.start();
+    }
+    void TearDown() override
+    {
+        thread.quit();
+        thread.wait();
+    }
+    void request(const QStringList& files)
+    {
+        QMetaObject::invokeMethod(loader, "loadModels", Qt::QueuedConnection, Q_ARG(QStringList, files),
+                                  Q_ARG(bool, false));
+    }
+
+    QThread thread;
+    OrvoModelLoader* loader = nullptr;
+};
+
+TEST_F(LoaderOnThread, DeliversResultsThroughQueuedSignals)
+{
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("thread"));
+    QSignalSpy finished(loader, &OrvoModelLoader::loadModelFinished);
+    request({writeFile(dir, QStringLiteral("a.stl"), binaryStl(cubeFacets())), dir + QStringLiteral("/nope.stl")});
+    ASSERT_TRUE(finished.wait(10000));
+    const auto info = finished.first().at(0).value<OrvoModelLoader::ModelInfo>();
+    ASSERT_EQ(info._items.size(), 2);
+    EXPECT_TRUE(info._items[0]._loaded);
+    EXPECT_FALSE(info._items[1]._loaded);
+}
+
+TEST_F(LoaderOnThread, CancelDuringTheWeldOfTheSecondFileStopsTheCall)
+{
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("cancel"));
+    const QByteArray sphere = binaryStl(sphereFacets(600000));
+    const QStringList files = {writeFile(dir, QStringLiteral("1.stl"), sphere), writeFile(dir, QStringLiteral("2.stl"), sphere),
+                               writeFile(dir, QStringLiteral("3.stl"), sphere)};
+
+    // The real progress bar shows where the job is; the weld of file 2 of 3 is stage 5 of 9.
+    OrvoProgressBar bar;
+    OrvoProgressBar::setInstance(&bar);
+    int seenAtCancel = -1;
+    QObject::connect(&bar, &QProgressBar::valueChanged, &bar, [&](int percent) {
+        if (seenAtCancel < 0 && percent > 100 * 4 / 9 && percent <= 100 * 5 / 9) {
+            seenAtCancel = percent;
+            loader->cancel();
+        }
+    });
+    QSignalSpy canceled(loader, &OrvoModelLoader::taskCanceled);
+    QSignalSpy finished(loader, &OrvoModelLoader::loadModelFinished);
+    request(files);
+    ASSERT_TRUE(canceled.wait(60000));
+    EXPECT_GT(seenAtCancel, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.count(), 0);
+
+    // The next call starts with clear flags and runs normally.
+    request({files[0]});
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(finished.first().at(0).value<OrvoModelLoader::ModelInfo>()._items[0]._loaded);
+    OrvoProgressBar::setInstance(nullptr);
+}
+
+TEST(OrvoModelLoader, LoadSceneAnswersEveryCall)
+{
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("scene"));
+    OrvoModelLoader loader;
+    QSignalSpy failed(&loader, &OrvoModelLoader::loadedFailed);
+    loader.loadScene(writeFile(dir, QStringLiteral("s.oprj"), "scene text"));
+    loader.loadScene(dir + QStringLiteral("/missing.oprj"));
+    EXPECT_EQ(failed.count(), 2);
+}
+
+}  // namespace
