@@ -3,11 +3,13 @@
 #include "instances/MirrorInstanceCommand.h"
 #include "instances/MoveInstancesCommand.h"
 #include "instances/RotateInstancesCommand.h"
+#include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoModelInstance.h"
 #include "scene/OrvoStateSet.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -78,6 +80,27 @@ TEST(InstanceLifecycle, PlacementStaysOnTheTrayWhenTheSpotsAroundAreTaken)
         EXPECT_GE(b.yMin(), -50.0f);
         EXPECT_LE(b.yMax(), 50.0f);
     }
+}
+
+// Placement reads the build area of the current printer at every call.
+TEST(InstanceLifecycle, PlacementReadsTheCurrentPrinter)
+{
+    ManagerFixture f;
+    f.manager->setBuildAreaSource(nullptr);  // back to the printer store
+    f.add({makeRecord(makeModel(QVector3D(20, 20, 10), QVector3D(0, 0, 5)))});
+    const auto placeTall = [&] {
+        const auto tall = makeRecord(makeModel(QVector3D(20, 20, 300), QVector3D(0, 0, 150)));
+        f.add({tall}, true);
+        return tall->instance->getPosition();
+    };
+    currentPrinterType()->setPrinterType("TOLK S");  // 192 x 120 x 380
+    EXPECT_EQ(placeTall(), QVector3D(-24, 0, 150));
+    f.stack.undo();
+    currentPrinterType()->setPrinterType("TOLK");  // 180 high: no candidate, a random spot
+    const QVector3D spot = placeTall();
+    EXPECT_EQ(spot.x(), std::trunc(spot.x()));
+    EXPECT_LE(std::abs(spot.x()), 86.0f);
+    EXPECT_LE(std::abs(spot.y()), 50.0f);
 }
 
 TEST(InstanceLifecycle, DeletingAndUndoingBringsBackTheSameSelectedModelsWithSupports)
