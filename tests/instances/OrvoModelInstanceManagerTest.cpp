@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 using namespace InstancesTest;
@@ -61,6 +62,54 @@ TEST(ModelInstanceManagerOrder, RemovingTheLastModelAnnouncesInTheFixedOrder)
     expected << kSelectionBound << "ui.onSelectionCleared" << kSceneBound << kSelectionBound;
     expected << "title.onNameChanged " << "fileName.onNameChanged " << "onSceneDirty" << "requestDraw";
     EXPECT_EQ(f.log.calls, expected);
+}
+
+// Hiding, showing, selecting and deselecting, each from a scene of two
+// selected models of which the first has supports.
+TEST(ModelInstanceManagerOrder, VisibilityAndSelectionChangesAnnounceInTheFixedOrder)
+{
+    struct OrderCase
+    {
+        const char* name;
+        std::function<void(ManagerFixture&, OrvoModelInstance*, OrvoModelInstance*)> act;
+        QStringList expected;
+    };
+    const QStringList tail{"title.onNameChanged part.stl", "fileName.onNameChanged part", "requestDraw"};
+    const QList<OrderCase> cases{
+        {"hide",
+         [](ManagerFixture& f, OrvoModelInstance* a, OrvoModelInstance*) { f.manager->hideInstancesWithUndo({a}); },
+         QStringList{"support.getSupportsOfInstance", "list.setModelItemsVisible 0", "support.removeSupportsOfInstance",
+                     "support.onSupportsOfInstancesCopied 2", "sceneBound.onBoundingBoxChanged"}
+             + kSelectionBound + tail},
+        {"show",
+         [](ManagerFixture& f, OrvoModelInstance* a, OrvoModelInstance*) {
+             f.manager->hideInstancesWithUndo({a});
+             f.log.clear();
+             f.manager->showInstancesWithUndo({a});
+         },
+         QStringList{"support.addSupportsOfInstance", "list.setModelItemsVisible 2", "sceneBound.onBoundingBoxChanged",
+                     "ui.enablePanel"}
+             + kSelectionBound + tail},
+        {"select",
+         [](ManagerFixture& f, OrvoModelInstance*, OrvoModelInstance* b) { f.manager->selectOnlyWithUndo(b); },
+         QStringList{"list.syncModelSelection 0", "list.syncModelSelection 0", "list.syncModelSelection 1",
+                     "support.onSupportsOfInstancesCopied 1"}
+             + kSelectionBound + QStringList{"ui.onSelectionChanged", "requestDraw"}},
+        {"deselect",
+         [](ManagerFixture& f, OrvoModelInstance* a, OrvoModelInstance*) { f.manager->deselectInstancesWithUndo({a}); },
+         QStringList{"list.syncModelSelection 0", "support.onSupportsOfInstancesCopied 1"} + kSelectionBound
+             + QStringList{"ui.onSelectionChanged", "requestDraw"}},
+    };
+    for (const OrderCase& c : cases) {
+        ManagerFixture f;
+        const auto a = makeRecord(makeModel(QVector3D(10, 10, 10)));
+        const auto b = makeRecord(makeModel(QVector3D(10, 10, 10), QVector3D(20, 0, 0)));
+        f.add({a, b});
+        f.supports.giveSupports(a->instance.data());
+        f.log.clear();
+        c.act(f, a->instance.data(), b->instance.data());
+        EXPECT_EQ(f.log.calls, c.expected) << c.name;
+    }
 }
 
 TEST(ModelInstanceManagerOrder, SupportChangeRefreshesBoundsThenEachPanel)
