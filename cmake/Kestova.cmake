@@ -36,10 +36,14 @@ function(kestova_add_test name)
   else()
     set(env "QT_QPA_PLATFORM=offscreen")
   endif()
+  # The list passes through three unquoted expansions on its way to the
+  # discovered tests; each strips one level of escaping, so the separators
+  # are escaped three times to arrive as one ENVIRONMENT value.
+  string(REPLACE ";" "\\\\\\\\\\\\\\;" env_escaped "${env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${env_escaped}" TIMEOUT 300)
 endfunction()
 
 # kestova_add_bench(<name> SOURCES <files...> DEPS <targets...>)
