@@ -1,4 +1,5 @@
 // Transforms: local matrices, bounds and the position shortcut.
+#include "scene/OrvoBillBoard.h"
 #include "scene/OrvoDrawable.h"
 #include "scene/OrvoGroup.h"
 #include "scene/OrvoPositionAttitudeTransfrom.h"
@@ -124,4 +125,24 @@ TEST(Drawable, WithoutBoundOverrideContributesNothing)
     group.addChild(spOrvoDrawable::create());
     group.addChild(QSharedPointer<PointsDrawable>::create(QList<QVector3D>{{1, 1, 1}}));
     EXPECT_EQ(group.getBound(), OrvoBoundingBox(1, 1, 1, 1, 1, 1));
+}
+
+TEST(BillBoard, FacingMatrixPlacesTheSquareAtItsPositionInScreenUnits)
+{
+    OrvoBillBoard billboard;
+    billboard.setPosition(QVector3D(1, 2, 3));
+    billboard.setScale(2.0f);
+    billboard.setOffset(QVector3D(5, 0, 0));
+    QMatrix4x4 modelView;
+    EXPECT_TRUE(billboard.computeMatrix(modelView));
+    expectNear(modelView.map(QVector3D(-5, 5, 0)), QVector3D(1, 12, 3));
+
+    // A rotated view is undone: the square stays screen-aligned.
+    QMatrix4x4 rotated;
+    rotated.rotate(90, 0, 0, 1);
+    billboard.setOffset(QVector3D());
+    billboard.setScale(1.0f);
+    QMatrix4x4 turned = rotated;
+    billboard.computeMatrix(turned);
+    expectNear(turned.map(QVector3D(1, 0, 0)) - turned.map(QVector3D(0, 0, 0)), QVector3D(1, 0, 0));
 }
