@@ -15,6 +15,7 @@ OrvoSupportData::OrvoSupportData(const OrvoSupportData& other)
     , m_normals(other.m_normals)
     , m_indices(other.m_indices)
     , m_colors(other.m_colors)
+    , m_topology(other.m_topology)
 {
 }
 
@@ -57,6 +58,11 @@ void OrvoSupportData::setIndices(QSharedPointer<IndexList> indices)
 void OrvoSupportData::setColors(QSharedPointer<ColorList> colors)
 {
     m_colors = std::move(colors);
+}
+
+void OrvoSupportData::setTopology(QSharedPointer<EdgeTopology> topology)
+{
+    m_topology = std::move(topology);
 }
 
 void OrvoSupportData::draw(const OrvoRenderInfo& info)

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "scene/OrvoDrawable.h"
+#include "scene/OrvoEdgeRecord.h"
 
 #include <QList>
 #include <QOpenGLFunctions>
 #include <QSharedPointer>
 #include <QVector3D>
 #include <QVector4D>
+
+#include <vector>
 
 // Mesh of one support part. Copies share the arrays.
 class OrvoSupportData : public OrvoDrawable, protected QOpenGLFunctions
@@ -15,6 +18,7 @@ public:
     using VertexList = QList<QVector3D>;
     using IndexList = QList<uint>;
     using ColorList = QList<QVector4D>;
+    using EdgeTopology = std::vector<OrvoEdgeRecord>;
 
     OrvoSupportData();
     OrvoSupportData(const OrvoSupportData& other);
@@ -35,12 +39,15 @@ public:
     void setIndices(QSharedPointer<IndexList> indices);
     ColorList* colors() const { return m_colors.data(); }
     void setColors(QSharedPointer<ColorList> colors);
+    EdgeTopology* topology() const { return m_topology.data(); }
+    void setTopology(QSharedPointer<EdgeTopology> topology);
 
 private:
     QSharedPointer<VertexList> m_vertices;
     QSharedPointer<VertexList> m_normals;
     QSharedPointer<IndexList> m_indices;
     QSharedPointer<ColorList> m_colors;
+    QSharedPointer<EdgeTopology> m_topology;
     bool m_glReady = false;
 };
 

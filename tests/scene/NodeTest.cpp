@@ -4,6 +4,7 @@
 #include "scene/OrvoNode.h"
 #include "scene/OrvoPositionAttitudeTransfrom.h"
 #include "scene/OrvoStateSet.h"
+#include "scene/OrvoSupportData.h"
 
 #include "SceneGraphHelpers.h"
 
@@ -325,4 +326,29 @@ TEST(ParentPaths, HiddenNodeEndsTheRoute)
     hidden->addChild(leaf);
     hidden->setNodeMask(0);
     EXPECT_TRUE(leaf->getParentalNodePaths().empty());
+}
+
+TEST(SupportData, CopiesShareArraysAndVerticesDriveTheBound)
+{
+    auto parent = spOrvoGroup::create();
+    auto data = QSharedPointer<OrvoSupportData>::create();
+    parent->addChild(data);
+    auto vertices = QSharedPointer<OrvoSupportData::VertexList>::create(
+        OrvoSupportData::VertexList{{0, 0, 0}, {1, 2, 3}});
+    data->setVertices(vertices);
+    EXPECT_EQ(parent->getBound(), OrvoBoundingBox(0, 0, 0, 1, 2, 3));
+
+    // Setting the list already held keeps it alive.
+    data->setVertices(vertices);
+    vertices.reset();
+    ASSERT_NE(data->vertices(), nullptr);
+    EXPECT_EQ(data->vertices()->size(), 2);
+
+    OrvoSupportData copy(*data);
+    EXPECT_EQ(copy.vertices(), data->vertices());
+
+    auto moved = QSharedPointer<OrvoSupportData::VertexList>::create(
+        OrvoSupportData::VertexList{{5, 5, 5}});
+    data->setVertices(moved);
+    EXPECT_EQ(parent->getBound(), OrvoBoundingBox(5, 5, 5, 5, 5, 5));
 }
