@@ -6,6 +6,7 @@
 #include "scene/OrvoTrayExtents.h"
 #include "scene/PolygonMode.h"
 #include "scene/OrvoDrawable.h"
+#include "scene/OrvoGumLineInstance.h"
 #include "scene/OrvoModelInstance.h"
 #include "scene/OrvoPositionAttitudeTransfrom.h"
 #include "scene/OrvoSupportBody.h"
@@ -30,6 +31,7 @@ public:
         QVector4D vec4;
         float scalar = 0.0f;
         int integer = -1;
+        QMatrix4x4 matrix;
         QOpenGLShaderProgram* program = nullptr;
     };
 
@@ -44,9 +46,10 @@ public:
         s.program = info.program;
         const int location = info.program->uniformLocation(m_uniform);
         if (location >= 0) {
-            GLfloat v[4] = {0, 0, 0, 0};
+            GLfloat v[16] = {};  // room for a mat4
             glGetUniformfv(info.program->programId(), location, v);
             s.vec4 = QVector4D(v[0], v[1], v[2], v[3]);
+            s.matrix = QMatrix4x4(v).transposed();
             s.scalar = v[0];
             GLint i = -1;
             glGetUniformiv(info.program->programId(), location, &i);
@@ -389,4 +392,41 @@ TEST_F(RenderTraversalGLTest, BackFacesDrawnAsLinesLeaveFrontFacesFilled)
     // Off the diagonal edge of the two triangles.
     EXPECT_TRUE(isBackground(pixel(below, 36, 30)));
     EXPECT_TRUE(isRed(pixel(below, 32, 19)) || isRed(pixel(below, 32, 20)));
+}
+
+TEST_F(RenderTraversalGLTest, GumLineMovesOnlyTheModelViewMatrix)
+{
+    static const char* vertex =
+        "#version 120\nattribute vec3 a_position;\nuniform mat4 model;\nuniform mat4 modelView;\n"
+        "void main() { gl_Position = model * modelView * vec4(a_position, 1.0); }\n";
+    static const char* fragment = "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+    auto program = buildProgram(vertex, fragment);
+    QMatrix4x4 moved;
+    moved.translate(5, 0, 0);
+
+    struct Case
+    {
+        const char* name;
+        spOrvoGroup transform;
+        QMatrix4x4 model;
+    };
+    auto gumLine = QSharedPointer<OrvoGumLineInstance>::create();
+    gumLine->setPosition(QVector3D(5, 0, 0));
+    auto plain = spOrvoPositionAttitudeTransfrom::create();
+    plain->setPosition(QVector3D(5, 0, 0));
+    const Case cases[] = {{"gum line", gumLine, QMatrix4x4()}, {"transform", plain, moved}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = spOrvoGroup::create();
+        root->getOrCreateStateSet()->setAttribute(QSharedPointer<OrvoProgram>::create(program));
+        auto modelProbe = QSharedPointer<ProbeDrawable>::create("model");
+        auto modelViewProbe = QSharedPointer<ProbeDrawable>::create("modelView");
+        c.transform->addChild(modelProbe);
+        c.transform->addChild(modelViewProbe);
+        root->addChild(c.transform);
+        render(*root);
+        ASSERT_EQ(modelProbe->samples.size(), 1u);
+        EXPECT_TRUE(qFuzzyCompare(modelProbe->samples[0].matrix, c.model));
+        EXPECT_TRUE(qFuzzyCompare(modelViewProbe->samples[0].matrix, m_view * moved));
+    }
 }

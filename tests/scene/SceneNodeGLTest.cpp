@@ -18,7 +18,7 @@ public:
     {
         initializeOpenGLFunctions();
         ++draws;
-        GLfloat v[4] = {0, 0, 0, 0};
+        GLfloat v[16] = {};  // room for a mat4
         const int location = info.program->uniformLocation(m_uniform);
         if (location >= 0)
             glGetUniformfv(info.program->programId(), location, v);
