@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/detail/OrvoHugePages.h"
+
 #include <QList>
 #include <QVector3D>
 
@@ -7,6 +9,8 @@
 // position array the vertex buffer needs.
 struct CollectVertexesFunctor
 {
+    void prepareRun(std::size_t triangles) { detail::reserveMore(vertices, qsizetype(triangles * 3)); }
+
     void operator()(const QVector3D& a, const QVector3D& b, const QVector3D& c)
     {
         vertices.append(a);

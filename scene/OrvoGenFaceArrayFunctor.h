@@ -2,6 +2,8 @@
 
 #include <QSharedPointer>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 // Appends the first corner number (3t) of every triangle.
@@ -11,6 +13,12 @@ struct OrvoGenFaceArrayFunctor
     {
         faces = faceArray;
         counter = 0;
+    }
+
+    void prepareRun(std::size_t triangles)
+    {
+        if (faces && faces->size() + triangles > faces->capacity())
+            faces->reserve(std::max(faces->size() + triangles, faces->capacity() * 2));
     }
 
     void operator()(unsigned int, unsigned int, unsigned int)

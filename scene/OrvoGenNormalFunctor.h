@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/detail/OrvoHugePages.h"
+
 #include <QList>
 #include <QVector3D>
 
@@ -10,6 +12,12 @@
 struct OrvoGenNormalFunctor
 {
     void setOutput(QList<QVector3D>* normalList) { normals = normalList; }
+
+    void prepareRun(std::size_t triangles)
+    {
+        if (normals)
+            detail::reserveMore(*normals, qsizetype(triangles * 3));
+    }
 
     void operator()(const QVector3D& a, const QVector3D& b, const QVector3D& c)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/detail/OrvoHugePages.h"
+
 #include <QList>
 #include <QVector4D>
 
@@ -17,6 +19,12 @@ struct OrvoGeneratePickColorFunctor
     static QVector4D pickColor(std::uint32_t code);
 
     void setOutput(QList<QVector4D>* colorList) { colors = colorList; }
+
+    void prepareRun(std::size_t triangles)
+    {
+        if (colors)
+            detail::reserveMore(*colors, qsizetype(triangles * 3));
+    }
 
     // Triangles past the limit get the background colour, so a pick on them
     // reads as "nothing" instead of naming another triangle.

@@ -1,5 +1,7 @@
 #include "scene/OrvoTopologyFunctor.h"
 
+#include "scene/detail/OrvoHugePages.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -22,9 +24,13 @@ void OrvoTopologyFunctor::reset()
 
 void OrvoTopologyFunctor::reserve(std::size_t triangles)
 {
-    if (records)
-        records->reserve(records->size() + triangles * 3);
-    edgeMap.reserve(triangles * 3);
+    if (records && records->size() + triangles * 3 > records->capacity()) {
+        records->reserve(std::max(records->size() + triangles * 3, records->capacity() * 2));
+        detail::adviseHugePages(records->data() + records->size(),
+                                (records->capacity() - records->size()) * sizeof(OrvoEdgeRecord));
+    }
+    // A closed mesh has about half as many vertices as triangles.
+    edgeMap.reserve(triangles / 2 + 16, std::size_t(corner) + triangles * 3);
 }
 
 bool OrvoTopologyFunctor::isClosed() const

@@ -17,6 +17,7 @@ struct OrvoTopologyFunctor
     // Back to the state of a fresh functor (after a run, or after a cancel).
     void reset();
     void reserve(std::size_t triangles);
+    void prepareRun(std::size_t triangles) { reserve(triangles); }
     // Closed: consistently wound and no open edge.
     bool isClosed() const;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/detail/OrvoHugePages.h"
+
 #include <QList>
 #include <QVector2D>
 
@@ -10,6 +12,14 @@ struct OrvoTriangleCheckFunctor
     {
         indices = indexList;
         picked = pickedList;
+    }
+
+    void prepareRun(std::size_t triangles)
+    {
+        if (indices)
+            detail::reserveMore(*indices, qsizetype(triangles * 3));
+        if (picked)
+            detail::reserveMore(*picked, qsizetype(triangles * 3));
     }
 
     void operator()(unsigned int a, unsigned int b, unsigned int c)

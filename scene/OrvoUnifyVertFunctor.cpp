@@ -1,5 +1,7 @@
 #include "scene/OrvoUnifyVertFunctor.h"
 
+#include "scene/detail/OrvoHugePages.h"
+
 #include <cmath>
 
 namespace {
@@ -22,6 +24,16 @@ void OrvoUnifyVertFunctor::setOutput(QList<QVector3D>* vertexList, QList<unsigne
     vertices = vertexList;
     indices = indexList;
     weldMap.clear();
+}
+
+void OrvoUnifyVertFunctor::prepareRun(std::size_t triangles)
+{
+    if (!vertices || !indices)
+        return;
+    // A closed mesh has about half as many vertices as triangles.
+    detail::reserveMore(*indices, qsizetype(triangles * 3));
+    detail::reserveMore(*vertices, qsizetype(triangles / 2 + 16));
+    weldMap.reserve(std::size_t(vertices->size()) + triangles / 2 + 16);
 }
 
 bool OrvoUnifyVertFunctor::keepsTriangle(const QVector3D& a, const QVector3D& b, const QVector3D& c)

@@ -19,6 +19,8 @@ struct OrvoUnifyVertFunctor
     void clear() { weldMap.clear(); }
     void reserve(std::size_t expectedVertices) { weldMap.reserve(expectedVertices); }
 
+    void prepareRun(std::size_t triangles);
+
     void operator()(const QVector3D& a, const QVector3D& b, const QVector3D& c);
 
     static bool keepsTriangle(const QVector3D& a, const QVector3D& b, const QVector3D& c);

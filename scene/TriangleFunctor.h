@@ -2,6 +2,7 @@
 
 #include "scene/PrimitiveFunctor.h"
 #include "scene/detail/OrvoRunControl.h"
+#include "scene/detail/OrvoRunHooks.h"
 
 #include <QVector3D>
 
@@ -28,6 +29,7 @@ public:
         if (count > vertexCount - first)
             count = vertexCount - first;
         const QVector3D* run = vertexArray + first;
+        detail::prepareRun<T>(*this, mode, count);
         runTriangles<ProcessStatus>(mode, count, [&](int a, int b, int c) {
             T::operator()(run[a], run[b], run[c]);
         });
@@ -38,6 +40,7 @@ public:
         if (!hasVertices() || !indices || count <= 0)
             return;
         const unsigned int limit = static_cast<unsigned int>(vertexCount);
+        detail::prepareRun<T>(*this, mode, count);
         runTriangles<ProcessStatus>(mode, count, [&](int a, int b, int c) {
             const unsigned int ia = indices[a], ib = indices[b], ic = indices[c];
             // An index outside the array names no vertex; such a triangle is skipped.

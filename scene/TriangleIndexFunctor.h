@@ -2,6 +2,7 @@
 
 #include "scene/PrimitiveIndexFunctor.h"
 #include "scene/detail/OrvoRunControl.h"
+#include "scene/detail/OrvoRunHooks.h"
 
 // Hands every triangle of the runs it receives to T as three vertex indices.
 template <class T>
@@ -19,6 +20,7 @@ public:
         if (first < 0 || count <= 0)
             return;
         const unsigned int base = static_cast<unsigned int>(first);
+        detail::prepareRun<T>(*this, mode, count);
         runTriangles<ProcessStatus>(mode, count, [&](int a, int b, int c) {
             T::operator()(base + static_cast<unsigned int>(a), base + static_cast<unsigned int>(b),
                           base + static_cast<unsigned int>(c));
@@ -29,6 +31,7 @@ public:
     {
         if (!indices || count <= 0)
             return;
+        detail::prepareRun<T>(*this, mode, count);
         runTriangles<ProcessStatus>(mode, count, [&](int a, int b, int c) {
             T::operator()(indices[a], indices[b], indices[c]);
         });

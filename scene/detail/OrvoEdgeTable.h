@@ -8,15 +8,14 @@
 
 namespace detail {
 
-// Map from directed edge (from vertex, to vertex) to the corner that ends it.
-// Slots hold only the corner and a hash tag; the edge itself is read back from
-// the records, which keeps the table at 8 bytes per slot on huge meshes.
+// Map from directed edge (from vertex, to vertex) to the corner that ends it,
+// kept as one short list of corners per from-vertex. The edge's end is read
+// back from the records, so the table costs 4 bytes per vertex and per corner.
 class OrvoEdgeTable
 {
 public:
     void clear();
-    void reserve(std::size_t edges);
-    bool empty() const { return usedSlots == 0; }
+    void reserve(std::size_t vertices, std::size_t corners);
 
     // Corner stored for (from -> to), or -1.
     std::int32_t find(std::uint32_t from, std::uint32_t to,
@@ -27,21 +26,8 @@ public:
                         const std::vector<OrvoEdgeRecord>& records);
 
 private:
-    struct Slot
-    {
-        std::uint32_t tag;
-        std::int32_t corner;  // -1 marks an empty slot
-    };
-
-    static std::uint64_t hashOf(std::uint32_t from, std::uint32_t to);
-    static bool endsEdge(std::int32_t corner, std::uint32_t from, std::uint32_t to,
-                         const std::vector<OrvoEdgeRecord>& records);
-    std::size_t probe(std::uint32_t from, std::uint32_t to, std::uint64_t hash,
-                      const std::vector<OrvoEdgeRecord>& records) const;
-    void grow(const std::vector<OrvoEdgeRecord>& records);
-
-    std::vector<Slot> slots;
-    std::size_t usedSlots = 0;
+    std::vector<std::int32_t> firstFrom;  // per vertex: latest corner leaving it
+    std::vector<std::int32_t> nextFrom;   // per corner: earlier corner leaving the same vertex
 };
 
 }  // namespace detail

@@ -1,5 +1,7 @@
 #include "scene/detail/OrvoWeldGrid.h"
 
+#include "scene/detail/OrvoHugePages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +11,11 @@ namespace detail {
 namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+// Slots keep the head index + 1 in 31 bits; the top bit says the cell holds
+// older representatives too.
+constexpr std::uint32_t kIndexMask = 0x7FFFFFFFu;
+constexpr std::uint32_t kOlderFlag = 0x80000000u;
+constexpr std::size_t kRecentSize = std::size_t(1) << 14;
 // Cells are 2^-13 wide, 1024 times the tolerance: a neighbour cell can only hold
 // a match when the position lies within the tolerance of a cell face.
 constexpr double kCellScale = 8192.0;
@@ -60,17 +67,31 @@ void OrvoWeldGrid::clear()
     slots.shrink_to_fit();
     nextInCell.clear();
     nextInCell.shrink_to_fit();
+    recent.clear();
+    recent.shrink_to_fit();
     usedSlots = 0;
 }
 
 void OrvoWeldGrid::reserve(std::size_t vertices)
 {
-    nextInCell.reserve(vertices);
+    if (vertices > nextInCell.capacity()) {
+        nextInCell.reserve(vertices);
+        adviseHugePages(nextInCell.data(), nextInCell.capacity() * sizeof(std::uint32_t));
+    }
     std::size_t capacity = 64;
     while (capacity < vertices * 2)
         capacity *= 2;
     if (capacity > slots.size() && usedSlots == 0)
-        slots.assign(capacity, Slot{0, 0});
+        allocateSlots(capacity);
+}
+
+void OrvoWeldGrid::allocateSlots(std::size_t capacity)
+{
+    std::vector<Slot> fresh;
+    fresh.reserve(capacity);
+    adviseHugePages(fresh.data(), capacity * sizeof(Slot));
+    fresh.assign(capacity, Slot{0.0f, 0.0f, 0.0f, 0});
+    slots.swap(fresh);
 }
 
 OrvoWeldGrid::Cell OrvoWeldGrid::cellOf(const QVector3D& p)
@@ -89,44 +110,48 @@ std::uint64_t OrvoWeldGrid::hashOf(const Cell& c)
     return h;
 }
 
-std::size_t OrvoWeldGrid::probe(const Cell& c, std::uint64_t hash,
-                                const QList<QVector3D>& vertices) const
+std::size_t OrvoWeldGrid::probe(const Cell& c, std::uint64_t hash, const QVector3D& p) const
 {
     const std::size_t mask = slots.size() - 1;
-    const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
     std::size_t i = static_cast<std::size_t>(hash) & mask;
     while (slots[i].headPlusOne != 0) {
         const Slot& s = slots[i];
-        if (s.tag == tag && cellOf(vertices[s.headPlusOne - 1]) == c)
+        // An equal position lies in the same cell; only others need the cell.
+        if ((s.x == p.x() && s.y == p.y() && s.z == p.z()) || cellOf(QVector3D(s.x, s.y, s.z)) == c)
             return i;
         i = (i + 1) & mask;
     }
     return i;
 }
 
-void OrvoWeldGrid::grow(const QList<QVector3D>& vertices)
+void OrvoWeldGrid::grow()
 {
     std::vector<Slot> old;
     old.swap(slots);
-    slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{0, 0});
+    allocateSlots(std::max<std::size_t>(64, old.size() * 2));
     const std::size_t mask = slots.size() - 1;
     for (const Slot& s : old) {
         if (s.headPlusOne == 0)
             continue;
-        const std::uint64_t hash = hashOf(cellOf(vertices[s.headPlusOne - 1]));
-        std::size_t i = static_cast<std::size_t>(hash) & mask;
+        std::size_t i = static_cast<std::size_t>(hashOf(cellOf(QVector3D(s.x, s.y, s.z)))) & mask;
         while (slots[i].headPlusOne != 0)
             i = (i + 1) & mask;
         slots[i] = s;
     }
 }
 
-std::uint32_t OrvoWeldGrid::nearestInCell(const Cell& c, const QVector3D& p,
-                                          const QList<QVector3D>& vertices, std::uint32_t best) const
+std::uint32_t OrvoWeldGrid::nearestInChain(std::size_t slot, const QVector3D& p,
+                                           const QList<QVector3D>& vertices, std::uint32_t best) const
 {
-    const Slot& s = slots[probe(c, hashOf(c), vertices)];
-    for (std::uint32_t v = s.headPlusOne == 0 ? kNone : s.headPlusOne - 1; v != kNone;
-         v = nextInCell[v]) {
+    const Slot& s = slots[slot];
+    if (s.headPlusOne == 0)
+        return best;
+    const std::uint32_t head = (s.headPlusOne & kIndexMask) - 1;
+    if (head < best && withinTolerance(p, QVector3D(s.x, s.y, s.z)))
+        best = head;
+    if ((s.headPlusOne & kOlderFlag) == 0)
+        return best;
+    for (std::uint32_t v = nextInCell[head]; v != kNone; v = nextInCell[v]) {
         if (v < best && withinTolerance(p, vertices[v]))
             best = v;
     }
@@ -135,35 +160,61 @@ std::uint32_t OrvoWeldGrid::nearestInCell(const Cell& c, const QVector3D& p,
 
 unsigned int OrvoWeldGrid::findOrInsert(const QVector3D& p, QList<QVector3D>& vertices)
 {
+    std::uint32_t bits[3];
+    std::memcpy(bits, &p, sizeof bits);
+    if (recent.empty())
+        recent.assign(kRecentSize, RecentEntry{{0, 0, 0}, 0});
+    const std::uint64_t key = (std::uint64_t(bits[0]) * 0x9E3779B1u) ^ (std::uint64_t(bits[1]) * 0x85EBCA77u)
+                              ^ (std::uint64_t(bits[2]) * 0xC2B2AE3Du);
+    RecentEntry& entry = recent[(key ^ (key >> 17)) & (kRecentSize - 1)];
+    if (entry.indexPlusOne != 0 && entry.bits[0] == bits[0] && entry.bits[1] == bits[1]
+        && entry.bits[2] == bits[2])
+        return entry.indexPlusOne - 1;
+    const unsigned int index = resolve(p, vertices);
+    std::memcpy(entry.bits, bits, sizeof bits);
+    entry.indexPlusOne = index + 1;
+    return index;
+}
+
+unsigned int OrvoWeldGrid::resolve(const QVector3D& p, QList<QVector3D>& vertices)
+{
     if (slots.empty() || (usedSlots + 1) * 2 > slots.size())
-        grow(vertices);
+        grow();
 
     const Cell own = cellOf(p);
+    const std::uint64_t ownHash = hashOf(own);
+    const std::size_t ownSlot = probe(own, ownHash, p);
+    std::uint32_t best = nearestInChain(ownSlot, p, vertices, kNone);
+
     std::int64_t xs[2], ys[2], zs[2];
     const int nx = axisCells(p.x(), own.x, xs);
     const int ny = axisCells(p.y(), own.y, ys);
     const int nz = axisCells(p.z(), own.z, zs);
-
-    std::uint32_t best = kNone;
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k)
-                best = nearestInCell(Cell{xs[i], ys[j], zs[k]}, p, vertices, best);
+            for (int k = 0; k < nz; ++k) {
+                if (i == 0 && j == 0 && k == 0)
+                    continue;
+                const Cell c{xs[i], ys[j], zs[k]};
+                best = nearestInChain(probe(c, hashOf(c), p), p, vertices, best);
+            }
     if (best != kNone)
         return best;
 
-    const std::uint64_t hash = hashOf(own);
-    Slot& slot = slots[probe(own, hash, vertices)];
+    Slot& slot = slots[ownSlot];
     const std::uint32_t index = static_cast<std::uint32_t>(vertices.size());
     vertices.append(p);
     // Vertices already in the list before the weld are not representatives.
     if (nextInCell.size() < index)
         nextInCell.resize(index, kNone);
-    nextInCell.push_back(slot.headPlusOne == 0 ? kNone : slot.headPlusOne - 1);
-    if (slot.headPlusOne == 0)
+    const bool occupied = slot.headPlusOne != 0;
+    nextInCell.push_back(occupied ? (slot.headPlusOne & kIndexMask) - 1 : kNone);
+    if (!occupied)
         ++usedSlots;
-    slot.tag = static_cast<std::uint32_t>(hash >> 32);
-    slot.headPlusOne = index + 1;
+    slot.x = p.x();
+    slot.y = p.y();
+    slot.z = p.z();
+    slot.headPlusOne = (index + 1) | (occupied ? kOlderFlag : 0u);
     return index;
 }
 

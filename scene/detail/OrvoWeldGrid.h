@@ -31,21 +31,35 @@ private:
         std::int64_t x, y, z;
         bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
     };
+    // The newest representative of a cell, with its position so that a probe
+    // touches one cache line.
     struct Slot
     {
-        std::uint32_t tag;
+        float x, y, z;
         std::uint32_t headPlusOne;  // 0 marks an empty slot
+    };
+    // Positions met recently, by their exact bits: an equal position always
+    // welds to the same vertex, and soups repeat each corner about six times.
+    struct RecentEntry
+    {
+        std::uint32_t bits[3];
+        std::uint32_t indexPlusOne;
     };
 
     static Cell cellOf(const QVector3D& p);
     static std::uint64_t hashOf(const Cell& c);
     // Slot of cell c, or the empty slot where it belongs.
-    std::size_t probe(const Cell& c, std::uint64_t hash, const QList<QVector3D>& vertices) const;
-    void grow(const QList<QVector3D>& vertices);
-    std::uint32_t nearestInCell(const Cell& c, const QVector3D& p, const QList<QVector3D>& vertices,
-                                std::uint32_t best) const;
+    std::size_t probe(const Cell& c, std::uint64_t hash, const QVector3D& p) const;
+    void grow();
+    void allocateSlots(std::size_t capacity);
+    // Earliest vertex below `best` within tolerance of p in the slot's cell.
+    std::uint32_t nearestInChain(std::size_t slot, const QVector3D& p, const QList<QVector3D>& vertices,
+                                 std::uint32_t best) const;
+
+    unsigned int resolve(const QVector3D& p, QList<QVector3D>& vertices);
 
     std::vector<Slot> slots;
+    std::vector<RecentEntry> recent;
     std::vector<std::uint32_t> nextInCell;  // older representative of the same cell
     std::size_t usedSlots = 0;
 };

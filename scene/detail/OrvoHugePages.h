@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace detail {
+
+// Asks the kernel to back a large, not yet touched buffer with huge pages.
+// Mesh lists run to hundreds of megabytes, and first-touch page faults would
+// otherwise cost more than the algorithms that fill them.
+void adviseHugePages(const void* data, std::size_t bytes);
+
+// Makes room for `extra` more entries with geometric growth, so that many
+// small runs stay linear, and advises huge pages for a large new buffer.
+template <typename T>
+void reserveMore(QList<T>& list, qsizetype extra)
+{
+    const qsizetype needed = list.size() + extra;
+    if (extra <= 0 || needed <= list.capacity())
+        return;
+    list.reserve(std::max(needed, list.capacity() * 2));
+    adviseHugePages(list.constData() + list.size(),
+                    std::size_t(list.capacity() - list.size()) * sizeof(T));
+}
+
+}  // namespace detail

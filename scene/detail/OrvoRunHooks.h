@@ -1,0 +1,52 @@
+#pragma once
+
+#include "scene/detail/OrvoTriangleDecomposition.h"
+
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+namespace detail {
+
+// Operations that define prepareRun(triangles) get told the size of a run
+// before it starts, so they can reserve their outputs once.
+template <typename T, typename = void>
+struct HasPrepareRun : std::false_type
+{
+};
+template <typename T>
+struct HasPrepareRun<T, std::void_t<decltype(std::declval<T&>().prepareRun(std::size_t()))>>
+    : std::true_type
+{
+};
+
+// Number of triangles a run of `count` entries decomposes into.
+inline std::size_t trianglesInRun(unsigned mode, int count)
+{
+    if (count <= 0)
+        return 0;
+    const std::size_t n = static_cast<std::size_t>(count);
+    switch (mode) {
+    case kModeTriangles:
+        return n / 3;
+    case kModeTriangleStrip:
+    case kModeTriangleFan:
+    case kModePolygon:
+        return n >= 3 ? n - 2 : 0;
+    case kModeQuads:
+        return (n / 4) * 2;
+    case kModeQuadStrip:
+        return n >= 4 ? ((n - 2) / 2) * 2 : 0;
+    default:
+        return 0;
+    }
+}
+
+template <typename T>
+void prepareRun(T& op, unsigned mode, int count)
+{
+    if constexpr (HasPrepareRun<T>::value)
+        op.prepareRun(trianglesInRun(mode, count));
+}
+
+}  // namespace detail
