@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -184,30 +185,31 @@ void OrvoModelLoader::checkTriangles(OrvoModelData& modelData)
     modelData.setPickedFlags(picked);
 }
 
-void OrvoModelLoader::generateNormals(OrvoModelData& modelData)
+QSharedPointer<OrvoModelData::NormalList> OrvoModelLoader::generateNormals(const OrvoModelData& modelData)
 {
     auto normals = QSharedPointer<OrvoModelData::NormalList>::create();
     normals->reserve(modelData.indexArray() ? modelData.indexArray()->size() : 0);
     TriangleFunctor<OrvoGenNormalFunctor> functor;
     functor.setOutput(normals.data());
     modelData.acceptFunctor(functor);
-    modelData.setNormalArray(normals);
+    return normals;
 }
 
-void OrvoModelLoader::generatePickColors(OrvoModelData& modelData)
+QSharedPointer<OrvoModelData::ColorList> OrvoModelLoader::generatePickColors(const OrvoModelData& modelData)
 {
     auto colors = QSharedPointer<OrvoModelData::ColorList>::create();
     colors->reserve(modelData.indexArray() ? modelData.indexArray()->size() : 0);
     TriangleIndexFunctor<OrvoGeneratePickColorFunctor> functor;
     functor.setOutput(colors.data());
     modelData.acceptFunctor(functor);
-    modelData.setColorArray(colors);
+    return colors;
 }
 
-bool OrvoModelLoader::buildTopology(OrvoModelData& modelData)
+bool OrvoModelLoader::buildTopology(const OrvoModelData& modelData, QSharedPointer<OrvoModelData::EdgeTopology>& edges,
+                                    QSharedPointer<OrvoModelData::ExtraTopology>& extra)
 {
-    auto edges = QSharedPointer<OrvoModelData::EdgeTopology>::create();
-    auto extra = QSharedPointer<OrvoModelData::ExtraTopology>::create();
+    edges = QSharedPointer<OrvoModelData::EdgeTopology>::create();
+    extra = QSharedPointer<OrvoModelData::ExtraTopology>::create();
     m_topologyFunctor.setOutput(edges.data(), extra.data());
     m_topologyFunctor.reserve(std::size_t(modelData.triangleCount()));
     try {
@@ -218,28 +220,47 @@ bool OrvoModelLoader::buildTopology(OrvoModelData& modelData)
     }
     const bool closed = m_topologyFunctor.isClosed();
     m_topologyFunctor.reset();
-    modelData.setEdgeTopology(edges);
-    modelData.setExtraTopology(extra);
     return closed;
 }
 
-void OrvoModelLoader::generateFaceArray(OrvoModelData& modelData)
+QSharedPointer<OrvoModelData::FaceArray> OrvoModelLoader::generateFaceArray(const OrvoModelData& modelData)
 {
     auto faces = QSharedPointer<OrvoModelData::FaceArray>::create();
     faces->reserve(std::size_t(modelData.triangleCount()));
     TriangleIndexFunctor<OrvoGenFaceArrayFunctor> functor;
     functor.setOutput(faces);
     modelData.acceptFunctor(functor);
-    modelData.setFaceArray(faces);
+    return faces;
 }
 
 bool OrvoModelLoader::finishPreparation(OrvoModelData& modelData)
 {
-    generateNormals(modelData);
-    generatePickColors(modelData);
     throwIfCanceled();
-    const bool closed = buildTopology(modelData);
-    generateFaceArray(modelData);
+    // Normals, pick colours and faces only read the lists, as the topology does:
+    // they run beside it, and every list is installed once both are done.
+    QSharedPointer<OrvoModelData::NormalList> normals;
+    QSharedPointer<OrvoModelData::ColorList> colors;
+    QSharedPointer<OrvoModelData::FaceArray> faces;
+    std::future<void> side = std::async(std::launch::async, [&] {
+        normals = generateNormals(modelData);
+        colors = generatePickColors(modelData);
+        faces = generateFaceArray(modelData);
+    });
+    QSharedPointer<OrvoModelData::EdgeTopology> edges;
+    QSharedPointer<OrvoModelData::ExtraTopology> extra;
+    bool closed = false;
+    try {
+        closed = buildTopology(modelData, edges, extra);
+    } catch (...) {
+        side.wait();
+        throw;
+    }
+    side.get();
+    modelData.setNormalArray(normals);
+    modelData.setColorArray(colors);
+    modelData.setEdgeTopology(edges);
+    modelData.setExtraTopology(extra);
+    modelData.setFaceArray(faces);
     return closed;
 }
 

@@ -103,10 +103,11 @@ private:
     // Preparation steps; the weld and the topology throw their ProcessStatus on cancel.
     void weld(OrvoModelData& modelData);
     static void checkTriangles(OrvoModelData& modelData);
-    static void generateNormals(OrvoModelData& modelData);
-    static void generatePickColors(OrvoModelData& modelData);
-    bool buildTopology(OrvoModelData& modelData);
-    static void generateFaceArray(OrvoModelData& modelData);
+    static QSharedPointer<OrvoModelData::NormalList> generateNormals(const OrvoModelData& modelData);
+    static QSharedPointer<OrvoModelData::ColorList> generatePickColors(const OrvoModelData& modelData);
+    bool buildTopology(const OrvoModelData& modelData, QSharedPointer<OrvoModelData::EdgeTopology>& edges,
+                       QSharedPointer<OrvoModelData::ExtraTopology>& extra);
+    static QSharedPointer<OrvoModelData::FaceArray> generateFaceArray(const OrvoModelData& modelData);
     // Steps 4 to 7; returns the closed state.
     bool finishPreparation(OrvoModelData& modelData);
     void throwIfCanceled() const;

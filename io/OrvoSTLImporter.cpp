@@ -38,9 +38,19 @@ float edgeLength(const QVector3D& a, const QVector3D& b)
     return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
+// Far above the threshold no square root is needed to know the edge is long enough.
+bool isShort(const QVector3D& a, const QVector3D& b)
+{
+    const float dx = b.x() - a.x(), dy = b.y() - a.y(), dz = b.z() - a.z();
+    const double squared = double(dx) * dx + double(dy) * dy + double(dz) * dz;
+    if (squared > 4.0 * double(kMinEdge) * double(kMinEdge))
+        return false;
+    return edgeLength(a, b) < kMinEdge;
+}
+
 bool isDegenerate(const QVector3D& a, const QVector3D& b, const QVector3D& c)
 {
-    return edgeLength(a, b) < kMinEdge || edgeLength(a, c) < kMinEdge || edgeLength(b, c) < kMinEdge;
+    return isShort(a, b) || isShort(a, c) || isShort(b, c);
 }
 
 bool isFinite(const QVector3D* corners)
@@ -62,6 +72,45 @@ void appendTriangle(OrvoTriangleSoup& soup, const QVector3D* corners)
         soup.vertices.push_back(corners[i]);
     }
 }
+
+}  // namespace
+
+// Writes unshared facets straight into lists sized for the whole file.
+class OrvoSTLImporter::FacetWriter {
+public:
+    explicit FacetWriter(std::size_t facets)
+    {
+        m_soup.vertices.resize(qsizetype(3 * facets));
+        m_soup.indices.resize(qsizetype(3 * facets));
+        m_vertex = m_soup.vertices.data();
+        m_index = m_soup.indices.data();
+    }
+    void append(const QVector3D* corners)
+    {
+        if (!isFinite(corners))
+            return;
+        for (int i = 0; i < 3; ++i) {
+            m_vertex[m_count] = corners[i];
+            m_index[m_count] = static_cast<unsigned int>(m_count);
+            ++m_count;
+        }
+    }
+    void finish(OrvoTriangleSoup& soup)
+    {
+        m_soup.vertices.resize(qsizetype(m_count));
+        m_soup.indices.resize(qsizetype(m_count));
+        soup.vertices.swap(m_soup.vertices);
+        soup.indices.swap(m_soup.indices);
+    }
+
+private:
+    OrvoTriangleSoup m_soup;
+    QVector3D* m_vertex = nullptr;
+    unsigned int* m_index = nullptr;
+    std::size_t m_count = 0;
+};
+
+namespace {
 
 // Reports the fraction reached when it has grown by more than 2 %.
 class ProgressStep {
@@ -126,12 +175,56 @@ void OrvoSTLImporter::load(const QString& path, OrvoModelData& modelData)
 void OrvoSTLImporter::readSoup(const QString& path, OrvoTriangleSoup& soup)
 {
     m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        qCritical() << "Loading Error:" << path << "  cannot be opened.";
+        throw ImportFailed;
+    }
+    const qint64 size = m_file.size();
+    m_fileSize = static_cast<std::uint32_t>(size);
+    char head[kHeaderSize];
+    const bool binary = m_file.read(head, kHeaderSize) == qint64(kHeaderSize) &&
+                        kHeaderSize + kFacetSize * std::uint64_t(readLe32(head + 80)) == std::uint64_t(size);
+    if (binary) {
+        try {
+            readBinaryFile(std::size_t(size), soup, path);
+        } catch (ImportStatus) {
+            m_file.close();
+            throw;
+        }
+        m_file.close();
+        return;
+    }
+    m_file.close();
     OrvoFileBuffer buffer;
     if (!buffer.open(path)) {
         qCritical() << "Loading Error:" << path << "  cannot be opened.";
         throw ImportFailed;
     }
     parseBuffer(buffer.data(), buffer.size(), soup, path);
+}
+
+void OrvoSTLImporter::readBinaryFile(std::size_t size, OrvoTriangleSoup& soup, const QString& name)
+{
+    const std::size_t facets = (size - kHeaderSize) / kFacetSize;
+    FacetWriter writer(facets);
+    // Large block reads; a block holds whole facets.
+    constexpr std::size_t kBlockFacets = 80000;
+    std::vector<char> block(kBlockFacets * kFacetSize);
+    ProgressStep progress(size);
+    std::size_t done = 0;
+    while (done < facets) {
+        const std::size_t count = std::min(kBlockFacets, facets - done);
+        const qint64 want = qint64(count * kFacetSize);
+        if (m_file.read(block.data(), want) != want) {
+            qCritical() << "Loading Error:" << name << "  format is wrong.";
+            throw ImportFailed;
+        }
+        decodeFacets(block.data(), count, writer);
+        done += count;
+        progress.update(kHeaderSize + done * kFacetSize, [this](float x) { reportProgress(x); });
+    }
+    qDebug() << "readFile is finished";
+    writer.finish(soup);
 }
 
 bool OrvoSTLImporter::isBinaryStl(const char* data, std::size_t size)
@@ -176,13 +269,21 @@ void OrvoSTLImporter::parseBuffer(const char* data, std::size_t size, OrvoTriang
 void OrvoSTLImporter::readBinary(const char* data, std::size_t size, OrvoTriangleSoup& soup)
 {
     const std::size_t facets = (size - kHeaderSize) / kFacetSize;
-    OrvoTriangleSoup out;
-    out.vertices.reserve(qsizetype(3 * facets));
-    out.indices.reserve(qsizetype(3 * facets));
-
+    FacetWriter writer(facets);
     ProgressStep progress(size);
-    const char* facet = data + kHeaderSize;
-    for (std::size_t f = 0; f < facets; ++f, facet += kFacetSize) {
+    constexpr std::size_t kStep = 4096;
+    for (std::size_t done = 0; done < facets; done += kStep) {
+        const std::size_t count = std::min(kStep, facets - done);
+        decodeFacets(data + kHeaderSize + done * kFacetSize, count, writer);
+        progress.update(kHeaderSize + (done + count) * kFacetSize, [this](float x) { reportProgress(x); });
+    }
+    qDebug() << "readFile is finished";
+    writer.finish(soup);
+}
+
+void OrvoSTLImporter::decodeFacets(const char* facet, std::size_t count, FacetWriter& writer)
+{
+    for (std::size_t f = 0; f < count; ++f, facet += kFacetSize) {
         if (isCanceled()) {
             qDebug() << "task is canceled";
             throw ImportCanceled;
@@ -192,13 +293,9 @@ void OrvoSTLImporter::readBinary(const char* data, std::size_t size, OrvoTriangl
             const char* p = facet + 12 + 12 * c;
             corners[c] = QVector3D(readLeFloat(p), readLeFloat(p + 4), readLeFloat(p + 8));
         }
-        progress.update(std::size_t(facet - data) + kFacetSize, [this](float x) { reportProgress(x); });
         if (!isDegenerate(corners[0], corners[1], corners[2]))
-            appendTriangle(out, corners);
+            writer.append(corners);
     }
-    qDebug() << "readFile is finished";
-    soup.vertices.swap(out.vertices);
-    soup.indices.swap(out.indices);
 }
 
 void OrvoSTLImporter::readAscii(const char* data, std::size_t size, OrvoTriangleSoup& soup,

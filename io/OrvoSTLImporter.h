@@ -28,7 +28,10 @@ public:
 
 private:
     void readAscii(const char* data, std::size_t size, OrvoTriangleSoup& soup, const QString& name);
+    class FacetWriter;
     void readBinary(const char* data, std::size_t size, OrvoTriangleSoup& soup);
+    void readBinaryFile(std::size_t size, OrvoTriangleSoup& soup, const QString& name);
+    void decodeFacets(const char* facets, std::size_t count, FacetWriter& writer);
 
     QFile m_file;
     std::uint32_t m_fileSize = 0;

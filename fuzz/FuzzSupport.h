@@ -1,0 +1,60 @@
+#pragma once
+
+#include "io/BaseImporter.h"
+#include "io/OrvoTriangleSoup.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+// Shared set-up of the importer fuzz targets: a quiet Qt core and checks that
+// every soup an importer accepts is well formed.
+namespace FuzzSupport {
+
+inline void quietQt()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    (void)app;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+}
+
+inline void checkSoup(const OrvoTriangleSoup& soup)
+{
+    if (soup.indices.size() % 3 != 0)
+        std::abort();
+    for (unsigned index : soup.indices) {
+        if (index >= unsigned(soup.vertices.size()))
+            std::abort();
+    }
+}
+
+// Writes the input to a file with the given suffix and reads it back.
+template <typename Importer>
+void readAsFile(const std::uint8_t* data, std::size_t size, const char* suffix)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/input.") + QLatin1String(suffix);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    Importer importer;
+    OrvoTriangleSoup soup;
+    try {
+        importer.readSoup(path, soup);
+    } catch (BaseImporter::ImportStatus) {
+        return;
+    }
+    checkSoup(soup);
+}
+
+}  // namespace FuzzSupport
