@@ -274,12 +274,19 @@ std::vector<QVector3D> Orvo3MFImporter::readVertices()
     while (nextChildElement(u"vertices")) {
         if (m_reader.name() != u"vertex")
             continue;
-        const QXmlStreamAttributes attributes = m_reader.attributes();
         if (vertices.size() >= OrvoImportLimits::kMaxOutputElements)
             fail("  holds more vertices than can be loaded.");
-        vertices.emplace_back(readFloat(attributes.value(QLatin1String("x"))),
-                              readFloat(attributes.value(QLatin1String("y"))),
-                              readFloat(attributes.value(QLatin1String("z"))));
+        // One pass over the attributes; x, y and z are one letter each.
+        float xyz[3] = {0, 0, 0};
+        for (const QXmlStreamAttribute& attribute : m_reader.attributes()) {
+            const QStringView name = attribute.name();
+            if (name.size() != 1)
+                continue;
+            const char16_t letter = name.front().unicode();
+            if (letter >= u'x' && letter <= u'z')
+                xyz[letter - u'x'] = readFloat(attribute.value());
+        }
+        vertices.emplace_back(xyz[0], xyz[1], xyz[2]);
         if (isCanceled()) {
             qDebug() << "task is canceled...";
             throw ImportCanceled;
@@ -294,12 +301,15 @@ std::vector<std::uint32_t> Orvo3MFImporter::readTriangles()
     while (nextChildElement(u"triangles")) {
         if (m_reader.name() != u"triangle")
             continue;
-        const QXmlStreamAttributes attributes = m_reader.attributes();
         if (indices.size() >= 3 * OrvoImportLimits::kMaxOutputElements)
             fail("  holds more triangles than can be loaded.");
-        indices.push_back(readUnsigned(attributes.value(QLatin1String("v1"))));
-        indices.push_back(readUnsigned(attributes.value(QLatin1String("v2"))));
-        indices.push_back(readUnsigned(attributes.value(QLatin1String("v3"))));
+        std::uint32_t corners[3] = {0, 0, 0};
+        for (const QXmlStreamAttribute& attribute : m_reader.attributes()) {
+            const QStringView name = attribute.name();
+            if (name.size() == 2 && name[0] == u'v' && name[1] >= u'1' && name[1] <= u'3')
+                corners[name[1].unicode() - u'1'] = readUnsigned(attribute.value());
+        }
+        indices.insert(indices.end(), corners, corners + 3);
         if (isCanceled()) {
             qDebug() << "task is canceled";
             throw ImportCanceled;

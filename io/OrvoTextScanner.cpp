@@ -1,15 +1,38 @@
 #include "io/OrvoTextScanner.h"
 
+#include <array>
 #include <charconv>
+
+namespace {
+
+constexpr std::array<bool, 256> makeSpaceTable()
+{
+    std::array<bool, 256> table{};
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'})
+        table[c] = true;
+    return table;
+}
+
+constexpr std::array<bool, 256> kSpace = makeSpaceTable();
+
+bool spaceAt(const char* p)
+{
+    return kSpace[static_cast<unsigned char>(*p)];
+}
+
+}  // namespace
 
 std::string_view OrvoTextScanner::nextWord()
 {
-    while (m_pos < m_size && isSpace(m_data[m_pos]))
-        ++m_pos;
-    const std::size_t start = m_pos;
-    while (m_pos < m_size && !isSpace(m_data[m_pos]))
-        ++m_pos;
-    return std::string_view(m_data + start, m_pos - start);
+    const char* p = m_data + m_pos;
+    const char* end = m_data + m_size;
+    while (p < end && spaceAt(p))
+        ++p;
+    const char* start = p;
+    while (p < end && !spaceAt(p))
+        ++p;
+    m_pos = std::size_t(p - m_data);
+    return std::string_view(start, std::size_t(p - start));
 }
 
 bool OrvoTextScanner::skipWords(int n)
