@@ -160,9 +160,10 @@ void OrvoAMFImporter::readAmfElements(OrvoTriangleSoup& soup)
                 return;
             }
             sawRoot = true;
-            const QXmlStreamAttributes attributes = m_reader.attributes();
-            if (attributes.hasAttribute(QLatin1String("unit")))
-                soup.unitName = attributes.value(QLatin1String("unit")).toString();
+            // An empty unit would name no unit at all; the default stands then.
+            const QStringView unit = m_reader.attributes().value(QLatin1String("unit"));
+            if (!unit.isEmpty())
+                soup.unitName = unit.toString();
         } else if (name == u"object") {
             const std::uint32_t id = readUnsigned(m_reader.attributes().value(QLatin1String("id")));
             m_records.emplace(id, readObject());
