@@ -113,16 +113,21 @@ void OrvoModelLoader::cancel()
 {
     BaseImporter::setCanceled(true);
     m_sceneCanceled.store(true);
-    m_weldFunctor.setAbort(true);
-    m_topologyFunctor.setAbort(true);
+    for (detail::OrvoRunControl* functor : runControls())
+        functor->setAbort(true);
 }
 
 void OrvoModelLoader::clearCancellation()
 {
     BaseImporter::setCanceled(false);
     m_sceneCanceled.store(false);
-    m_weldFunctor.setAbort(false);
-    m_topologyFunctor.setAbort(false);
+    for (detail::OrvoRunControl* functor : runControls())
+        functor->setAbort(false);
+}
+
+std::array<detail::OrvoRunControl*, 6> OrvoModelLoader::runControls()
+{
+    return {&m_weldFunctor, &m_topologyFunctor, &m_checkFunctor, &m_normalFunctor, &m_colorFunctor, &m_faceFunctor};
 }
 
 void OrvoModelLoader::throwIfCanceled() const
@@ -178,9 +183,14 @@ void OrvoModelLoader::checkTriangles(OrvoModelData& modelData)
     const qsizetype corners = modelData.indexArray() ? modelData.indexArray()->size() : 0;
     indices->reserve(corners);
     picked->reserve(corners);
-    TriangleIndexFunctor<OrvoTriangleCheckFunctor> check;
-    check.setOutput(indices.data(), picked.data());
-    modelData.acceptFunctor(check);
+    m_checkFunctor.setOutput(indices.data(), picked.data());
+    try {
+        modelData.acceptFunctor(m_checkFunctor);
+    } catch (...) {
+        m_checkFunctor.setOutput(nullptr, nullptr);
+        throw;
+    }
+    m_checkFunctor.setOutput(nullptr, nullptr);
     modelData.setIndexArray(indices);
     modelData.setPickedFlags(picked);
 }
@@ -189,9 +199,14 @@ QSharedPointer<OrvoModelData::NormalList> OrvoModelLoader::generateNormals(const
 {
     auto normals = QSharedPointer<OrvoModelData::NormalList>::create();
     normals->reserve(modelData.indexArray() ? modelData.indexArray()->size() : 0);
-    TriangleFunctor<OrvoGenNormalFunctor> functor;
-    functor.setOutput(normals.data());
-    modelData.acceptFunctor(functor);
+    m_normalFunctor.setOutput(normals.data());
+    try {
+        modelData.acceptFunctor(m_normalFunctor);
+    } catch (...) {
+        m_normalFunctor.setOutput(nullptr);
+        throw;
+    }
+    m_normalFunctor.setOutput(nullptr);
     return normals;
 }
 
@@ -199,9 +214,16 @@ QSharedPointer<OrvoModelData::ColorList> OrvoModelLoader::generatePickColors(con
 {
     auto colors = QSharedPointer<OrvoModelData::ColorList>::create();
     colors->reserve(modelData.indexArray() ? modelData.indexArray()->size() : 0);
-    TriangleIndexFunctor<OrvoGeneratePickColorFunctor> functor;
-    functor.setOutput(colors.data());
-    modelData.acceptFunctor(functor);
+    m_colorFunctor.setOutput(colors.data());
+    m_colorFunctor.counter = 0;
+    m_colorFunctor.codesExhausted = false;
+    try {
+        modelData.acceptFunctor(m_colorFunctor);
+    } catch (...) {
+        m_colorFunctor.setOutput(nullptr);
+        throw;
+    }
+    m_colorFunctor.setOutput(nullptr);
     return colors;
 }
 
@@ -227,9 +249,14 @@ QSharedPointer<OrvoModelData::FaceArray> OrvoModelLoader::generateFaceArray(cons
 {
     auto faces = QSharedPointer<OrvoModelData::FaceArray>::create();
     faces->reserve(std::size_t(modelData.triangleCount()));
-    TriangleIndexFunctor<OrvoGenFaceArrayFunctor> functor;
-    functor.setOutput(faces);
-    modelData.acceptFunctor(functor);
+    m_faceFunctor.setOutput(faces);
+    try {
+        modelData.acceptFunctor(m_faceFunctor);
+    } catch (...) {
+        m_faceFunctor.setOutput(nullptr);
+        throw;
+    }
+    m_faceFunctor.setOutput(nullptr);
     return faces;
 }
 

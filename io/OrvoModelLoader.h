@@ -2,11 +2,15 @@
 
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/Profile.h"
+#include "scene/OrvoGenFaceArrayFunctor.h"
+#include "scene/OrvoGenNormalFunctor.h"
+#include "scene/OrvoGeneratePickColorFunctor.h"
 #include "scene/OrvoGroup.h"
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
 #include "scene/OrvoSupportInstance.h"
 #include "scene/OrvoTopologyFunctor.h"
+#include "scene/OrvoTriangleCheckFunctor.h"
 #include "scene/OrvoUnifyVertFunctor.h"
 #include "scene/TriangleFunctor.h"
 #include "scene/TriangleIndexFunctor.h"
@@ -20,6 +24,7 @@
 #include <QStringList>
 #include <QVector3D>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -102,12 +107,14 @@ private:
 
     // Preparation steps; the weld and the topology throw their ProcessStatus on cancel.
     void weld(OrvoModelData& modelData);
-    static void checkTriangles(OrvoModelData& modelData);
-    static QSharedPointer<OrvoModelData::NormalList> generateNormals(const OrvoModelData& modelData);
-    static QSharedPointer<OrvoModelData::ColorList> generatePickColors(const OrvoModelData& modelData);
+    void checkTriangles(OrvoModelData& modelData);
+    QSharedPointer<OrvoModelData::NormalList> generateNormals(const OrvoModelData& modelData);
+    QSharedPointer<OrvoModelData::ColorList> generatePickColors(const OrvoModelData& modelData);
     bool buildTopology(const OrvoModelData& modelData, QSharedPointer<OrvoModelData::EdgeTopology>& edges,
                        QSharedPointer<OrvoModelData::ExtraTopology>& extra);
-    static QSharedPointer<OrvoModelData::FaceArray> generateFaceArray(const OrvoModelData& modelData);
+    QSharedPointer<OrvoModelData::FaceArray> generateFaceArray(const OrvoModelData& modelData);
+    // Every member functor, so a cancel reaches whichever step is running.
+    std::array<detail::OrvoRunControl*, 6> runControls();
     // Steps 4 to 7; returns the closed state.
     bool finishPreparation(OrvoModelData& modelData);
     void throwIfCanceled() const;
@@ -116,6 +123,10 @@ private:
     std::vector<std::unique_ptr<BaseImporter>> m_importers;
     TriangleIndexFunctor<OrvoTopologyFunctor> m_topologyFunctor;
     TriangleFunctor<OrvoUnifyVertFunctor> m_weldFunctor;
+    TriangleIndexFunctor<OrvoTriangleCheckFunctor> m_checkFunctor;
+    TriangleFunctor<OrvoGenNormalFunctor> m_normalFunctor;
+    TriangleIndexFunctor<OrvoGeneratePickColorFunctor> m_colorFunctor;
+    TriangleIndexFunctor<OrvoGenFaceArrayFunctor> m_faceFunctor;
     std::atomic<bool> m_sceneCanceled{false};
 };
 
