@@ -78,10 +78,17 @@ void appendTriangle(OrvoTriangleSoup& soup, const QVector3D* corners)
 // Writes unshared facets straight into lists sized for the whole file.
 class OrvoSTLImporter::FacetWriter {
 public:
+    // Reserving touches no memory; each block then sizes only its own part, so
+    // the cost of first use is spread between the cancel polls.
     explicit FacetWriter(std::size_t facets)
     {
-        m_soup.vertices.resize(qsizetype(3 * facets));
-        m_soup.indices.resize(qsizetype(3 * facets));
+        m_soup.vertices.reserve(qsizetype(3 * facets));
+        m_soup.indices.reserve(qsizetype(3 * facets));
+    }
+    void prepare(std::size_t facets)
+    {
+        m_soup.vertices.resize(qsizetype(m_count + 3 * facets));
+        m_soup.indices.resize(qsizetype(m_count + 3 * facets));
         m_vertex = m_soup.vertices.data();
         m_index = m_soup.indices.data();
     }
@@ -208,7 +215,7 @@ void OrvoSTLImporter::readBinaryFile(std::size_t size, OrvoTriangleSoup& soup, c
     const std::size_t facets = (size - kHeaderSize) / kFacetSize;
     FacetWriter writer(facets);
     // Large block reads; a block holds whole facets.
-    constexpr std::size_t kBlockFacets = 80000;
+    constexpr std::size_t kBlockFacets = 20000;
     std::vector<char> block(kBlockFacets * kFacetSize);
     ProgressStep progress(size);
     std::size_t done = 0;
@@ -283,6 +290,7 @@ void OrvoSTLImporter::readBinary(const char* data, std::size_t size, OrvoTriangl
 
 void OrvoSTLImporter::decodeFacets(const char* facet, std::size_t count, FacetWriter& writer)
 {
+    writer.prepare(count);
     for (std::size_t f = 0; f < count; ++f, facet += kFacetSize) {
         if (isCanceled()) {
             qDebug() << "task is canceled";

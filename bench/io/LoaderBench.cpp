@@ -19,12 +19,15 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -275,6 +278,37 @@ void BM_Parse3mf1M(benchmark::State& state)
     runParse<Orvo3MFImporter>(state, fixture("sphere1m.3mf", 1000000, write3mf));
 }
 BENCHMARK(BM_Parse3mf1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Time from cancel() to taskCanceled, with the cancel raised at several points
+// of a 2M-facet load (parse, weld, check, topology, ...).
+void BM_CancelLatency2M(benchmark::State& state)
+{
+    const QStringList files{QString::fromStdString(fixture("sphere2m.stl", 2000000, writeBinaryStl))};
+    const int delayMs = int(state.range(0));
+    double worstMs = 0;
+    for (auto _ : state) {
+        OrvoModelLoader loader;
+        std::atomic<bool> done{false};
+        std::chrono::steady_clock::time_point canceledAt;
+        std::chrono::steady_clock::time_point answeredAt;
+        QObject::connect(&loader, &OrvoModelLoader::taskCanceled, [&] {
+            answeredAt = std::chrono::steady_clock::now();
+        });
+        std::thread worker([&] {
+            loader.loadModels(files, false);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        canceledAt = std::chrono::steady_clock::now();
+        loader.cancel();
+        worker.join();
+        if (answeredAt > canceledAt)
+            worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(answeredAt - canceledAt).count());
+    }
+    state.counters["worst_cancel_ms"] = worstMs;
+}
+BENCHMARK(BM_CancelLatency2M)->Arg(50)->Arg(250)->Arg(450)->Arg(650)->Arg(850)->Arg(1050)->Arg(1250)
+    ->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
