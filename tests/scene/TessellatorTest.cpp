@@ -1,4 +1,5 @@
 #include "scene/OrvoTessellator.h"
+#include "scene/OrvoTriangleIndicesFunctor.h"
 #include "scene/TriangleIndexFunctor.h"
 
 #include <GL/glu.h>
@@ -21,18 +22,16 @@ Contour contour(std::initializer_list<unsigned int> indices)
     return c;
 }
 
-struct CollectTriangles
-{
-    void operator()(unsigned int a, unsigned int b, unsigned int c) { triangles.push_back({a, b, c}); }
-    std::vector<std::array<unsigned int, 3>> triangles;
-};
-
+// Plain triangles of the primitives, the way the layer viewer reads them.
 std::vector<std::array<unsigned int, 3>> trianglesOf(const OrvoTessellator& tess)
 {
-    TriangleIndexFunctor<CollectTriangles> f;
+    TriangleIndexFunctor<OrvoTriangleIndicesFunctor> f;
     for (const OrvoTessellator::Primitive& p : tess.primitives())
         f.drawElements(unsigned(p.mode), int(p.indices->size()), p.indices->constData());
-    return f.triangles;
+    std::vector<std::array<unsigned int, 3>> triangles;
+    for (qsizetype i = 0; i + 2 < f.indices.size(); i += 3)
+        triangles.push_back({f.indices[i], f.indices[i + 1], f.indices[i + 2]});
+    return triangles;
 }
 
 double area(const QList<QVector3D>& v, const std::vector<std::array<unsigned int, 3>>& triangles)
