@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <functional>
+#include <new>
 #include <future>
 
 namespace {
@@ -304,7 +305,7 @@ void OrvoModelLoader::loadModels(QStringList modelNames, bool keepOriCoord)
     OrvoBoundingBox overall;
     try {
         for (int k = 0; k < modelNames.size(); ++k)
-            info._items.append(loadOne(modelNames[k], k, handler.get(), keepOriCoord, overall));
+            info._items.append(loadOneGuarded(modelNames[k], k, handler.get(), keepOriCoord, overall));
     } catch (BaseImporter::ImportStatus) {
         Q_EMIT taskCanceled();
         return;
@@ -321,6 +322,21 @@ void OrvoModelLoader::loadModels(QStringList modelNames, bool keepOriCoord)
     if (keepOriCoord && !info._items.isEmpty())
         lowerTogether(info._items, overall);
     Q_EMIT loadModelFinished(info, keepOriCoord);
+}
+
+OrvoModelLoader::LoadItem OrvoModelLoader::loadOneGuarded(const QString& name, int k, OrvoProgressHandler* handler,
+                                                          bool keepOriCoord, OrvoBoundingBox& overall)
+{
+    try {
+        return loadOne(name, k, handler, keepOriCoord, overall);
+    } catch (const std::bad_alloc&) {
+        // A file too large for this machine fails alone; the lists built for it are released.
+        qCritical() << "Loading Error:" << name << "  needs more memory than is available.";
+        setStage(handler, 3 * k + 3);
+        LoadItem item;
+        item._name = name;
+        return item;
+    }
 }
 
 OrvoModelLoader::LoadItem OrvoModelLoader::loadOne(const QString& name, int k, OrvoProgressHandler* handler,

@@ -101,6 +101,8 @@ private:
     void clearCancellation();
     BaseImporter* importerFor(const QString& path) const;
     void setProgressHandler(OrvoProgressHandler* handler);
+    LoadItem loadOneGuarded(const QString& name, int k, OrvoProgressHandler* handler, bool keepOriCoord,
+                            OrvoBoundingBox& overall);
     LoadItem loadOne(const QString& name, int k, OrvoProgressHandler* handler, bool keepOriCoord,
                      OrvoBoundingBox& overall);
     static void lowerTogether(const LoadItemArray& items, const OrvoBoundingBox& overall);
