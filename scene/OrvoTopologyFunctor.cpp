@@ -47,8 +47,7 @@ void OrvoTopologyFunctor::operator()(unsigned int a, unsigned int b, unsigned in
 {
     if (a == b || b == c || a == c || !records)
         return;
-    // The edge table reads edges back from the records, which must therefore
-    // be in corner order from the first triangle on.
+    // Record numbers are corner numbers, so the records must start empty.
     Q_ASSERT(records->size() == static_cast<std::size_t>(corner));
     if (records->size() != static_cast<std::size_t>(corner))
         return;
@@ -60,14 +59,14 @@ void OrvoTopologyFunctor::operator()(unsigned int a, unsigned int b, unsigned in
         const unsigned int to = v[k];
         const unsigned int from = v[(k + 2) % 3];
         const int here = base + k;
-        const int earlier = edgeMap.insert(from, to, here, *records);
+        const int earlier = edgeMap.insert(from, to, here);
         if (earlier >= 0) {
             if (extraTopology)
                 extraTopology->insert(static_cast<unsigned int>(earlier), here);
             consistent = false;
             continue;
         }
-        const int reverse = edgeMap.find(to, from, *records);
+        const int reverse = edgeMap.find(to, from);
         if (reverse >= 0) {
             (*records)[static_cast<std::size_t>(here)].twin = reverse;
             (*records)[static_cast<std::size_t>(reverse)].twin = here;

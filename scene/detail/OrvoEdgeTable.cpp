@@ -23,40 +23,40 @@ void OrvoEdgeTable::clear()
 {
     firstFrom.clear();
     firstFrom.shrink_to_fit();
-    nextFrom.clear();
-    nextFrom.shrink_to_fit();
+    links.clear();
+    links.shrink_to_fit();
 }
 
 void OrvoEdgeTable::reserve(std::size_t vertices, std::size_t corners)
 {
     reserveAdvised(firstFrom, vertices);
-    reserveAdvised(nextFrom, corners);
+    reserveAdvised(links, corners);
 }
 
-std::int32_t OrvoEdgeTable::find(std::uint32_t from, std::uint32_t to,
-                                 const std::vector<OrvoEdgeRecord>& records) const
+std::int32_t OrvoEdgeTable::find(std::uint32_t from, std::uint32_t to) const
 {
     if (from >= firstFrom.size())
         return -1;
-    for (std::int32_t c = firstFrom[from]; c >= 0; c = nextFrom[static_cast<std::size_t>(c)]) {
-        if (static_cast<std::uint32_t>(records[static_cast<std::size_t>(c)].vertex) == to)
+    for (std::int32_t c = firstFrom[from]; c >= 0;) {
+        const Link& link = links[static_cast<std::size_t>(c)];
+        if (link.to == to)
             return c;
+        c = link.next;
     }
     return -1;
 }
 
-std::int32_t OrvoEdgeTable::insert(std::uint32_t from, std::uint32_t to, std::int32_t corner,
-                                   const std::vector<OrvoEdgeRecord>& records)
+std::int32_t OrvoEdgeTable::insert(std::uint32_t from, std::uint32_t to, std::int32_t corner)
 {
-    const std::int32_t existing = find(from, to, records);
+    const std::int32_t existing = find(from, to);
     if (existing >= 0)
         return existing;
     if (from >= firstFrom.size())
         firstFrom.resize(std::max<std::size_t>(std::size_t(from) + 1, firstFrom.size() * 2), -1);
     const std::size_t c = static_cast<std::size_t>(corner);
-    if (c >= nextFrom.size())
-        nextFrom.resize(std::max<std::size_t>(c + 1, nextFrom.size() * 2), -1);
-    nextFrom[c] = firstFrom[from];
+    if (c >= links.size())
+        links.resize(std::max<std::size_t>(c + 1, links.size() * 2), Link{-1, 0});
+    links[c] = Link{firstFrom[from], to};
     firstFrom[from] = corner;
     return -1;
 }

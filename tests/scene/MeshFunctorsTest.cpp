@@ -1,5 +1,7 @@
 #include "MeshFixtureHelpers.h"
 
+#include "core/OrvoProgressHandler.h"
+
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
@@ -146,6 +148,48 @@ TEST(UnifyVertFunctor, MatchesTheDirectStatementOnClustersAcrossCellFaces)
         ASSERT_EQ(actual.vertices, expected.vertices) << "seed " << seed;
         ASSERT_EQ(actual.indices, expected.indices) << "seed " << seed;
     }
+}
+
+// Raises the functor's abort flag from its first progress report, the way the
+// cancel button reaches a running loader.
+class CancelOnReport : public OrvoProgressHandler
+{
+public:
+    explicit CancelOnReport(detail::OrvoRunControl& run) : control(run) {}
+    void setProgress(float) override {}
+    void setStageProgress(float) override
+    {
+        if (++reports == 2)
+            control.setAbort(true);
+    }
+    void showCloseButton(bool) override {}
+    detail::OrvoRunControl& control;
+    int reports = 0;
+};
+
+TEST(UnifyVertFunctor, CancelledWeldStartsAfreshAfterClear)
+{
+    const QList<QVector3D> soup = clusteredSoup(3) + meshfixture::cubeSoup();
+    const Welded expected = weld(soup);
+
+    QList<QVector3D> vertices;
+    QList<unsigned int> indices;
+    TriangleFunctor<OrvoUnifyVertFunctor> f;
+    CancelOnReport cancel(f);
+    f.setProgressHandler(&cancel);
+    f.setOutput(&vertices, &indices);
+    f.setVertexArray(unsigned(soup.size()), soup.constData());
+    EXPECT_THROW(f.drawArrays(GL_TRIANGLES, 0, int(soup.size())), PrimitiveFunctor::ProcessStatus);
+    EXPECT_LT(indices.size(), expected.indices.size());
+
+    Welded again;
+    f.setAbort(false);
+    f.setProgressHandler(nullptr);
+    f.clear();
+    f.setOutput(&again.vertices, &again.indices);
+    f.drawArrays(GL_TRIANGLES, 0, int(soup.size()));
+    EXPECT_EQ(again.vertices, expected.vertices);
+    EXPECT_EQ(again.indices, expected.indices);
 }
 
 TEST(TriangleCheckFunctor, DropsTrianglesThatRepeatAnIndex)
