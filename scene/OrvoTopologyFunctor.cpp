@@ -47,6 +47,10 @@ void OrvoTopologyFunctor::operator()(unsigned int a, unsigned int b, unsigned in
 {
     if (a == b || b == c || a == c || !records)
         return;
+    // Records hold vertex numbers as int32.
+    constexpr unsigned int kMaxVertex = 0x7FFFFFFFu;
+    if (a > kMaxVertex || b > kMaxVertex || c > kMaxVertex)
+        return;
     // Record numbers are corner numbers, so the records must start empty.
     Q_ASSERT(records->size() == static_cast<std::size_t>(corner));
     if (records->size() != static_cast<std::size_t>(corner))
