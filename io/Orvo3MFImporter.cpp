@@ -102,7 +102,7 @@ QString Orvo3MFImporter::openPackage(QuaZip& zip)
         return QString();
     }
     OrvoBoundedDevice bounded(&entry, OrvoImportLimits::inflateBudget(std::uint64_t(entry.csize())));
-    bounded.open(QIODevice::ReadOnly);
+    bounded.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     return readRelationships(bounded);
 }
 
@@ -142,7 +142,7 @@ void Orvo3MFImporter::readModel(OrvoTriangleSoup& soup)
         throw ImportFailed;
     }
     OrvoBoundedDevice bounded(&entry, OrvoImportLimits::inflateBudget(std::uint64_t(entry.csize())));
-    bounded.open(QIODevice::ReadOnly);
+    bounded.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_partSize = static_cast<std::uint32_t>(entry.usize());
     try {
         readModelPart(bounded, soup);

@@ -67,7 +67,7 @@ void OrvoAMFImporter::isZipFile(OrvoTriangleSoup& soup)
             throw ImportFailed;
         }
         OrvoBoundedDevice bounded(&entry, OrvoImportLimits::inflateBudget(std::uint64_t(entry.csize())));
-        bounded.open(QIODevice::ReadOnly);
+        bounded.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         m_deviceSize = static_cast<std::uint32_t>(entry.usize());
         try {
             readAmf(bounded, soup);
