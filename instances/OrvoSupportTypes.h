@@ -8,8 +8,3 @@
 #include <QSharedPointer>
 
 class OrvoModelInstance;
-
-// One model's support parts, shared between the support editor, the instance
-// records and the undo commands.
-using SupportInstanceList = QList<spOrvoSupportInstance>;
-using spSupportInstanceList = QSharedPointer<SupportInstanceList>;

@@ -32,10 +32,6 @@
 class BaseImporter;
 class OrvoProgressHandler;
 
-// One model's support parts (the same aliases the support editor uses).
-using SupportInstanceList = QList<spOrvoSupportInstance>;
-using spSupportInstanceList = QSharedPointer<SupportInstanceList>;
-
 // Turns mesh files into prepared, placed models on the worker thread; also
 // builds instances from meshes that mesh operations computed.
 class OrvoModelLoader : public QObject {

@@ -2,6 +2,8 @@
 
 #include "scene/OrvoPositionAttitudeTransfrom.h"
 #include "scene/OrvoSupportPoint.h"
+#include <QList>
+#include <QSharedPointer>
 
 class OrvoModelInstance;
 
@@ -36,3 +38,8 @@ private:
 };
 
 using spOrvoSupportInstance = QSharedPointer<OrvoSupportInstance>;
+
+// One model's support parts, shared between generation, the support editor,
+// the instance records, the undo commands and the loader.
+using SupportInstanceList = QList<spOrvoSupportInstance>;
+using spSupportInstanceList = QSharedPointer<SupportInstanceList>;
