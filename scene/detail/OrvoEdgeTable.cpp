@@ -17,6 +17,15 @@ void reserveAdvised(std::vector<T>& v, std::size_t n)
     adviseHugePages(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
 }
 
+// Fills what reserve() set aside before growing past it, so that a reserved
+// table is never copied.
+std::size_t grownSize(std::size_t size, std::size_t capacity, std::size_t needed)
+{
+    if (needed <= capacity)
+        return capacity;
+    return std::max(needed, size * 2);
+}
+
 }  // namespace
 
 void OrvoEdgeTable::clear()
@@ -52,10 +61,10 @@ std::int32_t OrvoEdgeTable::insert(std::uint32_t from, std::uint32_t to, std::in
     if (existing >= 0)
         return existing;
     if (from >= firstFrom.size())
-        firstFrom.resize(std::max<std::size_t>(std::size_t(from) + 1, firstFrom.size() * 2), -1);
+        firstFrom.resize(grownSize(firstFrom.size(), firstFrom.capacity(), std::size_t(from) + 1), -1);
     const std::size_t c = static_cast<std::size_t>(corner);
     if (c >= links.size())
-        links.resize(std::max<std::size_t>(c + 1, links.size() * 2), Link{-1, 0});
+        links.resize(grownSize(links.size(), links.capacity(), c + 1), Link{-1, 0});
     links[c] = Link{firstFrom[from], to};
     firstFrom[from] = corner;
     return -1;
