@@ -1,7 +1,6 @@
 #include "io/Orvo3MFImporter.h"
 
 #include "core/OrvoConstants.h"
-#include "io/OrvoBoundedDevice.h"
 #include "io/OrvoImportLimits.h"
 
 #include <QDebug>
@@ -13,30 +12,10 @@ namespace {
 
 const QLatin1String kModelRelationship("http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel");
 
-std::uint32_t readUnsigned(QStringView text)
-{
-    bool ok = false;
-    const uint value = text.trimmed().toUInt(&ok);
-    return ok ? value : 0;
-}
-
-float readFloat(QStringView text)
-{
-    bool ok = false;
-    const float value = text.trimmed().toFloat(&ok);
-    return ok ? value : 0.0f;
-}
-
 bool isLoadedType(QStringView type)
 {
     return type.isEmpty() || type == u"model" || type == u"support";
 }
-
-template <typename Map>
-struct ClearOnExit {
-    Map& map;
-    ~ClearOnExit() { map.clear(); }
-};
 
 }  // namespace
 
@@ -53,8 +32,6 @@ void Orvo3MFImporter::load(const QString& path, OrvoModelData& modelData)
 void Orvo3MFImporter::readSoup(const QString& path, OrvoTriangleSoup& soup)
 {
     m_path = path;
-    m_vertexOffset = 0;
-    m_stepCounter = 0;
     ClearOnExit<std::map<std::uint32_t, Object>> clearObjects{m_objects};
     readModel(soup);
 }
@@ -96,14 +73,10 @@ QString Orvo3MFImporter::openPackage(QuaZip& zip)
     }
     if (!found)
         return QString();
-    QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::ReadOnly)) {
+    QString target;
+    if (!readZipEntry(zip, [&](QIODevice& entry, qint64) { target = readRelationships(entry); }))
         qCritical() << "Loading Error:" << "_rels/.rels" << "  cannot be opened.";
-        return QString();
-    }
-    OrvoBoundedDevice bounded(&entry, OrvoImportLimits::inflateBudget(std::uint64_t(entry.csize())));
-    bounded.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    return readRelationships(bounded);
+    return target;
 }
 
 QString Orvo3MFImporter::readRelationships(QIODevice& device)
@@ -136,100 +109,41 @@ void Orvo3MFImporter::readModel(OrvoTriangleSoup& soup)
         qCritical() << "Loading Error:" << part << "  cannot be opened.";
         throw ImportFailed;
     }
-    QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::ReadOnly)) {
+    const bool opened = readZipEntry(zip, [&](QIODevice& entry, qint64 inflatedSize) {
+        m_deviceSize = static_cast<std::uint32_t>(inflatedSize);
+        readModelPart(entry, soup);
+    });
+    if (!opened) {
         qCritical() << "Loading Error:" << part << "  cannot be opened.";
         throw ImportFailed;
-    }
-    OrvoBoundedDevice bounded(&entry, OrvoImportLimits::inflateBudget(std::uint64_t(entry.csize())));
-    bounded.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    m_partSize = static_cast<std::uint32_t>(entry.usize());
-    try {
-        readModelPart(bounded, soup);
-    } catch (ImportStatus status) {
-        if (bounded.exceeded())
-            qCritical() << "Loading Error:" << m_path << "  inflates beyond any plausible size.";
-        throw status;
     }
 }
 
 void Orvo3MFImporter::readModelPart(QIODevice& device, OrvoTriangleSoup& soup)
 {
-    m_reader.setDevice(&device);
-    if (!device.isSequential())
-        m_partSize = static_cast<std::uint32_t>(device.size());
-    m_stepCounter = 0;
-    m_vertexOffset = 0;
-    m_droppedTriangles = 0;
+    beginDocument(device);
     m_objects.clear();
-    m_expanding.clear();
 
     OrvoTriangleSoup out;
-    OrvoTriangleSoup header;
-    header.unitName = OrvoConst::UnitMillimeter;
-    readModelElements(header, out);
+    // The format's default unit applies when the attribute is missing.
+    QString unitName = OrvoConst::UnitMillimeter;
+    readRootElement(u"model", unitName, [&](QStringView name) { readModelChild(name, out); });
     if (m_reader.hasError())
-        fail("  is not a readable 3MF model:");
-    if (m_droppedTriangles)
-        qWarning() << "3MF triangles naming a missing vertex were dropped:" << m_droppedTriangles;
-    out.dropInvalidTriangles();
-    soup.unitName = header.unitName;
-    soup.vertices.swap(out.vertices);
-    soup.indices.swap(out.indices);
-    m_reader.setDevice(nullptr);
+        failXml("  is not a readable 3MF model:");
+    soup.unitName = unitName;
+    finishDocument(out, soup, "3MF triangles naming a missing vertex were dropped:");
 }
 
-void Orvo3MFImporter::fail(const char* why) const
+void Orvo3MFImporter::readModelChild(QStringView name, OrvoTriangleSoup& out)
 {
-    qCritical() << "Loading Error:" << m_path << why << m_reader.errorString();
-    throw ImportFailed;
-}
-
-bool Orvo3MFImporter::nextChildElement(QStringView name)
-{
-    if (++m_stepCounter > m_partSize / 30) {
-        m_stepCounter = 0;
-        if (m_partSize)
-            reportProgress(float(double(m_reader.characterOffset()) / double(m_partSize)));
-    }
-    while (!m_reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = m_reader.readNext();
-        if (token == QXmlStreamReader::StartElement)
-            return true;
-        if (token == QXmlStreamReader::EndElement && m_reader.name() == name)
-            return false;
-        if (token == QXmlStreamReader::Invalid)
-            return false;
-    }
-    return false;
-}
-
-void Orvo3MFImporter::readModelElements(OrvoTriangleSoup& header, OrvoTriangleSoup& out)
-{
-    bool sawRoot = false;
-    while (nextChildElement(u"model")) {
-        const QStringView name = m_reader.name();
-        if (!sawRoot) {
-            if (name != u"model") {
-                m_reader.raiseError(QStringLiteral("the root element is not model"));
-                return;
-            }
-            sawRoot = true;
-            // The format's default unit applies when the attribute is missing.
-            const QStringView unit = m_reader.attributes().value(QLatin1String("unit"));
-            if (!unit.isEmpty())
-                header.unitName = unit.toString();
-        } else if (name == u"resources") {
-            while (nextChildElement(u"resources")) {
-                if (m_reader.name() == u"object")
-                    readObject();
-            }
-        } else if (name == u"build") {
-            readBuild(out);
+    if (name == u"resources") {
+        while (nextChildElement(u"resources")) {
+            if (m_reader.name() == u"object")
+                readObject();
         }
+    } else if (name == u"build") {
+        readBuild(out);
     }
-    if (!sawRoot && !m_reader.hasError())
-        m_reader.raiseError(QStringLiteral("no model element"));
 }
 
 void Orvo3MFImporter::readObject()
@@ -275,7 +189,7 @@ std::vector<QVector3D> Orvo3MFImporter::readVertices()
         if (m_reader.name() != u"vertex")
             continue;
         if (vertices.size() >= OrvoImportLimits::kMaxOutputElements)
-            fail("  holds more vertices than can be loaded.");
+            failXml("  holds more vertices than can be loaded.");
         // One pass over the attributes; x, y and z are one letter each.
         float xyz[3] = {0, 0, 0};
         for (const QXmlStreamAttribute& attribute : m_reader.attributes()) {
@@ -302,7 +216,7 @@ std::vector<std::uint32_t> Orvo3MFImporter::readTriangles()
         if (m_reader.name() != u"triangle")
             continue;
         if (indices.size() >= 3 * OrvoImportLimits::kMaxOutputElements)
-            fail("  holds more triangles than can be loaded.");
+            failXml("  holds more triangles than can be loaded.");
         std::uint32_t corners[3] = {0, 0, 0};
         for (const QXmlStreamAttribute& attribute : m_reader.attributes()) {
             const QStringView name = attribute.name();
@@ -354,35 +268,13 @@ void Orvo3MFImporter::appendObject(std::uint32_t id, const QMatrix4x4& m, OrvoTr
     const auto found = m_objects.find(id);
     if (found == m_objects.end())
         return;
-    if (m_expanding.count(id) || int(m_expanding.size()) >= OrvoImportLimits::kMaxNestingDepth) {
-        m_expanding.clear();
-        qCritical() << "Loading Error:" << m_path << "  object" << id << "contains itself.";
-        throw ImportFailed;
-    }
+    enterExpansion(id, "  object");
     const Object& object = found->second;
     for (const Mesh& mesh : object.meshes) {
-        if (out.vertices.size() + mesh.vertices.size() > OrvoImportLimits::kMaxOutputElements ||
-            out.indices.size() + mesh.indices.size() > 3 * OrvoImportLimits::kMaxOutputElements) {
-            m_expanding.clear();
-            qCritical() << "Loading Error:" << m_path << "  places more geometry than can be loaded.";
-            throw ImportFailed;
-        }
-        for (const QVector3D& p : mesh.vertices)
-            out.vertices.push_back(m.map(p));
-        const std::size_t count = mesh.vertices.size();
-        for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-            const std::uint32_t* tri = &mesh.indices[t];
-            if (tri[0] >= count || tri[1] >= count || tri[2] >= count) {
-                ++m_droppedTriangles;
-                continue;
-            }
-            for (int c = 0; c < 3; ++c)
-                out.indices.push_back(static_cast<std::uint32_t>(m_vertexOffset + tri[c]));
-        }
-        m_vertexOffset = out.vertices.size();
+        const std::size_t offset = placeVertices(mesh.vertices, mesh.indices.size(), m, out);
+        placeTriangles(mesh.indices, offset, mesh.vertices.size(), out);
     }
-    m_expanding.insert(id);
     for (const Component& component : object.components)
         appendObject(component.objectId, m * component.matrix, out);
-    m_expanding.erase(id);
+    leaveExpansion(id);
 }

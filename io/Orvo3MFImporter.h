@@ -1,14 +1,12 @@
 #pragma once
 
-#include "io/BaseImporter.h"
+#include "io/OrvoXmlImporter.h"
 
 #include <QMatrix4x4>
 #include <QString>
-#include <QXmlStreamReader>
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <vector>
 
 class QIODevice;
@@ -17,7 +15,7 @@ class QuaZip;
 // 3D Manufacturing Format packages: the model part found through the package
 // relationships, its build items placed by their transforms, components
 // expanded.
-class Orvo3MFImporter : public BaseImporter {
+class Orvo3MFImporter : public OrvoXmlImporter {
 public:
     Orvo3MFImporter() = default;
 
@@ -48,8 +46,7 @@ private:
     QString openPackage(QuaZip& zip);
     QString readRelationships(QIODevice& device);
     void readModel(OrvoTriangleSoup& soup);
-    bool nextChildElement(QStringView name);
-    void readModelElements(OrvoTriangleSoup& soup, OrvoTriangleSoup& out);
+    void readModelChild(QStringView name, OrvoTriangleSoup& out);
     void readObject();
     Mesh readMesh();
     std::vector<QVector3D> readVertices();
@@ -58,14 +55,6 @@ private:
     void readBuild(OrvoTriangleSoup& out);
     QMatrix4x4 readTransform();
     void appendObject(std::uint32_t id, const QMatrix4x4& m, OrvoTriangleSoup& out);
-    [[noreturn]] void fail(const char* why) const;
 
-    QString m_path;
-    QXmlStreamReader m_reader;
-    std::uint32_t m_partSize = 0;
     std::map<std::uint32_t, Object> m_objects;
-    std::set<std::uint32_t> m_expanding;  // objects on the current expansion path
-    std::size_t m_vertexOffset = 0;
-    std::size_t m_stepCounter = 0;
-    std::size_t m_droppedTriangles = 0;
 };

@@ -1,38 +1,14 @@
 #include "io/OrvoAMFImporter.h"
 
-#include "io/OrvoBoundedDevice.h"
 #include "io/OrvoImportLimits.h"
 
 #include <QDebug>
 #include <QFile>
 
+#include <set>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
-
-namespace {
-
-std::uint32_t readUnsigned(QStringView text)
-{
-    bool ok = false;
-    const uint value = text.trimmed().toUInt(&ok);
-    return ok ? value : 0;
-}
-
-float readFloat(const QString& text)
-{
-    bool ok = false;
-    const float value = text.trimmed().toFloat(&ok);
-    return ok ? value : 0.0f;
-}
-
-// Empties the per-file records however the load ends.
-template <typename Map>
-struct ClearOnExit {
-    Map& map;
-    ~ClearOnExit() { map.clear(); }
-};
-
-}  // namespace
 
 bool OrvoAMFImporter::canRead(const QString& path) const
 {
@@ -47,7 +23,6 @@ void OrvoAMFImporter::load(const QString& path, OrvoModelData& modelData)
 void OrvoAMFImporter::readSoup(const QString& path, OrvoTriangleSoup& soup)
 {
     m_path = path;
-    m_vertexOffset = 0;
     ClearOnExit<std::map<std::uint32_t, Record>> clearRecords{m_records};
     isZipFile(soup);
 }
@@ -61,20 +36,13 @@ void OrvoAMFImporter::isZipFile(OrvoTriangleSoup& soup)
             qCritical() << "Loading Error: get the first file in the archive file " << m_path;
             throw ImportFailed;
         }
-        QuaZipFile entry(&zip);
-        if (!entry.open(QIODevice::ReadOnly)) {
+        const bool opened = readZipEntry(zip, [&](QIODevice& entry, qint64 inflatedSize) {
+            m_deviceSize = static_cast<std::uint32_t>(inflatedSize);
+            readAmf(entry, soup);
+        });
+        if (!opened) {
             qCritical() << "Loading Error:" << m_path << "  cannot be opened.";
             throw ImportFailed;
-        }
-        OrvoBoundedDevice bounded(&entry, OrvoImportLimits::inflateBudget(std::uint64_t(entry.csize())));
-        bounded.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        m_deviceSize = static_cast<std::uint32_t>(entry.usize());
-        try {
-            readAmf(bounded, soup);
-        } catch (ImportStatus status) {
-            if (bounded.exceeded())
-                qCritical() << "Loading Error:" << m_path << "  inflates beyond any plausible size.";
-            throw status;
         }
         return;
     }
@@ -88,41 +56,11 @@ void OrvoAMFImporter::isZipFile(OrvoTriangleSoup& soup)
     readAmf(file, soup);
 }
 
-bool OrvoAMFImporter::nextChildElement(QStringView name)
-{
-    if (++m_stepCounter > m_deviceSize / 30) {
-        m_stepCounter = 0;
-        if (m_deviceSize)
-            reportProgress(float(double(m_reader.characterOffset()) / double(m_deviceSize)));
-    }
-    while (!m_reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = m_reader.readNext();
-        if (token == QXmlStreamReader::StartElement)
-            return true;
-        if (token == QXmlStreamReader::EndElement && m_reader.name() == name)
-            return false;
-        if (token == QXmlStreamReader::Invalid)
-            return false;
-    }
-    return false;
-}
-
-void OrvoAMFImporter::failXml(const char* why) const
-{
-    qCritical() << "Loading Error:" << m_path << why << m_reader.errorString();
-    throw ImportFailed;
-}
-
 void OrvoAMFImporter::readAmf(QIODevice& device, OrvoTriangleSoup& soup)
 {
-    m_reader.setDevice(&device);
-    if (!device.isSequential())
-        m_deviceSize = static_cast<std::uint32_t>(device.size());
-    m_stepCounter = 0;
-    m_vertexOffset = 0;
-    m_droppedTriangles = 0;
+    beginDocument(device);
     m_records.clear();
-    readAmfElements(soup);
+    readRootElement(u"amf", soup.unitName, [this](QStringView name) { readAmfChild(name); });
     if (m_reader.hasError())
         failXml("  is not a readable AMF document:");
 
@@ -141,39 +79,18 @@ void OrvoAMFImporter::readAmf(QIODevice& device, OrvoTriangleSoup& soup)
         if (!usedByConstellations.count(entry.first))
             appendRecord(entry.second, QMatrix4x4(), out);
     }
-    if (m_droppedTriangles)
-        qWarning() << "AMF triangles naming a missing vertex were dropped:" << m_droppedTriangles;
-    out.dropInvalidTriangles();
-    soup.vertices.swap(out.vertices);
-    soup.indices.swap(out.indices);
-    m_reader.setDevice(nullptr);
+    finishDocument(out, soup, "AMF triangles naming a missing vertex were dropped:");
 }
 
-void OrvoAMFImporter::readAmfElements(OrvoTriangleSoup& soup)
+void OrvoAMFImporter::readAmfChild(QStringView name)
 {
-    bool sawRoot = false;
-    while (nextChildElement(u"amf")) {
-        const QStringView name = m_reader.name();
-        if (!sawRoot) {
-            if (name != u"amf") {
-                m_reader.raiseError(QStringLiteral("the root element is not amf"));
-                return;
-            }
-            sawRoot = true;
-            // An empty unit would name no unit at all; the default stands then.
-            const QStringView unit = m_reader.attributes().value(QLatin1String("unit"));
-            if (!unit.isEmpty())
-                soup.unitName = unit.toString();
-        } else if (name == u"object") {
-            const std::uint32_t id = readUnsigned(m_reader.attributes().value(QLatin1String("id")));
-            m_records.emplace(id, readObject());
-        } else if (name == u"constellation") {
-            const std::uint32_t id = readUnsigned(m_reader.attributes().value(QLatin1String("id")));
-            m_records.emplace(id, readConstellation());
-        }
+    if (name == u"object") {
+        const std::uint32_t id = readUnsigned(m_reader.attributes().value(QLatin1String("id")));
+        m_records.emplace(id, readObject());
+    } else if (name == u"constellation") {
+        const std::uint32_t id = readUnsigned(m_reader.attributes().value(QLatin1String("id")));
+        m_records.emplace(id, readConstellation());
     }
-    if (!sawRoot && !m_reader.hasError())
-        m_reader.raiseError(QStringLiteral("no amf element"));
 }
 
 OrvoAMFImporter::Record OrvoAMFImporter::readObject()
@@ -311,18 +228,13 @@ OrvoAMFImporter::Instance OrvoAMFImporter::readInstance()
 
 void OrvoAMFImporter::checkNesting(std::uint32_t id, const Record& record)
 {
-    if (m_expanding.count(id) || int(m_expanding.size()) >= OrvoImportLimits::kMaxNestingDepth) {
-        m_expanding.clear();
-        qCritical() << "Loading Error:" << m_path << "  constellation" << id << "contains itself.";
-        throw ImportFailed;
-    }
-    m_expanding.insert(id);
+    enterExpansion(id, "  constellation");
     for (const Instance& instance : record.instances) {
         const auto found = m_records.find(instance.objectId);
         if (found != m_records.end() && found->second.constellation)
             checkNesting(found->first, found->second);
     }
-    m_expanding.erase(id);
+    leaveExpansion(id);
 }
 
 void OrvoAMFImporter::appendRecord(const Record& record, const QMatrix4x4& m,
@@ -343,25 +255,8 @@ void OrvoAMFImporter::appendRecord(const Record& record, const QMatrix4x4& m,
         std::size_t triangleNumbers = 0;
         for (const auto& volume : mesh.volumes)
             triangleNumbers += volume.size();
-        if (out.vertices.size() + mesh.vertices.size() > OrvoImportLimits::kMaxOutputElements ||
-            out.indices.size() + triangleNumbers > 3 * OrvoImportLimits::kMaxOutputElements) {
-            m_expanding.clear();
-            qCritical() << "Loading Error:" << m_path << "  places more geometry than can be loaded.";
-            throw ImportFailed;
-        }
-        for (const QVector3D& p : mesh.vertices)
-            out.vertices.push_back(m.map(p));
-        const std::size_t count = mesh.vertices.size();
-        for (const auto& volume : mesh.volumes) {
-            for (std::size_t t = 0; t + 2 < volume.size(); t += 3) {
-                if (volume[t] >= count || volume[t + 1] >= count || volume[t + 2] >= count) {
-                    ++m_droppedTriangles;
-                    continue;
-                }
-                for (int c = 0; c < 3; ++c)
-                    out.indices.push_back(static_cast<std::uint32_t>(m_vertexOffset + volume[t + c]));
-            }
-        }
-        m_vertexOffset = out.vertices.size();
+        const std::size_t offset = placeVertices(mesh.vertices, triangleNumbers, m, out);
+        for (const auto& volume : mesh.volumes)
+            placeTriangles(volume, offset, mesh.vertices.size(), out);
     }
 }

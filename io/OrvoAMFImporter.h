@@ -1,10 +1,9 @@
 #pragma once
 
-#include "io/BaseImporter.h"
+#include "io/OrvoXmlImporter.h"
 
 #include <QMatrix4x4>
 #include <QString>
-#include <QXmlStreamReader>
 
 #include <cstdint>
 #include <map>
@@ -15,7 +14,7 @@ class QIODevice;
 
 // Additive Manufacturing Format, plain XML or zipped.  All objects and
 // constellations of a file end up in one mesh.
-class OrvoAMFImporter : public BaseImporter {
+class OrvoAMFImporter : public OrvoXmlImporter {
 public:
     OrvoAMFImporter() = default;
 
@@ -42,8 +41,7 @@ private:
     };
 
     void isZipFile(OrvoTriangleSoup& soup);
-    bool nextChildElement(QStringView name);
-    void readAmfElements(OrvoTriangleSoup& soup);
+    void readAmfChild(QStringView name);
     Record readObject();
     Mesh readMesh();
     std::vector<QVector3D> readVertices();
@@ -55,14 +53,6 @@ private:
     // Fails the file when constellations nest in a cycle or too deep.
     void checkNesting(std::uint32_t id, const Record& record);
     void appendRecord(const Record& record, const QMatrix4x4& m, OrvoTriangleSoup& out);
-    void failXml(const char* why) const;
 
-    QString m_path;
-    std::uint32_t m_deviceSize = 0;
-    QXmlStreamReader m_reader;
     std::map<std::uint32_t, Record> m_records;
-    std::set<std::uint32_t> m_expanding;  // constellations on the current expansion path
-    std::size_t m_vertexOffset = 0;
-    std::size_t m_stepCounter = 0;
-    std::size_t m_droppedTriangles = 0;
 };

@@ -1,0 +1,148 @@
+#include "io/OrvoXmlImporter.h"
+
+#include "io/OrvoBoundedDevice.h"
+#include "io/OrvoImportLimits.h"
+
+#include <QDebug>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+std::uint32_t OrvoXmlImporter::readUnsigned(QStringView text)
+{
+    bool ok = false;
+    const uint value = text.trimmed().toUInt(&ok);
+    return ok ? value : 0;
+}
+
+float OrvoXmlImporter::readFloat(QStringView text)
+{
+    bool ok = false;
+    const float value = text.trimmed().toFloat(&ok);
+    return ok ? value : 0.0f;
+}
+
+bool OrvoXmlImporter::readZipEntry(QuaZip& zip, const std::function<void(QIODevice&, qint64)>& read)
+{
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::ReadOnly))
+        return false;
+    OrvoBoundedDevice bounded(&entry, OrvoImportLimits::inflateBudget(std::uint64_t(entry.csize())));
+    bounded.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    try {
+        read(bounded, entry.usize());
+    } catch (ImportStatus status) {
+        if (bounded.exceeded())
+            qCritical() << "Loading Error:" << m_path << "  inflates beyond any plausible size.";
+        throw status;
+    }
+    return true;
+}
+
+void OrvoXmlImporter::beginDocument(QIODevice& device)
+{
+    m_reader.setDevice(&device);
+    if (!device.isSequential())
+        m_deviceSize = static_cast<std::uint32_t>(device.size());
+    m_stepCounter = 0;
+    m_droppedTriangles = 0;
+    m_expanding.clear();
+}
+
+void OrvoXmlImporter::readRootElement(QStringView root, QString& unitName,
+                                      const std::function<void(QStringView)>& children)
+{
+    bool sawRoot = false;
+    while (nextChildElement(root)) {
+        const QStringView name = m_reader.name();
+        if (sawRoot) {
+            children(name);
+            continue;
+        }
+        if (name != root) {
+            m_reader.raiseError(QStringLiteral("the root element is not %1").arg(root));
+            return;
+        }
+        sawRoot = true;
+        // An empty unit names no unit at all: the default stands then.
+        const QStringView unit = m_reader.attributes().value(QLatin1String("unit"));
+        if (!unit.isEmpty())
+            unitName = unit.toString();
+    }
+    if (!sawRoot && !m_reader.hasError())
+        m_reader.raiseError(QStringLiteral("no %1 element").arg(root));
+}
+
+void OrvoXmlImporter::finishDocument(OrvoTriangleSoup& placed, OrvoTriangleSoup& soup, const char* droppedMessage)
+{
+    if (m_droppedTriangles)
+        qWarning() << droppedMessage << m_droppedTriangles;
+    placed.dropInvalidTriangles();
+    soup.vertices.swap(placed.vertices);
+    soup.indices.swap(placed.indices);
+    m_reader.setDevice(nullptr);
+}
+
+bool OrvoXmlImporter::nextChildElement(QStringView name)
+{
+    if (++m_stepCounter > m_deviceSize / 30) {
+        m_stepCounter = 0;
+        if (m_deviceSize)
+            reportProgress(float(double(m_reader.characterOffset()) / double(m_deviceSize)));
+    }
+    while (!m_reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = m_reader.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            return true;
+        if (token == QXmlStreamReader::EndElement && m_reader.name() == name)
+            return false;
+        if (token == QXmlStreamReader::Invalid)
+            return false;
+    }
+    return false;
+}
+
+void OrvoXmlImporter::failXml(const char* why) const
+{
+    qCritical() << "Loading Error:" << m_path << why << m_reader.errorString();
+    throw ImportFailed;
+}
+
+void OrvoXmlImporter::enterExpansion(std::uint32_t id, const char* kind)
+{
+    if (m_expanding.count(id) || int(m_expanding.size()) >= OrvoImportLimits::kMaxNestingDepth) {
+        m_expanding.clear();
+        qCritical() << "Loading Error:" << m_path << kind << id << "contains itself.";
+        throw ImportFailed;
+    }
+    m_expanding.insert(id);
+}
+
+std::size_t OrvoXmlImporter::placeVertices(const std::vector<QVector3D>& vertices, std::size_t indexCount,
+                                           const QMatrix4x4& m, OrvoTriangleSoup& out)
+{
+    if (out.vertices.size() + vertices.size() > OrvoImportLimits::kMaxOutputElements ||
+        out.indices.size() + indexCount > 3 * OrvoImportLimits::kMaxOutputElements) {
+        m_expanding.clear();
+        qCritical() << "Loading Error:" << m_path << "  places more geometry than can be loaded.";
+        throw ImportFailed;
+    }
+    const std::size_t offset = std::size_t(out.vertices.size());
+    for (const QVector3D& p : vertices)
+        out.vertices.push_back(m.map(p));
+    return offset;
+}
+
+void OrvoXmlImporter::placeTriangles(const std::vector<std::uint32_t>& indices, std::size_t offset,
+                                     std::size_t vertexCount, OrvoTriangleSoup& out)
+{
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::uint32_t* tri = &indices[t];
+        if (tri[0] >= vertexCount || tri[1] >= vertexCount || tri[2] >= vertexCount) {
+            ++m_droppedTriangles;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+            out.indices.push_back(static_cast<std::uint32_t>(offset + tri[c]));
+    }
+}
