@@ -84,12 +84,35 @@ bool completes(F&& f)
     return false;
 }
 
-spOrvoModelInstance makeInstance(const spOrvoModelData& modelData)
+// Runs the functor over the lists, then resets it whether or not it finished.
+template <typename Functor, typename Reset>
+void applyThenReset(const OrvoModelData& modelData, Functor& functor, Reset&& reset)
+{
+    try {
+        modelData.acceptFunctor(functor);
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+}
+
+spOrvoModelInstance makeInstance(const spOrvoModelData& modelData, const QString& unit)
 {
     spOrvoModelInstance instance = spOrvoModelInstance::create();
     instance->addChild(modelData);
-    instance->setUnit(modelData->getUnit());
+    instance->setUnit(unit);
     return instance;
+}
+
+OrvoModelLoader::LoadItem loadedItem(const spOrvoModelInstance& instance, const QString& name, bool closed)
+{
+    OrvoModelLoader::LoadItem item;
+    item._instance = instance;
+    item._name = name;
+    item._closed = closed;
+    item._loaded = true;
+    return item;
 }
 
 }  // namespace
@@ -164,15 +187,10 @@ void OrvoModelLoader::weld(OrvoModelData& modelData)
     indices->reserve(corners);
     m_weldFunctor.setOutput(vertices.data(), indices.data());
     m_weldFunctor.reserve(std::size_t(corners / 6 + 16));
-    try {
-        modelData.acceptFunctor(m_weldFunctor);
-    } catch (...) {
+    applyThenReset(modelData, m_weldFunctor, [this] {
         m_weldFunctor.clear();
         m_weldFunctor.setOutput(nullptr, nullptr);
-        throw;
-    }
-    m_weldFunctor.clear();
-    m_weldFunctor.setOutput(nullptr, nullptr);
+    });
     modelData.setVertexArray(vertices);
     modelData.setIndexArray(indices);
 }
@@ -185,13 +203,7 @@ void OrvoModelLoader::checkTriangles(OrvoModelData& modelData)
     indices->reserve(corners);
     picked->reserve(corners);
     m_checkFunctor.setOutput(indices.data(), picked.data());
-    try {
-        modelData.acceptFunctor(m_checkFunctor);
-    } catch (...) {
-        m_checkFunctor.setOutput(nullptr, nullptr);
-        throw;
-    }
-    m_checkFunctor.setOutput(nullptr, nullptr);
+    applyThenReset(modelData, m_checkFunctor, [this] { m_checkFunctor.setOutput(nullptr, nullptr); });
     modelData.setIndexArray(indices);
     modelData.setPickedFlags(picked);
 }
@@ -201,13 +213,7 @@ QSharedPointer<OrvoModelData::NormalList> OrvoModelLoader::generateNormals(const
     auto normals = QSharedPointer<OrvoModelData::NormalList>::create();
     normals->reserve(modelData.indexArray() ? modelData.indexArray()->size() : 0);
     m_normalFunctor.setOutput(normals.data());
-    try {
-        modelData.acceptFunctor(m_normalFunctor);
-    } catch (...) {
-        m_normalFunctor.setOutput(nullptr);
-        throw;
-    }
-    m_normalFunctor.setOutput(nullptr);
+    applyThenReset(modelData, m_normalFunctor, [this] { m_normalFunctor.setOutput(nullptr); });
     return normals;
 }
 
@@ -218,13 +224,7 @@ QSharedPointer<OrvoModelData::ColorList> OrvoModelLoader::generatePickColors(con
     m_colorFunctor.setOutput(colors.data());
     m_colorFunctor.counter = 0;
     m_colorFunctor.codesExhausted = false;
-    try {
-        modelData.acceptFunctor(m_colorFunctor);
-    } catch (...) {
-        m_colorFunctor.setOutput(nullptr);
-        throw;
-    }
-    m_colorFunctor.setOutput(nullptr);
+    applyThenReset(modelData, m_colorFunctor, [this] { m_colorFunctor.setOutput(nullptr); });
     return colors;
 }
 
@@ -235,14 +235,11 @@ bool OrvoModelLoader::buildTopology(const OrvoModelData& modelData, QSharedPoint
     extra = QSharedPointer<OrvoModelData::ExtraTopology>::create();
     m_topologyFunctor.setOutput(edges.data(), extra.data());
     m_topologyFunctor.reserve(std::size_t(modelData.triangleCount()));
-    try {
-        modelData.acceptFunctor(m_topologyFunctor);
-    } catch (...) {
+    bool closed = false;
+    applyThenReset(modelData, m_topologyFunctor, [&] {
+        closed = m_topologyFunctor.isClosed();
         m_topologyFunctor.reset();
-        throw;
-    }
-    const bool closed = m_topologyFunctor.isClosed();
-    m_topologyFunctor.reset();
+    });
     return closed;
 }
 
@@ -251,13 +248,7 @@ QSharedPointer<OrvoModelData::FaceArray> OrvoModelLoader::generateFaceArray(cons
     auto faces = QSharedPointer<OrvoModelData::FaceArray>::create();
     faces->reserve(std::size_t(modelData.triangleCount()));
     m_faceFunctor.setOutput(faces);
-    try {
-        modelData.acceptFunctor(m_faceFunctor);
-    } catch (...) {
-        m_faceFunctor.setOutput(nullptr);
-        throw;
-    }
-    m_faceFunctor.setOutput(nullptr);
+    applyThenReset(modelData, m_faceFunctor, [this] { m_faceFunctor.setOutput(nullptr); });
     return faces;
 }
 
@@ -292,6 +283,15 @@ bool OrvoModelLoader::finishPreparation(OrvoModelData& modelData)
     return closed;
 }
 
+bool OrvoModelLoader::prepareBuiltMesh(OrvoModelData& mesh, bool& closed)
+{
+    return completes([&] {
+        checkTriangles(mesh);
+        mesh.centerToOrigin();
+        closed = finishPreparation(mesh);
+    });
+}
+
 void OrvoModelLoader::loadModels(QStringList modelNames, bool keepOriCoord)
 {
     clearCancellation();
@@ -303,19 +303,11 @@ void OrvoModelLoader::loadModels(QStringList modelNames, bool keepOriCoord)
 
     ModelInfo info;
     OrvoBoundingBox overall;
-    try {
+    const bool done = completes([&] {
         for (int k = 0; k < modelNames.size(); ++k)
             info._items.append(loadOneGuarded(modelNames[k], k, handler.get(), keepOriCoord, overall));
-    } catch (BaseImporter::ImportStatus) {
-        Q_EMIT taskCanceled();
-        return;
-    } catch (LoaderStatus) {
-        Q_EMIT taskCanceled();
-        return;
-    } catch (PrimitiveFunctor::ProcessStatus) {
-        Q_EMIT taskCanceled();
-        return;
-    } catch (PrimitiveIndexFunctor::ProcessStatus) {
+    });
+    if (!done) {
         Q_EMIT taskCanceled();
         return;
     }
@@ -380,7 +372,7 @@ OrvoModelLoader::LoadItem OrvoModelLoader::loadOne(const QString& name, int k, O
     }
     setStage(handler, 3 * k + 3);
     item._closed = finishPreparation(*modelData);
-    item._instance = makeInstance(modelData);
+    item._instance = makeInstance(modelData, modelData->getUnit());
     if (!keepOriCoord)
         dropToFloor(*item._instance);
     return item;
@@ -468,18 +460,12 @@ QList<spOrvoModelInstance> OrvoModelLoader::buildInstancesFromMeshes(const QList
         if (!mesh)
             continue;
         bool meshClosed = false;
-        if (!completes([&] {
-                checkTriangles(*mesh);
-                mesh->centerToOrigin();
-                meshClosed = finishPreparation(*mesh);
-            })) {
+        if (!prepareBuiltMesh(*mesh, meshClosed)) {
             Q_EMIT taskCanceled();
             return built;
         }
         const QString name = modelName(i, n, names);
-        spOrvoModelInstance instance = spOrvoModelInstance::create();
-        instance->addChild(mesh);
-        instance->setUnit(OrvoConst::UnitMillimeter);
+        spOrvoModelInstance instance = makeInstance(mesh, OrvoConst::UnitMillimeter);
         instance->setName(name);
         // Each mesh is judged on its own: an open one must not taint the next.
         const bool closed = markClosed && meshClosed;
@@ -495,13 +481,7 @@ QList<spOrvoModelInstance> OrvoModelLoader::buildInstancesFromMeshes(const QList
         instance->setAttitude(attitude);
         instance->setScale(scale);
         dropToFloor(*instance);
-
-        LoadItem item;
-        item._instance = instance;
-        item._name = name;
-        item._closed = meshClosed;
-        item._loaded = true;
-        info._items.append(item);
+        info._items.append(loadedItem(instance, name, meshClosed));
         built.append(instance);
     }
     Q_EMIT BoolOperateModelFinished(info, true);
@@ -519,25 +499,14 @@ void OrvoModelLoader::buildInstancesFromList(const QList<spOrvoModelData>& meshe
         if (!mesh)
             continue;
         bool closed = false;
-        if (!completes([&] {
-                checkTriangles(*mesh);
-                mesh->centerToOrigin();
-                closed = finishPreparation(*mesh);
-            })) {
+        if (!prepareBuiltMesh(*mesh, closed)) {
             Q_EMIT taskCanceled();
             return;
         }
-        spOrvoModelInstance instance = spOrvoModelInstance::create();
-        instance->addChild(mesh);
-        instance->setUnit(OrvoConst::UnitMillimeter);
+        spOrvoModelInstance instance = makeInstance(mesh, OrvoConst::UnitMillimeter);
         instance->setDefective(!closed);
         instance->setClosedAtLoad(closedMesh);
-        LoadItem item;
-        item._instance = instance;
-        item._name = modelName(i, n, names);
-        item._closed = closed;
-        item._loaded = true;
-        info._items.append(item);
+        info._items.append(loadedItem(instance, modelName(i, n, names), closed));
     }
     Q_EMIT BoolOperateModelFinished(info, true);
 }

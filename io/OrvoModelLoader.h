@@ -115,6 +115,8 @@ private:
     std::array<detail::OrvoRunControl*, 6> runControls();
     // Steps 4 to 7; returns the closed state.
     bool finishPreparation(OrvoModelData& modelData);
+    // Steps 3 to 7 on a mesh built in memory, centred first; false on cancel.
+    bool prepareBuiltMesh(OrvoModelData& mesh, bool& closed);
     void throwIfCanceled() const;
 
     QString m_progressTitle;

@@ -2,6 +2,7 @@
 
 #include "io/OrvoFileBuffer.h"
 #include "io/OrvoTextScanner.h"
+#include "scene/detail/OrvoHugePages.h"
 
 #include <QDebug>
 
@@ -84,6 +85,10 @@ public:
     {
         m_soup.vertices.reserve(qsizetype(3 * facets));
         m_soup.indices.reserve(qsizetype(3 * facets));
+        detail::adviseHugePages(m_soup.vertices.constData(),
+                                std::size_t(m_soup.vertices.capacity()) * sizeof(QVector3D));
+        detail::adviseHugePages(m_soup.indices.constData(),
+                                std::size_t(m_soup.indices.capacity()) * sizeof(unsigned int));
     }
     void prepare(std::size_t facets)
     {
