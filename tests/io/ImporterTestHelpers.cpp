@@ -1,6 +1,15 @@
 #include "ImporterTestHelpers.h"
 
+#include "MeshFileHelpers.h"
+#include "common/TestEnvironment.h"
+
 #include "core/OrvoConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <cctype>
 
 SoupResult readSoup(BaseImporter& importer, const QString& path)
 {
@@ -12,6 +21,34 @@ SoupResult readSoup(BaseImporter& importer, const QString& path)
         result.status = status;
     }
     return result;
+}
+
+std::string testNameOf(const char* readable)
+{
+    std::string n = readable;
+    for (char& ch : n) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    }
+    return n;
+}
+
+SoupResult expectImportCase(BaseImporter& importer, const ImportCase& c, const QString& fileName)
+{
+    const QString dir = TestEnvironment::makeTempDir(QFileInfo(fileName).suffix());
+    SoupResult r = readSoup(importer, MeshFileHelpers::writeFile(dir, fileName, c.bytes));
+    EXPECT_EQ(r.ok(), c.loads) << c.name;
+    if (r.ok() != c.loads)
+        return r;
+    if (!c.loads) {
+        EXPECT_EQ(*r.status, BaseImporter::ImportFailed) << c.name;
+        EXPECT_TRUE(r.soup.vertices.isEmpty()) << c.name;
+        return r;
+    }
+    EXPECT_EQ(r.soup.vertices.size(), c.vertices) << c.name;
+    EXPECT_EQ(r.soup.triangleCount(), std::size_t(c.triangles)) << c.name;
+    EXPECT_EQ(r.soup.unitName, c.unit) << c.name;
+    return r;
 }
 
 QVector3D corner(const OrvoTriangleSoup& soup, std::size_t t, int c)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 // Outcome of one readSoup call: the status thrown, if any, and the soup.
 struct SoupResult {
@@ -18,3 +19,21 @@ SoupResult readSoup(BaseImporter& importer, const QString& path);
 
 // Positions of the corners of triangle t.
 QVector3D corner(const OrvoTriangleSoup& soup, std::size_t t, int c);
+
+// A test name from a readable case name: every other character becomes '_'.
+std::string testNameOf(const char* readable);
+
+// One file an importer reads or rejects.
+struct ImportCase {
+    const char* name;
+    QByteArray bytes;
+    bool loads;
+    int vertices;
+    int triangles;
+    QString unit = QStringLiteral("millimeter");
+};
+
+// Writes the case's bytes to a fresh folder as `fileName`, reads them and
+// checks the outcome: a rejected file fails with an empty soup, a read one
+// has the case's counts and unit.
+SoupResult expectImportCase(BaseImporter& importer, const ImportCase& c, const QString& fileName);

@@ -50,16 +50,7 @@ QByteArray packageWithRels(const QByteArray& rels, const QByteArray& modelXml)
 
 const QByteArray kMove = "1 0 0 0 1 0 0 0 1 10 20 30";
 
-struct ThreeMfCase {
-    const char* name;
-    QByteArray bytes;
-    bool loads;
-    int vertices;
-    int triangles;
-    QString unit = QStringLiteral("millimeter");
-};
-
-const ThreeMfCase kCases[] = {
+const ImportCase kCases[] = {
     {"one item", threeMfPackage(model(object(1, triangleMesh()), item(1))), true, 3, 1},
     {"model without unit is in millimetres", threeMfPackage(model(object(1, triangleMesh()), item(1), "")), true, 3, 1},
     {"unit inch", threeMfPackage(model(object(1, triangleMesh()), item(1), " unit=\"inch\"")), true, 3, 1, QStringLiteral("inch")},
@@ -89,35 +80,18 @@ const ThreeMfCase kCases[] = {
     {"not a zip at all fails", "<model/>", false, 0, 0},
 };
 
-class ThreeMfCases : public ::testing::TestWithParam<ThreeMfCase> {};
+class ThreeMfCases : public ::testing::TestWithParam<ImportCase> {};
 
 TEST_P(ThreeMfCases, ReadsOrRejects)
 {
-    const ThreeMfCase& c = GetParam();
-    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("3mf"));
+    const ImportCase& c = GetParam();
     Orvo3MFImporter importer;
-    const SoupResult r = readSoup(importer, writeFile(dir, QStringLiteral("m.3mf"), c.bytes));
-    ASSERT_EQ(r.ok(), c.loads) << c.name;
-    if (!c.loads) {
-        EXPECT_EQ(*r.status, BaseImporter::ImportFailed) << c.name;
-        EXPECT_TRUE(r.soup.vertices.isEmpty()) << c.name;
-        return;
-    }
-    EXPECT_EQ(r.soup.vertices.size(), c.vertices) << c.name;
-    EXPECT_EQ(r.soup.triangleCount(), std::size_t(c.triangles)) << c.name;
-    EXPECT_EQ(r.soup.unitName, c.unit) << c.name;
+    const SoupResult r = expectImportCase(importer, c, QStringLiteral("m.3mf"));
     for (unsigned i : r.soup.indices)
         EXPECT_LT(i, unsigned(r.soup.vertices.size())) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ThreeMfCases, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n) {
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    }
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Files, ThreeMfCases, ::testing::ValuesIn(kCases), [](const auto& info) { return testNameOf(info.param.name); });
 
 SoupResult read3mf(const QByteArray& bytes)
 {

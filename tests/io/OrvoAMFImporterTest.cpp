@@ -42,16 +42,7 @@ QByteArray twoMeshObject()
     return "<object id=\"1\">" + mesh + mesh + "</object>";
 }
 
-struct AmfCase {
-    const char* name;
-    QByteArray bytes;
-    bool loads;
-    int vertices;
-    int triangles;
-    QString unit = QStringLiteral("millimeter");
-};
-
-const AmfCase kCases[] = {
+const ImportCase kCases[] = {
     {"plain object", amf(triangleObject(1, 0)), true, 3, 1},
     {"zipped object", zipArchive({{QStringLiteral("m.amf"), amf(triangleObject(1, 0))}}), true, 3, 1},
     {"zip whose first entry is no AMF", zipArchive({{QStringLiteral("readme.txt"), "hello"}, {QStringLiteral("m.amf"), amf(triangleObject(1, 0))}}), false, 0, 0},
@@ -77,33 +68,15 @@ const AmfCase kCases[] = {
     {"empty file fails", "", false, 0, 0},
 };
 
-class AmfCases : public ::testing::TestWithParam<AmfCase> {};
+class AmfCases : public ::testing::TestWithParam<ImportCase> {};
 
 TEST_P(AmfCases, ReadsOrRejects)
 {
-    const AmfCase& c = GetParam();
-    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("amf"));
     OrvoAMFImporter importer;
-    const SoupResult r = readSoup(importer, writeFile(dir, QStringLiteral("m.amf"), c.bytes));
-    ASSERT_EQ(r.ok(), c.loads) << c.name;
-    if (!c.loads) {
-        EXPECT_EQ(*r.status, BaseImporter::ImportFailed) << c.name;
-        EXPECT_TRUE(r.soup.vertices.isEmpty()) << c.name;
-        return;
-    }
-    EXPECT_EQ(r.soup.vertices.size(), c.vertices) << c.name;
-    EXPECT_EQ(r.soup.triangleCount(), std::size_t(c.triangles)) << c.name;
-    EXPECT_EQ(r.soup.unitName, c.unit) << c.name;
+    expectImportCase(importer, GetParam(), QStringLiteral("m.amf"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AmfCases, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n) {
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    }
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Files, AmfCases, ::testing::ValuesIn(kCases), [](const auto& info) { return testNameOf(info.param.name); });
 
 SoupResult readAmfText(const QByteArray& text)
 {

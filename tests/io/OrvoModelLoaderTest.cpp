@@ -1,3 +1,4 @@
+#include "ImporterTestHelpers.h"
 #include "MeshFileHelpers.h"
 #include "common/TestEnvironment.h"
 
@@ -117,14 +118,7 @@ TEST_P(LoadedCube, IsWeldedPreparedAndPlaced)
     EXPECT_NEAR(bound.zMax(), 10.0f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, LoadedCube, ::testing::ValuesIn(kCubes), [](const auto& info) {
-    std::string n = info.param.file;
-    for (char& ch : n) {
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    }
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Formats, LoadedCube, ::testing::ValuesIn(kCubes), [](const auto& info) { return testNameOf(info.param.file); });
 
 TEST(OrvoModelLoader, BrokenFilesFailAloneAndByName)
 {

@@ -116,14 +116,7 @@ TEST_P(ObjCases, ParsesOrRejects)
         EXPECT_LT(i, unsigned(r.soup.vertices.size())) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ObjCases, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n) {
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    }
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Files, ObjCases, ::testing::ValuesIn(kCases), [](const auto& info) { return testNameOf(info.param.name); });
 
 TEST(OrvoOBJImporter, ReadsCoordinatesWithDecimalCommas)
 {

@@ -114,14 +114,7 @@ TEST_P(StlCases, ReadsOrRejects)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, StlCases, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             }
-                             return n;
-                         });
+                         [](const auto& info) { return testNameOf(info.param.name); });
 
 TEST(OrvoSTLImporter, KeepsFileOrderAndPositions)
 {
