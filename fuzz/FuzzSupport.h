@@ -35,6 +35,27 @@ inline void checkSoup(const OrvoTriangleSoup& soup)
     }
 }
 
+// Runs read(soup); a soup the importer does not reject must be well formed.
+template <typename Read>
+void checkRead(Read&& read)
+{
+    OrvoTriangleSoup soup;
+    try {
+        read(soup);
+    } catch (BaseImporter::ImportStatus) {
+        return;
+    }
+    checkSoup(soup);
+}
+
+// Hands the input to the importer's in-memory parser.
+template <typename Importer>
+void parseAsBuffer(const std::uint8_t* data, std::size_t size)
+{
+    Importer importer;
+    checkRead([&](OrvoTriangleSoup& soup) { importer.parseBuffer(reinterpret_cast<const char*>(data), size, soup); });
+}
+
 // Writes the input to a file with the given suffix and reads it back.
 template <typename Importer>
 void readAsFile(const std::uint8_t* data, std::size_t size, const char* suffix)
@@ -48,13 +69,7 @@ void readAsFile(const std::uint8_t* data, std::size_t size, const char* suffix)
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
     Importer importer;
-    OrvoTriangleSoup soup;
-    try {
-        importer.readSoup(path, soup);
-    } catch (BaseImporter::ImportStatus) {
-        return;
-    }
-    checkSoup(soup);
+    checkRead([&](OrvoTriangleSoup& soup) { importer.readSoup(path, soup); });
 }
 
 }  // namespace FuzzSupport

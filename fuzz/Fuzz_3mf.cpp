@@ -16,12 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     Orvo3MFImporter importer;
-    OrvoTriangleSoup soup;
-    try {
-        importer.readModelPart(buffer, soup);
-    } catch (BaseImporter::ImportStatus) {
-        return 0;
-    }
-    FuzzSupport::checkSoup(soup);
+    FuzzSupport::checkRead([&](OrvoTriangleSoup& soup) { importer.readModelPart(buffer, soup); });
     return 0;
 }
