@@ -12,35 +12,18 @@ MoveInstancesCommand::MoveInstancesCommand(OrvoModelInstanceManager* manager, co
 
 void MoveInstancesCommand::redo()
 {
-    for (auto it = m_data.positionsAfter.constBegin(); it != m_data.positionsAfter.constEnd(); ++it) {
-        OrvoPositionAttitudeTransfrom* node = it.key();
-        const QVector3D delta = it.value() - node->getPosition();
-        node->setPosition(it.value());
-        OrvoModelInstance* instance = TransformCommandSteps::modelOf(node);
-        if (!instance)
-            continue;
-        switch (SupportTransition::of(m_data.groupsBefore, m_data.groupsAfter, node)) {
-        case SupportTransition::Dropped:
-            m_manager->notifyTransformStart(instance);
-            break;
-        case SupportTransition::Kept:
-            m_manager->notifyMoved(instance, delta);
-            break;
-        case SupportTransition::Replaced:
-            m_manager->notifyMovedWithSupports(instance, delta, m_data.groupsAfter.value(node),
-                                               m_data.listsAfter.value(node));
-            break;
-        case SupportTransition::None:
-        case SupportTransition::Gained:
-            break;
-        }
-    }
-    m_manager->updateAfterChange();
+    moveTo(m_data.positionsAfter, m_data.groupsAfter, m_data.listsAfter, false);
 }
 
 void MoveInstancesCommand::undo()
 {
-    for (auto it = m_data.positionsBefore.constBegin(); it != m_data.positionsBefore.constEnd(); ++it) {
+    moveTo(m_data.positionsBefore, m_data.groupsBefore, m_data.listsBefore, true);
+}
+
+void MoveInstancesCommand::moveTo(const InstancePositionMap& positions, const InstanceGroupMap& groups,
+                                  const InstanceListMap& lists, bool restoring)
+{
+    for (auto it = positions.constBegin(); it != positions.constEnd(); ++it) {
         OrvoPositionAttitudeTransfrom* node = it.key();
         const QVector3D delta = it.value() - node->getPosition();
         node->setPosition(it.value());
@@ -49,14 +32,16 @@ void MoveInstancesCommand::undo()
             continue;
         switch (SupportTransition::of(m_data.groupsBefore, m_data.groupsAfter, node)) {
         case SupportTransition::Dropped:
-            m_manager->applyTransformUndo(instance, m_data.groupsBefore.value(node), m_data.listsBefore.value(node));
+            if (restoring)
+                m_manager->applyTransformUndo(instance, groups.value(node), lists.value(node));
+            else
+                m_manager->notifyTransformStart(instance);
             break;
         case SupportTransition::Kept:
             m_manager->notifyMoved(instance, delta);
             break;
         case SupportTransition::Replaced:
-            m_manager->notifyMovedWithSupports(instance, delta, m_data.groupsBefore.value(node),
-                                               m_data.listsBefore.value(node));
+            m_manager->notifyMovedWithSupports(instance, delta, groups.value(node), lists.value(node));
             break;
         case SupportTransition::None:
         case SupportTransition::Gained:

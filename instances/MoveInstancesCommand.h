@@ -15,6 +15,11 @@ public:
     void redo() override;
 
 private:
+    // Sets the positions; the supports follow as `groups` and `lists` say.
+    // Restoring gives dropped supports back instead of letting them go.
+    void moveTo(const InstancePositionMap& positions, const InstanceGroupMap& groups, const InstanceListMap& lists,
+                bool restoring);
+
     OrvoModelInstanceManager* const m_manager;
     const MoveCommandData m_data;
 };

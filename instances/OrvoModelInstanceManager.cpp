@@ -745,6 +745,11 @@ void OrvoModelInstanceManager::addInstances(const OrvoInstanceRecordList& record
             giveSupportsBack(record);
         tellSupportsOfSelection();
     }
+    tellModelSetChanged();
+}
+
+void OrvoModelInstanceManager::tellModelSetChanged()
+{
     updatePanels();
     updateSceneBound();
     updateSelectionBound();
@@ -772,13 +777,7 @@ void OrvoModelInstanceManager::removeInstances(const OrvoInstanceRecordList& rec
     tellSupportsOfSelection();
     if (m_records.isEmpty())
         tellPanelsEnabled(false);
-    updatePanels();
-    updateSceneBound();
-    updateSelectionBound();
-    updateTitleName();
-    updateFileName();
-    tellSceneDirty();
-    requestDraw();
+    tellModelSetChanged();
 }
 
 void OrvoModelInstanceManager::selectInstances(const OrvoInstanceRecordList& records)

@@ -237,6 +237,8 @@ private:
     void tellSceneBound();
     void tellSceneDirty();
     void requestDraw();
+    // Panels, bounds, names and the view after models came or went.
+    void tellModelSetChanged();
     void tellPanelsEnabled(bool enabled);
     QVector3D selectionPosition() const;
     OrvoSelectionSize selectionSize() const;

@@ -61,7 +61,6 @@ void RotateInstancesCommand::undo()
             break;
         }
     }
-    for (auto it = m_data.positionsToRestore.constBegin(); it != m_data.positionsToRestore.constEnd(); ++it)
-        it.key()->setPosition(it.value());
+    TransformCommandSteps::restorePositions(m_data.positionsToRestore);
     m_manager->updateAfterChange();
 }

@@ -43,7 +43,6 @@ void ScaleInstancesCommand::undo()
         if (instance && SupportTransition::of(m_data.groupsBefore, m_data.groupsAfter, node) == SupportTransition::Dropped)
             m_manager->applyTransformUndo(instance, m_data.groupsBefore.value(node), m_data.listsBefore.value(node));
     }
-    for (auto it = m_data.positionsToRestore.constBegin(); it != m_data.positionsToRestore.constEnd(); ++it)
-        it.key()->setPosition(it.value());
+    TransformCommandSteps::restorePositions(m_data.positionsToRestore);
     m_manager->updateAfterScale(m_data.percentBefore);
 }

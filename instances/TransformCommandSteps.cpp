@@ -1,6 +1,7 @@
 #include "instances/TransformCommandSteps.h"
 
 #include "scene/OrvoModelInstance.h"
+#include "scene/OrvoPositionAttitudeTransfrom.h"
 
 OrvoModelInstance* TransformCommandSteps::modelOf(OrvoPositionAttitudeTransfrom* node)
 {
@@ -15,4 +16,10 @@ void TransformCommandSteps::dropToTray(OrvoPositionAttitudeTransfrom* node)
     const OrvoBoundingBox bound = instance->getBound();
     if (bound.valid())
         instance->setPosition(instance->getPosition() - QVector3D(0.0f, 0.0f, bound.zMin()));
+}
+
+void TransformCommandSteps::restorePositions(const InstancePositionMap& positions)
+{
+    for (auto it = positions.constBegin(); it != positions.constEnd(); ++it)
+        it.key()->setPosition(it.value());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "instances/TransformCommandMaps.h"
+
 class OrvoModelInstance;
 class OrvoPositionAttitudeTransfrom;
 
@@ -11,4 +13,6 @@ public:
     static OrvoModelInstance* modelOf(OrvoPositionAttitudeTransfrom* node);
     // Moves the model vertically so that its lowest point rests on the tray.
     static void dropToTray(OrvoPositionAttitudeTransfrom* node);
+    // Puts every node back where the map says, undoing a drop to the tray.
+    static void restorePositions(const InstancePositionMap& positions);
 };
