@@ -1,19 +1,10 @@
 #pragma once
 
-#include "instances/OrvoSupportCommandTarget.h"
-
-#include <QUndoCommand>
+#include "instances/SupportGroupsCommand.h"
 
 // Automatically generated support groups entering the scene.
-class AddSupportGroupsCommand : public QUndoCommand
+class AddSupportGroupsCommand : public SupportGroupsCommand
 {
 public:
     AddSupportGroupsCommand(OrvoSupportCommandTarget* target, const SupportGroupMap& groups, const SupportListMap& lists);
-    void undo() override;
-    void redo() override;
-
-private:
-    OrvoSupportCommandTarget* const m_target;
-    const SupportGroupMap m_groups;
-    const SupportListMap m_lists;
 };

@@ -1,19 +1,10 @@
 #pragma once
 
-#include "instances/OrvoSupportCommandTarget.h"
-
-#include <QUndoCommand>
+#include "instances/SupportValueChangeCommand.h"
 
 // Body radius of the edited support parts, each with its own old value.
-class ChangedSupportBodyRadiusCommand : public QUndoCommand
+class ChangedSupportBodyRadiusCommand : public SupportValueChangeCommand
 {
 public:
     ChangedSupportBodyRadiusCommand(OrvoSupportCommandTarget* target, const SupportValueMap& oldValues, const SupportValueMap& newValues);
-    void undo() override;
-    void redo() override;
-
-private:
-    OrvoSupportCommandTarget* const m_target;
-    const SupportValueMap m_oldValues;
-    const SupportValueMap m_newValues;
 };

@@ -1,19 +1,10 @@
 #pragma once
 
-#include "instances/OrvoSupportCommandTarget.h"
-
-#include <QUndoCommand>
+#include "instances/SupportValueChangeCommand.h"
 
 // Touch-point size of the edited support parts, each with its own old value.
-class ChangedSupportTouchPointCommand : public QUndoCommand
+class ChangedSupportTouchPointCommand : public SupportValueChangeCommand
 {
 public:
     ChangedSupportTouchPointCommand(OrvoSupportCommandTarget* target, const SupportValueMap& oldValues, const SupportValueMap& newValues);
-    void undo() override;
-    void redo() override;
-
-private:
-    OrvoSupportCommandTarget* const m_target;
-    const SupportValueMap m_oldValues;
-    const SupportValueMap m_newValues;
 };
