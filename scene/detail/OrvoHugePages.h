@@ -13,13 +13,21 @@ namespace detail {
 void adviseHugePages(const void* data, std::size_t bytes);
 
 // Makes room for `extra` more entries with geometric growth, so that many
-// small runs stay linear, and advises huge pages for a large new buffer.
+// small runs stay linear, and advises huge pages for a large new buffer or a
+// reserved one still empty.
 template <typename T>
 void reserveMore(QList<T>& list, qsizetype extra)
 {
     const qsizetype needed = list.size() + extra;
-    if (extra <= 0 || needed <= list.capacity())
+    if (extra <= 0)
         return;
+    if (needed <= list.capacity()) {
+        // A caller may have reserved the list already; its first run still
+        // deserves the advice, as nothing has touched the buffer yet.
+        if (list.isEmpty())
+            adviseHugePages(list.constData(), std::size_t(list.capacity()) * sizeof(T));
+        return;
+    }
     list.reserve(std::max(needed, list.capacity() * 2));
     adviseHugePages(list.constData() + list.size(),
                     std::size_t(list.capacity() - list.size()) * sizeof(T));
