@@ -283,13 +283,26 @@ bool OrvoModelLoader::finishPreparation(OrvoModelData& modelData)
     return closed;
 }
 
-bool OrvoModelLoader::prepareBuiltMesh(OrvoModelData& mesh, bool& closed)
+bool OrvoModelLoader::prepareEach(const QList<spOrvoModelData>& meshes,
+                                  const std::function<void(int, const spOrvoModelData&, bool)>& use)
 {
-    return completes([&] {
-        checkTriangles(mesh);
-        mesh.centerToOrigin();
-        closed = finishPreparation(mesh);
-    });
+    for (int i = 0; i < int(meshes.size()); ++i) {
+        const spOrvoModelData& mesh = meshes[i];
+        if (!mesh)
+            continue;
+        bool closed = false;
+        const bool done = completes([&] {
+            checkTriangles(*mesh);
+            mesh->centerToOrigin();
+            closed = finishPreparation(*mesh);
+        });
+        if (!done) {
+            Q_EMIT taskCanceled();
+            return false;
+        }
+        use(i, mesh, closed);
+    }
+    return true;
 }
 
 void OrvoModelLoader::loadModels(QStringList modelNames, bool keepOriCoord)
@@ -455,15 +468,7 @@ QList<spOrvoModelInstance> OrvoModelLoader::buildInstancesFromMeshes(const QList
     QList<spOrvoModelInstance> built;
     ModelInfo info;
     const int n = int(meshes.size());
-    for (int i = 0; i < n; ++i) {
-        const spOrvoModelData& mesh = meshes[i];
-        if (!mesh)
-            continue;
-        bool meshClosed = false;
-        if (!prepareBuiltMesh(*mesh, meshClosed)) {
-            Q_EMIT taskCanceled();
-            return built;
-        }
+    const bool done = prepareEach(meshes, [&](int i, const spOrvoModelData& mesh, bool meshClosed) {
         const QString name = modelName(i, n, names);
         spOrvoModelInstance instance = makeInstance(mesh, OrvoConst::UnitMillimeter);
         instance->setName(name);
@@ -483,7 +488,9 @@ QList<spOrvoModelInstance> OrvoModelLoader::buildInstancesFromMeshes(const QList
         dropToFloor(*instance);
         info._items.append(loadedItem(instance, name, meshClosed));
         built.append(instance);
-    }
+    });
+    if (!done)
+        return built;
     Q_EMIT BoolOperateModelFinished(info, true);
     return built;
 }
@@ -494,20 +501,14 @@ void OrvoModelLoader::buildInstancesFromList(const QList<spOrvoModelData>& meshe
     clearCancellation();
     ModelInfo info;
     const int n = int(meshes.size());
-    for (int i = 0; i < n; ++i) {
-        const spOrvoModelData& mesh = meshes[i];
-        if (!mesh)
-            continue;
-        bool closed = false;
-        if (!prepareBuiltMesh(*mesh, closed)) {
-            Q_EMIT taskCanceled();
-            return;
-        }
+    const bool done = prepareEach(meshes, [&](int i, const spOrvoModelData& mesh, bool closed) {
         spOrvoModelInstance instance = makeInstance(mesh, OrvoConst::UnitMillimeter);
         instance->setDefective(!closed);
         instance->setClosedAtLoad(closedMesh);
         info._items.append(loadedItem(instance, modelName(i, n, names), closed));
-    }
+    });
+    if (!done)
+        return;
     Q_EMIT BoolOperateModelFinished(info, true);
 }
 

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,8 +116,10 @@ private:
     std::array<detail::OrvoRunControl*, 6> runControls();
     // Steps 4 to 7; returns the closed state.
     bool finishPreparation(OrvoModelData& modelData);
-    // Steps 3 to 7 on a mesh built in memory, centred first; false on cancel.
-    bool prepareBuiltMesh(OrvoModelData& mesh, bool& closed);
+    // Steps 3 to 7 on each mesh built in memory, centred first, then use(i, mesh, closed);
+    // false, with taskCanceled sent, once a step is cancelled.
+    bool prepareEach(const QList<spOrvoModelData>& meshes,
+                     const std::function<void(int, const spOrvoModelData&, bool)>& use);
     void throwIfCanceled() const;
 
     QString m_progressTitle;

@@ -15,6 +15,25 @@ constexpr std::array<bool, 256> makeSpaceTable()
 
 constexpr std::array<bool, 256> kSpace = makeSpaceTable();
 
+// A leading '+' is allowed, which from_chars does not take.
+std::string_view withoutPlus(std::string_view word)
+{
+    if (!word.empty() && word.front() == '+')
+        word.remove_prefix(1);
+    return word;
+}
+
+// True when the whole word is one number.
+template <typename Number>
+bool wholeNumber(std::string_view word, Number& value)
+{
+    word = withoutPlus(word);
+    if (word.empty())
+        return false;
+    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+    return result.ec == std::errc() && result.ptr == word.data() + word.size();
+}
+
 bool spaceAt(const char* p)
 {
     return kSpace[static_cast<unsigned char>(*p)];
@@ -60,18 +79,12 @@ bool OrvoTextScanner::equalsLower(std::string_view word, std::string_view lower)
 
 bool OrvoTextScanner::toFloat(std::string_view word, float& value)
 {
-    if (!word.empty() && word.front() == '+')
-        word.remove_prefix(1);
-    if (word.empty())
-        return false;
-    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
-    return result.ec == std::errc() && result.ptr == word.data() + word.size();
+    return wholeNumber(word, value);
 }
 
 float OrvoTextScanner::toFloatPrefix(std::string_view word)
 {
-    if (!word.empty() && word.front() == '+')
-        word.remove_prefix(1);
+    word = withoutPlus(word);
     float value = 0.0f;
     const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
     return result.ec == std::errc() ? value : 0.0f;
@@ -79,10 +92,5 @@ float OrvoTextScanner::toFloatPrefix(std::string_view word)
 
 bool OrvoTextScanner::toInt64(std::string_view word, long long& value)
 {
-    if (!word.empty() && word.front() == '+')
-        word.remove_prefix(1);
-    if (word.empty())
-        return false;
-    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
-    return result.ec == std::errc() && result.ptr == word.data() + word.size();
+    return wholeNumber(word, value);
 }
