@@ -201,10 +201,7 @@ std::vector<QVector3D> Orvo3MFImporter::readVertices()
                 xyz[letter - u'x'] = readFloat(attribute.value());
         }
         vertices.emplace_back(xyz[0], xyz[1], xyz[2]);
-        if (isCanceled()) {
-            qDebug() << "task is canceled...";
-            throw ImportCanceled;
-        }
+        stopIfCanceled();
     }
     return vertices;
 }
@@ -224,10 +221,7 @@ std::vector<std::uint32_t> Orvo3MFImporter::readTriangles()
                 corners[name[1].unicode() - u'1'] = readUnsigned(attribute.value());
         }
         indices.insert(indices.end(), corners, corners + 3);
-        if (isCanceled()) {
-            qDebug() << "task is canceled";
-            throw ImportCanceled;
-        }
+        stopIfCanceled();
     }
     return indices;
 }

@@ -135,10 +135,7 @@ std::vector<QVector3D> OrvoAMFImporter::readVertices()
             failXml("  holds more vertices than can be loaded.");
         vertices.push_back(point);
         previous = point;
-        if (isCanceled()) {
-            qDebug() << "task is canceled";
-            throw ImportCanceled;
-        }
+        stopIfCanceled();
     }
     return vertices;
 }
@@ -170,10 +167,7 @@ std::vector<std::uint32_t> OrvoAMFImporter::readVolume()
         if (triangles.size() >= 3 * OrvoImportLimits::kMaxOutputElements)
             failXml("  holds more triangles than can be loaded.");
         triangles.insert(triangles.end(), numbers, numbers + 3);
-        if (isCanceled()) {
-            qDebug() << "task is canceled";
-            throw ImportCanceled;
-        }
+        stopIfCanceled();
     }
     return triangles;
 }

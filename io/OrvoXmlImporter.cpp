@@ -108,6 +108,14 @@ void OrvoXmlImporter::failXml(const char* why) const
     throw ImportFailed;
 }
 
+void OrvoXmlImporter::stopIfCanceled()
+{
+    if (!isCanceled())
+        return;
+    qDebug() << "task is canceled";
+    throw ImportCanceled;
+}
+
 void OrvoXmlImporter::enterExpansion(std::uint32_t id, const char* kind)
 {
     if (m_expanding.count(id) || int(m_expanding.size()) >= OrvoImportLimits::kMaxNestingDepth) {

@@ -46,6 +46,8 @@ protected:
     // Next element below `name`; false at its end or on an XML error.
     bool nextChildElement(QStringView name);
     [[noreturn]] void failXml(const char* why) const;
+    // Throws ImportCanceled once the cancel flag is set.
+    static void stopIfCanceled();
 
     // Fails the file when `id` is already being expanded or nesting runs too deep.
     void enterExpansion(std::uint32_t id, const char* kind);
