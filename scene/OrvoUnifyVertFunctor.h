@@ -22,6 +22,9 @@ struct OrvoUnifyVertFunctor
     void prepareRun(std::size_t triangles);
 
     void operator()(const QVector3D& a, const QVector3D& b, const QVector3D& c);
+    // A corner of a triangle a little further on: its grid search can start
+    // loading memory while the current triangles are welded.
+    void lookAhead(const QVector3D& p) const { weldMap.prefetch(p); }
 
     static bool keepsTriangle(const QVector3D& a, const QVector3D& b, const QVector3D& c);
 

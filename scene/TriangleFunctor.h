@@ -31,6 +31,14 @@ public:
         const QVector3D* run = vertexArray + first;
         detail::prepareRun<T>(*this, mode, count);
         runTriangles<ProcessStatus>(mode, count, [&](int a, int b, int c) {
+            if constexpr (detail::HasLookAhead<T>::value) {
+                if (mode == detail::kModeTriangles && a + detail::kLookAheadEntries + 2 < count) {
+                    const QVector3D* ahead = run + a + detail::kLookAheadEntries;
+                    T::lookAhead(ahead[0]);
+                    T::lookAhead(ahead[1]);
+                    T::lookAhead(ahead[2]);
+                }
+            }
             T::operator()(run[a], run[b], run[c]);
         });
     }
@@ -46,12 +54,23 @@ public:
             // An index outside the array names no vertex; such a triangle is skipped.
             if (ia >= limit || ib >= limit || ic >= limit)
                 return;
+            if constexpr (detail::HasLookAhead<T>::value) {
+                if (mode == detail::kModeTriangles && a + detail::kLookAheadEntries + 2 < count)
+                    lookAheadAt(indices + a + detail::kLookAheadEntries, limit);
+            }
             T::operator()(vertexArray[ia], vertexArray[ib], vertexArray[ic]);
         });
     }
 
 private:
     bool hasVertices() const { return vertexArray && vertexCount > 0; }
+    void lookAheadAt(const unsigned int* ahead, unsigned int limit) const
+    {
+        for (int k = 0; k < 3; ++k) {
+            if (ahead[k] < limit)
+                T::lookAhead(vertexArray[ahead[k]]);
+        }
+    }
 
     int vertexCount = 0;
     const QVector3D* vertexArray = nullptr;

@@ -2,6 +2,8 @@
 
 #include "scene/detail/OrvoTriangleDecomposition.h"
 
+#include <QVector3D>
+
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -19,6 +21,20 @@ struct HasPrepareRun<T, std::void_t<decltype(std::declval<T&>().prepareRun(std::
     : std::true_type
 {
 };
+
+// Operations that define lookAhead(position) are shown the corners of a
+// triangle some way ahead of the current one in plain triangle runs, so they
+// can start loading what that triangle will need.
+template <typename T, typename = void>
+struct HasLookAhead : std::false_type
+{
+};
+template <typename T>
+struct HasLookAhead<T, std::void_t<decltype(std::declval<const T&>().lookAhead(std::declval<const QVector3D&>()))>>
+    : std::true_type
+{
+};
+constexpr int kLookAheadEntries = 3 * 16;
 
 // Number of triangles a run of `count` entries decomposes into.
 inline std::size_t trianglesInRun(unsigned mode, int count)

@@ -158,15 +158,34 @@ std::uint32_t OrvoWeldGrid::nearestInChain(std::size_t slot, const QVector3D& p,
     return best;
 }
 
+std::size_t OrvoWeldGrid::recentSlotOf(const std::uint32_t bits[3])
+{
+    const std::uint64_t key = (std::uint64_t(bits[0]) * 0x9E3779B1u) ^ (std::uint64_t(bits[1]) * 0x85EBCA77u)
+                              ^ (std::uint64_t(bits[2]) * 0xC2B2AE3Du);
+    return std::size_t((key ^ (key >> 17)) & (kRecentSize - 1));
+}
+
+void OrvoWeldGrid::prefetch(const QVector3D& p) const
+{
+    if (slots.empty() || recent.empty())
+        return;
+    std::uint32_t bits[3];
+    std::memcpy(bits, &p, sizeof bits);
+    const RecentEntry& entry = recent[recentSlotOf(bits)];
+    if (entry.indexPlusOne != 0 && entry.bits[0] == bits[0] && entry.bits[1] == bits[1]
+        && entry.bits[2] == bits[2])
+        return;
+    const std::size_t i = static_cast<std::size_t>(hashOf(cellOf(p))) & (slots.size() - 1);
+    __builtin_prefetch(&slots[i]);
+}
+
 unsigned int OrvoWeldGrid::findOrInsert(const QVector3D& p, QList<QVector3D>& vertices)
 {
     std::uint32_t bits[3];
     std::memcpy(bits, &p, sizeof bits);
     if (recent.empty())
         recent.assign(kRecentSize, RecentEntry{{0, 0, 0}, 0});
-    const std::uint64_t key = (std::uint64_t(bits[0]) * 0x9E3779B1u) ^ (std::uint64_t(bits[1]) * 0x85EBCA77u)
-                              ^ (std::uint64_t(bits[2]) * 0xC2B2AE3Du);
-    RecentEntry& entry = recent[(key ^ (key >> 17)) & (kRecentSize - 1)];
+    RecentEntry& entry = recent[recentSlotOf(bits)];
     if (entry.indexPlusOne != 0 && entry.bits[0] == bits[0] && entry.bits[1] == bits[1]
         && entry.bits[2] == bits[2])
         return entry.indexPlusOne - 1;

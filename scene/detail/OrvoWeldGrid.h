@@ -25,6 +25,10 @@ public:
     // appended to `vertices` as a new representative and its index returned.
     unsigned int findOrInsert(const QVector3D& p, QList<QVector3D>& vertices);
 
+    // Starts loading the grid slot that a later findOrInsert(p) will search,
+    // unless p was met recently and needs no search.
+    void prefetch(const QVector3D& p) const;
+
 private:
     struct Cell
     {
@@ -46,6 +50,7 @@ private:
         std::uint32_t indexPlusOne;
     };
 
+    static std::size_t recentSlotOf(const std::uint32_t bits[3]);
     static Cell cellOf(const QVector3D& p);
     static std::uint64_t hashOf(const Cell& c);
     // Slot of cell c, or the empty slot where it belongs.

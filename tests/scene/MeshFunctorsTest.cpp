@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -36,6 +37,19 @@ Welded weld(const QList<QVector3D>& soup)
     f.setOutput(&out.vertices, &out.indices);
     f.setVertexArray(unsigned(soup.size()), soup.constData());
     f.drawArrays(4, 0, int(soup.size()));
+    return out;
+}
+
+// The same soup reached through an index list, as the loader hands it over.
+Welded weldByIndices(const QList<QVector3D>& soup)
+{
+    QList<unsigned int> order(soup.size());
+    std::iota(order.begin(), order.end(), 0u);
+    Welded out;
+    TriangleFunctor<OrvoUnifyVertFunctor> f;
+    f.setOutput(&out.vertices, &out.indices);
+    f.setVertexArray(unsigned(soup.size()), soup.constData());
+    f.drawElements(4, int(order.size()), order.constData());
     return out;
 }
 
@@ -144,9 +158,10 @@ TEST(UnifyVertFunctor, MatchesTheDirectStatementOnClustersAcrossCellFaces)
                 kept << soup[i] << soup[i + 1] << soup[i + 2];
         const Welded expected = referenceWeld(kept);
         ASSERT_LT(expected.vertices.size(), kept.size());
-        const Welded actual = weld(soup);
-        ASSERT_EQ(actual.vertices, expected.vertices) << "seed " << seed;
-        ASSERT_EQ(actual.indices, expected.indices) << "seed " << seed;
+        for (const Welded& actual : {weld(soup), weldByIndices(soup)}) {
+            ASSERT_EQ(actual.vertices, expected.vertices) << "seed " << seed;
+            ASSERT_EQ(actual.indices, expected.indices) << "seed " << seed;
+        }
     }
 }
 
