@@ -319,10 +319,8 @@ void OrvoRenderSceneVistor::apply(OrvoGumLineInstance& node)
     popNodeStateSet(pushed);
 }
 
-void OrvoRenderSceneVistor::apply(OrvoModelInstance& node)
+void OrvoRenderSceneVistor::pushPlacedMatrices(const OrvoTransform& node)
 {
-    m_currentInstance = &node;
-    const bool pushed = pushNodeStateSet(node);
     QMatrix4x4 modelView = currentModelViewMatrix();
     node.computeLocalToWorldMatrix(modelView);
     QMatrix4x4 model = currentModelMatrix();
@@ -330,6 +328,13 @@ void OrvoRenderSceneVistor::apply(OrvoModelInstance& node)
     m_instanceLocalMatrix.setToIdentity();
     node.computeLocalToWorldMatrix(m_instanceLocalMatrix);
     pushMatrices(model, modelView);
+}
+
+void OrvoRenderSceneVistor::apply(OrvoModelInstance& node)
+{
+    m_currentInstance = &node;
+    const bool pushed = pushNodeStateSet(node);
+    pushPlacedMatrices(node);
     m_instanceSelected = node.isSelected();
     m_instanceClipColorPlane = node.clipColorPlane();
     traverse(node);
@@ -351,13 +356,7 @@ void OrvoRenderSceneVistor::apply(OrvoSupportInstance& node)
                              OrvoStateAttribute::ON);
         pushStateSet(stateSet.data());
     }
-    QMatrix4x4 modelView = currentModelViewMatrix();
-    node.computeLocalToWorldMatrix(modelView);
-    QMatrix4x4 model = currentModelMatrix();
-    node.computeLocalToWorldMatrix(model);
-    m_instanceLocalMatrix.setToIdentity();
-    node.computeLocalToWorldMatrix(m_instanceLocalMatrix);
-    pushMatrices(model, modelView);
+    pushPlacedMatrices(node);
     traverse(node);
     popMatrices();
     popNodeStateSet(bool(stateSet));

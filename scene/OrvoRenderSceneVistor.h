@@ -90,6 +90,8 @@ private:
     bool pushNodeStateSet(OrvoNode& node);
     void popNodeStateSet(bool pushed);
     void pushMatrices(const QMatrix4x4& model, const QMatrix4x4& modelView);
+    // Model, model-view and instance-local matrices of a placed model or support part.
+    void pushPlacedMatrices(const OrvoTransform& node);
     void popMatrices();
     void applyModes();
     void applyAttributes();
