@@ -5,11 +5,73 @@
 
 #include <QDebug>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+namespace {
+
+// Plain digits and the characters of a plain decimal number take the quick
+// route; anything else is left to Qt so the accepted forms stay the same.
+constexpr int kQuickNumberLength = 48;
+
+bool isQuickFloatChar(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
+}
+
+bool quickUnsigned(QStringView text, std::uint32_t& value)
+{
+    // Nine digits never overflow 32 bits.
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    std::uint32_t result = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9')
+            return false;
+        result = result * 10 + std::uint32_t(u - u'0');
+    }
+    value = result;
+    return true;
+}
+
+bool quickFloat(QStringView text, float& value)
+{
+    if (text.isEmpty() || text.size() > kQuickNumberLength)
+        return false;
+    char buffer[kQuickNumberLength];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (!isQuickFloatChar(u))
+            return false;
+        buffer[i] = char(u);
+    }
+    // Read as double and narrowed like Qt does, so roundings agree; values
+    // outside float's range go to Qt for its verdict.
+    double d = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + text.size(), d);
+    if (error != std::errc() || end != buffer + text.size())
+        return false;
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        return false;
+    const float f = float(d);
+    if (d != 0 && f == 0)
+        return false;
+    value = f;
+    return true;
+}
+
+}  // namespace
+
 std::uint32_t OrvoXmlImporter::readUnsigned(QStringView text)
 {
+    std::uint32_t quick = 0;
+    if (quickUnsigned(text, quick))
+        return quick;
     bool ok = false;
     const uint value = text.trimmed().toUInt(&ok);
     return ok ? value : 0;
@@ -17,6 +79,9 @@ std::uint32_t OrvoXmlImporter::readUnsigned(QStringView text)
 
 float OrvoXmlImporter::readFloat(QStringView text)
 {
+    float quick = 0;
+    if (quickFloat(text, quick))
+        return quick;
     bool ok = false;
     const float value = text.trimmed().toFloat(&ok);
     return ok ? value : 0.0f;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 using namespace MeshFileHelpers;
 
 namespace {
@@ -151,3 +154,50 @@ TEST(Orvo3MFImporter, EntryThatInflatesWithoutEndFails)
 }
 
 }  // namespace
+
+// Coordinates and corner numbers read exactly as Qt's C-locale parse reads them,
+// whichever route a given form takes (unreadable ones count as zero).
+TEST(Orvo3MFImporter, NumberFormsReadLikeQt)
+{
+    const char* const floats[] = {"1.5", "-2.25", "+3", " 4.5 ", "1.", ".5", "-.5", "1e3", "2.5E-2", "-0",
+                                  "1e-40", "1e-50", "1e39", "-1e39", "3.4028235e38", "0.1", "123456.789012",
+                                  "nan", "inf", "1e", "--1", "1.2.3", "e5", "-", "", "1,5", "0x10", "1e+5",
+                                  "0.000000000000000000000000000000000000000000001"};
+    for (const char* text : floats) {
+        SCOPED_TRACE(text);
+        const QByteArray mesh = "<mesh><vertices><vertex x=\"" + QByteArray(text) +
+                                "\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/><vertex x=\"0\" y=\"0\" z=\"1\"/>"
+                                "</vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh>";
+        const SoupResult r = read3mf(threeMfPackage(model(object(1, mesh), item(1))));
+        ASSERT_TRUE(r.ok());
+        ASSERT_EQ(r.soup.vertices.size(), 3);
+        bool ok = false;
+        float expected = QString::fromLatin1(text).trimmed().toFloat(&ok);
+        if (!ok)
+            expected = 0;
+        const float got = r.soup.vertices[0].x();
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(got));
+        else
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got << " vs " << expected;
+    }
+    const char* const corners[] = {"1", "+1", " 1 ", "01", "000000001", "0000000001", "4294967297", "-1", "1.0", "x", ""};
+    for (const char* text : corners) {
+        SCOPED_TRACE(text);
+        const QByteArray mesh = "<mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/>"
+                                "<vertex x=\"0\" y=\"0\" z=\"1\"/></vertices><triangles><triangle v1=\"2\" v2=\"" +
+                                QByteArray(text) + "\" v3=\"0\"/></triangles></mesh>";
+        const SoupResult r = read3mf(threeMfPackage(model(object(1, mesh), item(1))));
+        ASSERT_TRUE(r.ok());
+        bool ok = false;
+        uint expected = QString::fromLatin1(text).trimmed().toUInt(&ok);
+        if (!ok)
+            expected = 0;
+        if (expected > 2) {
+            EXPECT_TRUE(r.soup.indices.empty());
+            continue;
+        }
+        ASSERT_EQ(r.soup.indices.size(), 3u);
+        EXPECT_EQ(r.soup.indices[1], expected);
+    }
+}
