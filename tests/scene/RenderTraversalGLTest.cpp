@@ -68,6 +68,27 @@ private:
 
 class RenderTraversalGLTest : public RenderGLFixture
 {
+protected:
+    // A flat-shaded root with one child group: a probe drawn inside the child's
+    // subtree and one drawn after it, to see where the child's state holds.
+    struct ScopeScene
+    {
+        spOrvoGroup root;
+        spOrvoGroup child;
+        QSharedPointer<ProbeDrawable> inside;
+        QSharedPointer<ProbeDrawable> after;
+    };
+
+    ScopeScene makeScopeScene()
+    {
+        ScopeScene scene{spOrvoGroup::create(), spOrvoGroup::create(),
+                         QSharedPointer<ProbeDrawable>::create(), QSharedPointer<ProbeDrawable>::create()};
+        scene.root->setStateSet(flatState(QVector4D(1, 0, 0, 1)));
+        scene.child->addChild(scene.inside);
+        scene.root->addChild(scene.child);
+        scene.root->addChild(scene.after);
+        return scene;
+    }
 };
 
 TEST_F(RenderTraversalGLTest, LitCubeIsDrawnWhereItShouldBe)
@@ -138,41 +159,28 @@ TEST_F(RenderTraversalGLTest, ModesCombineByOverrideAndProtected)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto root = spOrvoGroup::create();
-        root->setStateSet(flatState(QVector4D(1, 0, 0, 1)));
-        root->getStateSet()->setMode(GL_BLEND, c.parent);
-        auto child = spOrvoGroup::create();
-        child->getOrCreateStateSet()->setMode(GL_BLEND, c.child);
-        auto inside = QSharedPointer<ProbeDrawable>::create();
-        auto after = QSharedPointer<ProbeDrawable>::create();
-        child->addChild(inside);
-        root->addChild(child);
-        root->addChild(after);
-        render(*root);
-        ASSERT_EQ(inside->samples.size(), 1u);
-        EXPECT_EQ(inside->samples[0].blend, c.blendInChild);
-        ASSERT_EQ(after->samples.size(), 1u);
-        EXPECT_TRUE(after->samples[0].blend);
+        const ScopeScene scene = makeScopeScene();
+        scene.root->getStateSet()->setMode(GL_BLEND, c.parent);
+        scene.child->getOrCreateStateSet()->setMode(GL_BLEND, c.child);
+        render(*scene.root);
+        ASSERT_EQ(scene.inside->samples.size(), 1u);
+        EXPECT_EQ(scene.inside->samples[0].blend, c.blendInChild);
+        ASSERT_EQ(scene.after->samples.size(), 1u);
+        EXPECT_TRUE(scene.after->samples[0].blend);
         EXPECT_FALSE(m_context->functions()->glIsEnabled(GL_BLEND));
     }
 }
 
 TEST_F(RenderTraversalGLTest, UniformOfAChildHoldsOnlyInItsSubtree)
 {
-    auto root = spOrvoGroup::create();
-    root->setStateSet(flatState(QVector4D(1, 0, 0, 1)));
-    auto child = spOrvoGroup::create();
-    child->getOrCreateStateSet()->addUniform(spOrvoUniform::create(QStringLiteral("color"), QVector4D(0, 1, 0, 1)));
-    auto inside = QSharedPointer<ProbeDrawable>::create();
-    auto after = QSharedPointer<ProbeDrawable>::create();
-    child->addChild(inside);
-    root->addChild(child);
-    root->addChild(after);
-    render(*root);
-    ASSERT_EQ(inside->samples.size(), 1u);
-    ASSERT_EQ(after->samples.size(), 1u);
-    EXPECT_EQ(inside->samples[0].vec4, QVector4D(0, 1, 0, 1));
-    EXPECT_EQ(after->samples[0].vec4, QVector4D(1, 0, 0, 1));
+    const ScopeScene scene = makeScopeScene();
+    scene.child->getOrCreateStateSet()->addUniform(
+        spOrvoUniform::create(QStringLiteral("color"), QVector4D(0, 1, 0, 1)));
+    render(*scene.root);
+    ASSERT_EQ(scene.inside->samples.size(), 1u);
+    ASSERT_EQ(scene.after->samples.size(), 1u);
+    EXPECT_EQ(scene.inside->samples[0].vec4, QVector4D(0, 1, 0, 1));
+    EXPECT_EQ(scene.after->samples[0].vec4, QVector4D(1, 0, 0, 1));
 }
 
 TEST_F(RenderTraversalGLTest, AttributeFallsBackToItsDefaultAndFrameEndsAtDefaults)
