@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/Orvo3MFBulkScanner.h"
 #include "io/OrvoXmlImporter.h"
 
 #include <QMatrix4x4>
@@ -25,6 +26,10 @@ public:
 
     // Reads a model part (XML) from an open device.
     void readModelPart(QIODevice& device, OrvoTriangleSoup& soup);
+    // Reads a model part held in memory, its plain bulk lists straight from the
+    // bytes.  False, with soup undefined, when the XML reader met the lists
+    // otherwise than the scanner did; readModelPart() must read it then.
+    bool readModelDocument(QByteArray document, OrvoTriangleSoup& soup);
 
     // The matrix of a "transform" attribute; false unless it holds twelve numbers.
     static bool parseTransform(QStringView text, QMatrix4x4& matrix);
@@ -43,7 +48,14 @@ private:
         std::vector<Component> components;
     };
 
+    void onStartElement() override;
+    // True when the list the reader stands on was read by the bulk scanner.
+    bool takeBulk(Orvo3MFBulkScanner::Kind kind) const;
+
     QString openPackage(QuaZip& zip);
+    bool readPartInMemory(QuaZip& zip, OrvoTriangleSoup& soup);
+    void readPartStreamed(QuaZip& zip, const QString& part, OrvoTriangleSoup& soup);
+    QByteArray readWholeEntry(QIODevice& entry, qint64 size);
     QString readRelationships(QIODevice& device);
     void readModel(OrvoTriangleSoup& soup);
     void readModelChild(QStringView name, OrvoTriangleSoup& out);
@@ -57,4 +69,10 @@ private:
     void appendObject(std::uint32_t id, const QMatrix4x4& m, OrvoTriangleSoup& out);
 
     std::map<std::uint32_t, Object> m_objects;
+
+    // Lists the bulk scanner has read, taken in document order.
+    std::vector<Orvo3MFBulkScanner::Bulk> m_bulks;
+    std::size_t m_nextBulk = 0;
+    Orvo3MFBulkScanner::Bulk* m_currentBulk = nullptr;
+    bool m_takingBulks = false;
 };

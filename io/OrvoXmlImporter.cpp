@@ -2,66 +2,28 @@
 
 #include "io/OrvoBoundedDevice.h"
 #include "io/OrvoImportLimits.h"
+#include "io/OrvoPlainNumber.h"
 
 #include <QDebug>
-
-#include <charconv>
-#include <cmath>
-#include <limits>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
 namespace {
 
-// Plain digits and the characters of a plain decimal number take the quick
-// route; anything else is left to Qt so the accepted forms stay the same.
-constexpr int kQuickNumberLength = 48;
-
-bool isQuickFloatChar(char16_t c)
+// Text that holds only ASCII, narrowed into buffer; false for anything longer
+// than the quick forms allow or outside ASCII.
+bool narrow(QStringView text, char (&buffer)[OrvoPlainNumber::kMaxFloatLength], std::string_view& bytes)
 {
-    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
-}
-
-bool quickUnsigned(QStringView text, std::uint32_t& value)
-{
-    // Nine digits never overflow 32 bits.
-    if (text.isEmpty() || text.size() > 9)
+    if (text.size() > OrvoPlainNumber::kMaxFloatLength)
         return false;
-    std::uint32_t result = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < u'0' || u > u'9')
-            return false;
-        result = result * 10 + std::uint32_t(u - u'0');
-    }
-    value = result;
-    return true;
-}
-
-bool quickFloat(QStringView text, float& value)
-{
-    if (text.isEmpty() || text.size() > kQuickNumberLength)
-        return false;
-    char buffer[kQuickNumberLength];
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        if (!isQuickFloatChar(u))
+        if (u > 0x7f)
             return false;
         buffer[i] = char(u);
     }
-    // Read as double and narrowed like Qt does, so roundings agree; values
-    // outside float's range go to Qt for its verdict.
-    double d = 0;
-    const auto [end, error] = std::from_chars(buffer, buffer + text.size(), d);
-    if (error != std::errc() || end != buffer + text.size())
-        return false;
-    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
-        return false;
-    const float f = float(d);
-    if (d != 0 && f == 0)
-        return false;
-    value = f;
+    bytes = std::string_view(buffer, std::size_t(text.size()));
     return true;
 }
 
@@ -69,8 +31,10 @@ bool quickFloat(QStringView text, float& value)
 
 std::uint32_t OrvoXmlImporter::readUnsigned(QStringView text)
 {
+    char buffer[OrvoPlainNumber::kMaxFloatLength];
+    std::string_view bytes;
     std::uint32_t quick = 0;
-    if (quickUnsigned(text, quick))
+    if (narrow(text, buffer, bytes) && OrvoPlainNumber::toUnsigned(bytes, quick))
         return quick;
     bool ok = false;
     const uint value = text.trimmed().toUInt(&ok);
@@ -79,8 +43,10 @@ std::uint32_t OrvoXmlImporter::readUnsigned(QStringView text)
 
 float OrvoXmlImporter::readFloat(QStringView text)
 {
+    char buffer[OrvoPlainNumber::kMaxFloatLength];
+    std::string_view bytes;
     float quick = 0;
-    if (quickFloat(text, quick))
+    if (narrow(text, buffer, bytes) && OrvoPlainNumber::toFloat(bytes, quick))
         return quick;
     bool ok = false;
     const float value = text.trimmed().toFloat(&ok);
@@ -153,12 +119,15 @@ bool OrvoXmlImporter::nextChildElement(QStringView name)
     if (++m_stepCounter > m_deviceSize / 30) {
         m_stepCounter = 0;
         if (m_deviceSize)
-            reportProgress(float(double(m_reader.characterOffset()) / double(m_deviceSize)));
+            reportProgress(m_progressBase +
+                           m_progressSpan * float(double(m_reader.characterOffset()) / double(m_deviceSize)));
     }
     while (!m_reader.atEnd()) {
         const QXmlStreamReader::TokenType token = m_reader.readNext();
-        if (token == QXmlStreamReader::StartElement)
+        if (token == QXmlStreamReader::StartElement) {
+            onStartElement();
             return true;
+        }
         if (token == QXmlStreamReader::EndElement && m_reader.name() == name)
             return false;
         if (token == QXmlStreamReader::Invalid)

@@ -45,6 +45,14 @@ protected:
 
     // Next element below `name`; false at its end or on an XML error.
     bool nextChildElement(QStringView name);
+    // Seen by every element nextChildElement() reaches, in document order.
+    virtual void onStartElement() {}
+    // The part of the stage's progress the document's reading fills.
+    void setProgressRange(float base, float span)
+    {
+        m_progressBase = base;
+        m_progressSpan = span;
+    }
     [[noreturn]] void failXml(const char* why) const;
     // Throws ImportCanceled once the cancel flag is set.
     static void stopIfCanceled();
@@ -65,6 +73,8 @@ protected:
     QString m_path;
     QXmlStreamReader m_reader;
     std::uint32_t m_deviceSize = 0;  // what progress is measured against
+    float m_progressBase = 0;
+    float m_progressSpan = 1;
 
 private:
     std::set<std::uint32_t> m_expanding;  // records on the current expansion path

@@ -11,16 +11,21 @@
 
 #include <cctype>
 
-SoupResult readSoup(BaseImporter& importer, const QString& path)
+SoupResult readSoupWith(const std::function<void(OrvoTriangleSoup&)>& read)
 {
     SoupResult result;
     result.soup.unitName = OrvoConst::UnitMillimeter;
     try {
-        importer.readSoup(path, result.soup);
+        read(result.soup);
     } catch (BaseImporter::ImportStatus status) {
         result.status = status;
     }
     return result;
+}
+
+SoupResult readSoup(BaseImporter& importer, const QString& path)
+{
+    return readSoupWith([&](OrvoTriangleSoup& soup) { importer.readSoup(path, soup); });
 }
 
 std::string testNameOf(const char* readable)

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@ struct SoupResult {
 };
 
 SoupResult readSoup(BaseImporter& importer, const QString& path);
+// Runs read() on a soup that starts out in millimetres, catching its status.
+SoupResult readSoupWith(const std::function<void(OrvoTriangleSoup&)>& read);
 
 // Positions of the corners of triangle t.
 QVector3D corner(const OrvoTriangleSoup& soup, std::size_t t, int c);

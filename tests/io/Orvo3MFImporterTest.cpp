@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <cmath>
 #include <cstring>
 
@@ -100,6 +102,95 @@ SoupResult read3mf(const QByteArray& bytes)
 {
     Orvo3MFImporter importer;
     return readSoup(importer, writeFile(TestEnvironment::makeTempDir(), QStringLiteral("m.3mf"), bytes));
+}
+
+// The model part read the quick way (inflated, bulk lists scanned from the
+// bytes) must come out exactly as the XML reader alone reads it, whatever the
+// form of the lists.
+SoupResult readStreamed(const QByteArray& modelXml)
+{
+    QByteArray bytes = modelXml;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Orvo3MFImporter importer;
+    return readSoupWith([&](OrvoTriangleSoup& soup) { importer.readModelPart(buffer, soup); });
+}
+
+QByteArray vertex(const QByteArray& x, const QByteArray& y = "0", const QByteArray& z = "0")
+{
+    return "<vertex x=\"" + x + "\" y=\"" + y + "\" z=\"" + z + "\"/>";
+}
+
+const QByteArray kPlainMesh = triangleMesh(2.5f);
+const QByteArray kReferenceMesh = "<mesh><vertices>" + vertex("&#49;") + vertex("0", "1") + vertex("0", "0", "1") +
+                                  "</vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh>";
+
+struct RouteCase {
+    const char* name;
+    QByteArray xml;
+};
+
+const RouteCase kRouteCases[] = {
+    {"plain meshes placed by items and components",
+     model(object(1, kPlainMesh + triangleMesh(7)) + object(2, component(1, kMove)), item(1) + item(2, kMove))},
+    {"a mesh with references beside a plain one", model(object(1, kReferenceMesh) + object(2, kPlainMesh), item(1) + item(2))},
+    {"lists of an object that is not loaded",
+     model(object(1, kPlainMesh, "surface") + object(2, triangleMesh(4)), item(1) + item(2))},
+    {"lists outside any mesh",
+     model("<vertices>" + vertex("9") + "</vertices>" + object(1, kPlainMesh), item(1))},
+    {"triangles before vertices",
+     model(object(1, "<mesh><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/></triangles><vertices>" + vertex("1") +
+                         vertex("0", "1") + vertex("0", "0", "1") + "</vertices></mesh>"), item(1))},
+    {"empty and self-closing lists", model(object(1, "<mesh><vertices/><triangles></triangles></mesh>"), item(1))},
+    {"corner past the mesh",
+     model(object(1, "<mesh><vertices>" + vertex("1") + vertex("0", "1") + vertex("0", "0", "1") +
+                         "</vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"3\"/><triangle v1=\"0\" v2=\"1\" "
+                         "v3=\"2\"/></triangles></mesh>"), item(1))},
+    {"list text in a comment",
+     model(object(1, "<!-- <vertices>" + vertex("5") + "</vertices> -->" + kPlainMesh), item(1))},
+    {"prefixed lists",
+     model(object(1, "<m:mesh xmlns:m=\"urn:m\"><m:vertices>" + vertex("1") + vertex("0", "1") + vertex("0", "0", "1") +
+                         "</m:vertices><m:triangles><m:triangle v1=\"0\" v2=\"1\" v3=\"2\"/></m:triangles></m:mesh>"), item(1))},
+    {"document type with an entity",
+     "<?xml version=\"1.0\"?><!DOCTYPE model [<!ENTITY one \"1\">]>" +
+         model(object(1, QByteArray(kReferenceMesh).replace("&#49;", "&one;")), item(1)).mid(39)},
+    {"non-ASCII in an ignored attribute",
+     model(object(1, QByteArray(kPlainMesh).replace("<vertex ", "<vertex name=\"\xC3\xA9\" ")), item(1))},
+    {"duplicate attribute fails", model(object(1, QByteArray(kPlainMesh).replace("y=\"1\"", "x=\"1\"")), item(1))},
+    {"markup in a value fails", model(object(1, QByteArray(kPlainMesh).replace("y=\"1\"", "y=\"<1\"")), item(1))},
+    {"unclosed mesh fails", model(object(1, QByteArray(kPlainMesh).replace("</mesh>", "")), item(1))},
+    {"document cut inside a list fails", model(object(1, kPlainMesh), item(1)).left(230)},
+    {"list after the root", model(object(1, kPlainMesh), item(1)) + "<vertices>" + vertex("3") + "</vertices>"},
+};
+
+class ThreeMfRoutes : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(ThreeMfRoutes, QuickRouteReadsLikeTheReader)
+{
+    const RouteCase& c = GetParam();
+    const SoupResult quick = read3mf(threeMfPackage(c.xml));
+    const SoupResult streamed = readStreamed(c.xml);
+    ASSERT_EQ(quick.status, streamed.status);
+    EXPECT_EQ(quick.soup.unitName, streamed.soup.unitName);
+    ASSERT_EQ(quick.soup.vertices.size(), streamed.soup.vertices.size());
+    EXPECT_EQ(std::memcmp(quick.soup.vertices.constData(), streamed.soup.vertices.constData(),
+                          std::size_t(quick.soup.vertices.size()) * sizeof(QVector3D)), 0);
+    EXPECT_EQ(quick.soup.indices, streamed.soup.indices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ThreeMfRoutes, ::testing::ValuesIn(kRouteCases),
+                         [](const auto& info) { return testNameOf(info.param.name); });
+
+TEST(Orvo3MFImporter, RouteCasesLoadWhatTheyShould)
+{
+    // The comparison above means little if every case fails on both routes.
+    EXPECT_TRUE(read3mf(threeMfPackage(kRouteCases[0].xml)).ok());
+    const SoupResult mixed = read3mf(threeMfPackage(kRouteCases[1].xml));
+    ASSERT_TRUE(mixed.ok());
+    EXPECT_EQ(mixed.soup.vertices.size(), 6);
+    EXPECT_EQ(mixed.soup.vertices[0], QVector3D(1, 0, 0));
+    EXPECT_EQ(mixed.soup.vertices[3], QVector3D(2.5f, 0, 0));
+    EXPECT_FALSE(read3mf(threeMfPackage(kRouteCases[11].xml)).ok());
 }
 
 TEST(Orvo3MFImporter, ItemTransformMovesEveryVertex)

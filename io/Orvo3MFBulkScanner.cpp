@@ -1,0 +1,357 @@
+#include "io/Orvo3MFBulkScanner.h"
+
+#include "io/OrvoPlainNumber.h"
+#include "scene/detail/OrvoHugePages.h"
+
+#include <cstring>
+#include <string_view>
+
+struct Orvo3MFBulkScanner::Cursor {
+    const char* p;
+    const char* begin;
+    const char* end;
+
+    bool atEnd() const { return p >= end; }
+    bool startsWith(std::string_view text) const
+    {
+        return std::size_t(end - p) >= text.size() && std::memcmp(p, text.data(), text.size()) == 0;
+    }
+};
+
+namespace {
+
+using Cursor = Orvo3MFBulkScanner::Cursor;
+
+// Attributes one plain element may carry.
+constexpr int kMaxAttributes = 8;
+// Elements read between two progress reports.
+constexpr std::size_t kElementsPerTick = 1 << 16;
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool skipSpace(Cursor& c)
+{
+    const char* start = c.p;
+    while (!c.atEnd() && isSpace(*c.p))
+        ++c.p;
+    return c.p != start;
+}
+
+// Moves past the next `text`; false when the document ends first.
+bool skipPast(Cursor& c, std::string_view text)
+{
+    const char* found = static_cast<const char*>(memmem(c.p, std::size_t(c.end - c.p), text.data(), text.size()));
+    if (!found)
+        return false;
+    c.p = found + text.size();
+    return true;
+}
+
+// An unprefixed ASCII name; empty for any other name.
+std::string_view readName(Cursor& c)
+{
+    const char* start = c.p;
+    if (c.atEnd() || !isNameStart(*c.p))
+        return {};
+    while (!c.atEnd() && isNameChar(*c.p))
+        ++c.p;
+    if (!c.atEnd() && *c.p == ':')
+        return {};
+    return std::string_view(start, std::size_t(c.p - start));
+}
+
+// "<name" followed by the end of the name.
+bool openTag(Cursor& c, std::string_view name)
+{
+    if (c.atEnd() || *c.p != '<')
+        return false;
+    Cursor after{c.p + 1, c.begin, c.end};
+    if (!after.startsWith(name))
+        return false;
+    after.p += name.size();
+    if (after.atEnd() || !(isSpace(*after.p) || *after.p == '/' || *after.p == '>'))
+        return false;
+    c.p = after.p;
+    return true;
+}
+
+// "</name>" with optional blanks before the '>'.
+bool closeTag(Cursor& c, std::string_view name)
+{
+    if (!c.startsWith("</"))
+        return false;
+    Cursor after{c.p + 2, c.begin, c.end};
+    if (!after.startsWith(name))
+        return false;
+    after.p += name.size();
+    skipSpace(after);
+    if (after.atEnd() || *after.p != '>')
+        return false;
+    c.p = after.p + 1;
+    return true;
+}
+
+// A quoted value of printable ASCII with no markup or references in it.
+bool readValue(Cursor& c, std::string_view& value)
+{
+    if (c.atEnd() || (*c.p != '"' && *c.p != '\''))
+        return false;
+    const char quote = *c.p++;
+    const char* start = c.p;
+    for (; !c.atEnd() && *c.p != quote; ++c.p) {
+        const unsigned char u = static_cast<unsigned char>(*c.p);
+        if (u < 0x20 || u > 0x7e || u == '<' || u == '&')
+            return false;
+    }
+    if (c.atEnd())
+        return false;
+    value = std::string_view(start, std::size_t(c.p - start));
+    ++c.p;
+    return true;
+}
+
+// The attributes of a plain element whose name has just been read, up to its
+// end: "/>", or ">" and the matching close tag with only blanks between.
+template <typename OnAttribute>
+bool readPlainElement(Cursor& c, std::string_view element, OnAttribute onAttribute)
+{
+    std::string_view names[kMaxAttributes];
+    int count = 0;
+    for (;;) {
+        const bool spaced = skipSpace(c);
+        if (c.atEnd())
+            return false;
+        if (*c.p == '/') {
+            if (c.end - c.p < 2 || c.p[1] != '>')
+                return false;
+            c.p += 2;
+            return true;
+        }
+        if (*c.p == '>') {
+            ++c.p;
+            skipSpace(c);
+            return closeTag(c, element);
+        }
+        if (!spaced || count == kMaxAttributes)
+            return false;
+        const std::string_view name = readName(c);
+        if (name.empty())
+            return false;
+        for (int i = 0; i < count; ++i) {
+            if (names[i] == name)
+                return false;
+        }
+        names[count++] = name;
+        skipSpace(c);
+        if (c.atEnd() || *c.p != '=')
+            return false;
+        ++c.p;
+        skipSpace(c);
+        std::string_view value;
+        if (!readValue(c, value) || !onAttribute(name, value))
+            return false;
+    }
+}
+
+// Leaves the cursor at the list's close tag when it comes next.
+bool atListEnd(Cursor& c, std::string_view list)
+{
+    Cursor probe = c;
+    return closeTag(probe, list);
+}
+
+// Makes room for the elements a list of `bytes` bytes can hold when each
+// takes at least `elementBytes`, so the list grows without copies.
+template <typename T>
+void reserveFor(std::vector<T>& list, std::size_t bytes, std::size_t elementBytes, std::size_t perElement,
+                std::size_t maxElements)
+{
+    const std::size_t elements = std::min(bytes / elementBytes + 1, maxElements);
+    list.reserve(elements * perElement);
+    detail::adviseHugePages(list.data(), list.capacity() * sizeof(T));
+}
+
+// Bytes up to the next `text`, or to the end.
+std::size_t bytesBefore(const Cursor& c, std::string_view text)
+{
+    const void* found = memmem(c.p, std::size_t(c.end - c.p), text.data(), text.size());
+    return found ? std::size_t(static_cast<const char*>(found) - c.p) : std::size_t(c.end - c.p);
+}
+
+bool isAsciiCompatible(const QByteArray& document)
+{
+    if (document.startsWith("\xFE\xFF") || document.startsWith("\xFF\xFE"))
+        return false;
+    const int probe = int(std::min<qsizetype>(document.size(), 4));
+    return std::memchr(document.constData(), 0, std::size_t(probe)) == nullptr;
+}
+
+}  // namespace
+
+bool Orvo3MFBulkScanner::scan(const QByteArray& document, const Progress& progress)
+{
+    m_skeleton.clear();
+    m_bulks.clear();
+    m_progress = &progress;
+    m_stopped = false;
+    Cursor c{document.constData(), document.constData(), document.constData() + document.size()};
+    m_copiedUpTo = c.begin;
+    if (!isAsciiCompatible(document)) {
+        m_skeleton = document;
+        return true;
+    }
+    while (!m_stopped) {
+        const char* next = static_cast<const char*>(std::memchr(c.p, '<', std::size_t(c.end - c.p)));
+        if (!next)
+            break;
+        c.p = next;
+        if (!scanMarkup(c)) {
+            // Markup not followed here (a document type): the reader takes it all.
+            m_bulks.clear();
+            m_skeleton = document;
+            return true;
+        }
+    }
+    if (m_stopped)
+        return false;
+    m_skeleton.append(m_copiedUpTo, c.end - m_copiedUpTo);
+    return true;
+}
+
+bool Orvo3MFBulkScanner::scanMarkup(Cursor& c)
+{
+    ++c.p;
+    bool ended = false;
+    if (c.startsWith("!--")) {
+        ended = !skipPast(c, "-->");
+    } else if (c.startsWith("![CDATA[")) {
+        ended = !skipPast(c, "]]>");
+    } else if (c.startsWith("!")) {
+        return false;
+    } else if (c.startsWith("?")) {
+        ended = !skipPast(c, "?>");
+    } else if (c.startsWith("/")) {
+        ended = !skipPast(c, ">");
+    } else {
+        const char* nameStart = c.p;
+        while (!c.atEnd() && !isSpace(*c.p) && *c.p != '/' && *c.p != '>')
+            ++c.p;
+        const std::string_view name(nameStart, std::size_t(c.p - nameStart));
+        // The tag ends at the first '>' outside a quoted value.
+        while (!c.atEnd() && *c.p != '>') {
+            if (*c.p == '"' || *c.p == '\'') {
+                const char* close = static_cast<const char*>(std::memchr(c.p + 1, *c.p, std::size_t(c.end - c.p - 1)));
+                if (!close) {
+                    c.p = c.end;
+                    break;
+                }
+                c.p = close;
+            }
+            ++c.p;
+        }
+        if (c.atEnd()) {
+            ended = true;
+        } else {
+            const bool selfClosing = c.p[-1] == '/';
+            ++c.p;
+            if (name == "vertices" || name == "triangles") {
+                m_bulks.emplace_back();
+                m_bulks.back().kind = name == "vertices" ? Kind::Vertices : Kind::Triangles;
+                if (!selfClosing)
+                    scanList(c, m_bulks.back().kind);
+            }
+        }
+    }
+    // A document cut off inside markup goes to the reader as it is; it reports the error.
+    if (ended)
+        c.p = c.end;
+    return true;
+}
+
+void Orvo3MFBulkScanner::scanList(Cursor& c, Kind kind)
+{
+    Bulk& bulk = m_bulks.back();
+    Cursor body = c;
+    const bool read = kind == Kind::Vertices ? readVertices(body, bulk) : readTriangles(body, bulk);
+    if (!read) {
+        // Left to the reader: its elements are scanned as markup like any other.
+        bulk.vertices = {};
+        bulk.indices = {};
+        return;
+    }
+    bulk.read = true;
+    m_skeleton.append(m_copiedUpTo, c.p - m_copiedUpTo);
+    m_copiedUpTo = body.p;
+    c.p = body.p;
+}
+
+bool Orvo3MFBulkScanner::readVertices(Cursor& c, Bulk& bulk)
+{
+    std::vector<QVector3D>& out = bulk.vertices;
+    // The shortest plain vertex, <vertex x="0" y="0" z="0"/>, takes 27 bytes.
+    reserveFor(out, bytesBefore(c, "</vertices"), 27, 1, m_maxElements);
+    for (;;) {
+        skipSpace(c);
+        if (atListEnd(c, "vertices"))
+            return true;
+        if (out.size() >= m_maxElements || !openTag(c, "vertex"))
+            return false;
+        float xyz[3] = {0, 0, 0};
+        const bool plain = readPlainElement(c, "vertex", [&](std::string_view name, std::string_view value) {
+            if (name.size() != 1 || name[0] < 'x' || name[0] > 'z')
+                return true;
+            return OrvoPlainNumber::toFloat(value, xyz[name[0] - 'x']);
+        });
+        if (!plain)
+            return false;
+        out.emplace_back(xyz[0], xyz[1], xyz[2]);
+        if (out.size() % kElementsPerTick == 0 && !tick(c))
+            return false;
+    }
+}
+
+bool Orvo3MFBulkScanner::readTriangles(Cursor& c, Bulk& bulk)
+{
+    std::vector<std::uint32_t>& out = bulk.indices;
+    // The shortest plain triangle, <triangle v1="0" v2="0" v3="0"/>, takes 32 bytes.
+    reserveFor(out, bytesBefore(c, "</triangles"), 32, 3, m_maxElements);
+    for (;;) {
+        skipSpace(c);
+        if (atListEnd(c, "triangles"))
+            return true;
+        if (out.size() >= 3 * m_maxElements || !openTag(c, "triangle"))
+            return false;
+        std::uint32_t corners[3] = {0, 0, 0};
+        const bool plain = readPlainElement(c, "triangle", [&](std::string_view name, std::string_view value) {
+            if (name.size() != 2 || name[0] != 'v' || name[1] < '1' || name[1] > '3')
+                return true;
+            return OrvoPlainNumber::toUnsigned(value, corners[name[1] - '1']);
+        });
+        if (!plain)
+            return false;
+        out.insert(out.end(), corners, corners + 3);
+        if (out.size() % (3 * kElementsPerTick) == 0 && !tick(c))
+            return false;
+    }
+}
+
+bool Orvo3MFBulkScanner::tick(const Cursor& c)
+{
+    const double size = double(c.end - c.begin);
+    if (!(*m_progress)(size > 0 ? double(c.p - c.begin) / size : 1.0))
+        m_stopped = true;
+    return !m_stopped;
+}
