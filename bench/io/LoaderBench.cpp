@@ -280,24 +280,20 @@ void BM_Parse3mf1M(benchmark::State& state)
 BENCHMARK(BM_Parse3mf1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Time from cancel() to taskCanceled, with the cancel raised at several points
-// of a 2M-facet load (parse, weld, check, topology, ...).
-void BM_CancelLatency2M(benchmark::State& state)
+// of a load (parse, weld, check, topology, ...).
+void runCancelLatency(benchmark::State& state, const std::string& file)
 {
-    const QStringList files{QString::fromStdString(fixture("sphere2m.stl", 2000000, writeBinaryStl))};
+    const QStringList files{QString::fromStdString(file)};
     const int delayMs = int(state.range(0));
     double worstMs = 0;
     for (auto _ : state) {
         OrvoModelLoader loader;
-        std::atomic<bool> done{false};
         std::chrono::steady_clock::time_point canceledAt;
         std::chrono::steady_clock::time_point answeredAt;
         QObject::connect(&loader, &OrvoModelLoader::taskCanceled, [&] {
             answeredAt = std::chrono::steady_clock::now();
         });
-        std::thread worker([&] {
-            loader.loadModels(files, false);
-            done = true;
-        });
+        std::thread worker([&] { loader.loadModels(files, false); });
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         canceledAt = std::chrono::steady_clock::now();
         loader.cancel();
@@ -307,7 +303,20 @@ void BM_CancelLatency2M(benchmark::State& state)
     }
     state.counters["worst_cancel_ms"] = worstMs;
 }
+
+void BM_CancelLatency2M(benchmark::State& state)
+{
+    runCancelLatency(state, fixture("sphere2m.stl", 2000000, writeBinaryStl));
+}
 BENCHMARK(BM_CancelLatency2M)->Arg(50)->Arg(250)->Arg(450)->Arg(650)->Arg(850)->Arg(1050)->Arg(1250)
+    ->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The 3MF stages: inflating, scanning the lists, the reader, then preparation.
+void BM_CancelLatency3mf1M(benchmark::State& state)
+{
+    runCancelLatency(state, fixture("sphere1m.3mf", 1000000, write3mf));
+}
+BENCHMARK(BM_CancelLatency3mf1M)->Arg(20)->Arg(80)->Arg(150)->Arg(250)->Arg(350)->Arg(450)
     ->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
