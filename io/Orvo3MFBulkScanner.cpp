@@ -288,8 +288,8 @@ void Orvo3MFBulkScanner::scanList(Cursor& c, Kind kind)
     const bool read = kind == Kind::Vertices ? readVertices(body, bulk) : readTriangles(body, bulk);
     if (!read) {
         // Left to the reader: its elements are scanned as markup like any other.
-        bulk.vertices = {};
-        bulk.indices = {};
+        std::vector<QVector3D>().swap(bulk.vertices);
+        std::vector<std::uint32_t>().swap(bulk.indices);
         return;
     }
     bulk.read = true;
