@@ -224,9 +224,18 @@ QByteArray Orvo3MFImporter::readWholeEntry(QIODevice& entry, qint64 size)
     return document;
 }
 
-bool Orvo3MFImporter::takeBulk(Orvo3MFBulkScanner::Kind kind) const
+template <typename List>
+bool Orvo3MFImporter::takeBulk(Orvo3MFBulkScanner::Kind kind, List Orvo3MFBulkScanner::Bulk::*list,
+                               QStringView element, List& out)
 {
-    return m_currentBulk && m_currentBulk->read && m_currentBulk->kind == kind;
+    if (!m_currentBulk || !m_currentBulk->read || m_currentBulk->kind != kind)
+        return false;
+    out.swap(m_currentBulk->*list);
+    m_currentBulk = nullptr;
+    // The skeleton holds the list's element empty.
+    while (nextChildElement(element)) {
+    }
+    return true;
 }
 
 void Orvo3MFImporter::onStartElement()
@@ -312,13 +321,8 @@ Orvo3MFImporter::Mesh Orvo3MFImporter::readMesh()
 std::vector<QVector3D> Orvo3MFImporter::readVertices()
 {
     std::vector<QVector3D> vertices;
-    if (takeBulk(Orvo3MFBulkScanner::Kind::Vertices)) {
-        vertices.swap(m_currentBulk->vertices);
-        m_currentBulk = nullptr;
-        while (nextChildElement(u"vertices")) {
-        }
+    if (takeBulk(Orvo3MFBulkScanner::Kind::Vertices, &Orvo3MFBulkScanner::Bulk::vertices, u"vertices", vertices))
         return vertices;
-    }
     while (nextChildElement(u"vertices")) {
         if (m_reader.name() != u"vertex")
             continue;
@@ -343,13 +347,8 @@ std::vector<QVector3D> Orvo3MFImporter::readVertices()
 std::vector<std::uint32_t> Orvo3MFImporter::readTriangles()
 {
     std::vector<std::uint32_t> indices;
-    if (takeBulk(Orvo3MFBulkScanner::Kind::Triangles)) {
-        indices.swap(m_currentBulk->indices);
-        m_currentBulk = nullptr;
-        while (nextChildElement(u"triangles")) {
-        }
+    if (takeBulk(Orvo3MFBulkScanner::Kind::Triangles, &Orvo3MFBulkScanner::Bulk::indices, u"triangles", indices))
         return indices;
-    }
     while (nextChildElement(u"triangles")) {
         if (m_reader.name() != u"triangle")
             continue;

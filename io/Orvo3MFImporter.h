@@ -49,8 +49,11 @@ private:
     };
 
     void onStartElement() override;
-    // True when the list the reader stands on was read by the bulk scanner.
-    bool takeBulk(Orvo3MFBulkScanner::Kind kind) const;
+    // Moves the list the bulk scanner read for the element the reader stands
+    // on into out; false when the reader must read the list itself.
+    template <typename List>
+    bool takeBulk(Orvo3MFBulkScanner::Kind kind, List Orvo3MFBulkScanner::Bulk::*list, QStringView element,
+                  List& out);
 
     QString openPackage(QuaZip& zip);
     bool readPartInMemory(QuaZip& zip, OrvoTriangleSoup& soup);
