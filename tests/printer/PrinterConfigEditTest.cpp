@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 using namespace PrinterTest;
 
@@ -121,7 +122,7 @@ std::string caseName(const ::testing::TestParamInfo<EditCase>& info)
     return info.param.name;
 }
 
-class PrinterConfigEdit : public ::testing::TestWithParam<EditCase>
+class EditFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -133,6 +134,15 @@ protected:
     }
     QString dir;
     std::unique_ptr<OrvoPrinterConfigManager> store;
+};
+
+class PrinterConfigEdit : public EditFixture, public ::testing::WithParamInterface<EditCase>
+{
+};
+
+// Rows whose call writes, for the failed-save check.
+class PrinterConfigEditSave : public EditFixture, public ::testing::WithParamInterface<EditCase>
+{
 };
 
 const QString kTolk = QStringLiteral("TOLK");
@@ -277,12 +287,23 @@ const EditCase kEditCases[] = {
      0, {}},
 };
 
+std::vector<EditCase> writingRows()
+{
+    std::vector<EditCase> rows;
+    for (const EditCase& c : kEditCases) {
+        if (!c.expected.isEmpty())
+            rows.push_back(c);
+    }
+    return rows;
+}
+
 }  // namespace
 
 TEST_P(PrinterConfigEdit, LeavesTheExpectedDocument)
 {
     const EditCase& c = GetParam();
     EXPECT_EQ(c.call(*store), c.result);
+    EXPECT_FALSE(QFile::exists(store->newConfigPath()));  // edits open other files read-only
     const QByteArray after = readFile(store->userConfigPath());
     if (c.expected.isEmpty()) {
         EXPECT_EQ(after, kFixture);
@@ -291,11 +312,9 @@ TEST_P(PrinterConfigEdit, LeavesTheExpectedDocument)
     EXPECT_EQ(canonicalXml(after).toStdString(), canonicalXml(withReplacements(kFixture, c.expected)).toStdString());
 }
 
-TEST_P(PrinterConfigEdit, FailedSaveLeavesTheFileAndFails)
+TEST_P(PrinterConfigEditSave, FailedSaveLeavesTheFileAndFails)
 {
     const EditCase& c = GetParam();
-    if (c.expected.isEmpty())
-        GTEST_SKIP() << "writes nothing";
     int result = 0;
     {
         FileSizeLimit limit(256);
@@ -306,6 +325,7 @@ TEST_P(PrinterConfigEdit, FailedSaveLeavesTheFileAndFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PrinterConfigEdit, ::testing::ValuesIn(kEditCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Rows, PrinterConfigEditSave, ::testing::ValuesIn(writingRows()), caseName);
 
 TEST(PrinterConfigEdits, EditsLeaveTheViewsUntilReload)
 {
@@ -338,7 +358,7 @@ namespace {
 const QByteArray kDownloadBody =
     R"(<Device type="TOLK"><Printer sn="v" ip="127.0.0.1" alias="Virtual Printer"><Company name="Orvo"><Profiles>)"
     R"(<Profile name="D1" version="1.2"><Slice thickness="0.05" offset_x="1.002"/><Resin currency="USD"/></Profile>)"
-    R"(<Profile name="D2" visiable="0"><Slice exposure="900" bogus="1"/></Profile>)"
+    R"(<Profile name="D2" visiable="0"><Slice exposure="900" transition_layers="60" bogus="1"/></Profile>)"
     R"(<Profile name="D1"><Slice thickness="0.1"/></Profile>)"
     R"(</Profiles></Company></Printer></Device>)"
     R"(<Device type="TOLK S"><Printer sn="w"><Company name="Other"><Profiles><Profile name="X"/></Profiles>)"
@@ -360,7 +380,7 @@ TEST(PrinterConfigEdits, NewPrinterIsSeededFromTheDownloadedMakerProfiles)
          "<Printer ip=\"10.0.0.3\" sn=\"T2\" alias=\"Lab\"/><Printer ip=\"10.0.0.5\" sn=\"T3\" alias=\"New\">"
          "<Company name=\"Orvo\"><Profiles>"
          "<Profile name=\"D1\" visiable=\"1\"><Slice thickness=\"0.05\" offset_x=\"1.002\"/></Profile>"
-         "<Profile name=\"D2\" visiable=\"0\"><Slice exposure=\"900\"/></Profile>"
+         "<Profile name=\"D2\" visiable=\"0\"><Slice exposure=\"900\" transition_layers=\"60\"/></Profile>"
          "</Profiles></Company></Printer>"}};
     EXPECT_EQ(canonicalXml(readFile(store.userConfigPath())).toStdString(),
               canonicalXml(withReplacements(kFixture, seeded)).toStdString());
@@ -378,5 +398,6 @@ TEST(PrinterConfigEdits, NewPrinterIsSeededFromTheDownloadedMakerProfiles)
     EXPECT_TRUE(seededPrinter.profiles[0].visiable);
     EXPECT_FLOAT_EQ(seededPrinter.profiles[0].offsetZ, 1.0f);
     EXPECT_FALSE(seededPrinter.profiles[1].visiable);
+    EXPECT_EQ(seededPrinter.profiles[1].transitionLayers, 50);  // copied text meets the reader's limits
     EXPECT_EQ(readFile(store.newConfigPath()), download);
 }

@@ -301,7 +301,14 @@ TEST_F(StoreMerge, NewFileGetsTheWholeCatalogueOnce)
     EXPECT_EQ(p.currency, QStringLiteral("USD"));  // the catalogue's own profiles keep their resin
     EXPECT_EQ(p.exposure, 600);
 
-    // Once merged, the file stays as it is.
+    // Once merged, the file stays as it is; with the sign removed by hand it
+    // merges to the same bytes.
+    ASSERT_TRUE(store->mergeDefaultProfiles());
+    EXPECT_EQ(readFile(store->userConfigPath()), merged);
+    QByteArray unsigned_ = merged;
+    ASSERT_EQ(unsigned_.count("<Devices sign=\"1\">"), 1);
+    unsigned_.replace("<Devices sign=\"1\">", "<Devices>");
+    writeFile(store->userConfigPath(), unsigned_);
     ASSERT_TRUE(store->mergeDefaultProfiles());
     EXPECT_EQ(readFile(store->userConfigPath()), merged);
 }
