@@ -445,6 +445,17 @@ bool OrvoPrinterConfigManager::readUserDocument(QDomDocument& doc) const
     return false;
 }
 
+// A missing user file starts as an empty configuration (written by the caller).
+bool OrvoPrinterConfigManager::readOrNewUserDocument(QDomDocument& doc, bool* missing) const
+{
+    *missing = !QFileInfo::exists(userConfigPath());
+    if (!*missing)
+        return readUserDocument(doc);
+    QDir().mkpath(m_settingsDir);
+    doc = Format::newDocument();
+    return true;
+}
+
 bool OrvoPrinterConfigManager::saveUserDocument(const QDomDocument& doc, const char* operation)
 {
     QString error;
@@ -514,6 +525,43 @@ bool setSliceValues(QDomElement& slice, const Profile& profile)
     return changed;
 }
 
+// Writes the record over a stored profile: name, visibility and all Slice
+// values; Resin and Supports stay. True when the element changed.
+bool applyProfile(QDomDocument& doc, QDomElement& stored, const Profile& profile)
+{
+    bool changed = Dom::setAttribute(stored, AttrName, profile.name);
+    if (Dom::setAttribute(stored, AttrVisiable, Format::visibleText(profile.visiable)))
+        changed = true;
+    const QList<QDomElement> slices = Dom::childElements(stored, XmlSlice);
+    if (slices.isEmpty()) {
+        stored.appendChild(Format::writeSliceElement(doc, profile));
+        return true;
+    }
+    for (QDomElement slice : slices) {
+        if (setSliceValues(slice, profile))
+            changed = true;
+    }
+    return changed;
+}
+
+// The manufacturer an update names; logs the step that is missing.
+QDomElement manufacturerToUpdate(const QDomDocument& doc, const QString& type, const QString& sn,
+                                 const QString& name)
+{
+    const QDomElement device = Dom::findDevice(doc.documentElement(), type);
+    if (device.isNull()) {
+        qCDebug(lcPrinter) << "update failed!!! because the printer is not found!";
+        return QDomElement();
+    }
+    const QDomElement printer = Dom::findPrinter(device, sn);
+    if (printer.isNull())
+        return QDomElement();
+    const QDomElement manufacturer = Dom::findManufacturer(printer, name);
+    if (manufacturer.isNull())
+        qCDebug(lcPrinter) << "update failed!!! because the printers " << name << " is not found!";
+    return manufacturer;
+}
+
 }  // namespace
 
 bool OrvoPrinterConfigManager::savePrinterProperty(const OrvoPrinterProperty& property)
@@ -521,13 +569,9 @@ bool OrvoPrinterConfigManager::savePrinterProperty(const OrvoPrinterProperty& pr
     if (property.type.isEmpty())
         return false;
     QDomDocument doc;
-    const bool missing = !QFileInfo::exists(userConfigPath());
-    if (missing) {
-        QDir().mkpath(m_settingsDir);
-        doc = Format::newDocument();
-    } else if (!readUserDocument(doc)) {
+    bool missing = false;
+    if (!readOrNewUserDocument(doc, &missing))
         return false;
-    }
     if (!ensureDevice(doc, property) && !missing)
         return true;  // an existing device is never changed
     return saveUserDocument(doc, "savePrinterProperty");
@@ -538,13 +582,9 @@ int OrvoPrinterConfigManager::addPrinter(const OrvoPrinterProperty& property)
     if (property.sn.isEmpty() || property.ip.isEmpty() || property.type.isEmpty())
         return 0;
     QDomDocument doc;
-    const bool missing = !QFileInfo::exists(userConfigPath());
-    if (missing) {
-        QDir().mkpath(m_settingsDir);
-        doc = Format::newDocument();
-    } else if (!readUserDocument(doc)) {
+    bool missing = false;
+    if (!readOrNewUserDocument(doc, &missing))
         return 0;
-    }
     bool changed = ensureDevice(doc, property) || missing;
     QDomElement device = Dom::findDevice(doc.documentElement(), property.type);
     QDomElement printer = Dom::findPrinter(device, property.sn);
@@ -663,18 +703,10 @@ bool OrvoPrinterConfigManager::updateCompany(const QString& type, const QString&
         return false;
     }
     const bool ok = editUserFile("updateCompany", [&](QDomDocument& doc) {
-        const QDomElement device = Dom::findDevice(doc.documentElement(), type);
-        if (device.isNull()) {
-            qCDebug(lcPrinter) << "update failed!!! because the printer is not found!";
+        QDomElement manufacturer = manufacturerToUpdate(doc, type, sn, oldName);
+        if (manufacturer.isNull())
             return EditResult::Failed;
-        }
-        const QDomElement printer = Dom::findPrinter(device, sn);
-        QDomElement manufacturer = Dom::findManufacturer(printer, oldName);
-        if (manufacturer.isNull()) {
-            qCDebug(lcPrinter) << "update failed!!! because the printers " << oldName << " is not found!";
-            return EditResult::Failed;
-        }
-        if (newName != oldName && !Dom::findManufacturer(printer, newName).isNull()) {
+        if (newName != oldName && !Dom::findManufacturer(manufacturer.parentNode().toElement(), newName).isNull()) {
             qCDebug(lcPrinter) << "update company refused: the name is taken:" << newName;
             return EditResult::Failed;
         }
@@ -693,20 +725,7 @@ bool OrvoPrinterConfigManager::updateProfile(const QString& type, const QString&
         return false;
     }
     const bool ok = editUserFile("updateProfile", [&](QDomDocument& doc) {
-        const QDomElement device = Dom::findDevice(doc.documentElement(), type);
-        if (device.isNull()) {
-            qCDebug(lcPrinter) << "update failed!!! because the printer is not found!";
-            return EditResult::Failed;
-        }
-        const QDomElement printer = Dom::findPrinter(device, sn);
-        if (printer.isNull())
-            return EditResult::Failed;
-        const QDomElement manufacturer = Dom::findManufacturer(printer, company);
-        if (manufacturer.isNull()) {
-            qCDebug(lcPrinter) << "update failed!!! because the printers " << company << " is not found!";
-            return EditResult::Failed;
-        }
-        const QDomElement list = Dom::profileList(manufacturer);
+        const QDomElement list = Dom::profileList(manufacturerToUpdate(doc, type, sn, company));
         QDomElement stored = Dom::findProfile(list, oldName);
         if (stored.isNull())
             return EditResult::Failed;
@@ -714,18 +733,7 @@ bool OrvoPrinterConfigManager::updateProfile(const QString& type, const QString&
             qCDebug(lcPrinter) << "update profile refused: the name is taken:" << profile.name;
             return EditResult::Failed;
         }
-        bool changed = Dom::setAttribute(stored, AttrName, profile.name);
-        if (Dom::setAttribute(stored, AttrVisiable, Format::visibleText(profile.visiable)))
-            changed = true;
-        const QList<QDomElement> slices = Dom::childElements(stored, XmlSlice);
-        if (slices.isEmpty()) {
-            stored.appendChild(Format::writeSliceElement(doc, profile));
-            changed = true;
-        }
-        for (QDomElement slice : slices) {
-            if (setSliceValues(slice, profile))
-                changed = true;
-        }
+        const bool changed = applyProfile(doc, stored, profile);
         qCDebug(lcPrinter) << "PROFILE_SLICE_THICKNESS:" << Format::decimalText(profile.thickness);
         return changed ? EditResult::Changed : EditResult::Unchanged;
     });

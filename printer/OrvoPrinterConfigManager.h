@@ -145,6 +145,7 @@ private:
     // Reads the user file, applies the edit and saves what changed.
     bool editUserFile(const char* operation, const Edit& edit);
     bool readUserDocument(QDomDocument& doc) const;
+    bool readOrNewUserDocument(QDomDocument& doc, bool* missing) const;
     bool saveUserDocument(const QDomDocument& doc, const char* operation);
     void seedPrinter(QDomDocument& doc, QDomElement& printer, const QString& type) const;
     bool prepareUserFile();
