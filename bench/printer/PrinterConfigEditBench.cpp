@@ -44,6 +44,13 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
+// The process's peak before any benchmark ran; set first thing in main.
+long startPeakRssKb()
+{
+    static const long start = peakRssKb();
+    return start;
+}
+
 // A settings folder whose user file holds the merged catalogue (47 profiles).
 struct MergedFolder
 {
@@ -147,17 +154,18 @@ static void BM_RemoveCompanyProfiles50(benchmark::State& state)
 }
 BENCHMARK(BM_RemoveCompanyProfiles50)->Unit(benchmark::kMicrosecond);
 
+// Peak memory growth counts from the start of the process: an upper bound of
+// the merge's own (run one benchmark per process to read it).
 static void BM_MergeDefaultIntoNewFile(benchmark::State& state)
 {
     MergedFolder f;
-    const long before = peakRssKb();
     for (auto _ : state) {
         state.PauseTiming();
         writeAll(f.path(), f.fresh);
         state.ResumeTiming();
         benchmark::DoNotOptimize(f.store->mergeDefaultProfiles());
     }
-    state.counters["peak_rss_growth_kB"] = static_cast<double>(peakRssKb() - before);
+    state.counters["peak_rss_growth_kB"] = static_cast<double>(peakRssKb() - startPeakRssKb());
 }
 BENCHMARK(BM_MergeDefaultIntoNewFile)->Unit(benchmark::kMicrosecond);
 
@@ -167,14 +175,13 @@ static void BM_ImportNewConfig47(benchmark::State& state)
     writeAll(f.store->newConfigPath(), downloadOf(f.merged));
     QByteArray user = f.merged;
     user.replace("<Devices sign=\"1\">", "<Devices sign=\"1\" version=\"1.1\">");
-    const long before = peakRssKb();
     for (auto _ : state) {
         state.PauseTiming();
         writeAll(f.path(), user);
         state.ResumeTiming();
         benchmark::DoNotOptimize(f.store->importNewConfig());
     }
-    state.counters["peak_rss_growth_kB"] = static_cast<double>(peakRssKb() - before);
+    state.counters["peak_rss_growth_kB"] = static_cast<double>(peakRssKb() - startPeakRssKb());
     state.counters["result_kB"] = readAll(f.path()).size() / 1024.0;
 }
 BENCHMARK(BM_ImportNewConfig47)->Unit(benchmark::kMicrosecond);
@@ -198,6 +205,7 @@ BENCHMARK(BM_ReadAndWriteImportResult)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    startPeakRssKb();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
