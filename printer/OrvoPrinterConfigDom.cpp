@@ -50,6 +50,9 @@ QDomElement OrvoPrinterConfigDom::findCompany(const QDomElement& printer, const 
 
 QDomElement OrvoPrinterConfigDom::profileList(const QDomElement& parent)
 {
+    // In the old layout the list itself stands where a manufacturer would.
+    if (parent.tagName() == XmlProfiles)
+        return parent;
     return parent.firstChildElement(XmlProfiles);
 }
 

@@ -23,7 +23,8 @@ public:
     static QDomElement findManufacturer(const QDomElement& printer, const QString& name);
     // A manufacturer tagged Company.
     static QDomElement findCompany(const QDomElement& printer, const QString& name);
-    // The first Profiles child of a manufacturer (or of an old-layout printer).
+    // The first Profiles child of a manufacturer or of an old-layout printer;
+    // an old-layout list read as a nameless manufacturer is its own list.
     static QDomElement profileList(const QDomElement& parent);
     static QDomElement ensureProfileList(QDomDocument& doc, QDomElement& manufacturer);
     static QDomElement findProfile(const QDomElement& list, const QString& name);

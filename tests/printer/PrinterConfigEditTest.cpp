@@ -339,6 +339,25 @@ TEST(PrinterConfigEdits, EditsLeaveTheViewsUntilReload)
     EXPECT_EQ(store.getPrinters(kTolk).size(), 1);
 }
 
+TEST(PrinterConfigEdits, OldLayoutListIsEditedAsTheNamelessManufacturer)
+{
+    // The reader lists an old-layout Profiles element as a manufacturer with
+    // no name; edits of that manufacturer work on the list itself.
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("old"));
+    OrvoPrinterConfigManager store(dir, nullptr);
+    const QByteArray body = R"(<Device type="TOLK"><Printer ip="1.1.1.1" sn="P" alias="Old"><Profiles>)"
+                            R"(<Profile name="kept"><Slice exposure="5"/></Profile></Profiles></Printer></Device>)";
+    writeFile(store.userConfigPath(), configWithBody(body));
+    const OrvoPrinterProperty p = printer("TOLK", "P", "1.1.1.1", "Old");
+    ASSERT_TRUE(store.addProfile(p, recipe("new"), kTolk, "P", QString()));
+    ASSERT_TRUE(store.setProfileVisible(kTolk, "P", QString(), "kept", false));
+    ASSERT_TRUE(store.deleteProfile(kTolk, "P", "new", QString()));
+    EXPECT_EQ(canonicalXml(readFile(store.userConfigPath())).toStdString(),
+              canonicalXml(configWithBody(withReplacements(body, {{"<Profile name=\"kept\">",
+                                                                   "<Profile name=\"kept\" visiable=\"0\">"}})))
+                  .toStdString());
+}
+
 TEST(PrinterConfigEdits, SavePrinterPropertyCreatesAMissingFile)
 {
     const QString dir = TestEnvironment::makeTempDir(QStringLiteral("missing"));
