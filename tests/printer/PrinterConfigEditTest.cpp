@@ -49,6 +49,7 @@ const QByteArray kFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
                     <Profile name="C" visiable="1">
                         <Slice exposure="800"/>
                     </Profile>
+                    <Profile name="E" visiable="1"/>
                 </Profiles>
             </Company>
         </Printer>
@@ -240,6 +241,9 @@ const EditCase kEditCases[] = {
      [](auto& s) { return int(s.updateProfile(kTolk, kT1, "B", recipe("B"), kOrvo)); }, 1,
      {{"<Profile name=\"B\">\n                        <Slice exposure=\"700\"/>",
        "<Profile name=\"B\" visiable=\"1\">" + kRecipeSlice}}},
+    {"UpdateProfileWithoutSliceGetsAWholeOne",
+     [](auto& s) { return int(s.updateProfile("TOLK S", "S1", "E", recipe("E"), kOrvo)); }, 1,
+     {{"<Profile name=\"E\" visiable=\"1\"/>", "<Profile name=\"E\" visiable=\"1\">" + kRecipeSlice + "</Profile>"}}},
     {"UpdateProfileOntoATakenName",
      [](auto& s) { return int(s.updateProfile(kTolk, kT1, "A", recipe("B"), kOrvo)); }, 0, {}},
     {"UpdateAMissingProfile", [](auto& s) { return int(s.updateProfile(kTolk, kT1, "Z", recipe("Z"), kOrvo)); }, 0,
