@@ -284,8 +284,10 @@ bool OrvoPrinterConfigFormat::readDocument(const QString& path, QDomDocument& do
             *error = file.errorString();
         return false;
     }
-    // Read one byte past the limit, so a file that grows meanwhile is still caught.
-    const QByteArray bytes = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
+    // Read at most one byte past the limit, so a file that grows meanwhile is
+    // still caught without reading it whole.
+    const QByteArray bytes =
+        maxBytes >= 0 ? file.read(std::min(file.size(), maxBytes) + 1) : file.readAll();
     if (maxBytes >= 0 && bytes.size() > maxBytes) {
         if (error)
             *error = QStringLiteral("file larger than %1 bytes").arg(maxBytes);

@@ -27,8 +27,9 @@ class OrvoPrinterConfigListener;
 //
 // Only getPrinterProperty may be called off the GUI thread: it reads the
 // built-in view, which never changes after construction. The file parses
-// themselves live in OrvoPrinterConfigParser, the format in
-// OrvoPrinterConfigFormat.
+// live in OrvoPrinterConfigParser, the format in OrvoPrinterConfigFormat,
+// the document lookups in OrvoPrinterConfigDom and the merges in
+// OrvoPrinterConfigMerger.
 class OrvoPrinterConfigManager
 {
     Q_DECLARE_TR_FUNCTIONS(OrvoPrinterConfigManager)
