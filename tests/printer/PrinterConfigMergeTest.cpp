@@ -344,3 +344,43 @@ TEST_F(StoreMerge, FailedSaveKeepsTheFileAndIsRepeatedLater)
     EXPECT_TRUE(store->mergeDefaultProfiles());
     EXPECT_NE(readFile(store->userConfigPath()), before);
 }
+
+TEST(PrinterConfigMerge, OddDocumentsMergeOnceAndStay)
+{
+    // Shapes a hand-edited or foreign file may have; each must merge without
+    // harm and reach its fixed point in one call.
+    const QByteArray users[] = {
+        "<Devices/>",
+        R"(<Devices><Device/><Device type=""><Printer/></Device><!-- c --><Device type="TOLK S">text</Device></Devices>)",
+        R"(<Devices version="1.0"><Device type="TOLK S"><Printer sn="a"><Company/><Company name="Orvo"/></Printer>)"
+        R"(<Printer sn="b"><Profiles><Note/><Profile/></Profiles></Printer></Device></Devices>)",
+        R"(<Devices><Device type="TOLK S"><Printer sn="a"><Profiles/><Company name="Orvo"><Profiles>)"
+        R"(<Profile name="x"/></Profiles></Company></Printer></Device><Device type="TOLK S"/></Devices>)",
+    };
+    const QByteArray downloads[] = {
+        R"(<Devices version="1.2"/>)",
+        R"(<Devices version="1.2"><Device type="TOLK S"><Printer sn="d"><Profiles><Profile name="x" version="1.2"/>)"
+        R"(</Profiles></Printer></Device><Device type="TOLK S"><Printer sn="e"><Company name="Orvo"><Profiles>)"
+        R"(<Profile name="y" version="1.2"/><Profile name="y" version="1.2"/></Profiles></Company></Printer></Device>)"
+        R"(</Devices>)",
+    };
+    const QDomDocument builtin = parse(QByteArray(kBuiltin).replace("type=\"M\"", "type=\"TOLK S\""));
+    for (const QByteArray& u : users) {
+        for (const QByteArray& d : downloads) {
+            SCOPED_TRACE(u.toStdString() + " + " + d.toStdString());
+            QDomDocument user = parse(u);
+            const QDomDocument downloaded = parse(d);
+            Merger::mergeDefaultProfiles(user, builtin);
+            Merger::importNewConfig(user, downloaded);
+            const QByteArray once = Format::toBytes(user);
+            QDomDocument reread;
+            ASSERT_TRUE(reread.setContent(once));
+            EXPECT_FALSE(Merger::mergeDefaultProfiles(user, builtin));
+            EXPECT_FALSE(Merger::importNewConfig(user, downloaded));
+            EXPECT_EQ(Format::toBytes(user), once);
+            user.documentElement().removeAttribute(QStringLiteral("sign"));
+            Merger::mergeDefaultProfiles(user, builtin);
+            EXPECT_EQ(Format::toBytes(user), once);
+        }
+    }
+}
