@@ -387,8 +387,9 @@ OrvoPrinterProperty OrvoPrinterConfigManager::getPrinterPropertyFromUserMemory(c
     for (auto it = m_newConfigPrinters.constFind(model); it != m_newConfigPrinters.cend() && it.key() == model;
          ++it) {
         const OrvoPrinterProperty& p = it.value();
-        qCDebug(lcPrinter) << "**********22222222222222222getPrinterPropertyFromUserMemory222222222222222222222**********:"
-                 << p.company.value_or(QString());
+        qCDebug(lcPrinter)
+            << "**********22222222222222222getPrinterPropertyFromUserMemory222222222222222222222**********:"
+            << p.company.value_or(QString());
         if (p.company && *p.company == company)
             return p;
     }

@@ -384,3 +384,12 @@ TEST(PrinterConfigMerge, OddDocumentsMergeOnceAndStay)
         }
     }
 }
+
+TEST_F(StoreMerge, MissingUserFileIsNotCreated)
+{
+    ASSERT_TRUE(QFile::remove(store->userConfigPath()));
+    writeFile(store->newConfigPath(), download("1.2"));
+    EXPECT_FALSE(store->mergeDefaultProfiles());
+    EXPECT_FALSE(store->importNewConfig());
+    EXPECT_FALSE(QFile::exists(store->userConfigPath()));
+}
