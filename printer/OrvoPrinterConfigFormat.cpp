@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 using namespace OrvoConst;
 
@@ -308,7 +309,7 @@ bool OrvoPrinterConfigFormat::readDocument(const QString& path, QDomDocument& do
 namespace {
 
 // The written order of the attributes of the known elements; others follow by name.
-int attributeRank(const QString& tag, const QString& name)
+const QStringList* attributeOrder(const QString& tag)
 {
     using F = OrvoPrinterConfigFormat;
     static const QHash<QString, QStringList> orders = {
@@ -323,22 +324,29 @@ int attributeRank(const QString& tag, const QString& name)
                           AttrHeadType, AttrBaseType, F::ConnectiorAttr, F::InternalAttr}},
     };
     const auto it = orders.constFind(tag);
-    const int index = it == orders.cend() ? -1 : static_cast<int>(it->indexOf(name));
-    return index < 0 ? INT_MAX : index;
+    return it == orders.cend() ? nullptr : &*it;
 }
 
-QList<QDomAttr> orderedAttributes(const QDomElement& e)
+struct OrderedAttribute
+{
+    qsizetype rank;
+    QString name;
+    QString value;
+};
+
+QList<OrderedAttribute> orderedAttributes(const QDomElement& e)
 {
     const QDomNamedNodeMap map = e.attributes();
-    QList<QDomAttr> attrs;
+    const QStringList* order = attributeOrder(e.tagName());
+    QList<OrderedAttribute> attrs;
     attrs.reserve(map.count());
-    for (int i = 0; i < map.count(); ++i)
-        attrs.append(map.item(i).toAttr());
-    const QString tag = e.tagName();
-    std::sort(attrs.begin(), attrs.end(), [&tag](const QDomAttr& a, const QDomAttr& b) {
-        const int ra = attributeRank(tag, a.name());
-        const int rb = attributeRank(tag, b.name());
-        return ra != rb ? ra < rb : a.name() < b.name();
+    for (int i = 0; i < map.count(); ++i) {
+        const QDomNode a = map.item(i);
+        const qsizetype index = order ? order->indexOf(a.nodeName()) : -1;
+        attrs.append({index < 0 ? std::numeric_limits<qsizetype>::max() : index, a.nodeName(), a.nodeValue()});
+    }
+    std::sort(attrs.begin(), attrs.end(), [](const OrderedAttribute& a, const OrderedAttribute& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.name < b.name;
     });
     return attrs;
 }
@@ -387,8 +395,8 @@ void writeNode(QXmlStreamWriter& w, const QDomNode& n)
     case QDomNode::ElementNode: {
         const QDomElement e = n.toElement();
         w.writeStartElement(e.tagName());
-        for (const QDomAttr& a : orderedAttributes(e))
-            w.writeAttribute(a.name(), a.value());
+        for (const OrderedAttribute& a : orderedAttributes(e))
+            w.writeAttribute(a.name, a.value);
         for (QDomNode c = n.firstChild(); !c.isNull(); c = c.nextSibling())
             writeNode(w, c);
         w.writeEndElement();

@@ -101,6 +101,21 @@ static void BM_ReadAndWriteMergedFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAndWriteMergedFile)->Unit(benchmark::kMicrosecond);
 
+// The fixed-order writer beside Qt's own (whose attribute order varies per process).
+static void BM_BytesOfMergedFile(benchmark::State& state)
+{
+    MergedFolder f;
+    QDomDocument doc;
+    Format::readDocument(f.path(), doc);
+    const bool qtWriter = state.range(0) != 0;
+    for (auto _ : state) {
+        QByteArray bytes = qtWriter ? doc.toByteArray(4) : Format::toBytes(doc);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetLabel(qtWriter ? "QDomDocument::toByteArray" : "fixed order");
+}
+BENCHMARK(BM_BytesOfMergedFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // One iteration is one edit; ten kinds in turn, each of which writes.
 static void BM_MixedEdit(benchmark::State& state)
 {
@@ -133,7 +148,9 @@ static void BM_MixedEdit(benchmark::State& state)
 }
 BENCHMARK(BM_MixedEdit)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(5)->ReportAggregatesOnly(true);
 
-static void BM_RemoveCompanyProfiles50(benchmark::State& state)
+// A manufacturer of 50 profiles beside the merged catalogue; range 0 removes
+// them all in one call, range 1 deletes one of them (one edit of that file).
+static void BM_ManufacturerOf50Profiles(benchmark::State& state)
 {
     MergedFolder f;
     OrvoPrinterConfigManager& s = *f.store;
@@ -145,14 +162,18 @@ static void BM_RemoveCompanyProfiles50(benchmark::State& state)
         s.addProfile(printer, p, kTolk, kSn, "Acme");
     }
     const QByteArray filled = readAll(f.path());
+    const bool all = state.range(0) == 0;
     for (auto _ : state) {
         state.PauseTiming();
         writeAll(f.path(), filled);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(s.removeCompanyProfiles(kTolk, "Acme"));
+        const bool ok = all ? s.removeCompanyProfiles(kTolk, "Acme") : s.deleteProfile(kTolk, kSn, "mine 7", "Acme");
+        if (!ok)
+            state.SkipWithError("edit failed");
     }
+    state.SetLabel(all ? "removeCompanyProfiles" : "deleteProfile");
 }
-BENCHMARK(BM_RemoveCompanyProfiles50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ManufacturerOf50Profiles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Peak memory growth counts from the start of the process: an upper bound of
 // the merge's own (run one benchmark per process to read it).
