@@ -314,18 +314,18 @@ std::optional<QList<qulonglong>> OrvoPrinterConfigMerger::parseVersion(const QSt
 {
     if (text.isEmpty())
         return std::nullopt;
-    QList<qulonglong> parts;
-    for (const QString& part : text.split(QLatin1Char('.'))) {
+    QList<qulonglong> numbers;
+    for (const QString& field : text.split(QLatin1Char('.'))) {
         bool ok = false;
-        const qulonglong value = part.toULongLong(&ok);
-        // toULongLong accepts signs and spaces; a version part is digits only.
-        const bool digitsOnly = std::all_of(part.cbegin(), part.cend(),
+        const qulonglong value = field.toULongLong(&ok);
+        // toULongLong accepts signs and spaces; a version field is digits only.
+        const bool digitsOnly = std::all_of(field.cbegin(), field.cend(),
                                             [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-        if (!ok || part.isEmpty() || !digitsOnly)
+        if (!ok || field.isEmpty() || !digitsOnly)
             return std::nullopt;
-        parts.append(value);
+        numbers.append(value);
     }
-    return parts;
+    return numbers;
 }
 
 int OrvoPrinterConfigMerger::compareVersions(const QList<qulonglong>& a, const QList<qulonglong>& b)

@@ -27,6 +27,6 @@ public:
 
     // A dotted version ("1.10") as its numbers; none for other text.
     static std::optional<QList<qulonglong>> parseVersion(const QString& text);
-    // Compares dotted versions numerically; missing parts count as 0.
+    // Compares dotted versions numerically; missing fields count as 0.
     static int compareVersions(const QList<qulonglong>& a, const QList<qulonglong>& b);
 };

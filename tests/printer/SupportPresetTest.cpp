@@ -89,7 +89,7 @@ TEST_F(SupportPreset, ReadsStoredValuesOverTheDefaults)
     EXPECT_FLOAT_EQ(get(QStringLiteral("NoSpacing"))._Spacing, 0.0f);  // no preset applies
 }
 
-TEST_F(SupportPreset, MissingPiecesGiveTheEmptyResult)
+TEST_F(SupportPreset, MissingStepsGiveTheEmptyResult)
 {
     struct Case
     {
