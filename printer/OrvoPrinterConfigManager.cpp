@@ -9,6 +9,7 @@
 #include "printer/OrvoPrinterConfigMerger.h"
 #include "printer/OrvoPrinterConfigParser.h"
 #include "printer/OrvoPrinterLog.h"
+#include "printer/OrvoSupportPresetFormat.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,6 +26,7 @@ using Format = OrvoPrinterConfigFormat;
 using Parser = OrvoPrinterConfigParser;
 using Dom = OrvoPrinterConfigDom;
 using Merger = OrvoPrinterConfigMerger;
+using SupportPreset = OrvoSupportPresetFormat;
 
 const QString OrvoPrinterConfigManager::BuiltinConfigPath = QStringLiteral(":/configure/PrinterConfig.xml");
 const QString OrvoPrinterConfigManager::UserConfigName = QStringLiteral("PrinterConfig.xml");
@@ -1006,30 +1008,6 @@ QString OrvoPrinterConfigManager::nextNumberedName(const QString& name) const
 
 namespace {
 
-SupportsParameter presetDefaults()
-{
-    SupportsParameter p;
-    p._LiftHeight = 0.0f;
-    p._Spacing = 4.0f;
-    p._Diameter = 1.2f;
-    p._HeadLength = 3.0f;
-    p._TouchPointSize = 0.5f;
-    p._SupportStyle = SupportTextSingle;
-    p._SupportShape = SupportTextOctagon;
-    p._Factor = 1.0f;
-    p._Connection = Qt::Checked;
-    p._Internal = Qt::Unchecked;
-    return p;
-}
-
-// A stored check state: 0 reads as unchecked, any other number as checked.
-int readCheckState(const QDomElement& e, const QString& attr, int fallback)
-{
-    if (!e.hasAttribute(attr))
-        return fallback;
-    return Format::readInteger(e, attr) != 0 ? Qt::Checked : Qt::Unchecked;
-}
-
 // The profile element a preset belongs to; null when any step is missing.
 QDomElement presetProfile(const QDomDocument& doc, const QString& type, const QString& sn, const QString& company,
                           const QString& profileName, bool* missingProfile)
@@ -1064,20 +1042,7 @@ SupportsParameter OrvoPrinterConfigManager::getSupportParameters(const QString& 
             qCDebug(lcPrinter) << "update failed!!! because the supportsEle is not found!";
         return SupportsParameter();
     }
-    SupportsParameter result = presetDefaults();
-    const QDomElement s = profile.firstChildElement(Format::SupportsTag);
-    if (s.isNull())
-        return result;
-    result._LiftHeight = Format::readFloat(s, AttrLiftHeight);
-    result._Spacing = Format::readFloat(s, AttrSpacing);
-    result._Diameter = Format::readFloat(s, AttrDiameter);
-    result._HeadLength = Format::readFloat(s, AttrHeadLength);
-    result._TouchPointSize = Format::readFloat(s, AttrTouchpointSize);
-    result._HeadType = s.attribute(AttrHeadType);
-    result._BaseType = s.attribute(AttrBaseType);
-    result._Connection = readCheckState(s, Format::ConnectiorAttr, result._Connection);
-    result._Internal = readCheckState(s, Format::InternalAttr, result._Internal);
-    return result;
+    return SupportPreset::read(profile.firstChildElement(Format::SupportsTag));
 }
 
 bool OrvoPrinterConfigManager::saveSupportParameters(const QString& type, const QString& sn, const QString& company,
@@ -1095,32 +1060,14 @@ bool OrvoPrinterConfigManager::saveSupportParameters(const QString& type, const 
                 qCDebug(lcPrinter) << "update failed!!! because the printers " << company << " is not found!";
             return EditResult::Failed;
         }
-        QDomElement s = profile.firstChildElement(Format::SupportsTag);
-        bool changed = s.isNull();
-        if (s.isNull())
-            s = profile.appendChild(doc.createElement(Format::SupportsTag)).toElement();
+        QDomElement supports = profile.firstChildElement(Format::SupportsTag);
+        bool changed = supports.isNull();
+        if (supports.isNull())
+            supports = profile.appendChild(doc.createElement(Format::SupportsTag)).toElement();
         else
             qCDebug(lcPrinter) << "SupportsParameter._LiftHeight" << preset._LiftHeight;
-        // Zero or empty values mean "not given" and keep what is stored.
-        QList<QPair<QString, QString>> values = {
-            {AttrDiameter, Format::oneDecimalText(preset._Diameter)},
-            {AttrHeadLength, Format::oneDecimalText(preset._HeadLength)},
-        };
-        if (preset._TouchPointSize > 0.0f)
-            values.append({AttrTouchpointSize, Format::oneDecimalText(preset._TouchPointSize)});
-        if (preset._LiftHeight > 0.0f)
-            values.append({AttrLiftHeight, Format::shortestFloatText(preset._LiftHeight)});
-        values.append({AttrSpacing, Format::oneDecimalText(preset._Spacing)});
-        if (!preset._HeadType.isEmpty())
-            values.append({AttrHeadType, preset._HeadType});
-        if (!preset._BaseType.isEmpty())
-            values.append({AttrBaseType, preset._BaseType});
-        values.append({Format::ConnectiorAttr, Format::integerText(preset._Connection)});
-        values.append({Format::InternalAttr, Format::integerText(preset._Internal)});
-        for (const auto& [name, text] : values) {
-            if (Dom::setAttribute(s, name, text))
-                changed = true;
-        }
+        if (SupportPreset::write(supports, preset))
+            changed = true;
         return changed ? EditResult::Changed : EditResult::Unchanged;
     });
 }
