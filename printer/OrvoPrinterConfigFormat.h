@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 struct OrvoPrinterProperty;
 struct Profile;
@@ -16,6 +20,13 @@ public:
     // Element and attribute names not shared with other files.
     static const QString CompanyTag;
     static const QString IsDelAttr;
+    static const QString SignAttr;        // Devices: built-in profiles merged
+    static const QString SupportsTag;
+    static const QString ConnectiorAttr;  // the stored spelling
+    static const QString InternalAttr;
+
+    // Downloaded configurations larger than this are not parsed.
+    static constexpr qint64 MaxDownloadedBytes = 8 * 1024 * 1024;
 
     // A decimal with a point; missing, non-numeric or non-finite text gives fallback.
     static double readDecimal(const QDomElement& e, const QString& attr, double fallback = 0.0);
@@ -31,6 +42,9 @@ public:
     static QString integerText(int value);
     static QString rotationText(bool rotation); // "true" / "false"
     static QString visibleText(bool visible);   // "1" / "0"
+    static QString oneDecimalText(double value); // "%.1f"
+    // The shortest text that reads back as the same float ("0.3", not "0.30000001").
+    static QString shortestFloatText(float value);
 
     // The reader's limits of the Slice values.
     static int limitTransitionLayers(int value);
@@ -48,14 +62,26 @@ public:
 
     // A Profile element with its Slice and Resin children.
     static QDomElement writeProfileElement(QDomDocument& doc, const Profile& profile);
+    // The 24 Slice attributes in their written order, and their texts for a record.
+    static const QStringList& sliceAttributeNames();
+    static QList<QPair<QString, QString>> sliceValues(const Profile& profile);
+    static QDomElement writeSliceElement(QDomDocument& doc, const Profile& profile);
+    static QDomElement writeResinElement(QDomDocument& doc, const Profile& profile);
     // A Device element with type, width, height, z, pixel_size and rotation.
     static QDomElement writeDeviceElement(QDomDocument& doc, const OrvoPrinterProperty& device);
 
     // A document holding the XML declaration and an empty Devices root.
     static QDomDocument newDocument();
-    // Parses a file; false (and a null document) when it cannot be read or parsed.
-    static bool readDocument(const QString& path, QDomDocument& doc, QString* error = nullptr);
-    // Writes with an indentation of 4 through a temporary file that replaces
-    // the old one only when complete.
+    // Parses a file; false (and a null document) when it cannot be read or
+    // parsed, or is larger than maxBytes (when maxBytes >= 0).
+    static bool readDocument(const QString& path, QDomDocument& doc, QString* error = nullptr,
+                             qint64 maxBytes = -1);
+    // The document's text: UTF-8 declaration, an indentation of 4, and the
+    // attributes of each element in a fixed order (the format's own order for
+    // known elements, then by name), so equal documents give equal bytes.
+    static QByteArray toBytes(const QDomDocument& doc);
+    // Writes toBytes() through a temporary file that replaces the old one only
+    // when complete. Text that would not parse back (characters XML 1.0 cannot
+    // hold) fails here, and the old file stays.
     static bool writeDocument(const QString& path, const QDomDocument& doc, QString* error = nullptr);
 };

@@ -2,17 +2,21 @@
 
 #include "core/OrvoAppFolders.h"
 #include "core/OrvoConstants.h"
+#include "printer/OrvoPrinterConfigDom.h"
 #include "printer/OrvoPrinterConfigFormat.h"
 #include "printer/OrvoPrinterConfigListener.h"
 #include "printer/OrvoPrinterConfigMessageNotifier.h"
+#include "printer/OrvoPrinterConfigMerger.h"
 #include "printer/OrvoPrinterConfigParser.h"
+#include "printer/OrvoPrinterLog.h"
+#include "printer/OrvoSupportPresetFormat.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -20,10 +24,14 @@
 using namespace OrvoConst;
 using Format = OrvoPrinterConfigFormat;
 using Parser = OrvoPrinterConfigParser;
+using Dom = OrvoPrinterConfigDom;
+using Merger = OrvoPrinterConfigMerger;
+using SupportPreset = OrvoSupportPresetFormat;
 
 const QString OrvoPrinterConfigManager::BuiltinConfigPath = QStringLiteral(":/configure/PrinterConfig.xml");
 const QString OrvoPrinterConfigManager::UserConfigName = QStringLiteral("PrinterConfig.xml");
-const QString OrvoPrinterConfigManager::NewDentalConfigName = QStringLiteral("PrinterConfigNew2023D.xml");
+// The one name the download writes and every reader of it reads.
+const QString OrvoPrinterConfigManager::NewConfigName = QStringLiteral("PrinterConfigNew2023.xml");
 
 namespace {
 
@@ -56,16 +64,16 @@ OrvoPrinterConfigManager::OrvoPrinterConfigManager(const QString& settingsDir, O
     // so build areas and model checks always work.
     m_defaultPrinters = Parser::parseConfigFile(BuiltinConfigPath);
     if (m_defaultPrinters.isEmpty())
-        qWarning() << "built-in printer catalogue is missing or unreadable:" << BuiltinConfigPath;
+        qCWarning(lcPrinter) << "built-in printer catalogue is missing or unreadable:" << BuiltinConfigPath;
 
     if (!prepareUserFile())
         return;
-    if (!createConfigFile()) {
+    // A file that cannot be completed is still the user's: its printers and
+    // profiles are loaded all the same.
+    if (!createConfigFile())
         warn(tr("The printer configuration in the settings folder %1 cannot be written. "
-                "The built-in printer catalogue is used; changes to printers and profiles cannot be saved.")
+                "Changes to printers and profiles cannot be saved.")
                  .arg(QDir::toNativeSeparators(m_settingsDir)));
-        return;
-    }
     reload();
 }
 
@@ -74,9 +82,14 @@ QString OrvoPrinterConfigManager::userConfigPath() const
     return m_settingsDir + QLatin1Char('/') + UserConfigName;
 }
 
+QString OrvoPrinterConfigManager::newConfigPath() const
+{
+    return m_settingsDir + QLatin1Char('/') + NewConfigName;
+}
+
 void OrvoPrinterConfigManager::warn(const QString& text)
 {
-    qWarning().noquote() << text;
+    qCWarning(lcPrinter).noquote() << text;
     m_startupWarnings.append(text);
     if (m_listener)
         m_listener->printerConfigWarning(text);
@@ -133,14 +146,14 @@ bool OrvoPrinterConfigManager::setAsideDamagedFile(const QString& reason)
 {
     const QString path = userConfigPath();
     const QString backup = backupPath();
-    qWarning() << "printer configuration cannot be parsed:" << reason;
+    qCWarning(lcPrinter) << "printer configuration cannot be parsed:" << reason;
     if (!QFile::rename(path, backup)) {
         warn(tr("The printer configuration file %1 is damaged and could not be moved aside. "
                 "It was left unchanged; the built-in printer catalogue is used.")
                  .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    qDebug() << "成功删除:" << path;
+    qCDebug(lcPrinter) << "成功删除:" << path;
     warn(tr("The printer configuration file could not be read and was kept as %1. "
             "A new configuration was created from the built-in printer catalogue.")
              .arg(QDir::toNativeSeparators(backup)));
@@ -163,7 +176,7 @@ bool OrvoPrinterConfigManager::createConfigFile()
 {
     const QString path = userConfigPath();
     if (!QFileInfo::exists(path)) {
-        qDebug() << "不存在，则创建，包括根节点:" << path;
+        qCDebug(lcPrinter) << "不存在，则创建，包括根节点:" << path;
         QDir().mkpath(QFileInfo(path).absolutePath());
         QDomDocument doc = Format::newDocument();
         QDomElement root = doc.documentElement();
@@ -206,8 +219,8 @@ void OrvoPrinterConfigManager::reloadFiltered(const QString& model, const QStrin
 void OrvoPrinterConfigManager::loadNewDentalConfig(const QString& model, const QString& sn, const QString& company)
 {
     Q_UNUSED(sn);
-    m_newConfigPrinters = Parser::parseConfigFileForCompany(
-        m_settingsDir + QLatin1Char('/') + NewDentalConfigName, model, company);
+    m_newConfigPrinters = Parser::parseConfigFileForCompany(newConfigPath(), model, company,
+                                                            Format::MaxDownloadedBytes);
 }
 
 OrvoPrinterProperty OrvoPrinterConfigManager::getPrinterProperty(const QString& model) const
@@ -289,13 +302,13 @@ bool OrvoPrinterConfigManager::getDefaultProfile(const QString& model, Profile& 
             continue;
         const QDomElement printer = d.firstChildElement(XmlPrinter);
         if (printer.isNull()) {
-            qDebug() << "get failed!!! because the printer element is not found!";
+            qCDebug(lcPrinter) << "get failed!!! because the printer element is not found!";
             continue;
         }
         const QDomElement profiles = printer.firstChildElement(XmlProfiles);
         const QDomElement first = profiles.firstChildElement(XmlProfile);
         if (first.isNull()) {
-            qDebug() << "get failed!!! because the profiles element is not found!";
+            qCDebug(lcPrinter) << "get failed!!! because the profiles element is not found!";
             continue;
         }
         profile.name = first.attribute(AttrName);
@@ -376,8 +389,9 @@ OrvoPrinterProperty OrvoPrinterConfigManager::getPrinterPropertyFromUserMemory(c
     for (auto it = m_newConfigPrinters.constFind(model); it != m_newConfigPrinters.cend() && it.key() == model;
          ++it) {
         const OrvoPrinterProperty& p = it.value();
-        qDebug() << "**********22222222222222222getPrinterPropertyFromUserMemory222222222222222222222**********:"
-                 << p.company.value_or(QString());
+        qCDebug(lcPrinter)
+            << "**********22222222222222222getPrinterPropertyFromUserMemory222222222222222222222**********:"
+            << p.company.value_or(QString());
         if (p.company && *p.company == company)
             return p;
     }
@@ -388,7 +402,7 @@ bool OrvoPrinterConfigManager::isSameProfile(const Profile& a, const Profile& b)
 {
     // Each check logs its number at the first difference; symmetric in a and b.
     const auto differ = [](const char* step) {
-        qDebug() << step;
+        qCDebug(lcPrinter) << step;
         return false;
     };
     if (!sameFloat(a.thickness, b.thickness)) return differ("1");
@@ -401,11 +415,11 @@ bool OrvoPrinterConfigManager::isSameProfile(const Profile& a, const Profile& b)
     if (!sameFloat(a.height, b.height)) return differ("8");
     if (!sameFloat(a.heightBottom, b.heightBottom)) return differ("9");
     if (!sameFloat(a.speed, b.speed)) {
-        qDebug() << "10" << a.speed << "------" << b.speed;
+        qCDebug(lcPrinter) << "10" << a.speed << "------" << b.speed;
         return false;
     }
     if (!sameFloat(a.speedBottom, b.speedBottom)) {
-        qDebug() << "11" << a.speedBottom << "------" << b.speedBottom;
+        qCDebug(lcPrinter) << "11" << a.speedBottom << "------" << b.speedBottom;
         return false;
     }
     if (a.antiAliasingLevel != b.antiAliasingLevel) return differ("12");
@@ -421,4 +435,670 @@ bool OrvoPrinterConfigManager::isSameProfile(const Profile& a, const Profile& b)
     if (!sameFloat(a.offsetZ, b.offsetZ)) return differ("21");
     if (a.ledPower != b.ledPower) return differ("22");
     return true;
+}
+
+// ---- edits of the user file ----
+
+bool OrvoPrinterConfigManager::readUserDocument(QDomDocument& doc) const
+{
+    QString error;
+    if (Format::readDocument(userConfigPath(), doc, &error))
+        return true;
+    qCDebug(lcPrinter) << "the printer configuration cannot be read:" << error;
+    return false;
+}
+
+// A missing user file starts as an empty configuration (written by the caller).
+bool OrvoPrinterConfigManager::readOrNewUserDocument(QDomDocument& doc, bool* missing) const
+{
+    *missing = !QFileInfo::exists(userConfigPath());
+    if (!*missing)
+        return readUserDocument(doc);
+    QDir().mkpath(m_settingsDir);
+    doc = Format::newDocument();
+    return true;
+}
+
+bool OrvoPrinterConfigManager::saveUserDocument(const QDomDocument& doc, const char* operation)
+{
+    QString error;
+    if (Format::writeDocument(userConfigPath(), doc, &error))
+        return true;
+    qCWarning(lcPrinter) << operation << "not saved:" << error;
+    return false;
+}
+
+bool OrvoPrinterConfigManager::editUserFile(const char* operation, const Edit& edit)
+{
+    QDomDocument doc;
+    if (!readUserDocument(doc))
+        return false;
+    switch (edit(doc)) {
+    case EditResult::Failed:
+        return false;
+    case EditResult::Unchanged:
+        return true;
+    case EditResult::Changed:
+        break;
+    }
+    return saveUserDocument(doc, operation);
+}
+
+namespace {
+
+// Appends the model's Device unless the document has one; true when added.
+bool ensureDevice(QDomDocument& doc, const OrvoPrinterProperty& property)
+{
+    QDomElement root = doc.documentElement();
+    if (!Dom::findDevice(root, property.type).isNull())
+        return false;
+    root.appendChild(Format::writeDeviceElement(doc, property));
+    return true;
+}
+
+QDomElement newPrinterElement(QDomDocument& doc, const OrvoPrinterProperty& property)
+{
+    QDomElement printer = doc.createElement(XmlPrinter);
+    printer.setAttribute(AttrIp, property.ip);
+    printer.setAttribute(AttrSn, property.sn);
+    printer.setAttribute(AttrAlias, property.alias);
+    return printer;
+}
+
+// A profile as the store adds it: the Slice values, and the resin when the
+// record names a currency.
+QDomElement storedProfileElement(QDomDocument& doc, const Profile& profile)
+{
+    QDomElement e = doc.createElement(XmlProfile);
+    e.setAttribute(AttrName, profile.name);
+    e.setAttribute(AttrVisiable, Format::visibleText(profile.visiable));
+    e.appendChild(Format::writeSliceElement(doc, profile));
+    if (!profile.currency.isEmpty())
+        e.appendChild(Format::writeResinElement(doc, profile));
+    return e;
+}
+
+bool setSliceValues(QDomElement& slice, const Profile& profile)
+{
+    bool changed = false;
+    for (const auto& [name, text] : Format::sliceValues(profile)) {
+        if (Dom::setAttribute(slice, name, text))
+            changed = true;
+    }
+    return changed;
+}
+
+// Writes the record over a stored profile: name, visibility and all Slice
+// values; Resin and Supports stay. True when the element changed.
+bool applyProfile(QDomDocument& doc, QDomElement& stored, const Profile& profile)
+{
+    bool changed = Dom::setAttribute(stored, AttrName, profile.name);
+    if (Dom::setAttribute(stored, AttrVisiable, Format::visibleText(profile.visiable)))
+        changed = true;
+    const QList<QDomElement> slices = Dom::childElements(stored, XmlSlice);
+    if (slices.isEmpty()) {
+        stored.appendChild(Format::writeSliceElement(doc, profile));
+        return true;
+    }
+    for (QDomElement slice : slices) {
+        if (setSliceValues(slice, profile))
+            changed = true;
+    }
+    return changed;
+}
+
+// The manufacturer an update names; logs the step that is missing.
+QDomElement manufacturerToUpdate(const QDomDocument& doc, const QString& type, const QString& sn,
+                                 const QString& name)
+{
+    const QDomElement device = Dom::findDevice(doc.documentElement(), type);
+    if (device.isNull()) {
+        qCDebug(lcPrinter) << "update failed!!! because the printer is not found!";
+        return QDomElement();
+    }
+    const QDomElement printer = Dom::findPrinter(device, sn);
+    if (printer.isNull())
+        return QDomElement();
+    const QDomElement manufacturer = Dom::findManufacturer(printer, name);
+    if (manufacturer.isNull())
+        qCDebug(lcPrinter) << "update failed!!! because the printers " << name << " is not found!";
+    return manufacturer;
+}
+
+}  // namespace
+
+bool OrvoPrinterConfigManager::savePrinterProperty(const OrvoPrinterProperty& property)
+{
+    if (property.type.isEmpty())
+        return false;
+    QDomDocument doc;
+    bool missing = false;
+    if (!readOrNewUserDocument(doc, &missing))
+        return false;
+    if (!ensureDevice(doc, property) && !missing)
+        return true;  // an existing device is never changed
+    return saveUserDocument(doc, "savePrinterProperty");
+}
+
+int OrvoPrinterConfigManager::addPrinter(const OrvoPrinterProperty& property)
+{
+    if (property.sn.isEmpty() || property.ip.isEmpty() || property.type.isEmpty())
+        return 0;
+    QDomDocument doc;
+    bool missing = false;
+    if (!readOrNewUserDocument(doc, &missing))
+        return 0;
+    bool changed = ensureDevice(doc, property) || missing;
+    QDomElement device = Dom::findDevice(doc.documentElement(), property.type);
+    QDomElement printer = Dom::findPrinter(device, property.sn);
+    int result = 2;
+    if (!printer.isNull()) {
+        if (Dom::setAttribute(printer, AttrIp, property.ip))
+            changed = true;
+        if (Dom::setAttribute(printer, AttrAlias, property.alias))
+            changed = true;
+        qCDebug(lcPrinter) << "add printer in printer:" << property.type << " successfully666" << property.sn;
+    } else {
+        printer = device.appendChild(newPrinterElement(doc, property)).toElement();
+        qCDebug(lcPrinter) << "add printer in printer:" << property.type << " successfully";
+        seedPrinter(doc, printer, property.type);
+        changed = true;
+        result = 1;
+    }
+    if (changed && !saveUserDocument(doc, "addPrinter"))
+        return 0;
+    return result;
+}
+
+// Gives a new printer the maker's profiles of the downloaded configuration;
+// without that file the printer stays without a manufacturer.
+void OrvoPrinterConfigManager::seedPrinter(QDomDocument& doc, QDomElement& printer, const QString& type) const
+{
+    QDomDocument downloaded;
+    QString error;
+    if (!Format::readDocument(newConfigPath(), downloaded, &error, Format::MaxDownloadedBytes)) {
+        qCDebug(lcPrinter) << "new printer not seeded:" << error;
+        return;
+    }
+    const QDomElement device = Dom::findDevice(downloaded.documentElement(), type);
+    const QDomElement source = device.firstChildElement().firstChildElement();
+    if (source.attribute(AttrName) != Merger::MakerCompany)
+        return;
+    QDomElement company = doc.createElement(source.tagName());
+    company.setAttribute(AttrName, Merger::MakerCompany);
+    QDomElement list = company.appendChild(doc.createElement(XmlProfiles)).toElement();
+    QSet<QString> names;
+    for (const QDomElement& p : Dom::childElements(source.firstChildElement(), XmlProfile)) {
+        if (names.contains(p.attribute(AttrName)))
+            continue;
+        names.insert(p.attribute(AttrName));
+        list.appendChild(Dom::profileCopy(doc, p, Dom::sourceVisibility(p)));
+    }
+    printer.appendChild(company);
+    qCDebug(lcPrinter) << "add printer in printer:" << printer.attribute(AttrSn);
+}
+
+bool OrvoPrinterConfigManager::addCompany(const QString& type, const QString& sn, const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    const bool ok = editUserFile("addCompany", [&](QDomDocument& doc) {
+        QDomElement printer = Dom::findPrinter(Dom::findDevice(doc.documentElement(), type), sn);
+        if (printer.isNull() || !Dom::findManufacturer(printer, name).isNull())
+            return EditResult::Failed;
+        QDomElement company = doc.createElement(Format::CompanyTag);
+        company.setAttribute(AttrName, name);
+        printer.appendChild(company);
+        return EditResult::Changed;
+    });
+    if (ok)
+        qCDebug(lcPrinter) << "add company:" << name << " in printer:" << type << " successfully";
+    return ok;
+}
+
+bool OrvoPrinterConfigManager::addProfile(const OrvoPrinterProperty& property, const Profile& profile,
+                                          const QString& type, const QString& sn, const QString& company)
+{
+    if (property.alias.isEmpty() || property.sn.isEmpty() || property.ip.isEmpty() || profile.name.isEmpty())
+        return false;
+    qCDebug(lcPrinter) << "getCompany:" << company;
+    qCDebug(lcPrinter) << "printerType:" << property.type;
+    const bool ok = editUserFile("addProfile", [&](QDomDocument& doc) {
+        // A printer made here would have no manufacturer to add to.
+        QDomElement printer = Dom::findPrinter(Dom::findDevice(doc.documentElement(), type), sn);
+        QDomElement manufacturer = Dom::findManufacturer(printer, company);
+        if (manufacturer.isNull())
+            return EditResult::Failed;
+        QDomElement list = Dom::ensureProfileList(doc, manufacturer);
+        if (!Dom::findProfile(list, profile.name).isNull()) {
+            qCDebug(lcPrinter) << "add profile refused: the name is taken:" << profile.name;
+            return EditResult::Failed;
+        }
+        list.appendChild(storedProfileElement(doc, profile));
+        return EditResult::Changed;
+    });
+    if (ok)
+        qCDebug(lcPrinter) << "add company:" << profile.name << " in printer:" << property.type << " successfully";
+    return ok;
+}
+
+bool OrvoPrinterConfigManager::updatePrinterAlias(const QString& alias, const QString& sn)
+{
+    if (alias.isEmpty()) {
+        qCDebug(lcPrinter) << "update failed!!! because the profile name is empty!";
+        return false;
+    }
+    return editUserFile("updatePrinterAlias", [&](QDomDocument& doc) {
+        for (const QDomElement& device : Dom::childElements(doc.documentElement(), XmlDevice)) {
+            QDomElement printer = Dom::findPrinter(device, sn);
+            if (!printer.isNull())
+                return Dom::setAttribute(printer, AttrAlias, alias) ? EditResult::Changed : EditResult::Unchanged;
+        }
+        return EditResult::Failed;
+    });
+}
+
+bool OrvoPrinterConfigManager::updateCompany(const QString& type, const QString& sn, const QString& oldName,
+                                             const QString& newName)
+{
+    if (newName.isEmpty()) {
+        qCDebug(lcPrinter) << "update failed!!! because the profile name is empty!";
+        return false;
+    }
+    const bool ok = editUserFile("updateCompany", [&](QDomDocument& doc) {
+        QDomElement manufacturer = manufacturerToUpdate(doc, type, sn, oldName);
+        if (manufacturer.isNull())
+            return EditResult::Failed;
+        if (newName != oldName && !Dom::findManufacturer(manufacturer.parentNode().toElement(), newName).isNull()) {
+            qCDebug(lcPrinter) << "update company refused: the name is taken:" << newName;
+            return EditResult::Failed;
+        }
+        return Dom::setAttribute(manufacturer, AttrName, newName) ? EditResult::Changed : EditResult::Unchanged;
+    });
+    if (ok)
+        qCDebug(lcPrinter) << "update company:" << newName << " in printer:" << type << " successfully";
+    return ok;
+}
+
+bool OrvoPrinterConfigManager::updateProfile(const QString& type, const QString& sn, const QString& oldName,
+                                             const Profile& profile, const QString& company)
+{
+    if (profile.name.isEmpty()) {
+        qCDebug(lcPrinter) << "update failed!!! because the profile name is empty!";
+        return false;
+    }
+    const bool ok = editUserFile("updateProfile", [&](QDomDocument& doc) {
+        const QDomElement list = Dom::profileList(manufacturerToUpdate(doc, type, sn, company));
+        QDomElement stored = Dom::findProfile(list, oldName);
+        if (stored.isNull())
+            return EditResult::Failed;
+        if (profile.name != oldName && !Dom::findProfile(list, profile.name).isNull()) {
+            qCDebug(lcPrinter) << "update profile refused: the name is taken:" << profile.name;
+            return EditResult::Failed;
+        }
+        const bool changed = applyProfile(doc, stored, profile);
+        qCDebug(lcPrinter) << "PROFILE_SLICE_THICKNESS:" << Format::decimalText(profile.thickness);
+        return changed ? EditResult::Changed : EditResult::Unchanged;
+    });
+    if (ok)
+        qCDebug(lcPrinter) << "update profile:" << profile.name << " in printer:" << type << " successfully";
+    return ok;
+}
+
+bool OrvoPrinterConfigManager::setProfileVisible(const QString& type, const QString& sn, const QString& company,
+                                                 const QString& profileName, bool visible)
+{
+    return editUserFile("setProfileVisible", [&](QDomDocument& doc) {
+        const QDomElement printer = Dom::findPrinter(Dom::findDevice(doc.documentElement(), type), sn);
+        QDomElement manufacturer = Dom::findManufacturer(printer, company);
+        if (manufacturer.isNull())
+            return EditResult::Failed;
+        bool changed = Dom::profileList(manufacturer).isNull();
+        QDomElement list = Dom::ensureProfileList(doc, manufacturer);
+        QDomElement stored = Dom::findProfile(list, profileName);
+        if (stored.isNull()) {
+            stored = list.appendChild(doc.createElement(XmlProfile)).toElement();
+            stored.setAttribute(AttrName, profileName);
+        }
+        if (Dom::setAttribute(stored, AttrVisiable, Format::visibleText(visible)))
+            changed = true;
+        return changed ? EditResult::Changed : EditResult::Unchanged;
+    });
+}
+
+bool OrvoPrinterConfigManager::deletePrinter(const QString& type, const QString& sn)
+{
+    return editUserFile("deletePrinter", [&](QDomDocument& doc) {
+        QDomElement device = Dom::findDevice(doc.documentElement(), type);
+        if (device.isNull()) {
+            qCDebug(lcPrinter) << "update failed!!! because the printer is not found!";
+            return EditResult::Failed;
+        }
+        const QDomElement printer = Dom::findPrinter(device, sn);
+        if (printer.isNull())
+            return EditResult::Failed;
+        device.removeChild(printer);
+        return EditResult::Changed;
+    });
+}
+
+bool OrvoPrinterConfigManager::deleteCompany(const QString& type, const QString& sn, const QString& name)
+{
+    return editUserFile("deleteCompany", [&](QDomDocument& doc) {
+        const QDomElement device = Dom::findDevice(doc.documentElement(), type);
+        for (QDomElement printer : Dom::childElements(device, XmlPrinter)) {
+            if (printer.attribute(AttrSn) != sn)
+                continue;
+            const QDomElement manufacturer = Dom::findManufacturer(printer, name);
+            if (!manufacturer.isNull()) {
+                printer.removeChild(manufacturer);
+                return EditResult::Changed;
+            }
+        }
+        qCDebug(lcPrinter) << "delete company failed!!! because the printers profile is not found!";
+        return EditResult::Failed;
+    });
+}
+
+bool OrvoPrinterConfigManager::deleteProfile(const QString& type, const QString& sn, const QString& profileName,
+                                             const QString& company)
+{
+    return editUserFile("deleteProfile", [&](QDomDocument& doc) {
+        const QDomElement device = Dom::findDevice(doc.documentElement(), type);
+        for (const QDomElement& printer : Dom::childElements(device, XmlPrinter)) {
+            if (printer.attribute(AttrSn) != sn)
+                continue;
+            const QDomElement manufacturer = Dom::findManufacturer(printer, company);
+            if (manufacturer.isNull())
+                return EditResult::Failed;
+            QDomElement list = Dom::profileList(manufacturer);
+            if (list.isNull()) {
+                qCDebug(lcPrinter) << "delete profile failed!!! because the printers " << XmlProfiles
+                                   << " is not found!";
+                return EditResult::Failed;
+            }
+            for (const QDomElement& p : Dom::childElements(list, XmlProfile)) {
+                qCDebug(lcPrinter) << "e.attribute(ProfileTag::PROFILE_NAME) " << p.attribute(AttrName)
+                                   << " profileName = " << profileName;
+                if (p.attribute(AttrName) == profileName) {
+                    list.removeChild(p);
+                    return EditResult::Changed;
+                }
+            }
+        }
+        qCDebug(lcPrinter) << "delete profile failed!!! because the printers profile is not found!";
+        return EditResult::Failed;
+    });
+}
+
+bool OrvoPrinterConfigManager::removeCompanyProfiles(const QString& type, const QString& company)
+{
+    return editUserFile("removeCompanyProfiles", [&](QDomDocument& doc) {
+        const QDomElement device = Dom::findDevice(doc.documentElement(), type);
+        if (device.isNull())
+            return EditResult::Failed;
+        bool changed = false;
+        for (const QDomElement& printer : Dom::childElements(device, XmlPrinter)) {
+            QDomElement list = Dom::profileList(Dom::findManufacturer(printer, company));
+            for (const QDomElement& p : Dom::childElements(list, XmlProfile)) {
+                list.removeChild(p);
+                changed = true;
+            }
+        }
+        return changed ? EditResult::Changed : EditResult::Unchanged;
+    });
+}
+
+// ---- checks and names ----
+
+int OrvoPrinterConfigManager::checkDeviceState(const OrvoPrinterProperty& property) const
+{
+    QDomDocument doc;
+    if (!readUserDocument(doc))
+        return -1;
+    const QDomElement device = Dom::findDevice(doc.documentElement(), property.type);
+    if (device.isNull())
+        return 0;
+    const bool same = Format::readInteger(device, AttrWidth) == property.width &&
+                      Format::readInteger(device, AttrHeight) == property.height &&
+                      Format::readInteger(device, AttrZ) == property.z &&
+                      sameFloat(Format::readDecimal(device, AttrPixelSize), property.pixelSize);
+    return same ? 1 : 2;
+}
+
+namespace {
+
+// The stored profile of that name: in the printer's own list (old layout),
+// else in its manufacturers' lists, in order.
+QDomElement findProfileOfPrinter(const QDomElement& printer, const QString& name)
+{
+    QDomElement found = Dom::findProfile(Dom::profileList(printer), name);
+    for (QDomElement m = printer.firstChildElement(); found.isNull() && !m.isNull(); m = m.nextSiblingElement())
+        found = Dom::findProfile(Dom::profileList(m), name);
+    return found;
+}
+
+// The Slice values the editors and the slicer use, as the reader takes them.
+bool sameSlice(const QDomElement& slice, const Profile& r)
+{
+    Profile s;
+    Format::readSlice(slice, s);
+    return sameFloat(s.thickness, r.thickness) && sameFloat(s.speed, r.speed) &&
+           sameFloat(s.speedBottom, r.speedBottom) && sameFloat(s.height, r.height) &&
+           sameFloat(s.heightBottom, r.heightBottom) && sameFloat(s.shrinkIn, r.shrinkIn) &&
+           sameFloat(s.shrinkOut, r.shrinkOut) && s.bottomLayers == r.bottomLayers &&
+           s.transitionLayers == r.transitionLayers && s.exposure == r.exposure &&
+           s.exposureBottom == r.exposureBottom && s.cooldown == r.cooldown &&
+           s.cooldownBottom == r.cooldownBottom && s.antiAliasingLevel == r.antiAliasingLevel &&
+           s.antiAliasingGreyLevel == r.antiAliasingGreyLevel && s.blur == r.blur && s.checkBlur == r.checkBlur &&
+           s.ledPower == r.ledPower && sameFloat(s.offsetX, r.offsetX) && sameFloat(s.offsetY, r.offsetY) &&
+           sameFloat(s.offsetZ, r.offsetZ);
+}
+
+bool sameResin(const QDomElement& resin, const Profile& r)
+{
+    Profile s;
+    Format::readResin(resin, s);
+    return sameFloat(s.density, r.density) && sameFloat(s.price, r.price) && s.currency == r.currency;
+}
+
+}  // namespace
+
+int OrvoPrinterConfigManager::findProfileInFile(const QString& type, const QString& sn, const Profile& profile) const
+{
+    QDomDocument doc;
+    if (!readUserDocument(doc))
+        return -1;
+    const QDomElement printer = Dom::findPrinter(Dom::findDevice(doc.documentElement(), type), sn);
+    if (printer.isNull())
+        return -1;
+    const QDomElement stored = findProfileOfPrinter(printer, profile.name);
+    if (stored.isNull())
+        return 0;
+    for (QDomElement c = stored.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        qCDebug(lcPrinter) << c.tagName();
+        if (c.tagName() == XmlSlice && !sameSlice(c, profile))
+            return 2;
+        if (c.tagName() == XmlResin && !profile.currency.isEmpty() && !sameResin(c, profile))
+            return 2;
+    }
+    return 1;
+}
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// name, else base_N with the next N that taken() refuses; a name ending in
+// "_" and digits counts on from its number.
+QString nextFreeUnderscoreName(const QString& name, const std::function<bool(const QString&)>& taken)
+{
+    QString base = name;
+    qulonglong n = 0;
+    qsizetype digitsFrom = name.size();
+    while (digitsFrom > 0 && isAsciiDigit(name.at(digitsFrom - 1)))
+        --digitsFrom;
+    if (digitsFrom < name.size() && digitsFrom > 0 && name.at(digitsFrom - 1) == QLatin1Char('_')) {
+        bool ok = false;
+        const qulonglong value = name.mid(digitsFrom).toULongLong(&ok);
+        if (ok) {
+            base = name.left(digitsFrom - 1);
+            n = value;
+        }
+    }
+    QString candidate = name;
+    while (taken(candidate))
+        candidate = base + QLatin1Char('_') + QString::number(++n);
+    return candidate;
+}
+
+}  // namespace
+
+QString OrvoPrinterConfigManager::uniqueCompanyName(const QString& type, const QString& sn,
+                                                    const QString& name) const
+{
+    if (name.isEmpty() || type.isEmpty())
+        return QString();
+    return nextFreeUnderscoreName(name, [&](const QString& candidate) {
+        CompanyEntry entry;
+        return findCompany(type, sn, candidate, entry);
+    });
+}
+
+QString OrvoPrinterConfigManager::uniqueProfileName(const QString& type, const QString& sn,
+                                                    const QString& name) const
+{
+    if (name.isEmpty() || type.isEmpty())
+        return QString();
+    return nextFreeUnderscoreName(name, [&](const QString& candidate) {
+        Profile p;
+        return getProfileByName(type, sn, candidate, p) || getDefaultProfileByName(type, sn, candidate, p);
+    });
+}
+
+QString OrvoPrinterConfigManager::nextNumberedName(const QString& name) const
+{
+    if (name.isEmpty())
+        return QString();
+    static const QRegularExpression numbered(QStringLiteral("\\(([0-9]+)\\)"));
+    const QRegularExpressionMatch match = numbered.match(name);
+    QString prefix = name;
+    QString suffix;
+    qulonglong n = 0;
+    if (match.hasMatch()) {
+        bool ok = false;
+        n = match.captured(1).toULongLong(&ok);
+        if (ok) {
+            prefix = name.left(match.capturedStart());
+            suffix = name.mid(match.capturedEnd());
+        } else {
+            n = 0;
+        }
+    }
+    QString candidate = name;
+    while (m_userPrinters.contains(candidate))
+        candidate = prefix + QLatin1Char('(') + QString::number(++n) + QLatin1Char(')') + suffix;
+    return candidate;
+}
+
+// ---- support presets ----
+
+namespace {
+
+// The profile element a preset belongs to; null when any step is missing.
+QDomElement presetProfile(const QDomDocument& doc, const QString& type, const QString& sn, const QString& company,
+                          const QString& profileName, bool* missingProfile)
+{
+    *missingProfile = false;
+    const QDomElement printer = Dom::findPrinter(Dom::findDevice(doc.documentElement(), type), sn);
+    const QDomElement manufacturer = Dom::findCompany(printer, company);
+    if (manufacturer.isNull())
+        return QDomElement();
+    const QDomElement profile = Dom::findProfile(Dom::profileList(manufacturer), profileName);
+    *missingProfile = profile.isNull();
+    return profile;
+}
+
+}  // namespace
+
+SupportsParameter OrvoPrinterConfigManager::getSupportParameters(const QString& type, const QString& sn,
+                                                                 const QString& company,
+                                                                 const QString& profileName) const
+{
+    if (type.isEmpty()) {
+        qCDebug(lcPrinter) << "get failed!!! because the printerType name is empty!";
+        return SupportsParameter();
+    }
+    QDomDocument doc;
+    if (!readUserDocument(doc))
+        return SupportsParameter();
+    bool missingProfile = false;
+    const QDomElement profile = presetProfile(doc, type, sn, company, profileName, &missingProfile);
+    if (profile.isNull()) {
+        if (missingProfile)
+            qCDebug(lcPrinter) << "update failed!!! because the supportsEle is not found!";
+        return SupportsParameter();
+    }
+    return SupportPreset::read(profile.firstChildElement(Format::SupportsTag));
+}
+
+bool OrvoPrinterConfigManager::saveSupportParameters(const QString& type, const QString& sn, const QString& company,
+                                                     const QString& profileName, const SupportsParameter& preset)
+{
+    if (type.isEmpty()) {
+        qCDebug(lcPrinter) << "update failed!!! because the profile name is empty!";
+        return false;
+    }
+    return editUserFile("saveSupportParameters", [&](QDomDocument& doc) {
+        bool missingProfile = false;
+        QDomElement profile = presetProfile(doc, type, sn, company, profileName, &missingProfile);
+        if (profile.isNull()) {
+            if (missingProfile)
+                qCDebug(lcPrinter) << "update failed!!! because the printers " << company << " is not found!";
+            return EditResult::Failed;
+        }
+        QDomElement supports = profile.firstChildElement(Format::SupportsTag);
+        bool changed = supports.isNull();
+        if (supports.isNull())
+            supports = profile.appendChild(doc.createElement(Format::SupportsTag)).toElement();
+        else
+            qCDebug(lcPrinter) << "SupportsParameter._LiftHeight" << preset._LiftHeight;
+        if (SupportPreset::write(supports, preset))
+            changed = true;
+        return changed ? EditResult::Changed : EditResult::Unchanged;
+    });
+}
+
+// ---- merges ----
+
+bool OrvoPrinterConfigManager::mergeDefaultProfiles()
+{
+    QDomDocument user;
+    if (!readUserDocument(user))
+        return false;
+    if (user.documentElement().attribute(Format::SignAttr) == QLatin1String("1"))
+        return true;
+    QDomDocument builtin;
+    if (!Format::readDocument(BuiltinConfigPath, builtin)) {
+        qCWarning(lcPrinter) << "built-in printer catalogue is missing or unreadable:" << BuiltinConfigPath;
+        return false;
+    }
+    return !Merger::mergeDefaultProfiles(user, builtin) || saveUserDocument(user, "mergeDefaultProfiles");
+}
+
+bool OrvoPrinterConfigManager::importNewConfig()
+{
+    QDomDocument downloaded;
+    QString error;
+    if (!Format::readDocument(newConfigPath(), downloaded, &error, Format::MaxDownloadedBytes)) {
+        qCDebug(lcPrinter) << "downloaded printer configuration not merged:" << error;
+        return false;
+    }
+    QDomDocument user;
+    if (!readUserDocument(user))
+        return false;
+    return !Merger::importNewConfig(user, downloaded) || saveUserDocument(user, "importNewConfig");
 }

@@ -100,21 +100,22 @@ QString OrvoPrinterConfigParser::uniqueAlias(const PrinterPropertyMap& map, cons
 PrinterPropertyMap OrvoPrinterConfigParser::parseConfigFileForPrinter(const QString& path, const QString& model,
                                                                       const QString& sn, const QString& company)
 {
-    return parseFiltered(path, model, &sn, company);
+    return parseFiltered(path, model, &sn, company, -1);
 }
 
 PrinterPropertyMap OrvoPrinterConfigParser::parseConfigFileForCompany(const QString& path, const QString& model,
-                                                                      const QString& company)
+                                                                      const QString& company, qint64 maxBytes)
 {
-    return parseFiltered(path, model, nullptr, company);
+    return parseFiltered(path, model, nullptr, company, maxBytes);
 }
 
 PrinterPropertyMap OrvoPrinterConfigParser::parseFiltered(const QString& path, const QString& model,
-                                                          const QString* sn, const QString& company)
+                                                          const QString* sn, const QString& company,
+                                                          qint64 maxBytes)
 {
     PrinterPropertyMap map;
     QDomDocument doc;
-    if (!Format::readDocument(path, doc))
+    if (!Format::readDocument(path, doc, nullptr, maxBytes))
         return map;
     const QDomElement root = doc.documentElement();
     for (QDomElement d = root.firstChildElement(); !d.isNull(); d = d.nextSiblingElement()) {

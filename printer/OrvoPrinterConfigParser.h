@@ -20,8 +20,9 @@ public:
     static PrinterPropertyMap parseConfigFileForPrinter(const QString& path, const QString& model,
                                                         const QString& sn, const QString& company);
     // Every printer of the model, with the given manufacturer's profiles.
+    // A file larger than maxBytes (when >= 0) gives an empty map.
     static PrinterPropertyMap parseConfigFileForCompany(const QString& path, const QString& model,
-                                                        const QString& company);
+                                                        const QString& company, qint64 maxBytes = -1);
 
     // Files the printers of one Device element into the map; skips any other tag.
     static void parseDeviceElement(const QDomElement& device, PrinterPropertyMap& into);
@@ -36,6 +37,6 @@ public:
 
 private:
     static PrinterPropertyMap parseFiltered(const QString& path, const QString& model,
-                                            const QString* sn, const QString& company);
+                                            const QString* sn, const QString& company, qint64 maxBytes);
     static void readPrinterIdentity(const QDomElement& printer, OrvoPrinterProperty& record);
 };

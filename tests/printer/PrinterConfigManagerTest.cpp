@@ -121,6 +121,28 @@ TEST_F(StoreStart, MissingDevicesAreAppendedAndPrintersKept)
     EXPECT_EQ(readFile(userFile()), complete);
 }
 
+TEST_F(StoreStart, FileThatCannotBeCompletedStillLoadsTheUsersPrinters)
+{
+    // Readable but not writable, and lacking catalogue models: the user's
+    // printers and profiles must not vanish for the run.
+    const QByteArray mine = configWithBody(
+        "<Device type=\"TOLK\" width=\"3840\" height=\"2400\" z=\"180\" pixel_size=\"50.000\">"
+        "<Printer ip=\"10.0.0.2\" sn=\"mine\" alias=\"Desk\"><Company name=\"Acme\"><Profiles>" +
+        profileXml("fast", "exposure=\"1000\"") + "</Profiles></Company></Printer></Device>");
+    writeFile(userFile(), mine);
+    std::unique_ptr<OrvoPrinterConfigManager> store;
+    {
+        FileSizeLimit readOnly(16);
+        store = start();
+    }
+    EXPECT_EQ(listener.warnings.size(), 1);
+    EXPECT_EQ(readFile(userFile()), mine);
+    const OrvoPrinterProperty p = store->getPrinterPropertyBySn(QStringLiteral("TOLK"), QStringLiteral("mine"));
+    EXPECT_EQ(p.alias, QStringLiteral("Desk"));
+    ASSERT_EQ(p.profiles.size(), 1);
+    EXPECT_EQ(p.profiles[0].exposure, 1000);
+}
+
 TEST_F(StoreStart, UnusableFolderStillLoadsTheCatalogueAndWarns)
 {
     // A regular file where the folder should be: unusable even for root.
@@ -173,7 +195,7 @@ protected:
     {
         dir = TestEnvironment::makeTempDir(QStringLiteral("lookup"));
         writeFile(dir + QStringLiteral("/PrinterConfig.xml"), configWithBody(kUserBody));
-        writeFile(dir + QStringLiteral("/PrinterConfigNew2023D.xml"), configWithBody(kUserBody));
+        writeFile(dir + QStringLiteral("/PrinterConfigNew2023.xml"), configWithBody(kUserBody));
         store = std::make_unique<OrvoPrinterConfigManager>(dir, nullptr);
     }
     QString dir;

@@ -1,8 +1,16 @@
 #include "PrinterTestHelpers.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDomDocument>
+#include <QDomNamedNodeMap>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +45,82 @@ QByteArray profileXml(const QByteArray& name, const QByteArray& sliceAttrs, cons
 QStringList backupFiles(const QString& settingsDir)
 {
     return QDir(settingsDir).entryList({QStringLiteral("PrinterConfig-Copy*.xml")}, QDir::Files, QDir::Name);
+}
+
+namespace {
+
+void describe(const QDomNode& node, int depth, QStringList& lines)
+{
+    const QString indent(depth * 2, QLatin1Char(' '));
+    if (node.isElement()) {
+        const QDomNamedNodeMap map = node.attributes();
+        QStringList attrs;
+        for (int i = 0; i < map.count(); ++i) {
+            const QDomAttr a = map.item(i).toAttr();
+            attrs.append(a.name() + QStringLiteral("=\"") + a.value() + QLatin1Char('"'));
+        }
+        std::sort(attrs.begin(), attrs.end());
+        lines.append(indent + QLatin1Char('<') + node.nodeName() + QLatin1Char(' ') + attrs.join(QLatin1Char(' ')));
+    } else if (node.isText() || node.isComment() || node.isCDATASection()) {
+        lines.append(indent + node.nodeName() + QStringLiteral(": ") + node.nodeValue().trimmed());
+    }
+    for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling())
+        describe(c, depth + 1, lines);
+}
+
+}  // namespace
+
+QString canonicalXml(const QByteArray& xml)
+{
+    QDomDocument doc;
+    if (!doc.setContent(xml))
+        return QStringLiteral("<unparsable>");
+    QStringList lines;
+    describe(doc.documentElement(), 0, lines);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QByteArray withReplacements(QByteArray fixture, const Replacements& replacements)
+{
+    for (const auto& [from, to] : replacements) {
+        const int count = static_cast<int>(fixture.count(from));
+        EXPECT_EQ(count, 1) << "fixture text " << from.toStdString();
+        fixture.replace(from, to);
+    }
+    return fixture;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = m_saved;
+    limited.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_savedHandler);
+}
+
+int runChildTest(const QString& testName, const QStringList& environment, int timeoutMs)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + testName});
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        return -1;
+    }
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
 }
 
 }  // namespace PrinterTest

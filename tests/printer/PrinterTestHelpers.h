@@ -3,8 +3,12 @@
 #include "printer/OrvoPrinterConfigListener.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <sys/resource.h>
 
 namespace PrinterTest {
 
@@ -20,6 +24,34 @@ QByteArray profileXml(const QByteArray& name, const QByteArray& sliceAttrs, cons
 
 // The backups ("PrinterConfig-Copy*.xml") of a settings folder, sorted.
 QStringList backupFiles(const QString& settingsDir);
+
+// A document as one line per node, attributes sorted: equal texts mean equal
+// documents element by element, attributes compared as sets. "<unparsable>"
+// for text that is not XML.
+QString canonicalXml(const QByteArray& xml);
+
+// The fixture with each "from" (which must occur exactly once) replaced.
+using Replacements = QList<QPair<QByteArray, QByteArray>>;
+QByteArray withReplacements(QByteArray fixture, const Replacements& replacements);
+
+// Lets no file grow beyond the given size while it lives (SIGXFSZ ignored),
+// so that writes fail even for root.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+// Runs this test program again with only the named (disabled) test and the
+// given environment; returns its exit code, or -1 when it did not finish.
+int runChildTest(const QString& testName, const QStringList& environment, int timeoutMs = 60000);
 
 // Records the warnings a store gives the user.
 class RecordingConfigListener : public OrvoPrinterConfigListener

@@ -1,0 +1,3 @@
+#include "printer/OrvoPrinterLog.h"
+
+Q_LOGGING_CATEGORY(lcPrinter, "kestova.printer", QtInfoMsg)
