@@ -9,6 +9,8 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -315,8 +317,10 @@ int sendAll(ftphandle* h, const char* buf, int len)
             sysError(h, "write");
             return done > 0 ? done : -1;
         }
-        if (!waitSocket(h, true))
+        if (!waitSocket(h, true)) {
+            h->stalled = true;
             return done > 0 ? done : -1;
+        }
     }
     return done;
 }
@@ -433,6 +437,14 @@ ftphandle* newDataRecord(ftphandle* ctl, int fd, int dir, FtpClient::transfermod
 void freeDataRecord(ftphandle* data)
 {
     freeTls(data);
+    int unsent = 0;
+    if (data->handle >= 0 && data->aborted && data->stalled && ioctl(data->handle, SIOCOUTQ, &unsent) == 0 && unsent > 0) {
+        // Bytes the server has not taken would hold our close back behind
+        // them for good when it stopped reading: reset the connection.
+        struct linger reset = {1, 0};
+        setsockopt(data->handle, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+        closeSocket(data->handle);
+    }
     if (data->handle >= 0) {
         shutdown(data->handle, SHUT_RDWR);
         closeSocket(data->handle);
@@ -1039,13 +1051,14 @@ int FtpClient::FtpAcceptConnection(ftphandle* nData, ftphandle* nControl)
 {
     constexpr int kAcceptWaitMs = 1000;
     pollfd fds[2] = {{nData->handle, POLLIN, 0}, {nControl->handle, POLLIN, 0}};
+    // A reply already buffered may follow a connection the server has made.
+    const int wait = nControl->cavail > 0 ? 0 : kAcceptWaitMs;
     int rv = 0;
+    do
+        rv = poll(fds, 2, wait);
+    while (rv < 0 && errno == EINTR);
     if (nControl->cavail > 0)
-        fds[1].revents = POLLIN;
-    else
-        do
-            rv = poll(fds, 2, kAcceptWaitMs);
-        while (rv < 0 && errno == EINTR);
+        fds[1].revents |= POLLIN;
     if (rv < 0) {
         setText(nControl, "%s\n", std::strerror(errno));
         return 0;

@@ -39,6 +39,7 @@ struct ftphandle
     int64_t offset = 0;          // restart offset
     bool peerClosed = false;     // the peer ended the stream
     bool aborted = false;        // a transfer stopped short (error, callback 0)
+    bool stalled = false;        // a send gave up waiting for the peer to take data
     bool overLimit = false;      // the reply being read passed kMaxReplyBytes
     int64_t replyBudget = 0;     // bytes the reply being read may still take
     int idleLimitMs = 0;         // silence after which a wait fails; 0 never
