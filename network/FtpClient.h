@@ -129,7 +129,7 @@ public:
     static constexpr int kMaxReplyBytes = 64 * 1024;
     // Image transfers move larger blocks: 2048-byte sends cost a system call
     // each and keep a local link far below its speed.
-    static constexpr int kImageChunkBytes = 64 * 1024;
+    static constexpr int kImageChunkBytes = 256 * 1024;
 
 private:
     int FtpXfer(const char* localfile, const char* path, ftphandle* nControl, accesstype type,

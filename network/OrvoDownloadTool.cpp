@@ -130,6 +130,8 @@ void OrvoDownloadTool::startGet(const QUrl& url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_timeoutMs);
     m_reply = m_manager->get(request);
+    // Bounded, so a fast server cannot pile the body up in memory.
+    m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QIODevice::readyRead, this, &OrvoDownloadTool::httpReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &OrvoDownloadTool::networkReplyProgress);
     connect(m_reply, &QNetworkReply::finished, this, &OrvoDownloadTool::httpFinished);

@@ -33,6 +33,7 @@ public:
     void setMaxBytes(qint64 bytes);
 
     static constexpr int kMaxRedirects = 10;
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
     static constexpr int kDefaultTimeoutMs = 30000;
     static constexpr qint64 kDefaultMaxBytes = 256LL * 1024 * 1024;
 

@@ -36,7 +36,7 @@ public:
 
     static constexpr int kIdleTickMs = 50;
     static constexpr int kSilenceLimitMs = 30000;
-    static constexpr int kCleanupBudgetMs = 50;
+    static constexpr int kCleanupBudgetMs = 40;
     static constexpr int kMaxListedNames = 1000;
     static constexpr qint64 kMaxCallbackBytes = 256 * 1024;
 
