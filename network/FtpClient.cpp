@@ -1377,16 +1377,15 @@ int FtpClient::Fxp(FtpClient* src, FtpClient* dst, const char* pathSrc, const ch
                   (a >> 8) & 255u, a & 255u, (p >> 8) & 255u, p & 255u);
     if (!FtpSendCmd(port, '2', active))
         return -1;
-    const char* firstCmd = method == targetpassive ? retr : stor;
-    const char* secondCmd = method == targetpassive ? stor : retr;
-    ftphandle* first = method == targetpassive ? s : t;
-    ftphandle* second = method == targetpassive ? t : s;
-    if (!FtpSendCmd(firstCmd, '1', first))
+    // The receiving side gets its command first: a source told to send
+    // before the target expects data may find the data connection dropped.
+    if (!FtpSendCmd(stor, '1', t))
         return 0;
-    if (!FtpSendCmd(secondCmd, '1', second)) {
-        // Break the waiting first side's transfer and collect its failure.
-        FtpSendCmd("PASV", '2', passive);
-        readresp('4', first);
+    if (!FtpSendCmd(retr, '1', s)) {
+        // Abort the target's waiting transfer: its failure reply, if it
+        // sends one, comes before the reply to ABOR.
+        if (!FtpSendCmd("ABOR", '2', t) && t->handle >= 0 && t->response[0] == '4')
+            readresp('2', t);
         return 0;
     }
     const int targetOk = readresp('2', t);

@@ -89,6 +89,9 @@ void OrvoSendLocalSlices::startCleanup()
         return;
     m_cleaningUp = true;
     m_cleanupDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCleanupBudgetMs);
+    // Finer ticks, so the grace ends on time rather than on the next tick.
+    if (m_client)
+        m_client->SetCallbackIdletime(kCleanupTickMs);
 }
 
 void OrvoSendLocalSlices::finish(int type, const QString& message)
@@ -157,32 +160,24 @@ void OrvoSendLocalSlices::removePartial(FtpClient& client, const QByteArray& rem
         qCDebug(lcNetwork) << "partial remote file not removed:" << client.GetResponse();
 }
 
-void OrvoSendLocalSlices::run()
+QString OrvoSendLocalSlices::failureText(const QString& message) const
 {
-    m_finished = false;
-    m_cleaningUp = false;
-    const QFileInfo info(m_filePath);
-    if (m_filePath.isEmpty() || !info.isFile()) {
-        finish(1, m_msgFileMissing.arg(m_filePath));
-        m_cancel.store(false);
-        return;
-    }
-    m_fileSize = info.size();
-    FtpClient client;
-    configureClient(client);
+    return (cancelled() ? m_msgCancelled : message).arg(m_printerLabel);
+}
+
+void OrvoSendLocalSlices::sendWith(FtpClient& client, const QFileInfo& info)
+{
     const QByteArray address = (m_host + QLatin1Char(':') + m_port).toLocal8Bit();
-    const QByteArray remote = "/" + info.fileName().toUtf8();
     if (cancelled() || !client.Connect(address.constData())) {
-        finish(1, cancelled() ? m_msgCancelled.arg(m_printerLabel) : m_msgConnectFailed.arg(m_printerLabel));
-        m_cancel.store(false);
+        finish(1, failureText(m_msgConnectFailed));
         return;
     }
     if (!client.Login(m_userName.toLocal8Bit().constData(), m_password.toLocal8Bit().constData())) {
-        finish(1, cancelled() ? m_msgCancelled.arg(m_printerLabel) : m_msgLoginFailed.arg(m_printerLabel));
+        finish(1, failureText(m_msgLoginFailed));
         client.Quit();
-        m_cancel.store(false);
         return;
     }
+    const QByteArray remote = "/" + info.fileName().toUtf8();
     bool sent = false;
     if (m_printerModel.startsWith(QLatin1String("TOLK")) || clearPrinterFolder(client) == Step::Done) {
         const bool started = !cancelled();
@@ -192,14 +187,27 @@ void OrvoSendLocalSlices::run()
             removePartial(client, remote);
         }
     }
-    if (!m_finished) {
-        if (sent)
-            finish(0, m_msgSendSucceeded.arg(m_printerLabel));
-        else
-            finish(1, cancelled() ? m_msgCancelled.arg(m_printerLabel) : m_msgSendFailed.arg(m_printerLabel));
-    }
+    if (!m_finished)
+        finish(sent ? 0 : 1, sent ? m_msgSendSucceeded.arg(m_printerLabel) : failureText(m_msgSendFailed));
     if (cancelled())
         startCleanup();
     client.Quit();
+}
+
+void OrvoSendLocalSlices::run()
+{
+    m_finished = false;
+    m_cleaningUp = false;
+    const QFileInfo info(m_filePath);
+    if (m_filePath.isEmpty() || !info.isFile()) {
+        finish(1, m_msgFileMissing.arg(m_filePath));
+    } else {
+        m_fileSize = info.size();
+        FtpClient client;
+        m_client = &client;
+        configureClient(client);
+        sendWith(client, info);
+        m_client = nullptr;
+    }
     m_cancel.store(false);
 }

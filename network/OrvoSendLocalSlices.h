@@ -8,6 +8,7 @@
 #include <memory>
 
 class FtpClient;
+class QFileInfo;
 class OrvoCredentialStore;
 class OrvoDefaltProgressHandler;
 
@@ -36,7 +37,8 @@ public:
 
     static constexpr int kIdleTickMs = 50;
     static constexpr int kSilenceLimitMs = 30000;
-    static constexpr int kCleanupBudgetMs = 40;
+    static constexpr int kCleanupBudgetMs = 30;
+    static constexpr int kCleanupTickMs = 5;
     static constexpr int kMaxListedNames = 1000;
     static constexpr qint64 kMaxCallbackBytes = 256 * 1024;
 
@@ -61,6 +63,8 @@ private:
     Step clearPrinterFolder(FtpClient& client);
     bool storeFile(FtpClient& client, const QByteArray& remote);
     void removePartial(FtpClient& client, const QByteArray& remote);
+    void sendWith(FtpClient& client, const QFileInfo& info);
+    QString failureText(const QString& message) const;
 
     QString m_filePath;
     QString m_userName;
@@ -82,6 +86,7 @@ private:
 
     std::atomic<bool> m_cancel{false};
     // Only touched by the send thread.
+    FtpClient* m_client = nullptr;
     bool m_cleaningUp = false;
     bool m_finished = false;
     std::chrono::steady_clock::time_point m_cleanupDeadline;

@@ -327,6 +327,9 @@ TEST_P(FtpClientFxp, CopiesBetweenTwoServers)
     EXPECT_EQ(FtpClient::Fxp(&s.client, &t.client, "/missing.bin", "/none.bin", FtpClient::image,
                              GetParam().method),
               0);
+    // Both conversations are still in step after the failed copy.
+    EXPECT_EQ(s.client.Raw("NOOP"), 1) << s.client.GetResponse();
+    EXPECT_EQ(t.client.Raw("NOOP"), 1) << t.client.GetResponse();
     s.client.Quit();
     t.client.Quit();
 }
