@@ -523,11 +523,6 @@ char* FtpClient::LastResponse()
     return (mp_ftphandle && mp_ftphandle->dir == 0) ? mp_ftphandle->response : nullptr;
 }
 
-int FtpClient::socket_wait(ftphandle* ctl, bool forWrite)
-{
-    return waitSocket(ctl, forWrite);
-}
-
 // ----- lines and replies ----------------------------------------------------
 
 int FtpClient::readline(char* buf, int max, ftphandle* ctl, bool dropRest)
@@ -1134,10 +1129,8 @@ int FtpClient::FtpRead(void* buf, int max, ftphandle* nData)
     int n = 0;
     if (nData->buf)
         n = readline(static_cast<char*>(buf), max, nData, false);
-    else {
-        waitSocket(nData, false);
-        n = recvSome(nData, static_cast<char*>(buf), max);
-    }
+    else
+        n = recvSome(nData, static_cast<char*>(buf), max);  // waits as needed
     if (n < 0) {
         if (!nData->peerClosed)
             nData->aborted = true;

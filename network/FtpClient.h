@@ -150,7 +150,6 @@ private:
     static int readresp(char c, ftphandle* nControl);
     static int readline(char* buf, int max, ftphandle* ctl, bool dropRest);
     static int writeline(const char* buf, int len, ftphandle* nData);
-    static int socket_wait(ftphandle* ctl, bool forWrite);
 
     ftphandle* mp_ftphandle = nullptr;
 };
