@@ -9,6 +9,9 @@
 #ifndef KESTOVA_ACCOUNT_HOST
 #define KESTOVA_ACCOUNT_HOST "account.orvo3d.com"
 #endif
+#ifndef KESTOVA_STORAGE_HOST
+#define KESTOVA_STORAGE_HOST "storage.orvo-cloud.com"
+#endif
 
 namespace OrvoConst {
 
@@ -113,7 +116,10 @@ const QString VirtualPrinterAlias = QStringLiteral("Virtual Printer");
 const QString CloudApiHost = QStringLiteral(KESTOVA_CLOUD_API_HOST);
 const QString WebSiteHost = QStringLiteral(KESTOVA_WEB_SITE_HOST);
 const QString AccountHost = QStringLiteral(KESTOVA_ACCOUNT_HOST);
+const QString StorageHost = QStringLiteral(KESTOVA_STORAGE_HOST);
 
+const QString UrlPrinterConfigDownload =
+    httpsUrl(KESTOVA_STORAGE_HOST, "/printer-config/PrinterConfigNew2023.xml");
 const QString UrlUpgradeCheck = httpsUrl(KESTOVA_CLOUD_API_HOST, "/v1/upper-software/upgrade");
 const QString UrlCloudPrinterList = httpsUrl(KESTOVA_CLOUD_API_HOST, "/cloud/printer/getlist");
 const QString UrlCloudLogin = httpsUrl(KESTOVA_CLOUD_API_HOST, "/cloud/account/login");

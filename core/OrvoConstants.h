@@ -114,13 +114,16 @@ extern const QString VirtualPrinterAlias;
 
 // Endpoint hosts. They are deployment settings: override them at build time
 // with -DKESTOVA_CLOUD_API_HOST=..., -DKESTOVA_WEB_SITE_HOST=... and
-// -DKESTOVA_ACCOUNT_HOST=... (host names only, no scheme).
+// -DKESTOVA_ACCOUNT_HOST=... and -DKESTOVA_STORAGE_HOST=... (host names only,
+// no scheme).
 extern const QString CloudApiHost;
 extern const QString WebSiteHost;
 extern const QString AccountHost;
+extern const QString StorageHost;
 
 // Full endpoint URLs: scheme + configured host + path. All use HTTPS; the
 // legacy account login carries a password, so it never goes over plain HTTP.
+extern const QString UrlPrinterConfigDownload;  // plain GET of the printer configuration
 extern const QString UrlUpgradeCheck;
 extern const QString UrlCloudPrinterList;
 extern const QString UrlCloudLogin;

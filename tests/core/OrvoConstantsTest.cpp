@@ -120,6 +120,7 @@ TEST(OrvoConstants, EveryEndpointIsHttpsOnItsHost)
 {
     using namespace OrvoConst;
     const Endpoint endpoints[] = {
+        {&UrlPrinterConfigDownload, &StorageHost, "/printer-config/PrinterConfigNew2023.xml"},
         {&UrlUpgradeCheck, &CloudApiHost, "/v1/upper-software/upgrade"},
         {&UrlCloudPrinterList, &CloudApiHost, "/cloud/printer/getlist"},
         {&UrlCloudLogin, &CloudApiHost, "/cloud/account/login"},

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSaveFile;
+
+// Downloads one file into a folder on the GUI thread. The bytes stream into
+// a temporary file that replaces the target only when the download is
+// complete and its content passes the check; otherwise the old file stays.
+class OrvoDownloadTool : public QObject
+{
+    Q_OBJECT
+public:
+    OrvoDownloadTool(const QString& address, const QString& targetFolder, QObject* parent = nullptr);
+    ~OrvoDownloadTool() override;
+
+    void startRequest();
+    bool isDownloading() const;
+    // Why the last download failed; empty after a success.
+    QString errorString() const;
+    // The path of the last started download.
+    QString filePath() const;
+
+    void setTransferTimeoutMs(int ms);
+    void setMaxBytes(qint64 bytes);
+
+    static constexpr int kMaxRedirects = 10;
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
+    static constexpr int kDefaultTimeoutMs = 30000;
+    static constexpr qint64 kDefaultMaxBytes = 256LL * 1024 * 1024;
+
+    // The name the last path segment gives; "tmp" when it names no file.
+    static QString fileNameFor(const QUrl& url);
+    // The address logs show: no user info, no query.
+    static QString loggable(const QUrl& url);
+
+public Q_SLOTS:
+    void httpReadyRead();
+    void networkReplyProgress(qlonglong bytesRead, qlonglong totalBytes);
+    void httpFinished();
+
+Q_SIGNALS:
+    void sigProgress(qlonglong bytesRead, qlonglong totalBytes, double progress);
+    void sigDownloadFinished();
+
+private:
+    bool openFileForWrite(const QString& fileName);
+    void startGet(const QUrl& url);
+    void fail(const QString& why);
+    bool followRedirect(const QUrl& target);
+    bool contentAccepted(QString* why);
+    void feedCheck(const QByteArray& bytes);
+    QUrl secured(const QUrl& url) const;
+
+    QString m_addressText;
+    QString m_targetFolder;
+    QString m_defaultFileName = QStringLiteral("tmp");
+    QString m_path;
+    QUrl m_currentUrl;
+    QNetworkAccessManager* m_manager = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<QSaveFile> m_file;
+    QString m_error;
+    qint64 m_received = 0;
+    int m_redirects = 0;
+    int m_timeoutMs = kDefaultTimeoutMs;
+    qint64 m_maxBytes = kDefaultMaxBytes;
+    bool m_checkXml = false;
+    QString m_requiredRoot;
+    QXmlStreamReader m_xml;
+    QString m_rootSeen;
+    int m_depth = 0;
+    bool m_rootClosed = false;
+};

@@ -1,0 +1,3 @@
+#include "network/OrvoNetworkLog.h"
+
+Q_LOGGING_CATEGORY(lcNetwork, "kestova.network", QtInfoMsg)
