@@ -304,22 +304,7 @@ bool OrvoLayerCutter::cutMesh(const OrvoSliceCutEntry& mesh, QList<LayerContours
             m_crossings.resize(layers.size());
         for (std::size_t k = 0; k < layers.size(); ++k)
             m_crossings[k].clear();
-        for (int h : m_edgeBuckets[std::size_t(s)]) {
-            Ends ends;
-            if (!endsOf(mesh, h, ends))
-                continue;
-            const double za = ends.origin->z();
-            const double zb = ends.target->z();
-            const double lo = std::min(za, zb);
-            const double hi = std::max(za, zb);
-            for (std::size_t k = 0; k < layers.size(); ++k) {
-                const double z = m_layerHeights[std::size_t(layers[k])];
-                if (z >= hi)
-                    break;
-                if (lo <= z)
-                    m_crossings[k].push_back(h);
-            }
-        }
+        fillCrossings(mesh, s);
         for (std::size_t k = 0; k < layers.size(); ++k) {
             const int layer = layers[k];
             LayerContours contours;
@@ -335,6 +320,34 @@ bool OrvoLayerCutter::cutMesh(const OrvoSliceCutEntry& mesh, QList<LayerContours
     while (output.size() < layerCount())
         output.append(LayerContours());
     return true;
+}
+
+void OrvoLayerCutter::fillCrossings(const OrvoSliceCutEntry& mesh, int slab)
+{
+    const std::vector<int>& layers = m_layerBuckets[std::size_t(slab)];
+    if (layers.empty())
+        return;
+    // The slab's planes are consecutive layers, so the first plane at or above
+    // a half-edge's foot is found from the spacing and then checked.
+    const int n = int(layers.size());
+    const double* z = m_layerHeights.data() + layers.front();
+    const double spacing = n > 1 ? (z[n - 1] - z[0]) / (n - 1) : 1.0;
+    for (int h : m_edgeBuckets[std::size_t(slab)]) {
+        Ends ends;
+        if (!endsOf(mesh, h, ends))
+            continue;
+        const double za = ends.origin->z();
+        const double zb = ends.target->z();
+        const double lo = std::min(za, zb);
+        const double hi = std::max(za, zb);
+        int k = lo <= z[0] ? 0 : std::min(n, int(std::ceil((lo - z[0]) / spacing)));
+        while (k > 0 && z[k - 1] >= lo)
+            --k;
+        while (k < n && z[k] < lo)
+            ++k;
+        for (; k < n && z[k] < hi; ++k)
+            m_crossings[std::size_t(k)].push_back(h);
+    }
 }
 
 void OrvoLayerCutter::traceLayer(const OrvoSliceCutEntry& mesh, const std::vector<int>& crossing, double z,

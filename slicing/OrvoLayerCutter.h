@@ -65,6 +65,8 @@ private:
     int slabAtOrBelow(double value) const;
     int lastSlabBelow(double value) const;
     bool cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+    // Per layer of the slab, the bucketed half-edges that cross its plane.
+    void fillCrossings(const OrvoSliceCutEntry& mesh, int slab);
     void traceLayer(const OrvoSliceCutEntry& mesh, const std::vector<int>& crossing, double z, bool reversed,
                     LayerContours& out);
 

@@ -25,6 +25,14 @@ bool sameFloat(double a, double b)
     return qFuzzyCompare(float(a), float(b));
 }
 
+QPainterPath pathOf(const LayerContours& contours)
+{
+    QPainterPath path;
+    for (const QPolygonF& polygon : contours)
+        path.addPolygon(polygon);
+    return path;
+}
+
 double gap(const QPointF& a, const QPointF& b)
 {
     return std::abs(a.x() - b.x()) + std::abs(a.y() - b.y());
@@ -233,8 +241,10 @@ LayerContours OrvoLayerFilter::filter(const LayerContours& contours, bool defect
             continue;
         processPolygon(polygon, layer, result);
     }
-    result = clipToPrintableArea(result);
-    areaSum += netArea(result);
+    // One path serves the screen test, the clip and the net area.
+    QPainterPath path = pathOf(result);
+    clipToPrintableArea(result, path);
+    areaSum += netArea(path);
     return result;
 }
 
@@ -353,19 +363,16 @@ QRectF OrvoLayerFilter::printableArea() const
     return QRectF(-w / 2.0f, -h / 2.0f, w, h);
 }
 
-LayerContours OrvoLayerFilter::clipToPrintableArea(const LayerContours& contours) const
+bool OrvoLayerFilter::clipToPrintableArea(LayerContours& contours, QPainterPath& path) const
 {
-    if (contours.isEmpty())
-        return contours;
-    QPainterPath path;
-    for (const QPolygonF& polygon : contours)
-        path.addPolygon(polygon);
     const QRectF area = printableArea();
-    if (area.contains(path.boundingRect()))
-        return contours;
+    if (contours.isEmpty() || area.contains(path.boundingRect()))
+        return false;
     QPainterPath screen;
     screen.addRect(area);
-    return path.intersected(screen).toSubpathPolygons();
+    contours = path.intersected(screen).toSubpathPolygons();
+    path = pathOf(contours);
+    return true;
 }
 
 float OrvoLayerFilter::signedArea(const QPolygonF& polygon)
@@ -380,13 +387,8 @@ float OrvoLayerFilter::signedArea(const QPolygonF& polygon)
     return sum * 0.5f;
 }
 
-double OrvoLayerFilter::netArea(const LayerContours& contours)
+double OrvoLayerFilter::netArea(const QPainterPath& path)
 {
-    if (contours.isEmpty())
-        return 0.0;
-    QPainterPath path;
-    for (const QPolygonF& polygon : contours)
-        path.addPolygon(polygon);
     float total = 0.0f;
     for (const QPolygonF& polygon : path.toSubpathPolygons())
         total += signedArea(polygon);

@@ -2,6 +2,7 @@
 
 #include "slicing/IOrvoLayerFilter.h"
 
+#include <QPainterPath>
 #include <QRectF>
 #include <QTransform>
 
@@ -48,6 +49,7 @@ private:
     void processPolygon(const QPolygonF& polygon, int layer, LayerContours& out) const;
     bool compensates(int layer) const;
     float compensation(bool hole, int layer) const;
-    LayerContours clipToPrintableArea(const LayerContours& contours) const;
-    static double netArea(const LayerContours& contours);
+    // Cuts the contours (and their path) to the screen; false when all lie on it.
+    bool clipToPrintableArea(LayerContours& contours, QPainterPath& path) const;
+    static double netArea(const QPainterPath& path);
 };

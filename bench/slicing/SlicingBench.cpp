@@ -358,7 +358,7 @@ void BM_CancelLatency(benchmark::State& state)
     state.counters["worst_cancel_ms"] = worstMs;
     state.counters["finished_before_cancel"] = missed;
 }
-BENCHMARK(BM_CancelLatency)->Arg(100)->Arg(400)->Arg(800)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CancelLatency)->Arg(20)->Arg(150)->Arg(300)->Arg(450)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -167,6 +167,7 @@ TEST_F(SliceWorker, TenMillimetreCubeGivesTwoHundredLayersAndOneMillilitre)
     EXPECT_GT(out.info.printTime, 0);
     for (const LayerContours& layer : out.info.layers)
         ASSERT_EQ(layer.size(), 1);
+    EXPECT_EQ(QMetaType::fromName("SliceInfo"), QMetaType::fromType<SliceInfo>());
 }
 
 struct HeightCase
