@@ -228,13 +228,14 @@ bool OrvoLayerCutter::endsOf(const OrvoSliceCutEntry& mesh, int h, Ends& ends) c
         return false;
     ends.origin = &vertices[origin];
     ends.target = &vertices[target];
-    return true;
+    // An infinite or undefined height has no cut point.
+    return std::isfinite(ends.origin->z()) && std::isfinite(ends.target->z());
 }
 
 int OrvoLayerCutter::slabAtOrBelow(double value) const
 {
     const int last = int(m_slabBounds.size()) - 1;
-    int s = std::clamp(int(std::trunc(value)), 0, last);
+    int s = int(std::clamp(std::trunc(value), 0.0, double(last)));
     while (s < last && m_slabBounds[std::size_t(s + 1)] <= value)
         ++s;
     while (s > 0 && m_slabBounds[std::size_t(s)] > value)
@@ -245,7 +246,7 @@ int OrvoLayerCutter::slabAtOrBelow(double value) const
 int OrvoLayerCutter::lastSlabBelow(double value) const
 {
     const int last = int(m_slabBounds.size()) - 1;
-    int s = std::clamp(int(std::trunc(value)), 0, last);
+    int s = int(std::clamp(std::trunc(value), 0.0, double(last)));
     while (s < last && m_slabBounds[std::size_t(s + 1)] < value)
         ++s;
     while (s > 0 && !(m_slabBounds[std::size_t(s)] < value))

@@ -19,6 +19,9 @@ constexpr float kLastJoinTolerance = 1.0f;  // mm, chains still open after this 
 constexpr double kGridPerMm = 100.0;       // offsets work on 0.01-mm integers
 constexpr double kMiterLimit = 2.0;
 constexpr double kArcTolerance = 0.25;
+// Beyond this (mm) a point cannot be put on the integer grid; such contours
+// lie far off any screen and are passed on for the clip to drop.
+constexpr double kGridLimit = 1e12;
 
 bool sameFloat(double a, double b)
 {
@@ -331,6 +334,11 @@ bool OrvoLayerFilter::isHole(const QPolygonF& polygon)
 QList<QPolygonF> OrvoLayerFilter::offsetPolygon(const QPolygonF& polygon, double amount, bool hole)
 {
     if (polygon.size() <= 2)
+        return {polygon};
+    const auto offGrid = [](const QPointF& p) {
+        return !(std::abs(p.x()) < kGridLimit && std::abs(p.y()) < kGridLimit);
+    };
+    if (std::any_of(polygon.begin(), polygon.end(), offGrid))
         return {polygon};
     ClipperLib::Path path;
     path.reserve(std::size_t(polygon.size()));

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 
 using namespace SlicingMeshes;
@@ -251,6 +252,15 @@ const BrokenCase kBrokenCases[] = {
     {"NextMissing", [] { return corrupted([](auto& r) { for (std::size_t i = 0; i < r.size(); i += 2) r[i].next = -1; }); }},
     {"NextOutOfRange", [] { return corrupted([](auto& r) { r[4].next = 1 << 30; r[7].next = -5; }); }},
     {"VertexOutOfRange", [] { return corrupted([](auto& r) { r[3].vertex = 99; r[9].vertex = -2; }); }},
+    {"NaNAndHugeHeights", [] {
+         OrvoSliceCutEntry e = entry(box({-5, -5, 0}, {5, 5, 10}));
+         auto vertices = QSharedPointer<QList<QVector3D>>::create(*e.vertices);
+         (*vertices)[1].setZ(std::numeric_limits<float>::quiet_NaN());
+         (*vertices)[6].setZ(1e30f);
+         (*vertices)[7].setZ(-std::numeric_limits<float>::infinity());
+         e.vertices = vertices;
+         return e;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Meshes, BrokenTopology, ::testing::ValuesIn(kBrokenCases),
