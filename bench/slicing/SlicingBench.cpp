@@ -9,6 +9,7 @@
 
 #include "instances/OrvoInstanceRecord.h"
 #include "instances/OrvoModelInstanceManager.h"
+#include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoGroup.h"
 #include "slicing/OrvoCollectSliceInfoVisitor.h"
 #include "slicing/OrvoLayerCutter.h"
@@ -318,7 +319,8 @@ void BM_CancelLatency(benchmark::State& state)
     printer.height = kScreenHeight;
     printer.z = 180;
     printer.pixelSize = float(kPixelMicrons);
-    OrvoSliceWoker worker(nullptr, [printer](const QString&) { return printer; });
+    OrvoCurrentPrinterType registry;
+    OrvoSliceWoker worker(&registry, [printer](const QString&) { return printer; });
     worker.setInstanceManager(&manager);
     QThread thread;
     worker.moveToThread(&thread);
@@ -336,6 +338,7 @@ void BM_CancelLatency(benchmark::State& state)
     Profile profile;
     profile.thickness = kThickness;
     profile.offsetX = profile.offsetY = profile.offsetZ = 1.0f;
+    resetPeakMemory();
     double worstMs = 0.0;
     int missed = 0;
     for (auto _ : state) {
@@ -357,6 +360,7 @@ void BM_CancelLatency(benchmark::State& state)
     thread.wait();
     state.counters["worst_cancel_ms"] = worstMs;
     state.counters["finished_before_cancel"] = missed;
+    state.counters["peak_MiB"] = peakMemoryMiB();
 }
 BENCHMARK(BM_CancelLatency)->Arg(20)->Arg(150)->Arg(300)->Arg(450)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -11,6 +11,7 @@
 #include "slicing/OrvoSliceWoker.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTest>
 
@@ -75,7 +76,7 @@ class SliceWorker : public ::testing::Test
 protected:
     void SetUp() override
     {
-        currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
+        registry.setPrinterType(QStringLiteral("TOLK"));
         manager.setRootGroup(root);
         makeWorker();
     }
@@ -85,7 +86,7 @@ protected:
     void makeWorker(OrvoSliceWoker::PrinterLookup printers = {})
     {
         stopWorker();
-        worker = new WorkerWithExtras(nullptr, std::move(printers));
+        worker = new WorkerWithExtras(&registry, std::move(printers));
         worker->setInstanceManager(&manager);
         worker->moveToThread(&thread);
         thread.start();
@@ -130,6 +131,8 @@ protected:
         return outcome;
     }
 
+    // Listeners stay registered for the registry's life, so each test has its own.
+    OrvoCurrentPrinterType registry;
     QThread thread;
     OrvoModelInstanceManager manager;
     QSharedPointer<OrvoGroup> root = QSharedPointer<OrvoGroup>::create();
@@ -330,6 +333,36 @@ TEST_F(SliceWorker, CancelEndsTheRunWithFiveAndTheNextRunWorks)
     auto* data = static_cast<OrvoModelData*>(model->getChild(0u).data());
     for (const OrvoEdgeRecord& record : *data->getEdgeTopology())
         ASSERT_EQ(record.visited, 0);
+}
+
+TEST_F(SliceWorker, CancelFromThisThreadStopsARunningSlice)
+{
+    add(bumpySphere(200, 400));
+    Outcome outcome;
+    QObject receiver;
+    QObject::connect(worker, &OrvoSliceWoker::sliceWorkFinished, &receiver, [&](const SliceInfo&) {
+        ++outcome.finished;
+    });
+    QObject::connect(worker, &OrvoSliceWoker::sliceWorkFailed, &receiver, [&](int code) {
+        ++outcome.failed;
+        outcome.code = code;
+    });
+    QMetaObject::invokeMethod(worker, "onSlicingModel", Qt::QueuedConnection, Q_ARG(Profile, plainProfile()));
+    // A run clears the flag when it starts, so keep raising it until the answer comes.
+    QElapsedTimer clock;
+    clock.start();
+    while (outcome.finished + outcome.failed == 0 && clock.elapsed() < 60000) {
+        worker->cancel();
+        QTest::qWait(1);
+    }
+    QMetaObject::invokeMethod(worker, [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(outcome.finished, 0);
+    ASSERT_EQ(outcome.failed, 1);
+    EXPECT_EQ(outcome.code, OrvoSliceWoker::Canceled);
+    const Outcome next = slice(plainProfile(0.5));
+    EXPECT_EQ(next.finished, 1);
+    EXPECT_EQ(next.failed, 0);
 }
 
 TEST_F(SliceWorker, CancelBeforeARunIsCleared)
