@@ -5,6 +5,8 @@
 #include "slicing/OrvoLayerCutter.h"
 #include "slicing/OrvoLayerFilter.h"
 
+#include <QLineF>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,6 +87,8 @@ const MeshCase kMeshCases[] = {
     {"ThroughHoleMirroredInAllAxes", [] { return boxWithHole(10, 3, -4, 0); },
      OrvoModelInstance::MirrorX | OrvoModelInstance::MirrorY | OrvoModelInstance::MirrorZ, 0.05, 80, 1, 1, true},
     {"OpenBox", [] { return withoutTriangles(box({-5, -5, 0}, {5, 5, 10}), {10, 11}); }, 0, 0.5, 20, 1, 0, false},
+    {"OpenBoxMirroredInY", [] { return withoutTriangles(box({-5, -5, 0}, {5, 5, 10}), {10, 11}); },
+     OrvoModelInstance::MirrorY, 0.5, 20, 1, 0, false},
     {"VertexOnPlane", [] { return octahedron(5, 0, 0.75f, 1.5f); }, 0, 0.5, 3, 1, 0, true},
     {"FaceInPlane", [] { return box({-5, -5, 0.25f}, {5, 5, 1.25f}); }, 0, 0.5, 2, 1, 0, true},
 };
@@ -131,6 +135,11 @@ TEST(LayerCutter, OpenMeshGivesAChainBetweenTheOpenEdges)
     EXPECT_NEAR(std::abs(chain.constFirst().y() - chain.constLast().y()), 10.0, 1e-4);
     EXPECT_NEAR(chain.constFirst().x(), 5.0, 1e-4);
     EXPECT_NEAR(chain.constLast().x(), 5.0, 1e-4);
+    // In order along the three sides: a scrambled chain would be longer.
+    double length = 0.0;
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        length += QLineF(chain[i], chain[i + 1]).length();
+    EXPECT_NEAR(length, 30.0, 1e-3);
 }
 
 TEST(LayerCutter, CutPointsCloserThanMergeDistanceKeepTheFirst)
