@@ -60,6 +60,8 @@ public:
     FaceArray* getFaceArray() const { return faceArray.data(); }
     ExtraTopology* getExtraTopology() const { return extraTopology.data(); }
     QSharedPointer<FaceArray> getFaceArrayShared() const { return faceArray; }
+    QSharedPointer<VertexList> vertexArrayShared() const { return vertices; }
+    QSharedPointer<EdgeTopology> getEdgeTopologyShared() const { return edgeTopology; }
 
     // Each setter takes the new list before releasing the old one and leaves
     // the GL buffers alone (see invalidateBuffers). False, with nothing

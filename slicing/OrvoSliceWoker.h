@@ -1,0 +1,109 @@
+#pragma once
+
+#include "instances/OrvoModelInstanceManager.h"
+#include "printer/OrvoPrinterProperty.h"
+#include "printer/OrvoPrinterTypeUpdater.h"
+#include "printer/Profile.h"
+#include "slicing/OrvoLayerCutter.h"
+#include "slicing/SliceInfo.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IOrvoLayerFilter;
+class OrvoCollectSliceInfoVisitor;
+class OrvoCurrentPrinterType;
+class OrvoLayerFilter;
+class OrvoProgressHandler;
+
+// Slices the visible scene for one profile on the worker thread: layer
+// contours per model and for all supports together, filtered per layer, with
+// print time and resin volume. Each run ends with exactly one result signal.
+class OrvoSliceWoker : public QObject,
+                       public OrvoPrinterTypeUpdater,
+                       public OrvoModelInstanceManager::NameChangedListener
+{
+    Q_OBJECT
+
+public:
+    enum WorkStatus {
+        NoModel = 2,
+        NotEnoughDiskSpace = 3,
+        InvalidSettings = 4,  // no usable layer thickness or printer screen
+        Canceled = 5,
+    };
+
+    using PrinterLookup = std::function<OrvoPrinterProperty(const QString& type)>;
+    using FreeSpaceQuery = std::function<quint64(const QString& path)>;
+
+    // Registers with the printer-type registry (the process-wide one when
+    // null); printers come from the lookup (the process-wide store when empty).
+    explicit OrvoSliceWoker(OrvoCurrentPrinterType* registry = nullptr, PrinterLookup printers = {});
+    ~OrvoSliceWoker() override;
+
+    void setInstanceManager(OrvoModelInstanceManager* manager) { m_instanceManager = manager; }
+    // Where the free-space test asks; getDiskFreeSpaceMB by default.
+    void setFreeSpaceQuery(FreeSpaceQuery query) { m_freeSpace = std::move(query); }
+
+    // Any thread: the run under way stops at its next check.
+    void cancel() { m_cancel.store(true, std::memory_order_relaxed); }
+
+    void printerTypeChanged(OrvoCurrentPrinterType* registry) override;
+    void onNameChanged(const QString& name) override;
+
+    // The half-edge budget of the free-space test: 40 MiB per whole 2^20.
+    static quint64 requiredFreeSpaceMB(qint64 halfEdges);
+
+Q_SIGNALS:
+    void sliceWorkCanceled();
+    void sliceWorkFinished(SliceInfo info);
+    void sliceWorkFailed(int code);
+
+public Q_SLOTS:
+    void onSlicingModel(Profile profile);
+    void retranslateText();
+
+protected:
+    // Lets the scene's root group accept the visitor.
+    virtual void collectEntries(OrvoCollectSliceInfoVisitor& visitor);
+
+private:
+    void run(const Profile& profile);
+    OrvoPrinterProperty currentPrinter();
+    void checkSettings(const OrvoPrinterProperty& printer) const;
+    void preprocess(OrvoProgressHandler& progress);
+    void checkFreeSpace(qint64 halfEdges) const;
+    void cutModels(const QList<OrvoSliceCutEntry>& models, OrvoProgressHandler& progress);
+    void cutSupports(const QList<OrvoSliceCutEntry>& supports, OrvoProgressHandler& progress);
+    void layerLoop(const OrvoPrinterProperty& printer, OrvoProgressHandler& progress);
+    void setLayerSettings();
+    void throwIfCanceled() const;
+    QString sceneName() const;
+
+    QString m_preprocessingText;
+    QString m_slicingText;
+    std::unique_ptr<OrvoLayerFilter> m_layerFilter;
+    OrvoModelInstanceManager* m_instanceManager = nullptr;
+    OrvoCurrentPrinterType* m_registry;
+    PrinterLookup m_printers;
+    FreeSpaceQuery m_freeSpace;
+    OrvoLayerCutter m_cutter;
+    std::vector<QList<LayerContours>> m_modelLayers;
+    QList<LayerContours> m_supportLayers;
+
+    mutable QMutex m_namesMutex;  // the two strings the GUI thread writes
+    QString m_printerType;
+    QString m_sceneName;
+
+    std::atomic<bool> m_cancel{false};
+    Profile m_profile;
+    double m_maxZ = 0.0;
+    SliceInfo m_result;
+    bool m_defective = false;
+};

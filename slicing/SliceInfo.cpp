@@ -1,0 +1,6 @@
+#include "slicing/SliceInfo.h"
+
+void SliceInfo::registerMetaType()
+{
+    qRegisterMetaType<SliceInfo>("SliceInfo");
+}

@@ -1,0 +1,521 @@
+#include "SlicingMeshHelpers.h"
+
+#include "instances/OrvoInstanceRecord.h"
+#include "instances/OrvoModelInstanceManager.h"
+#include "core/OrvoAppFolders.h"
+#include "printer/OrvoPrinterConfigManager.h"
+#include "printer/OrvoCurrentPrinterType.h"
+#include "scene/OrvoGroup.h"
+#include "slicing/OrvoCollectSliceInfoVisitor.h"
+#include "slicing/OrvoLayerFilter.h"
+#include "slicing/OrvoSliceWoker.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+using namespace SlicingMeshes;
+
+namespace {
+
+Profile plainProfile(double thickness = 0.05)
+{
+    Profile p;
+    p.thickness = thickness;
+    p.offsetX = 1.0f;
+    p.offsetY = 1.0f;
+    p.offsetZ = 1.0f;
+    p.bottomLayers = 3;
+    p.exposure = 2000;
+    p.exposureBottom = 30000;
+    p.cooldown = 1000;
+    p.cooldownBottom = 1000;
+    p.speed = 300;
+    p.speedBottom = 300;
+    p.height = 6;
+    p.heightBottom = 6;
+    return p;
+}
+
+// What one run sent back.
+struct Outcome
+{
+    int finished = 0;
+    int failed = 0;
+    int code = 0;
+    SliceInfo info;
+};
+
+// Lets a test add cut entries of its own, the way the support nodes will.
+class WorkerWithExtras : public OrvoSliceWoker
+{
+public:
+    using OrvoSliceWoker::OrvoSliceWoker;
+    QList<OrvoSliceCutEntry> extraSupports;
+    bool cancelAfterCollecting = false;
+
+protected:
+    void collectEntries(OrvoCollectSliceInfoVisitor& visitor) override
+    {
+        OrvoSliceWoker::collectEntries(visitor);
+        visitor.supports.append(extraSupports);
+        if (cancelAfterCollecting)
+            cancel();
+    }
+};
+
+class SliceWorker : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registry.setPrinterType(QStringLiteral("TOLK"));
+        manager.setRootGroup(root);
+        makeWorker();
+    }
+
+    void TearDown() override { stopWorker(); }
+
+    void makeWorker(OrvoSliceWoker::PrinterLookup printers = {})
+    {
+        stopWorker();
+        worker = new WorkerWithExtras(&registry, std::move(printers));
+        worker->setInstanceManager(&manager);
+        worker->moveToThread(&thread);
+        thread.start();
+    }
+
+    void stopWorker()
+    {
+        thread.quit();
+        thread.wait();
+        delete worker;
+        worker = nullptr;
+    }
+
+    QSharedPointer<OrvoModelInstance> add(const IndexedMesh& mesh, int mirrorFlags = 0)
+    {
+        auto model = instance(mesh, mirrorFlags);
+        auto record = spOrvoInstanceRecord::create();
+        record->instance = model;
+        record->sourcePath = QStringLiteral("/models/part.stl");
+        manager.addInstances({record});
+        return model;
+    }
+
+    // One run, its results received queued on this thread.
+    Outcome slice(const Profile& profile)
+    {
+        Outcome outcome;
+        QObject receiver;
+        QObject::connect(worker, &OrvoSliceWoker::sliceWorkFinished, &receiver, [&](const SliceInfo& info) {
+            ++outcome.finished;
+            outcome.info = info;
+        });
+        QObject::connect(worker, &OrvoSliceWoker::sliceWorkFailed, &receiver, [&](int code) {
+            ++outcome.failed;
+            outcome.code = code;
+        });
+        QMetaObject::invokeMethod(worker, "onSlicingModel", Qt::QueuedConnection, Q_ARG(Profile, profile));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.finished + outcome.failed > 0; }, 120000));
+        // A second signal would be queued behind the first by now.
+        QMetaObject::invokeMethod(worker, [] {}, Qt::BlockingQueuedConnection);
+        QCoreApplication::processEvents();
+        return outcome;
+    }
+
+    // Listeners stay registered for the registry's life, so each test has its own.
+    OrvoCurrentPrinterType registry;
+    QThread thread;
+    OrvoModelInstanceManager manager;
+    QSharedPointer<OrvoGroup> root = QSharedPointer<OrvoGroup>::create();
+    WorkerWithExtras* worker = nullptr;
+};
+
+double layerArea(const LayerContours& layer)
+{
+    double sum = 0.0;
+    for (const QPolygonF& polygon : layer)
+        sum += OrvoLayerFilter::signedArea(polygon);
+    return sum;
+}
+
+TEST_F(SliceWorker, EmptySceneFailsWithNoModel)
+{
+    const Outcome out = slice(plainProfile());
+    EXPECT_EQ(out.finished, 0);
+    EXPECT_EQ(out.failed, 1);
+    EXPECT_EQ(out.code, OrvoSliceWoker::NoModel);
+}
+
+TEST_F(SliceWorker, TenMillimetreCubeGivesTwoHundredLayersAndOneMillilitre)
+{
+    add(box({-5, -5, 0}, {5, 5, 10}));
+    const Outcome out = slice(plainProfile());
+    ASSERT_EQ(out.finished, 1);
+    EXPECT_EQ(out.failed, 0);
+    EXPECT_EQ(out.info.layerCount, 200);
+    EXPECT_EQ(out.info.layers.size(), 200);
+    EXPECT_NEAR(out.info.volume, 1.0f, 5e-4f);
+    EXPECT_FLOAT_EQ(out.info.maxZ, 10.0f);
+    EXPECT_FALSE(out.info.emptyLayerFound);
+    EXPECT_EQ(out.info.emptyLayerZ, 0.0);
+    EXPECT_GT(out.info.printTime, 0);
+    for (const LayerContours& layer : out.info.layers)
+        ASSERT_EQ(layer.size(), 1);
+    EXPECT_EQ(QMetaType::fromName("SliceInfo"), QMetaType::fromType<SliceInfo>());
+}
+
+struct HeightCase
+{
+    const char* name;
+    QVector3D lo, hi;
+    float offsetZ;
+    int layers;
+    float maxZ;
+    bool emptyLayer;
+};
+
+void PrintTo(const HeightCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SliceHeights : public SliceWorker, public ::testing::WithParamInterface<HeightCase>
+{
+};
+
+TEST_P(SliceHeights, LayerCountFollowsTheSlicingHeight)
+{
+    const HeightCase& c = GetParam();
+    add(box(c.lo, c.hi));
+    Profile p = plainProfile();
+    p.offsetZ = c.offsetZ;
+    const Outcome out = slice(p);
+    ASSERT_EQ(out.finished, 1);
+    EXPECT_EQ(out.info.layerCount, c.layers);
+    EXPECT_EQ(out.info.layers.size(), c.layers);
+    EXPECT_NEAR(out.info.maxZ, c.maxZ, 1e-4f);
+    EXPECT_EQ(out.info.emptyLayerFound, c.emptyLayer);
+    if (c.emptyLayer) {
+        EXPECT_DOUBLE_EQ(out.info.emptyLayerZ, 0.025);
+    }
+    if (c.layers == 0) {
+        EXPECT_EQ(out.info.volume, 0.0f);
+    }
+}
+
+const HeightCase kHeights[] = {
+    {"TopBelowHalfThicknessGivesNoLayers", {0, 0, 0}, {5, 5, 0.02f}, 1.0f, 0, 0.02f, false},
+    {"TallerThanThePrinterStopsAtItsHeight", {-5, -5, 0}, {5, 5, 200}, 1.0f, 3600, 180.0f, false},
+    {"StretchedBy1Point1", {-5, -5, 0}, {5, 5, 10}, 1.1f, 220, 11.0f, false},
+    {"NonPositiveStretchCountsAsOne", {-5, -5, 0}, {5, 5, 10}, 0.0f, 200, 10.0f, false},
+    {"LiftedModelLeavesTheFirstLayerEmpty", {-5, -5, 5}, {5, 5, 10}, 1.0f, 200, 10.0f, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SliceHeights, ::testing::ValuesIn(kHeights),
+                         [](const ::testing::TestParamInfo<HeightCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SliceWorker, StretchedModelIsCutInTheStretchedFrame)
+{
+    add(box({-5, -5, 0}, {5, 5, 10}));
+    Profile p = plainProfile();
+    p.offsetZ = 1.1f;
+    const Outcome out = slice(p);
+    ASSERT_EQ(out.finished, 1);
+    EXPECT_NEAR(out.info.volume, 1.1f, 5e-4f);
+}
+
+struct RefusalCase
+{
+    const char* name;
+    double thickness;
+    OrvoPrinterProperty printer;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+OrvoPrinterProperty printer(int width, int height, int z, float pixel)
+{
+    OrvoPrinterProperty p;
+    p.type = QStringLiteral("TOLK");
+    p.width = width;
+    p.height = height;
+    p.z = z;
+    p.pixelSize = pixel;
+    return p;
+}
+
+class SliceRefusal : public SliceWorker, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(SliceRefusal, RefusesBeforeSlicing)
+{
+    const RefusalCase& c = GetParam();
+    const OrvoPrinterProperty record = c.printer;
+    makeWorker([record](const QString&) { return record; });
+    add(box({-5, -5, 0}, {5, 5, 10}));
+    const Outcome out = slice(plainProfile(c.thickness));
+    EXPECT_EQ(out.finished, 0);
+    ASSERT_EQ(out.failed, 1);
+    EXPECT_EQ(out.code, OrvoSliceWoker::InvalidSettings);
+    // The worker is still good for a sound request.
+    makeWorker();
+    const Outcome next = slice(plainProfile());
+    EXPECT_EQ(next.finished, 1);
+}
+
+const OrvoPrinterProperty kTolk = printer(3840, 2400, 180, 50);
+
+const RefusalCase kRefusals[] = {
+    {"ZeroThickness", 0.0, kTolk},
+    {"NegativeThickness", -0.05, kTolk},
+    {"NaNThickness", std::numeric_limits<double>::quiet_NaN(), kTolk},
+    {"ThicknessTooSmallToMove", 1e-300, kTolk},
+    {"UnknownPrinterEmptyRecord", 0.05, OrvoPrinterProperty()},
+    {"ZeroWidth", 0.05, printer(0, 2400, 180, 50)},
+    {"ZeroHeight", 0.05, printer(3840, 0, 180, 50)},
+    {"ZeroBuildHeight", 0.05, printer(3840, 2400, 0, 50)},
+    {"ZeroPixelSize", 0.05, printer(3840, 2400, 180, 0)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SliceRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SliceWorker, CatalogueRecordOfAnUnknownTypeIsRefused)
+{
+    makeWorker([](const QString&) {
+        return OrvoPrinterConfigManager::instance()->getPrinterProperty(QStringLiteral("NO SUCH PRINTER"));
+    });
+    add(box({-5, -5, 0}, {5, 5, 10}));
+    const Outcome out = slice(plainProfile());
+    ASSERT_EQ(out.failed, 1);
+    EXPECT_EQ(out.code, OrvoSliceWoker::InvalidSettings);
+}
+
+TEST_F(SliceWorker, FileNameIsTheLastNameAnnounced)
+{
+    manager.addNameChangedListener(worker);
+    add(box({-5, -5, 0}, {5, 5, 1}));
+    manager.setSceneFileName(QStringLiteral("/jobs/first.oprj"));
+    manager.setSceneFileName(QStringLiteral("/jobs/second.oprj"));
+    const Outcome out = slice(plainProfile());
+    ASSERT_EQ(out.finished, 1);
+    EXPECT_TRUE(out.info.fileName.contains(QStringLiteral("second")));
+    // Kept for the next run.
+    EXPECT_EQ(slice(plainProfile()).info.fileName, out.info.fileName);
+}
+
+TEST_F(SliceWorker, CancelEndsTheRunWithFiveAndTheNextRunWorks)
+{
+    const auto model = add(box({-5, -5, 0}, {5, 5, 10}));
+    worker->cancelAfterCollecting = true;
+    const Outcome cancelled = slice(plainProfile());
+    EXPECT_EQ(cancelled.finished, 0);
+    ASSERT_EQ(cancelled.failed, 1);
+    EXPECT_EQ(cancelled.code, OrvoSliceWoker::Canceled);
+    worker->cancelAfterCollecting = false;
+    const Outcome next = slice(plainProfile());
+    EXPECT_EQ(next.finished, 1);
+    EXPECT_EQ(next.info.layerCount, 200);
+    // The mesh's own scratch marks are never left set.
+    auto* data = static_cast<OrvoModelData*>(model->getChild(0u).data());
+    for (const OrvoEdgeRecord& record : *data->getEdgeTopology())
+        ASSERT_EQ(record.visited, 0);
+}
+
+TEST_F(SliceWorker, CancelFromThisThreadStopsARunningSlice)
+{
+    add(bumpySphere(200, 400));
+    Outcome outcome;
+    QObject receiver;
+    QObject::connect(worker, &OrvoSliceWoker::sliceWorkFinished, &receiver, [&](const SliceInfo&) {
+        ++outcome.finished;
+    });
+    QObject::connect(worker, &OrvoSliceWoker::sliceWorkFailed, &receiver, [&](int code) {
+        ++outcome.failed;
+        outcome.code = code;
+    });
+    QMetaObject::invokeMethod(worker, "onSlicingModel", Qt::QueuedConnection, Q_ARG(Profile, plainProfile()));
+    // A run clears the flag when it starts, so keep raising it until the answer comes.
+    QElapsedTimer clock;
+    clock.start();
+    while (outcome.finished + outcome.failed == 0 && clock.elapsed() < 60000) {
+        worker->cancel();
+        QTest::qWait(1);
+    }
+    QMetaObject::invokeMethod(worker, [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(outcome.finished, 0);
+    ASSERT_EQ(outcome.failed, 1);
+    EXPECT_EQ(outcome.code, OrvoSliceWoker::Canceled);
+    const Outcome next = slice(plainProfile(0.5));
+    EXPECT_EQ(next.finished, 1);
+    EXPECT_EQ(next.failed, 0);
+}
+
+TEST_F(SliceWorker, CancelBeforeARunIsCleared)
+{
+    add(box({-5, -5, 0}, {5, 5, 10}));
+    worker->cancel();
+    EXPECT_EQ(slice(plainProfile()).finished, 1);
+}
+
+TEST_F(SliceWorker, FreeSpaceIsAskedAtTheTemporaryFolder)
+{
+    QString asked;
+    worker->setFreeSpaceQuery([&asked](const QString& path) {
+        asked = path;
+        return quint64(39);
+    });
+    // 2^20 half-edges need 40 MiB.
+    add(bumpySphere(300, 600));
+    const Outcome out = slice(plainProfile(0.5));
+    ASSERT_EQ(out.failed, 1);
+    EXPECT_EQ(out.code, OrvoSliceWoker::NotEnoughDiskSpace);
+    EXPECT_EQ(asked, getDir(QStringLiteral("CREATE_DIR")));
+    EXPECT_EQ(OrvoSliceWoker::requiredFreeSpaceMB(1048575), 0u);
+    EXPECT_EQ(OrvoSliceWoker::requiredFreeSpaceMB(1048576), 40u);
+}
+
+// Signed area of the section at z straight from the triangles.
+double bruteForceArea(const IndexedMesh& mesh, double z)
+{
+    double area = 0.0;
+    for (const auto& t : mesh.triangles()) {
+        QList<QPointF> points;
+        for (int k = 0; k < 3; ++k) {
+            const QVector3D& a = t[std::size_t(k)];
+            const QVector3D& b = t[std::size_t((k + 1) % 3)];
+            const double lo = std::min(a.z(), b.z());
+            const double hi = std::max(a.z(), b.z());
+            if (!(lo <= z && z < hi))
+                continue;
+            const double s = (z - a.z()) / (double(b.z()) - a.z());
+            points.append(QPointF(a.x() + (b.x() - a.x()) * s, a.y() + (b.y() - a.y()) * s));
+        }
+        if (points.size() != 2)
+            continue;
+        const QVector3D n = QVector3D::crossProduct(t[1] - t[0], t[2] - t[0]);
+        QPointF p = points[0];
+        QPointF q = points[1];
+        // Along the section the solid lies on the left.
+        if ((q.x() - p.x()) * -n.y() + (q.y() - p.y()) * n.x() < 0)
+            std::swap(p, q);
+        area += 0.5 * (p.x() * q.y() - q.x() * p.y());
+    }
+    return area;
+}
+
+struct AreaCase
+{
+    const char* name;
+    std::function<IndexedMesh()> mesh;
+};
+
+void PrintTo(const AreaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SliceAreas : public SliceWorker, public ::testing::WithParamInterface<AreaCase>
+{
+};
+
+TEST_P(SliceAreas, NetAreaPerLayerMatchesATriangleCut)
+{
+    IndexedMesh mesh = GetParam().mesh();
+    mesh.dropToTray();
+    add(mesh);
+    const double thickness = 0.1;
+    const Outcome out = slice(plainProfile(thickness));
+    ASSERT_EQ(out.finished, 1);
+    double volume = 0.0;
+    for (int i = 0; i < out.info.layerCount; ++i) {
+        const double z = thickness / 2 + i * thickness;
+        const double expected = bruteForceArea(mesh, z);
+        volume += expected * thickness;
+        // Cut points within 0.03 mm of each other merge, so grazing layers lose a sliver.
+        EXPECT_NEAR(layerArea(out.info.layers[i]), expected, 0.05 + 1e-3 * expected) << "layer " << i;
+    }
+    EXPECT_NEAR(out.info.volume, volume / 1000.0, 1e-3 * volume / 1000.0);
+}
+
+const AreaCase kAreas[] = {
+    {"BumpySphere", [] { return bumpySphere(90, 120); }},
+    {"Torus", [] { return torus(20, 5, 90, 40); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SliceAreas, ::testing::ValuesIn(kAreas),
+                         [](const ::testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.name); });
+
+// A column under the model, handed in the way the support nodes will be.
+OrvoSliceCutEntry column(float half, float top)
+{
+    return entry(box({-half, -half, 0}, {half, half, top}));
+}
+
+TEST_F(SliceWorker, SupportContoursFollowTheModelsAndAreNeverEroded)
+{
+    add(box({-5, -5, 2}, {5, 5, 4}), OrvoModelInstance::MirrorX);
+    worker->extraSupports = {column(1, 2.2f), column(0.5f, 100.0f)};
+    Profile p = plainProfile();
+    p.shrinkOut = 0.1;
+    p.shrinkOutBottom = 0.1;
+    const Outcome out = slice(p);
+    ASSERT_EQ(out.finished, 1);
+    ASSERT_EQ(out.info.layerCount, 80);
+    // Under the model: the two columns only, at their full size.
+    const LayerContours& low = out.info.layers[10];
+    ASSERT_EQ(low.size(), 2);
+    EXPECT_NEAR(low[0].boundingRect().width(), 2.0, 1e-5);
+    EXPECT_NEAR(low[1].boundingRect().width(), 1.0, 1e-5);
+    // Where both meet: the eroded model first, then the columns.
+    const LayerContours& both = out.info.layers[42];
+    ASSERT_EQ(both.size(), 3);
+    EXPECT_NEAR(both[0].boundingRect().width(), 9.8, 1e-5);
+    EXPECT_NEAR(both[1].boundingRect().width(), 2.0, 1e-5);
+    EXPECT_NEAR(both[2].boundingRect().width(), 1.0, 1e-5);
+    for (const QPolygonF& polygon : both)
+        EXPECT_GT(OrvoLayerFilter::signedArea(polygon), 0.0f);
+    EXPECT_FALSE(out.info.emptyLayerFound);
+    // Volume: the model's eroded section plus both columns.
+    const double expected = (9.8 * 9.8 * 2.0 + 4.0 * 2.2 + 1.0 * 4.0) / 1000.0;
+    EXPECT_NEAR(out.info.volume, expected, 2e-3);
+}
+
+TEST_F(SliceWorker, SupportAboveTheLastLayerAddsNothing)
+{
+    add(box({-5, -5, 0}, {5, 5, 4}));
+    OrvoSliceCutEntry high = entry(box({-1, -1, 30}, {1, 1, 40}));
+    worker->extraSupports = {high};
+    const Outcome out = slice(plainProfile());
+    ASSERT_EQ(out.finished, 1);
+    ASSERT_EQ(out.info.layerCount, 80);
+    for (const LayerContours& layer : out.info.layers)
+        ASSERT_EQ(layer.size(), 1);
+}
+
+TEST_F(SliceWorker, HiddenModelsAreNotSliced)
+{
+    auto low = add(box({-5, -5, 0}, {5, 5, 4}));
+    auto record = manager.recordOf(low.data());
+    add(box({10, -5, 0}, {20, 5, 4}));
+    manager.hideInstances({record});
+    const Outcome out = slice(plainProfile());
+    ASSERT_EQ(out.finished, 1);
+    EXPECT_NEAR(out.info.volume, 0.4f, 1e-3f);
+}
+
+}  // namespace
