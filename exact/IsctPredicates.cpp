@@ -46,7 +46,7 @@ struct FilterSigns
             unsure = true;
             return false;
         }
-        return s.value < 0;
+        return s.value() < 0;
     }
     int verdict() const { return unsure ? 0 : -1; }
 };
@@ -92,6 +92,12 @@ auto tripleCommonPoint(const Planes& planes)
 
 }  // namespace
 
+// The plane's value at a point: its side of the plane, up to one common sign.
+BoundedDouble side(const Filtered& plane, const Filtered& p)
+{
+    return plane.c[0] * p.c[0] + plane.c[1] * p.c[1] + plane.c[2] * p.c[2] + plane.c[3] * p.c[3];
+}
+
 int filterTriEdgeIsct(const TriEdgeQuery& q)
 {
     const Filtered t[3] = {filterPoint(q.tri[0]), filterPoint(q.tri[1]), filterPoint(q.tri[2])};
@@ -101,11 +107,21 @@ int filterTriEdgeIsct(const TriEdgeQuery& q)
     Filtered P = meet(E, T);
     if (!P.c[3].certain(kTriEdgeWeightFactor))
         return 0;
-    if (P.c[3].value < 0)
+    // With a certain weight, the ends' sides of the plane settle s1 and s2
+    // more cheaply: both strictly on one side puts P outside the segment
+    // (one of them negative), strictly opposite sides inside (both positive).
+    // Their rounding depth is below the weight's, so its factor covers them.
+    const Filtered plane = dual(T);
+    const BoundedDouble d0 = side(plane, e[0]), d1 = side(plane, e[1]);
+    const bool sidesCertain = d0.certain(kTriEdgeWeightFactor) && d1.certain(kTriEdgeWeightFactor);
+    if (sidesCertain && (d0.value() < 0) == (d1.value() < 0))
+        return 1;
+    if (P.c[3].value() < 0)
         P = negated(P);
     FilterSigns signs;
-    if (signs.negative(inner(E, join(P, e[1])), kTriEdgeSegmentFactor)
-        || signs.negative(inner(E, join(e[0], P)), kTriEdgeSegmentFactor)
+    if ((!sidesCertain
+         && (signs.negative(inner(E, join(P, e[1])), kTriEdgeSegmentFactor)
+             || signs.negative(inner(E, join(e[0], P)), kTriEdgeSegmentFactor)))
         || signs.negative(inner(T, join(join(P, t[1]), t[2])), kTriEdgeTriangleFactor)
         || signs.negative(inner(T, join(join(t[0], P), t[2])), kTriEdgeTriangleFactor)
         || signs.negative(inner(T, join(join(t[0], t[1]), P)), kTriEdgeTriangleFactor))
@@ -146,7 +162,7 @@ int filterTriTriTriIsct(const TriTriTriQuery& q)
     Filtered P = tripleCommonPoint(planes);
     if (!P.c[3].certain(kTriTriTriWeightFactor))
         return 0;
-    if (P.c[3].value < 0)
+    if (P.c[3].value() < 0)
         P = negated(P);
     FilterSigns signs;
     for (int k = 0; k < 3; ++k) {

@@ -30,11 +30,9 @@ double quantise(double v)
     return double(std::int32_t(scaled)) * quantUnit;
 }
 
-std::int32_t gridCoordinate(double v)
+void gridCoordinateOutOfRange(int line)
 {
-    const double scaled = v * quantScale;
-    EXACT_ENSURE(std::fabs(scaled) < kGridCoordinateLimit);
-    return std::int32_t(scaled);
+    ensureFailed("exact/Quantisation.h", line, "std::fabs(scaled) < kGridCoordinateLimit");
 }
 
 }  // namespace exact

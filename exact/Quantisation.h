@@ -24,8 +24,16 @@ void setQuantisation(double maxMagnitude);
 // quantUnit.
 double quantise(double v);
 
+[[noreturn]] void gridCoordinateOutOfRange(int line);
+
 // v × quantScale truncated toward zero; an ExactInternalError unless its
 // magnitude is below kGridCoordinateLimit.
-std::int32_t gridCoordinate(double v);
+inline std::int32_t gridCoordinate(double v)
+{
+    const double scaled = v * quantScale;
+    if (!(scaled < kGridCoordinateLimit && scaled > -kGridCoordinateLimit))
+        gridCoordinateOutOfRange(__LINE__);
+    return std::int32_t(scaled);
+}
 
 }  // namespace exact

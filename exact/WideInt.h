@@ -78,22 +78,32 @@ WideInt<N + 1> addWiden(const WideInt<N>& a, const WideInt<N>& b)
 
 // The low K limbs of a × b: GMP's unsigned product of the limb strings,
 // corrected for the signs by subtracting each operand shifted past the
-// other when that other is negative.
+// other when that other is negative. A full-width product is formed in the
+// result itself, a truncated one in a buffer of its own.
 template <int K, int N, int M>
 WideInt<K> mulTrunc(const WideInt<N>& a, const WideInt<M>& b)
 {
     static_assert(K <= N + M, "a product has at most N + M limbs");
-    mp_limb_t product[N + M];
-    if constexpr (N == M)
+    WideInt<K> r;
+    mp_limb_t buffer[K == N + M ? 1 : N + M];
+    mp_limb_t* product = K == N + M ? r.limb : buffer;
+    if constexpr (M == 1)
+        product[N] = mpn_mul_1(product, a.limb, N, b.limb[0]);
+    else if constexpr (N == 1)
+        product[M] = mpn_mul_1(product, b.limb, M, a.limb[0]);
+    else if constexpr (N == M)
         mpn_mul_n(product, a.limb, b.limb, N);
     else if constexpr (N > M)
         mpn_mul(product, a.limb, N, b.limb, M);
     else
         mpn_mul(product, b.limb, M, a.limb, N);
-    mpn_submul_1(product + M, a.limb, N, mp_limb_t(isNegative(b)));
-    mpn_submul_1(product + N, b.limb, M, mp_limb_t(isNegative(a)));
-    WideInt<K> r;
-    mpn_copyi(r.limb, product, K);
+    // A subtraction with multiplier 0 changes nothing, so it is skipped.
+    if (isNegative(b))
+        mpn_submul_1(product + M, a.limb, N, 1);
+    if (isNegative(a))
+        mpn_submul_1(product + N, b.limb, M, 1);
+    if constexpr (K != N + M)
+        mpn_copyi(r.limb, product, K);
     return r;
 }
 

@@ -3,7 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -38,6 +38,13 @@ void writeAll(int fd, const void* data, std::size_t size)
     }
 }
 
+double cpuSeconds()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
 }  // namespace
 
 ChildFigures measureInChild(const std::function<void(const std::function<void()>& lap)>& work)
@@ -53,10 +60,10 @@ ChildFigures measureInChild(const std::function<void(const std::function<void()>
         std::ofstream("/proc/self/clear_refs") << "5";  // peak := current
         const double base = statusMiB("VmRSS:");
         std::vector<double> laps;
-        auto start = std::chrono::steady_clock::now();
+        double start = cpuSeconds();
         work([&] {
-            const auto now = std::chrono::steady_clock::now();
-            laps.push_back(std::chrono::duration<double>(now - start).count());
+            const double now = cpuSeconds();
+            laps.push_back(now - start);
             start = now;
         });
         const double peak = statusMiB("VmHWM:") - base;

@@ -316,9 +316,9 @@ void report(benchmark::State& state, const kestova::bench::ChildFigures& f)
         state.SkipWithError("child process failed");
         return;
     }
-    state.counters["build_s"] = f.seconds[0];
-    state.counters["delete_s"] = f.seconds[1];
-    state.counters["commit_s"] = f.seconds[2];
+    state.counters["build_cpu_s"] = f.seconds[0];
+    state.counters["delete_cpu_s"] = f.seconds[1];
+    state.counters["commit_cpu_s"] = f.seconds[2];
     state.counters["peak_MiB"] = f.peakMiB;
 }
 
