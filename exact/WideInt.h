@@ -54,7 +54,10 @@ template <int N>
 WideInt<N> add(const WideInt<N>& a, const WideInt<N>& b)
 {
     WideInt<N> r;
-    mpn_add_n(r.limb, a.limb, b.limb, N);
+    if constexpr (N == 1)
+        r.limb[0] = a.limb[0] + b.limb[0];  // one limb: no call for a machine add
+    else
+        mpn_add_n(r.limb, a.limb, b.limb, N);
     return r;
 }
 
@@ -85,6 +88,14 @@ WideInt<K> mulTrunc(const WideInt<N>& a, const WideInt<M>& b)
 {
     static_assert(K <= N + M, "a product has at most N + M limbs");
     WideInt<K> r;
+    if constexpr (N == 1 && M == 1) {
+        // One limb each: the machine's signed 128-bit product is the same value.
+        const __int128 p = __int128(std::int64_t(a.limb[0])) * std::int64_t(b.limb[0]);
+        r.limb[0] = mp_limb_t(p);
+        if constexpr (K == 2)
+            r.limb[1] = mp_limb_t((unsigned __int128)(p) >> 64);
+        return r;
+    }
     mp_limb_t buffer[K == N + M ? 1 : N + M];
     mp_limb_t* product = K == N + M ? r.limb : buffer;
     if constexpr (M == 1)
