@@ -2,6 +2,7 @@
 
 #include "registration/RegistrationError.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,21 @@ namespace {
 constexpr double kPi = 3.1415926536;
 constexpr float kSqrt3 = 1.732050808f;
 constexpr float kPiF = 3.14159265358979f;
+
+// Adds the lifetime of the scope to a phase total.
+class PhaseTimer
+{
+public:
+    explicit PhaseTimer(double &total) : m_total(total), m_start(std::chrono::steady_clock::now()) {}
+    ~PhaseTimer()
+    {
+        m_total += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    double &m_total;
+    std::chrono::steady_clock::time_point m_start;
+};
 
 void rodrigues(const float v[3], float t, float r[3][3])
 {
@@ -92,6 +108,7 @@ void GlobalIcp::buildGrid()
         y[i] = modelPoints[3 * std::size_t(i) + 1];
         z[i] = modelPoints[3 * std::size_t(i) + 2];
     }
+    PhaseTimer timer(m_stats.gridSeconds);
     distanceGrid.build(x.data(), y.data(), z.data(), modelCount);
 }
 
@@ -111,7 +128,10 @@ void GlobalIcp::initialize()
     m_icpMovedData.assign(3 * n, 0.0f);
     m_modelCopy.assign(modelPoints, modelPoints + 3 * std::size_t(modelCount));
     m_dataCopy.assign(dataPoints, dataPoints + 3 * n);
-    localIcp.build(m_modelCopy.data(), modelCount);
+    {
+        PhaseTimer timer(m_stats.treeSeconds);
+        localIcp.build(m_modelCopy.data(), modelCount);
+    }
     localIcp.errorDelta = float(double(mseThreshold) / 10000.0);
     bestRotationNode = initRotationNode;
     bestTranslationNode = initTranslationNode;
@@ -165,6 +185,7 @@ float GlobalIcp::gridError(const float *points) const
 
 float GlobalIcp::icp(DenseMatrix &r, DenseMatrix &t)
 {
+    PhaseTimer timer(m_stats.polishSeconds);
     localIcp.run(m_dataCopy.data(), dataCount, r, t, localIcp.maxIterations, localIcp.errorDelta);
     ++m_stats.refinements;
     m_stats.icpIterations += localIcp.lastIterations();
@@ -179,6 +200,7 @@ float GlobalIcp::icp(DenseMatrix &r, DenseMatrix &t)
 
 float GlobalIcp::innerBnB(const float *radii, TranslationNode *out)
 {
+    PhaseTimer timer(m_stats.boundSeconds);
     float best = bestError;
     TranslationQueue queue;
     queue.push(initTranslationNode);

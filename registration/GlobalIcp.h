@@ -53,6 +53,11 @@ public:
         int refinements = 0;
         std::int64_t icpIterations = 0;
         StopReason stopReason = StopReason::None;
+        // Wall time of the phases, in seconds.
+        double gridSeconds = 0.0;
+        double treeSeconds = 0.0;
+        double boundSeconds = 0.0;
+        double polishSeconds = 0.0;
     };
 
     GlobalIcp();
