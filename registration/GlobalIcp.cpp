@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ps {
 
@@ -251,6 +252,17 @@ float GlobalIcp::innerBnB(const float *radii, TranslationNode *out)
     return best;
 }
 
+void GlobalIcp::polishBest()
+{
+    DenseMatrix r = bestR, t = bestT;
+    const float e = icp(r, t);
+    if (e < bestError) {
+        bestError = e;
+        bestR = std::move(r);
+        bestT = std::move(t);
+    }
+}
+
 void GlobalIcp::rotateData(const float r[3][3])
 {
     for (int i = 0; i < dataCount; ++i) {
@@ -293,13 +305,7 @@ void GlobalIcp::evaluateRotationChild(RotationQueue &queue, const RotationNode &
                 bestR(i, j) = r[i][j];
             bestT(i, 0) = translation.corner[i] + translation.width * 0.5f;
         }
-        DenseMatrix rr = bestR, tt = bestT;
-        const float e = icp(rr, tt);
-        if (e < bestError) {
-            bestError = e;
-            bestR = rr;
-            bestT = tt;
-        }
+        polishBest();
         pruneQueue(queue);
     }
     const float lower = innerBnB(rotationRadii(child.level).data(), nullptr);
@@ -313,13 +319,7 @@ void GlobalIcp::evaluateRotationChild(RotationQueue &queue, const RotationNode &
 float GlobalIcp::outerBnB()
 {
     bestError = gridError(dataPoints);
-    DenseMatrix r0 = bestR, t0 = bestT;
-    const float e = icp(r0, t0);
-    if (e < bestError) {
-        bestError = e;
-        bestR = r0;
-        bestT = t0;
-    }
+    polishBest();
     RotationQueue queue;
     queue.push(initRotationNode);
     m_stats.stopReason = StopReason::QueueEmpty;

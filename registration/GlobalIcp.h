@@ -111,6 +111,8 @@ private:
     float outerBnB();
     float innerBnB(const float *radii, TranslationNode *out);
     float icp(DenseMatrix &r, DenseMatrix &t);
+    // Refines the best motion and keeps the result when it measures better.
+    void polishBest();
     float gridError(const float *points) const;
     void evaluateRotationChild(RotationQueue &queue, const RotationNode &child);
     void pruneQueue(RotationQueue &queue) const;

@@ -118,18 +118,28 @@ std::vector<float> normalisedModel()
     return pts;
 }
 
+struct Columns
+{
+    std::vector<double> x, y, z;
+};
+
+Columns columnsOf(const std::vector<float> &pts)
+{
+    Columns c;
+    for (std::size_t i = 0; i < pts.size(); i += 3) {
+        c.x.push_back(pts[i]);
+        c.y.push_back(pts[i + 1]);
+        c.z.push_back(pts[i + 2]);
+    }
+    return c;
+}
+
 void BM_GridBuild50(benchmark::State &state)
 {
-    const std::vector<float> pts = normalisedModel();
-    std::vector<double> x, y, z;
-    for (std::size_t i = 0; i < pts.size(); i += 3) {
-        x.push_back(pts[i]);
-        y.push_back(pts[i + 1]);
-        z.push_back(pts[i + 2]);
-    }
+    const Columns c = columnsOf(normalisedModel());
     ps::DistanceTransform3D grid;
     for (auto _ : state)
-        grid.build(x.data(), y.data(), z.data(), int(x.size()));
+        grid.build(c.x.data(), c.y.data(), c.z.data(), int(c.x.size()));
 }
 BENCHMARK(BM_GridBuild50)->Unit(benchmark::kMillisecond);
 
@@ -212,15 +222,9 @@ BENCHMARK(BM_IcpIteration800)->Unit(benchmark::kMicrosecond);
 // Reference for a bound evaluation: 800 bare grid lookups.
 void BM_GridLookups800(benchmark::State &state)
 {
-    const std::vector<float> pts = normalisedModel();
-    std::vector<double> x, y, z;
-    for (std::size_t i = 0; i < pts.size(); i += 3) {
-        x.push_back(pts[i]);
-        y.push_back(pts[i + 1]);
-        z.push_back(pts[i + 2]);
-    }
+    const Columns c = columnsOf(normalisedModel());
     ps::DistanceTransform3D grid;
-    grid.build(x.data(), y.data(), z.data(), int(x.size()));
+    grid.build(c.x.data(), c.y.data(), c.z.data(), int(c.x.size()));
     const std::vector<float> sample = movedSample();
     for (auto _ : state) {
         float sum = 0;
