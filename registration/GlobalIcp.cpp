@@ -205,11 +205,20 @@ float GlobalIcp::innerBnB(const float *radii, TranslationNode *out)
     float best = bestError;
     TranslationQueue queue;
     queue.push(initTranslationNode);
+    int expanded = 0;
     while (!queue.empty()) {
         const TranslationNode node = queue.top();
-        queue.pop();
         if (sseThreshold > best - node.lowerBound)
             break;
+        if (++expanded > kInnerNodeBudget) {
+            // A poor fit can need millions of translation cubes before the
+            // bounds meet. Stop with values that stay valid: the best error
+            // reached is an upper bound, and the smallest lower bound left
+            // in the queue is a lower bound of the relaxed problem.
+            ++m_stats.innerBudgetHits;
+            return radii ? std::min(best, node.lowerBound) : best;
+        }
+        queue.pop();
         const float w = node.width * 0.5f;
         const float u = float(double(w) * 0.866025404);
         for (int j = 0; j < 8; ++j) {

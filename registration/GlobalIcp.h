@@ -52,6 +52,7 @@ public:
         std::int64_t boundEvaluations = 0;
         int refinements = 0;
         std::int64_t icpIterations = 0;
+        int innerBudgetHits = 0;
         StopReason stopReason = StopReason::None;
         // Wall time of the phases, in seconds.
         double gridSeconds = 0.0;
@@ -59,6 +60,10 @@ public:
         double boundSeconds = 0.0;
         double polishSeconds = 0.0;
     };
+
+    // Translation cubes one inner search may subdivide; ordinary fits need a
+    // few dozen.
+    static constexpr int kInnerNodeBudget = 1024;
 
     GlobalIcp();
 

@@ -61,6 +61,7 @@ void reportStatistics(benchmark::State &state, const ps::PointSetRegistration &r
     state.counters["expansions"] = s.expansions;
     state.counters["icp_iterations"] = double(s.icpIterations);
     state.counters["refinements"] = s.refinements;
+    state.counters["inner_budget_hits"] = s.innerBudgetHits;
     state.counters["grid_ms"] = s.gridSeconds * 1e3;
     state.counters["tree_ms"] = s.treeSeconds * 1e3;
     state.counters["bounds_ms"] = s.boundSeconds * 1e3;

@@ -145,6 +145,21 @@ TEST(GlobalIcp, RadiusTableExtendsPastItsTwentyLevelsByTheSameFormula)
     EXPECT_EQ(g.rotationRadii(24).size(), 0u) << "work arrays are released after a run";
 }
 
+// Two data points far from a two-point model: without a budget the inner
+// searches subdivide translation cubes by the million before their bounds meet.
+TEST(GlobalIcp, PoorFitsStayWithinTheInnerSearchBudget)
+{
+    const std::vector<float> model = {0.0f, 0.0f, 0.0f, 0.0f, 0.9f, 0.0f};
+    const std::vector<float> data = {0.9f, 0.0f, 0.9f, -0.9f, 0.0f, -0.9f};
+    GlobalIcp g;
+    configure(g, model, data);
+    g.registerPoints();
+    EXPECT_GT(g.statistics().innerBudgetHits, 0);
+    EXPECT_LE(g.statistics().boundEvaluations,
+              std::int64_t(8) * GlobalIcp::kInnerNodeBudget * (16 * g.maxRotationExpansions + 1));
+    EXPECT_TRUE(std::isfinite(g.bestError));
+}
+
 TEST(GlobalIcp, RefusesThresholdsThatCannotEndTheSearch)
 {
     const std::vector<float> model = cloud(50, 4);
