@@ -1,0 +1,46 @@
+#pragma once
+
+#include "registration/DenseMatrix.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ps {
+
+// Iterative closest point refinement of a rotation and translation against
+// a k-d tree over the model points.
+class LocalIcp
+{
+public:
+    LocalIcp();
+    ~LocalIcp();
+    LocalIcp(const LocalIcp &) = delete;
+    LocalIcp &operator=(const LocalIcp &) = delete;
+
+    std::int64_t maxIterations = 10000;
+    float errorDelta = 1e-6f;
+
+    // points: count float triples. Throws RegistrationError for no points.
+    void build(const float *points, int count);
+
+    // Refines r (3 x 3) and t (3 x 1) in place; returns the error of the last
+    // correspondence step, or -1 when no iteration ran. Stops once the error
+    // stops falling by count * delta, or reaches 0.
+    float run(const float *data, int count, DenseMatrix &r, DenseMatrix &t,
+              std::int64_t iterationLimit, float delta);
+
+    // Iterations carried out by the last run.
+    std::int64_t lastIterations() const { return m_lastIterations; }
+
+    // Index and squared distance of the model point nearest to p.
+    std::uint32_t nearest(const float p[3], float &squaredDistance) const;
+
+private:
+    struct Tree;
+    std::vector<float> m_model;
+    std::unique_ptr<Tree> m_tree;
+    std::int64_t m_lastIterations = 0;
+};
+
+} // namespace ps

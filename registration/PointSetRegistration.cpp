@@ -1,0 +1,138 @@
+#include "registration/PointSetRegistration.h"
+
+#include "registration/RegistrationError.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace ps {
+
+namespace {
+
+bool allFinite(const QList<QVector3D> &points)
+{
+    for (const QVector3D &p : points) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z()))
+            return false;
+    }
+    return true;
+}
+
+bool matrixFinite(const QMatrix4x4 &m)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (!std::isfinite(m(i, j)))
+                return false;
+    return true;
+}
+
+void checkInput(const QList<QVector3D> &model, const QList<QVector3D> &data)
+{
+    if (model.isEmpty() || data.isEmpty())
+        throw RegistrationError("Empty inputs for tavrelration. Stop.");
+    if (model.size() > std::numeric_limits<int>::max() || data.size() > std::numeric_limits<int>::max())
+        throw RegistrationError("ERROR: Too many points for a registration");
+    if (!allFinite(model) || !allFinite(data))
+        throw RegistrationError("ERROR: Registration points must be finite");
+}
+
+} // namespace
+
+PointSetRegistration::Box PointSetRegistration::sampledBox(const QList<QVector3D> &points)
+{
+    const qsizetype count = points.size();
+    const qsizetype taken = count >= kBoxSample ? kBoxSample : count;
+    const qsizetype stride = count >= kBoxSample ? count / kBoxSample : 1;
+    Box box{points[0], points[0]};
+    for (qsizetype k = 1; k < taken; ++k) {
+        const QVector3D &p = points[k * stride];
+        for (int a = 0; a < 3; ++a) {
+            box.lo[a] = std::min(box.lo[a], p[a]);
+            box.hi[a] = std::max(box.hi[a], p[a]);
+        }
+    }
+    return box;
+}
+
+QList<qsizetype> PointSetRegistration::dataSampleIndices(qsizetype count)
+{
+    const qsizetype n = count <= kDataSample ? count : kDataSample;
+    QList<qsizetype> indices;
+    if (n == 0)
+        return indices;
+    const qsizetype stride = count / n;
+    indices.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        indices.append(i * stride);
+    return indices;
+}
+
+void PointSetRegistration::run(QMatrix4x4 &out, const QList<QVector3D> &model, const QList<QVector3D> &data)
+{
+    checkInput(model, data);
+    const Box modelBox = sampledBox(model);
+    const Box dataBox = sampledBox(data);
+    const QVector3D t0 = (modelBox.hi + modelBox.lo) * 0.5f - (dataBox.hi + dataBox.lo) * 0.5f;
+    QMatrix4x4 result = out;
+    result.translate(t0);
+
+    QVector3D lo, hi;
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = std::min(modelBox.lo[a], dataBox.lo[a] + t0[a]);
+        hi[a] = std::max(modelBox.hi[a], dataBox.hi[a] + t0[a]);
+    }
+    const QVector3D g = (hi + lo) * 0.5f;
+    const QVector3D extent = hi - lo;
+    const float d = std::max(std::max(extent.z(), extent.y()), extent.x());
+    const float h = d * 0.5f;
+    const float f = 1.0f / h;
+    if (!(d > 0.0f) || !std::isfinite(d) || !std::isfinite(f))
+        throw RegistrationError("ERROR: The point sets have no extent");
+
+    GlobalIcp search;
+    search.setRotationDomain(3.1415f);
+    search.setTranslationDomain(0.25f);
+    search.setDistanceTransformSize(50);
+    search.mseThreshold = 0.001f;
+    search.maxRotationExpansions = maxRotationExpansions;
+
+    const int modelCount = int(model.size());
+    std::vector<float> modelPoints(3 * std::size_t(modelCount));
+    for (int i = 0; i < modelCount; ++i)
+        for (int a = 0; a < 3; ++a)
+            modelPoints[3 * std::size_t(i) + a] = (model[i][a] - g[a]) * f;
+
+    const QList<qsizetype> sample = dataSampleIndices(data.size());
+    std::vector<float> dataPoints(3 * std::size_t(sample.size()));
+    for (qsizetype i = 0; i < sample.size(); ++i)
+        for (int a = 0; a < 3; ++a)
+            dataPoints[3 * std::size_t(i) + a] = ((data[sample[i]][a] + t0[a]) - g[a]) * f;
+
+    search.modelCount = modelCount;
+    search.modelPoints = modelPoints.data();
+    search.dataCount = int(sample.size());
+    search.dataPoints = dataPoints.data();
+    search.registerPoints();
+    m_stats = search.statistics();
+
+    QMatrix4x4 m;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            m(i, j) = float(search.bestR(i, j));
+        m(i, 3) = float(search.bestT(i, 0));
+    }
+    QMatrix4x4 chain;
+    chain.translate(g);
+    chain.scale(h);
+    chain = chain * m;
+    chain.scale(f);
+    chain.translate(-g);
+    result = chain * result;
+    if (!matrixFinite(result))
+        throw RegistrationError("ERROR: The registration did not give a finite transform");
+    out = result;
+}
+
+} // namespace ps

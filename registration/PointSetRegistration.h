@@ -1,0 +1,42 @@
+#pragma once
+
+#include "registration/GlobalIcp.h"
+
+#include <QList>
+#include <QMatrix4x4>
+#include <QVector3D>
+
+namespace ps {
+
+// The preparation around the global search: box centring, normalisation into
+// a unit cube, data sampling, and the transform back to caller coordinates.
+class PointSetRegistration
+{
+public:
+    struct Box
+    {
+        QVector3D lo;
+        QVector3D hi;
+    };
+
+    static constexpr qsizetype kBoxSample = 1000;
+    static constexpr int kDataSample = 800;
+
+    int maxRotationExpansions = 100;
+
+    // out = chain * out * T(centring). Throws RegistrationError on input it
+    // cannot register; `out` changes only on success.
+    void run(QMatrix4x4 &out, const QList<QVector3D> &model, const QList<QVector3D> &data);
+
+    const GlobalIcp::Statistics &statistics() const { return m_stats; }
+
+    // Box of at most kBoxSample evenly strided points.
+    static Box sampledBox(const QList<QVector3D> &points);
+    // Indices of the data points the search uses.
+    static QList<qsizetype> dataSampleIndices(qsizetype count);
+
+private:
+    GlobalIcp::Statistics m_stats;
+};
+
+} // namespace ps

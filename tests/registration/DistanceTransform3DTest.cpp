@@ -1,0 +1,115 @@
+#include "registration/DistanceTransform3D.h"
+#include "registration/RegistrationError.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+using ps::DistanceTransform3D;
+
+namespace {
+
+DistanceTransform3D twoPointGrid()
+{
+    const double x[] = {0.0, 1.0}, y[] = {0.0, 0.0}, z[] = {0.0, 0.0};
+    DistanceTransform3D grid;
+    grid.size = 50;
+    grid.build(x, y, z, 2);
+    return grid;
+}
+
+} // namespace
+
+TEST(DistanceTransform3D, TwoPointsLayTheDocumentedCubeAndSeeds)
+{
+    const DistanceTransform3D grid = twoPointGrid();
+    EXPECT_DOUBLE_EQ(grid.xMin, -0.5);
+    EXPECT_DOUBLE_EQ(grid.xMax, 1.5);
+    EXPECT_DOUBLE_EQ(grid.yMin, -1.0);
+    EXPECT_DOUBLE_EQ(grid.zMax, 1.0);
+    EXPECT_DOUBLE_EQ(grid.scale, 25.0);
+    EXPECT_EQ(grid.cell(13, 25, 25).dist, 0.0f);
+    EXPECT_EQ(grid.cell(38, 25, 25).dist, 0.0f);
+    EXPECT_EQ(sizeof(ps::DistanceCell), 12u);
+    EXPECT_EQ(grid.byteSize(), 125000u * 12u);
+}
+
+TEST(DistanceTransform3D, LookupsInsideAndOutsideTheGrid)
+{
+    const DistanceTransform3D grid = twoPointGrid();
+    const struct
+    {
+        double x, y, z;
+        float expected;
+    } cases[] = {
+        {0.04, 0.0, 0.0, 0.04f},
+        {0.04, 0.04, 0.0, float(std::sqrt(2.0) / 25.0)},
+        {3.0, 0.0, 0.0, 2.0f},
+        {0.0, 0.0, 0.0, 0.0f},
+    };
+    for (const auto &c : cases)
+        EXPECT_FLOAT_EQ(grid.distance(c.x, c.y, c.z), c.expected) << c.x << ", " << c.y << ", " << c.z;
+    // Far queries stay defined and grow with the distance.
+    EXPECT_GT(grid.distance(1e12, 0, 0), 1000.0f);
+    EXPECT_TRUE(std::isfinite(grid.distance(-1e300, 1e300, 0)));
+}
+
+TEST(DistanceTransform3D, CellsStayWithinAQuarterCellOfTheirNearestSeed)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coord(-1.0, 1.0);
+    std::vector<double> x(60), y(60), z(60);
+    for (int i = 0; i < 60; ++i) {
+        x[i] = coord(rng);
+        y[i] = coord(rng) * 0.5;
+        z[i] = coord(rng) * 0.25;
+    }
+    DistanceTransform3D grid;
+    grid.size = 20;
+    grid.build(x.data(), y.data(), z.data(), 60);
+    std::vector<std::array<int, 3>> seeds;
+    for (int i = 0; i < 60; ++i)
+        seeds.push_back({int(std::trunc((x[i] - grid.xMin) * grid.scale + 0.5)),
+                         int(std::trunc((y[i] - grid.yMin) * grid.scale + 0.5)),
+                         int(std::trunc((z[i] - grid.zMin) * grid.scale + 0.5))});
+    for (int cz = 0; cz < 20; ++cz)
+        for (int cy = 0; cy < 20; ++cy)
+            for (int cx = 0; cx < 20; ++cx) {
+                double best = 1e9;
+                for (const auto &s : seeds)
+                    best = std::min(best, std::sqrt(double(s[0] - cx) * (s[0] - cx) + double(s[1] - cy) * (s[1] - cy)
+                                                    + double(s[2] - cz) * (s[2] - cz)));
+                const double cells = double(grid.cell(cx, cy, cz).dist) * grid.scale;
+                EXPECT_GE(cells, best - 1e-4);
+                EXPECT_LE(cells, best + 0.25);
+            }
+}
+
+TEST(DistanceTransform3D, RefusesInputItCannotGrid)
+{
+    const double one[] = {0.0}, two[] = {0.0, 1.0}, same[] = {2.0, 2.0};
+    const double nan[] = {0.0, std::numeric_limits<double>::quiet_NaN()};
+    const struct
+    {
+        const char *name;
+        int size;
+        const double *x;
+        int count;
+    } cases[] = {
+        {"no points", 50, two, 0},
+        {"size 0", 0, two, 2},
+        {"size 513", 513, two, 2},
+        {"one point", 50, one, 1},
+        {"coinciding points", 50, same, 2},
+        {"not a number", 50, nan, 2},
+    };
+    for (const auto &c : cases) {
+        DistanceTransform3D grid;
+        grid.size = c.size;
+        EXPECT_THROW(grid.build(c.x, c.x, c.x, c.count), ps::RegistrationError) << c.name;
+    }
+}

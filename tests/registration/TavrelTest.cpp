@@ -1,0 +1,253 @@
+#include "RegistrationTestHelpers.h"
+
+#include "registration/PointSetRegistration.h"
+#include "registration/RegistrationError.h"
+
+#include <tavrel/tavrel.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <thread>
+#include <vector>
+
+using regtest::MotionError;
+
+namespace {
+
+QMatrix4x4 marker()
+{
+    QMatrix4x4 m;
+    m.translate(1, 2, 3);
+    m.rotate(17, 0, 0, 1);
+    return m;
+}
+
+bool sameMatrix(const QMatrix4x4 &a, const QMatrix4x4 &b)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (a(i, j) != b(i, j))
+                return false;
+    return true;
+}
+
+struct Scan
+{
+    const char *name;
+    float degrees;
+    QVector3D axis;
+    enum Kind { ExactCopy, Noisy, PartialWithOutliers } kind;
+};
+
+void PrintTo(const Scan &s, std::ostream *os)
+{
+    *os << s.name;
+}
+
+const QList<QVector3D> &fixtureModel()
+{
+    static const QList<QVector3D> model = regtest::asymmetricBody(50000, 11);
+    return model;
+}
+
+QVector3D centreOf(const QList<QVector3D> &points)
+{
+    QVector3D sum;
+    for (const QVector3D &p : points)
+        sum += p;
+    return sum / float(points.size());
+}
+
+class TurnedScans : public ::testing::TestWithParam<Scan> {};
+
+} // namespace
+
+TEST(Tavrel, EmptyListsReportOnStandardOutputAndLeaveTheMatrix)
+{
+    const QList<QVector3D> some = {{0, 0, 0}, {1, 0, 0}};
+    for (const auto &lists : {std::make_pair(QList<QVector3D>(), some), std::make_pair(some, QList<QVector3D>())}) {
+        QMatrix4x4 m = marker();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(ps::tavrel(m, lists.first, lists.second));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Empty inputs for tavrelration. Stop.\n");
+        EXPECT_TRUE(sameMatrix(m, marker()));
+    }
+}
+
+// Input the search cannot use gives false and a line on stderr, never a NaN
+// transform, an endless search or an ended host.
+TEST(Tavrel, UnusableInputReturnsFalseWithTheMatrixUntouched)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const QList<QVector3D> body = regtest::asymmetricBody(500, 3);
+    const struct
+    {
+        const char *name;
+        QList<QVector3D> model;
+        QList<QVector3D> data;
+    } cases[] = {
+        {"model point not a number", {{0, 0, 0}, {nan, 1, 2}}, body},
+        {"infinite data point", body, {{inf, 0, 0}, {1, 1, 1}}},
+        {"all model points coincide", {{4, 4, 4}, {4, 4, 4}, {4, 4, 4}}, body},
+        {"single model point and single data point", {{1, 1, 1}}, {{1, 1, 1}}},
+    };
+    for (const auto &c : cases) {
+        QMatrix4x4 m = marker();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ps::tavrel(m, c.model, c.data)) << c.name;
+        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty()) << c.name;
+        EXPECT_TRUE(sameMatrix(m, marker())) << c.name;
+    }
+}
+
+TEST(Tavrel, TinyAndFlatSetsGiveAProperRotation)
+{
+    const struct
+    {
+        const char *name;
+        QList<QVector3D> model;
+        QList<QVector3D> data;
+    } cases[] = {
+        {"two model points", {{0, 0, 0}, {10, 0, 0}}, {{0, 0, 0}, {0, 10, 0}}},
+        {"three model points, one data point", {{0, 0, 0}, {10, 0, 0}, {0, 5, 0}}, {{3, 3, 3}}},
+        {"collinear sets", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {{0, 0, 5}, {0, 0, 7}, {0, 0, 9}}},
+        {"coplanar sets", {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}}, {{0, 0, 0}, {0, 4, 0}, {0, 0, 3}}},
+        {"coinciding data points", {{0, 0, 0}, {4, 0, 0}, {0, 3, 1}}, {{2, 2, 2}, {2, 2, 2}}},
+    };
+    for (const auto &c : cases) {
+        QMatrix4x4 m;
+        ASSERT_TRUE(ps::tavrel(m, c.model, c.data)) << c.name;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                EXPECT_TRUE(std::isfinite(m(i, j))) << c.name;
+        EXPECT_NEAR(regtest::rotationDeterminant(m), 1.0, 1e-5) << c.name;
+    }
+}
+
+TEST(Tavrel, BoxesAndDataSamplesUseTheDocumentedStrides)
+{
+    QList<QVector3D> points;
+    for (int i = 0; i < 2500; ++i)
+        points.append(QVector3D(float(i), 0, 0));
+    const ps::PointSetRegistration::Box box = ps::PointSetRegistration::sampledBox(points);
+    EXPECT_EQ(box.hi.x(), 1998.0f) << "1000 points of stride 2";
+    EXPECT_EQ(ps::PointSetRegistration::dataSampleIndices(1000).back(), 799);
+    EXPECT_EQ(ps::PointSetRegistration::dataSampleIndices(1600)[1], 2);
+    EXPECT_EQ(ps::PointSetRegistration::dataSampleIndices(1600).size(), 800);
+    EXPECT_EQ(ps::PointSetRegistration::dataSampleIndices(17).size(), 17);
+}
+
+TEST(Tavrel, CallerMatrixStandsBetweenTheRegistrationAndTheCentring)
+{
+    const QList<QVector3D> model = regtest::asymmetricBody(3000, 5);
+    const QList<QVector3D> data = regtest::moved(model, regtest::rigidMotion(40, {1, 1, 0}, {3, 2, 1}));
+    QMatrix4x4 plain;
+    ASSERT_TRUE(ps::tavrel(plain, model, data));
+    const QMatrix4x4 caller = marker();
+    QMatrix4x4 withCaller = caller;
+    ASSERT_TRUE(ps::tavrel(withCaller, model, data));
+    // plain = chain * T(c), withCaller = chain * caller * T(c).
+    QVector3D centring = (ps::PointSetRegistration::sampledBox(model).hi + ps::PointSetRegistration::sampledBox(model).lo) * 0.5f
+                       - (ps::PointSetRegistration::sampledBox(data).hi + ps::PointSetRegistration::sampledBox(data).lo) * 0.5f;
+    QMatrix4x4 t;
+    t.translate(centring);
+    const QMatrix4x4 chain = plain * t.inverted();
+    const QMatrix4x4 expected = chain * caller * t;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(withCaller(i, j), expected(i, j), 1e-3) << i << "," << j;
+}
+
+TEST(Tavrel, ConcurrentCallsMatchSequentialOnesBitForBit)
+{
+    const QList<QVector3D> model = regtest::asymmetricBody(5000, 8);
+    QList<QList<QVector3D>> scans;
+    for (int k = 0; k < 4; ++k)
+        scans.append(regtest::moved(model, regtest::rigidMotion(30.0f * float(k + 1), {1, 2, float(k)}, {1, 0, 2})));
+    std::vector<QMatrix4x4> sequential(4), parallel(4);
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(ps::tavrel(sequential[k], model, scans[k]));
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 4; ++k)
+        threads.emplace_back([&, k] { ps::tavrel(parallel[k], model, scans[k]); });
+    for (std::thread &t : threads)
+        t.join();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(sameMatrix(sequential[k], parallel[k])) << k;
+}
+
+TEST_P(TurnedScans, RecoversTheTurn)
+{
+    const Scan scan = GetParam();
+    const QList<QVector3D> &model = fixtureModel();
+    const QMatrix4x4 truth = regtest::rigidMotion(scan.degrees, scan.axis, {4.0f, -3.0f, 2.0f});
+    QList<QVector3D> data = regtest::moved(model, truth.inverted());
+    if (scan.kind != Scan::ExactCopy)
+        data = regtest::withNoise(data, 0.05f, 21);
+    if (scan.kind == Scan::PartialWithOutliers)
+        data = regtest::partialWithOutliers(data, 0.75f, 0.02f, 22);
+
+    // The fixture must leave the true offset inside the search's translation
+    // cube once the boxes are centred.
+    const ps::PointSetRegistration::Box mb = ps::PointSetRegistration::sampledBox(model);
+    const ps::PointSetRegistration::Box db = ps::PointSetRegistration::sampledBox(data);
+    const QVector3D shift = (mb.hi + mb.lo) * 0.5f - (db.hi + db.lo) * 0.5f;
+    QMatrix4x4 centred;
+    centred.translate(shift);
+    const QMatrix4x4 residual = truth * centred.inverted();
+    float half = 0;
+    for (int a = 0; a < 3; ++a)
+        half = std::max(half, std::max(mb.hi[a], db.hi[a] + shift[a]) - std::min(mb.lo[a], db.lo[a] + shift[a]));
+    half *= 0.5f;
+    const QVector3D c = (mb.hi + mb.lo) * 0.5f;
+    ASSERT_LT((residual.map(c) - c).length() / half, 0.25f * std::sqrt(3.0f));
+
+    QMatrix4x4 found;
+    ASSERT_TRUE(ps::tavrel(found, model, data));
+    const MotionError e = regtest::motionError(found, truth, centreOf(model));
+    const bool outliers = scan.kind == Scan::PartialWithOutliers;
+    EXPECT_LE(e.degrees, outliers ? 1.0 : 0.1);
+    EXPECT_LE(e.millimetres, outliers ? 0.3 : 0.05);
+}
+
+TEST(Tavrel, LargeTurnsNeedTheGlobalSearch)
+{
+    const Scan scans[] = {{"125", 125, {0.2f, 1, 0.5f}, Scan::ExactCopy},
+                          {"150", 150, {1, 2, 3}, Scan::ExactCopy},
+                          {"170", 170, {-0.4f, 0.3f, 1}, Scan::ExactCopy},
+                          {"180", 180, {0.6f, -1, 0.3f}, Scan::ExactCopy}};
+    const QList<QVector3D> &model = fixtureModel();
+    for (const Scan &scan : scans) {
+        const QMatrix4x4 truth = regtest::rigidMotion(scan.degrees, scan.axis, {4.0f, -3.0f, 2.0f});
+        const QList<QVector3D> data = regtest::moved(model, truth.inverted());
+        ps::PointSetRegistration local;
+        local.maxRotationExpansions = 0;
+        QMatrix4x4 found;
+        local.run(found, model, data);
+        const MotionError e = regtest::motionError(found, truth, centreOf(model));
+        EXPECT_GT(e.degrees, 1.0) << scan.name << ": local refinement alone should not find a large turn";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tavrel, TurnedScans,
+    ::testing::Values(Scan{"Turn30ExactCopy", 30, {1, 0.3f, 0.2f}, Scan::ExactCopy},
+                      Scan{"Turn125ExactCopy", 125, {0.2f, 1, 0.5f}, Scan::ExactCopy},
+                      Scan{"Turn150ExactCopy", 150, {1, 2, 3}, Scan::ExactCopy},
+                      Scan{"Turn170ExactCopy", 170, {-0.4f, 0.3f, 1}, Scan::ExactCopy},
+                      Scan{"Turn180ExactCopy", 180, {0.6f, -1, 0.3f}, Scan::ExactCopy},
+                      Scan{"Turn30Noisy", 30, {1, 0.3f, 0.2f}, Scan::Noisy},
+                      Scan{"Turn125Noisy", 125, {0.2f, 1, 0.5f}, Scan::Noisy},
+                      Scan{"Turn150Noisy", 150, {1, 2, 3}, Scan::Noisy},
+                      Scan{"Turn170Noisy", 170, {-0.4f, 0.3f, 1}, Scan::Noisy},
+                      Scan{"Turn180Noisy", 180, {0.6f, -1, 0.3f}, Scan::Noisy},
+                      Scan{"Turn30PartialWithOutliers", 30, {1, 0.3f, 0.2f}, Scan::PartialWithOutliers},
+                      Scan{"Turn125PartialWithOutliers", 125, {0.2f, 1, 0.5f}, Scan::PartialWithOutliers},
+                      Scan{"Turn150PartialWithOutliers", 150, {1, 2, 3}, Scan::PartialWithOutliers},
+                      Scan{"Turn170PartialWithOutliers", 170, {-0.4f, 0.3f, 1}, Scan::PartialWithOutliers},
+                      Scan{"Turn180PartialWithOutliers", 180, {0.6f, -1, 0.3f}, Scan::PartialWithOutliers}),
+    [](const ::testing::TestParamInfo<Scan> &info) { return std::string(info.param.name); });
