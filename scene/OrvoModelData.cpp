@@ -185,6 +185,19 @@ void OrvoModelData::centerToOrigin()
     dirtyBound();
 }
 
+void OrvoModelData::translateVertices(const QVector3D& offset)
+{
+    if (!vertices || vertices->isEmpty())
+        return;
+    for (QVector3D& v : *vertices)
+        v += offset;
+    // Shifted rather than grown: growing would span the old and new places.
+    if (boundingBox.valid())
+        boundingBox.translate(offset);
+    dirtyBound();
+    invalidateBuffers();
+}
+
 void OrvoModelData::flipFaces()
 {
     flipped = !flipped;

@@ -27,7 +27,12 @@ void Texture2D::apply(OrvoRenderSceneVistor&)
             glBindTexture(GL_TEXTURE_2D, 0);
             return;
         }
-        m_texture = QSharedPointer<QOpenGLTexture>::create(m_image.mirrored(false, true));
+        // A mip chain only for filters that read it: a full-screen layer image
+        // under nearest filtering would pay a third more for nothing.
+        const bool mipmaps = m_minFilter != GL_NEAREST && m_minFilter != GL_LINEAR;
+        m_texture = QSharedPointer<QOpenGLTexture>::create(
+            m_image.mirrored(false, true),
+            mipmaps ? QOpenGLTexture::GenerateMipMaps : QOpenGLTexture::DontGenerateMipMaps);
         m_texture->bind();
     }
     applyParameters();
@@ -40,7 +45,10 @@ void Texture2D::applyParameters()
     m_texture->setMinificationFilter(static_cast<QOpenGLTexture::Filter>(m_minFilter));
     m_texture->setWrapMode(QOpenGLTexture::DirectionS, static_cast<QOpenGLTexture::WrapMode>(m_wrapS));
     m_texture->setWrapMode(QOpenGLTexture::DirectionT, static_cast<QOpenGLTexture::WrapMode>(m_wrapT));
-    m_texture->setMaximumAnisotropy(m_maxAnisotropy);
+    // Anisotropic sampling blends texels, which nearest filtering must not
+    // (some drivers honour the anisotropy over the filter).
+    const bool nearest = m_minFilter == GL_NEAREST && m_magFilter == GL_NEAREST;
+    m_texture->setMaximumAnisotropy(nearest ? 1.0f : m_maxAnisotropy);
 }
 
 void Texture2D::setImage(const QImage& image)
