@@ -75,12 +75,12 @@ struct GlSetup
     }
 };
 
+// Made by main after the application and destroyed before it.
+GlSetup* g_gl = nullptr;
+
 GlSetup& gl()
 {
-    static GlSetup setup;
-    static const bool ok = setup.start();
-    (void)ok;
-    return setup;
+    return *g_gl;
 }
 
 QSharedPointer<QOpenGLShaderProgram> flatProgram()
@@ -209,45 +209,89 @@ void BM_GadgetFrameBareLoop(benchmark::State& state)
     };
     using T = OrvoWorldViewTray;
     using B = OrvoTrackBall;
-    const QVector4D c(0.6f, 0.6f, 0.6f, 1);
+    QOpenGLFunctions& f = *g.f;
+    const auto stencil = [&](GLenum function, int reference) {
+        f.glEnable(GL_STENCIL_TEST);
+        f.glStencilFunc(function, reference, ~0u);
+        f.glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    };
+    // The outline styles name front culling but leave culling off: both faces go through.
+    const auto outline = [&](int reference, float width) {
+        f.glDisable(GL_CULL_FACE);
+        f.glCullFace(GL_FRONT);
+        stencil(GL_NOTEQUAL, reference);
+        glPolygonMode(GL_BACK, GL_LINE);
+        f.glLineWidth(width);
+    };
+    const auto fill = [&] {
+        glPolygonMode(GL_BACK, GL_FILL);
+        f.glLineWidth(1);
+        f.glCullFace(GL_BACK);
+        f.glEnable(GL_CULL_FACE);
+    };
+    const QVector4D grey(0.6f, 0.6f, 0.6f, 1);
     for (auto _ : state) {
         g.beginFrame();
-        g.f->glEnable(GL_DEPTH_TEST);
+        f.glEnable(GL_DEPTH_TEST);
         program.bind();
         program.setUniformValue("projection", projection());
         program.setUniformValue("modelView", view());
         use(*trayBuffer);
         const T& t = *gadgets.tray;
-        draw(GL_LINES, 0, t.sectionStart(T::FloorLinesStart), c);
-        draw(GL_LINES, t.sectionStart(T::FloorLinesStart), t.sectionStart(T::BorderStart), c);
-        draw(GL_LINES, t.sectionStart(T::BorderStart), t.sectionStart(T::CentreFrameStart), c);
-        draw(GL_QUADS, t.sectionStart(T::FloorStart), t.sectionStart(T::PosXWallStart), c);
-        draw(GL_QUADS, t.sectionStart(T::PosXWallStart), t.sectionStart(T::NegXWallStart), c);
+        draw(GL_LINES, 0, t.sectionStart(T::FloorLinesStart), grey);
+        draw(GL_LINES, t.sectionStart(T::FloorLinesStart), t.sectionStart(T::BorderStart), grey);
+        f.glLineWidth(1.5f);
+        draw(GL_LINES, t.sectionStart(T::BorderStart), t.sectionStart(T::CentreFrameStart), grey);
+        f.glLineWidth(1);
+        f.glEnable(GL_CULL_FACE);
+        f.glEnable(GL_POLYGON_OFFSET_FILL);
+        f.glPolygonOffset(1, 1);
+        draw(GL_QUADS, t.sectionStart(T::FloorStart), t.sectionStart(T::PosXWallStart), grey);
+        f.glDisable(GL_CULL_FACE);
+        f.glEnable(GL_BLEND);
+        f.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        draw(GL_QUADS, t.sectionStart(T::PosXWallStart), t.sectionStart(T::NegXWallStart), grey);
+        f.glDisable(GL_POLYGON_OFFSET_FILL);
+
         const B& b = *gadgets.ball;
-        g.f->glClear(GL_DEPTH_BUFFER_BIT);
+        f.glClear(GL_DEPTH_BUFFER_BIT);
         QMatrix4x4 ballPlace;
         ballPlace.translate(10, 5, 20);
         program.setUniformValue("modelView", view() * ballPlace);
         use(*ballBuffer);
-        draw(GL_TRIANGLE_STRIP, 0, b.sectionStart(B::ZRing), c);
-        draw(GL_TRIANGLE_STRIP, 0, b.sectionStart(B::ZRing), c);
-        for (int pass = 0; pass < 2; ++pass) {
-            draw(GL_TRIANGLE_STRIP, b.sectionStart(B::ZRing), b.sectionStart(B::YRing), c);
-            draw(GL_TRIANGLE_STRIP, b.sectionStart(B::YRing), b.sectionStart(B::XRing), c);
-            draw(GL_TRIANGLE_STRIP, b.sectionStart(B::XRing), b.sectionStart(B::ZAxisLine), c);
-        }
+        f.glEnable(GL_CULL_FACE);
+        stencil(GL_ALWAYS, 1);
+        draw(GL_TRIANGLE_STRIP, 0, b.sectionStart(B::ZRing), grey);
+        f.glDisable(GL_BLEND);
+        f.glDisable(GL_DEPTH_TEST);
+        outline(1, 5);
+        draw(GL_TRIANGLE_STRIP, 0, b.sectionStart(B::ZRing), grey);
+        fill();
+        f.glEnable(GL_DEPTH_TEST);
+        const auto rings = [&] {
+            draw(GL_TRIANGLE_STRIP, b.sectionStart(B::ZRing), b.sectionStart(B::YRing), grey);
+            draw(GL_TRIANGLE_STRIP, b.sectionStart(B::YRing), b.sectionStart(B::XRing), grey);
+            draw(GL_TRIANGLE_STRIP, b.sectionStart(B::XRing), b.sectionStart(B::ZAxisLine), grey);
+        };
+        stencil(GL_ALWAYS, 2);
+        rings();
+        outline(2, 3);
+        rings();
+        fill();
+        f.glDisable(GL_STENCIL_TEST);
+        f.glDisable(GL_CULL_FACE);
+
         program.setUniformValue("modelView", view());
         use(*boxBuffer);
-        draw(GL_LINES, 0, 48, c);
+        draw(GL_LINES, 0, 48, grey);
         use(*labelBuffer);
-        draw(GL_TRIANGLES, 0, 6, c);
-        draw(GL_TRIANGLES, 6, 3, c);
-        program.setUniformValue("modelView", view());
+        draw(GL_TRIANGLES, 0, 6, grey);
+        draw(GL_TRIANGLES, 6, 3, grey);
         use(*rectBuffer);
-        draw(GL_QUADS, 0, 4, c);
+        draw(GL_QUADS, 0, 4, grey);
         program.disableAttributeArray(position);
         program.release();
-        g.f->glFinish();
+        f.glFinish();
     }
     g.fbo->release();
 }
@@ -495,6 +539,10 @@ BENCHMARK(BM_SliceImageLayerBare)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    GlSetup setup;
+    if (!setup.start())
+        return 1;
+    g_gl = &setup;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

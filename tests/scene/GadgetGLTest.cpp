@@ -507,6 +507,29 @@ TEST_F(GadgetGL, ColourLayerDrawsManyVerticesAndRefusesBadIndices)
     EXPECT_TRUE(near(at(render(*root), {3, -3, 0}), 0, 255, 0, 1));
 }
 
+TEST_F(GadgetGL, ImageLayerShowsTheImageUprightOnTheRectangle)
+{
+    usePixelTopView(60, 60, 0.5f);
+    auto root = flatRoot(QVector4D(0, 0, 0, 1), QStringLiteral("shaderSliceLayer"));
+    auto layer = QSharedPointer<OrvoSliceLayer>::create();
+    layer->setMode(OrvoSliceLayer::LayerImage);
+    layer->setColor(QVector4D(1, 1, 1, 1));
+    layer->setVertices(QSharedPointer<OrvoSliceLayer::VertexList>::create(OrvoSliceLayer::VertexList{
+        {-9, -9, 0}, {9, -9, 0}, {9, 9, 0}, {9, 9, 0}, {-9, 9, 0}, {-9, -9, 0}}));
+    layer->setIndices(QSharedPointer<OrvoSliceLayer::IndexList>::create(OrvoSliceLayer::IndexList{0, 1, 2, 3, 4, 5}));
+    // Top row lit, bottom row black, in image (top-down) order.
+    QImage exposure(2, 2, QImage::Format_Grayscale8);
+    exposure.fill(0);
+    exposure.setPixelColor(0, 0, Qt::white);
+    exposure.setPixelColor(1, 0, Qt::white);
+    layer->setImage(exposure);
+    root->addChild(layer);
+    render(*root);
+    const QPoint top = toPixel({0, 5, 0}), bottom = toPixel({0, -5, 0});
+    EXPECT_NEAR(readRgba(top.x(), top.y()).w(), 242, 1) << "the image's top row at the top";
+    EXPECT_EQ(readRgba(bottom.x(), bottom.y()), QVector4D(0, 0, 128, 255)) << "its black bottom row is a hole";
+}
+
 // ---- tray labels ---------------------------------------------------------------------
 
 TEST_F(GadgetGL, LabelsDrawWhereFrontAndXLieAndVanishAtScaleZero)
