@@ -185,10 +185,12 @@ void OrvoModelData::centerToOrigin()
     dirtyBound();
 }
 
-void OrvoModelData::translateVertices(const QVector3D& offset)
+bool OrvoModelData::translateVertices(const QVector3D& offset)
 {
+    if (!mayInstallLists())
+        return false;
     if (!vertices || vertices->isEmpty())
-        return;
+        return true;
     for (QVector3D& v : *vertices)
         v += offset;
     // Shifted rather than grown: growing would span the old and new places.
@@ -196,6 +198,7 @@ void OrvoModelData::translateVertices(const QVector3D& offset)
         boundingBox.translate(offset);
     dirtyBound();
     invalidateBuffers();
+    return true;
 }
 
 void OrvoModelData::flipFaces()

@@ -92,7 +92,8 @@ public:
     void centerToOrigin();
     // Moves every vertex and the stored box by the offset in place; the
     // bounds up the tree go stale and the next draw refills the buffers.
-    void translateVertices(const QVector3D& offset);
+    // Refused like the list setters off the GUI thread once drawn.
+    bool translateVertices(const QVector3D& offset);
     // Reverses every triangle and negates the normals.
     void flipFaces();
 

@@ -13,7 +13,8 @@ void OrvoModelZVisitor::apply(OrvoModelData& node)
     if (!box.valid())
         return;
     const float shift = (box.zMax() - box.zMin()) * 0.5f - (box.zMax() + box.zMin()) * 0.5f;
-    node.translateVertices(QVector3D(0.0f, 0.0f, shift));
+    if (!node.translateVertices(QVector3D(0.0f, 0.0f, shift)))
+        return;
     // The stored box moved with the vertices; only a box never filled needs
     // the second pass over them.
     if (!node.getBoundingBox().valid())

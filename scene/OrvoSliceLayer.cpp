@@ -46,12 +46,23 @@ void OrvoSliceLayer::setImage(const QImage& image)
     getOrCreateStateSet()->setTextureAttribute(0, texture);
 }
 
-bool OrvoSliceLayer::indicesValid() const
+bool OrvoSliceLayer::uploadIndices()
 {
     if (!m_indices || m_indices->isEmpty() || m_indices->size() % 3 != 0)
         return false;
-    const uint count = uint(m_vertices->size());
-    return std::all_of(m_indices->cbegin(), m_indices->cend(), [count](uint i) { return i < count; });
+    const qsizetype n = m_indices->size();
+    auto* out = static_cast<uint*>(m_indexBuffer.mapForWrite(int(n * sizeof(uint))));
+    if (!out)
+        return false;
+    // Copied and checked in one pass, with no early exit so the loop vectorises.
+    const uint* in = m_indices->constData();
+    const uint count = uint(m_vertexCount);
+    bool outside = false;
+    for (qsizetype k = 0; k < n; ++k) {
+        out[k] = in[k];
+        outside |= in[k] >= count;
+    }
+    return m_indexBuffer.unmap() && !outside;
 }
 
 bool OrvoSliceLayer::rebuildBuffers()
@@ -65,9 +76,7 @@ bool OrvoSliceLayer::rebuildBuffers()
     m_indexCount = 0;
     if (!m_positionBuffer.allocate(m_vertices->constData(), int(m_vertices->size() * sizeof(QVector3D))))
         return false;
-    if (indicesValid()) {
-        if (!m_indexBuffer.allocate(m_indices->constData(), int(m_indices->size() * sizeof(uint))))
-            return false;
+    if (uploadIndices()) {
         m_indexCount = int(m_indices->size());
     } else if (!m_badIndicesLogged) {
         // A layer whose triangles would read past its vertices draws nothing.

@@ -41,7 +41,8 @@ public:
 
 private:
     bool rebuildBuffers();
-    bool indicesValid() const;
+    // False for a missing list, a partial triangle or an index past the vertices.
+    bool uploadIndices();
 
     QSharedPointer<VertexList> m_vertices;
     QSharedPointer<IndexList> m_indices;

@@ -49,6 +49,25 @@ bool OrvoGadgetBuffer::write(const void* data, int bytes)
     return true;
 }
 
+void* OrvoGadgetBuffer::mapForWrite(int bytes)
+{
+    if (!ensureCreated() || !m_buffer.bind())
+        return nullptr;
+    m_buffer.allocate(bytes);
+    m_bytes = bytes;
+    void* data = m_buffer.map(QOpenGLBuffer::WriteOnly);
+    if (!data)
+        m_buffer.release();
+    return data;
+}
+
+bool OrvoGadgetBuffer::unmap()
+{
+    const bool ok = m_buffer.unmap();
+    m_buffer.release();
+    return ok;
+}
+
 void OrvoGadgetBuffer::destroy()
 {
     if (!m_buffer.isCreated())

@@ -26,6 +26,10 @@ public:
     // reallocates: a write never runs past the store.
     bool write(const void* data, int bytes);
     void destroy();
+    // Sizes the store and maps it for writing; null on failure. The caller
+    // fills exactly `bytes` and calls unmap.
+    void* mapForWrite(int bytes);
+    bool unmap();
 
     bool isCreated() const { return m_buffer.isCreated(); }
     // Bytes the store holds.

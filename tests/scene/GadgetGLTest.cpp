@@ -19,6 +19,7 @@
 #include "scene/detail/OrvoGadgetBuffer.h"
 
 #include <QOpenGLFunctions>
+#include <QThread>
 
 #include <cmath>
 #include <ostream>
@@ -580,6 +581,12 @@ TEST_F(GadgetGL, ModelZVisitorMarksDrawnBuffersForRefill)
     OrvoModelZVisitor visitor;
     mesh->updateBoundingBox();
     visitor.box = mesh->getBoundingBox();
+    // A worker may not move the vertices of a mesh the view has drawn.
+    std::unique_ptr<QThread> worker(QThread::create([&] { instance->accept(visitor); }));
+    worker->start();
+    worker->wait();
+    EXPECT_TRUE(mesh->areBuffersBuilt());
+    EXPECT_FLOAT_EQ(mesh->vertexArray()->first().z(), 3.0f);
     instance->accept(visitor);
     EXPECT_FALSE(mesh->areBuffersBuilt());
     EXPECT_FLOAT_EQ(instance->getBound().zMin(), 0.0f);
