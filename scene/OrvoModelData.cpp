@@ -191,8 +191,15 @@ bool OrvoModelData::translateVertices(const QVector3D& offset)
         return false;
     if (!vertices || vertices->isEmpty())
         return true;
-    for (QVector3D& v : *vertices)
-        v += offset;
+    if (offset.x() == 0.0f && offset.y() == 0.0f) {
+        // The usual vertical move: one add per vertex, as fast as the memory.
+        const float dz = offset.z();
+        for (QVector3D& v : *vertices)
+            v.setZ(v.z() + dz);
+    } else {
+        for (QVector3D& v : *vertices)
+            v += offset;
+    }
     // Shifted rather than grown: growing would span the old and new places.
     if (boundingBox.valid())
         boundingBox.translate(offset);
