@@ -1,5 +1,6 @@
 #include "instances/TransformCommandSteps.h"
 
+#include "scene/OrvoFloorInstanceVistor.h"
 #include "scene/OrvoModelInstance.h"
 #include "scene/OrvoPositionAttitudeTransfrom.h"
 
@@ -13,9 +14,8 @@ void TransformCommandSteps::dropToTray(OrvoPositionAttitudeTransfrom* node)
     OrvoModelInstance* instance = modelOf(node);
     if (!instance)
         return;
-    const OrvoBoundingBox bound = instance->getBound();
-    if (bound.valid())
-        instance->setPosition(instance->getPosition() - QVector3D(0.0f, 0.0f, bound.zMin()));
+    OrvoFloorInstanceVistor floor;
+    instance->accept(floor);
 }
 
 void TransformCommandSteps::restorePositions(const InstancePositionMap& positions)

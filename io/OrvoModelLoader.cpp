@@ -8,9 +8,11 @@
 #include "io/OrvoSTLImporter.h"
 #include "printer/OrvoCurrentPrinterType.h"
 #include "printer/OrvoPrinterConfigManager.h"
+#include "scene/OrvoFloorInstanceVistor.h"
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
+#include "scene/OrvoModelZVisitor.h"
 #include "scene/OrvoTriangleCheckFunctor.h"
 
 #include <QDebug>
@@ -47,15 +49,16 @@ void setStage(OrvoProgressHandler* handler, int stage)
         handler->stage = stage;
 }
 
-// Lowers the instance so that its lowest point rests on the tray.
-void dropToFloor(OrvoModelInstance& instance)
+// Lowers models loaded together by the lowest point of their union, keeping
+// their relative heights.
+void restLoadedOnTray(const OrvoModelLoader::LoadItemArray& items, const OrvoBoundingBox& overall)
 {
-    const OrvoBoundingBox bound = instance.getBound();
-    if (!bound.valid())
-        return;
-    QVector3D position = instance.getPosition();
-    position.setZ(position.z() - bound.zMin());
-    instance.setPosition(position);
+    OrvoModelZVisitor lower;
+    lower.box = overall;
+    for (const OrvoModelLoader::LoadItem& item : items) {
+        if (item._instance)
+            item._instance->accept(lower);
+    }
 }
 
 // Bounding box of the vertex list alone.
@@ -325,7 +328,7 @@ void OrvoModelLoader::loadModels(QStringList modelNames, bool keepOriCoord)
         return;
     }
     if (keepOriCoord && !info._items.isEmpty())
-        lowerTogether(info._items, overall);
+        restLoadedOnTray(info._items, overall);
     Q_EMIT loadModelFinished(info, keepOriCoord);
 }
 
@@ -386,31 +389,11 @@ OrvoModelLoader::LoadItem OrvoModelLoader::loadOne(const QString& name, int k, O
     setStage(handler, 3 * k + 3);
     item._closed = finishPreparation(*modelData);
     item._instance = makeInstance(modelData, modelData->getUnit());
-    if (!keepOriCoord)
-        dropToFloor(*item._instance);
-    return item;
-}
-
-void OrvoModelLoader::lowerTogether(const LoadItemArray& items, const OrvoBoundingBox& overall)
-{
-    if (!overall.valid())
-        return;
-    const float dz = overall.zMin();
-    for (const LoadItem& item : items) {
-        if (!item._instance)
-            continue;
-        for (unsigned i = 0; i < item._instance->getNumChildren(); ++i) {
-            auto modelData = item._instance->getChild(i).dynamicCast<OrvoModelData>();
-            if (!modelData || !modelData->vertexArray())
-                continue;
-            VertexList* vertices = modelData->vertexArray();
-            for (QVector3D& v : *vertices)
-                v.setZ(v.z() - dz);
-            // A fresh list resets the cached bounds up the tree; the box is grown from the moved vertices.
-            modelData->setVertexArray(QSharedPointer<VertexList>::create(std::move(*vertices)));
-            modelData->updateBoundingBox();
-        }
+    if (!keepOriCoord) {
+        OrvoFloorInstanceVistor floor;
+        item._instance->accept(floor);
     }
+    return item;
 }
 
 void OrvoModelLoader::loadScene(QString sceneName)
@@ -485,7 +468,8 @@ QList<spOrvoModelInstance> OrvoModelLoader::buildInstancesFromMeshes(const QList
         position.setX(position.x() + size / 2 + 20);
         instance->setAttitude(attitude);
         instance->setScale(scale);
-        dropToFloor(*instance);
+        OrvoFloorInstanceVistor floor;
+        instance->accept(floor);
         info._items.append(loadedItem(instance, name, meshClosed));
         built.append(instance);
     });

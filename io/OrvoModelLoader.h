@@ -102,7 +102,6 @@ private:
                             OrvoBoundingBox& overall);
     LoadItem loadOne(const QString& name, int k, OrvoProgressHandler* handler, bool keepOriCoord,
                      OrvoBoundingBox& overall);
-    static void lowerTogether(const LoadItemArray& items, const OrvoBoundingBox& overall);
 
     // Preparation steps; the weld and the topology throw their ProcessStatus on cancel.
     void weld(OrvoModelData& modelData);

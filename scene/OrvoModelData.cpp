@@ -185,6 +185,29 @@ void OrvoModelData::centerToOrigin()
     dirtyBound();
 }
 
+bool OrvoModelData::translateVertices(const QVector3D& offset)
+{
+    if (!mayInstallLists())
+        return false;
+    if (!vertices || vertices->isEmpty())
+        return true;
+    if (offset.x() == 0.0f && offset.y() == 0.0f) {
+        // The usual vertical move: one add per vertex, as fast as the memory.
+        const float dz = offset.z();
+        for (QVector3D& v : *vertices)
+            v.setZ(v.z() + dz);
+    } else {
+        for (QVector3D& v : *vertices)
+            v += offset;
+    }
+    // Shifted rather than grown: growing would span the old and new places.
+    if (boundingBox.valid())
+        boundingBox.translate(offset);
+    dirtyBound();
+    invalidateBuffers();
+    return true;
+}
+
 void OrvoModelData::flipFaces()
 {
     flipped = !flipped;

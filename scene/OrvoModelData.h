@@ -92,6 +92,10 @@ public:
     void updateBoundingBox();
     // Moves the vertices so that the stored box is centred on the origin.
     void centerToOrigin();
+    // Moves every vertex and the stored box by the offset in place; the
+    // bounds up the tree go stale and the next draw refills the buffers.
+    // Refused like the list setters off the GUI thread once drawn.
+    bool translateVertices(const QVector3D& offset);
     // Reverses every triangle and negates the normals.
     void flipFaces();
 

@@ -1,5 +1,7 @@
 #include "scene/Texture2D.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLTexture>
 
 Texture2D::Texture2D() = default;
@@ -23,15 +25,45 @@ void Texture2D::apply(OrvoRenderSceneVistor&)
         if (!m_dirty)
             return;
     } else {
-        if (m_image.isNull()) {
+        if (m_image.isNull() || !createTexture()) {
             glBindTexture(GL_TEXTURE_2D, 0);
             return;
         }
-        m_texture = QSharedPointer<QOpenGLTexture>::create(m_image.mirrored(false, true));
-        m_texture->bind();
     }
     applyParameters();
     m_dirty = false;
+}
+
+bool Texture2D::usesMipmaps() const
+{
+    return m_minFilter != GL_NEAREST && m_minFilter != GL_LINEAR;
+}
+
+bool Texture2D::createTexture()
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return false;
+    auto texture = QSharedPointer<QOpenGLTexture>::create(QOpenGLTexture::Target2D);
+    if (!texture->create())
+        return false;
+    texture->bind();
+    // GL rows run from the bottom, so the rows go up last first: mirrored
+    // without a second copy of the image, which for a full-screen layer image
+    // costs as much as the upload. A mip chain only for filters that read it.
+    const QImage upload = m_image.convertToFormat(QImage::Format_RGBA8888);
+    const int width = upload.width();
+    const int height = upload.height();
+    QOpenGLFunctions* f = context->functions();
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    for (int y = 0; y < height; ++y)
+        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                           upload.constScanLine(height - 1 - y));
+    if (usesMipmaps())
+        f->glGenerateMipmap(GL_TEXTURE_2D);
+    m_texture = texture;
+    return true;
 }
 
 void Texture2D::applyParameters()
@@ -40,7 +72,10 @@ void Texture2D::applyParameters()
     m_texture->setMinificationFilter(static_cast<QOpenGLTexture::Filter>(m_minFilter));
     m_texture->setWrapMode(QOpenGLTexture::DirectionS, static_cast<QOpenGLTexture::WrapMode>(m_wrapS));
     m_texture->setWrapMode(QOpenGLTexture::DirectionT, static_cast<QOpenGLTexture::WrapMode>(m_wrapT));
-    m_texture->setMaximumAnisotropy(m_maxAnisotropy);
+    // Anisotropic sampling blends texels, which nearest filtering must not
+    // (some drivers honour the anisotropy over the filter).
+    const bool nearest = m_minFilter == GL_NEAREST && m_magFilter == GL_NEAREST;
+    m_texture->setMaximumAnisotropy(nearest ? 1.0f : m_maxAnisotropy);
 }
 
 void Texture2D::setImage(const QImage& image)

@@ -39,6 +39,8 @@ public:
     const QSharedPointer<QOpenGLTexture>& getTexture() const { return m_texture; }
 
 private:
+    bool createTexture();
+    bool usesMipmaps() const;
     void applyParameters();
 
     GLenum m_minFilter = GL_LINEAR;

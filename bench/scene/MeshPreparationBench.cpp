@@ -4,6 +4,7 @@
 // Preparation of a scan-sized mesh: a 2,000,000-triangle soup (6,000,000
 // corners, the size of a 100 MB binary STL) through every step of the loader,
 // each timed on its own, plus the whole chain with its peak memory.
+#include "BenchMemory.h"
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
@@ -156,20 +157,8 @@ void faceArray(OrvoModelData& data)
     data.setFaceArray(faces);
 }
 
-double peakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using benchmemory::peakMegabytes;
+using benchmemory::resetPeak;
 
 void setCounters(benchmark::State& state, const OrvoModelData& data)
 {

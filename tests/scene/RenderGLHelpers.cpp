@@ -126,8 +126,8 @@ QImage RenderGLFixture::render(OrvoNode& root)
 {
     QOpenGLFunctions* f = m_context->functions();
     m_fbo->bind();
-    f->glViewport(0, 0, kSize, kSize);
-    f->glClearColor(0.0f, 0.0f, 0.5f, 1.0f);
+    f->glViewport(0, 0, m_fbo->width(), m_fbo->height());
+    f->glClearColor(float(m_clearColor.redF()), float(m_clearColor.greenF()), float(m_clearColor.blueF()), 1.0f);
     f->glClearStencil(0);
     f->glStencilMask(0xFF);
     f->glDepthMask(GL_TRUE);
@@ -145,6 +145,13 @@ QImage RenderGLFixture::render(OrvoNode& root)
     const QImage image = m_fbo->toImage(false);
     m_fbo->release();
     return image;
+}
+
+void RenderGLFixture::resizeTarget(int width, int height)
+{
+    m_fbo = std::make_unique<QOpenGLFramebufferObject>(width, height,
+                                                       QOpenGLFramebufferObject::CombinedDepthStencil);
+    ASSERT_TRUE(m_fbo->isValid());
 }
 
 QColor RenderGLFixture::pixel(const QImage& image, int x, int yFromBottom) const

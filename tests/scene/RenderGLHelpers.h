@@ -43,6 +43,8 @@ protected:
 
     // One frame in the order the world view uses, into a cleared framebuffer.
     QImage render(OrvoNode& root);
+    // Replaces the framebuffer by one of the given size (depth and stencil kept).
+    void resizeTarget(int width, int height);
 
     QColor pixel(const QImage& image, int x, int yFromBottom) const;
 
@@ -52,6 +54,7 @@ protected:
     std::unique_ptr<OrvoRenderSceneVistor> m_renderer;
     QMatrix4x4 m_projection;
     QMatrix4x4 m_view;
+    QColor m_clearColor{0, 0, 128};
 };
 
 // Axis-aligned box with per-face normals, centred at c with half-size h.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "scene/OrvoDrawable.h"
+#include "scene/detail/OrvoGadgetBuffer.h"
+
+#include <QImage>
+#include <QList>
+#include <QSharedPointer>
+#include <QVector2D>
+#include <QVector3D>
+#include <QVector4D>
+
+// One sliced layer in the 3D layer viewer: the build-area rectangle textured
+// with the exposure image (LayerImage), or the filled contours in a flat
+// colour (LayerColor). Its bound is the empty bound.
+class OrvoSliceLayer : public OrvoDrawable
+{
+public:
+    enum Mode { LayerImage = 0, LayerColor = 1 };
+    using VertexList = QList<QVector3D>;
+    using IndexList = QList<uint>;
+
+    OrvoSliceLayer();
+    ~OrvoSliceLayer() override;
+
+    void setVertices(QSharedPointer<VertexList> vertices);
+    void setIndices(QSharedPointer<IndexList> indices);
+    // The texture of unit 0 of the layer's state set; nearest filtering, no mip chain.
+    void setImage(const QImage& image);
+    void setColor(const QVector4D& color) { m_color = color; }
+    void setMode(int mode) { m_mode = mode; }
+    void setVisible(bool visible) { m_visible = visible; }
+    void draw(const OrvoRenderInfo& info) override;
+
+    bool isDirty() const { return m_dirty; }
+    int getMode() const { return m_mode; }
+    // Triangles drawn after the last rebuild (0 when the index list was refused).
+    int drawnIndexCount() const { return m_indexCount; }
+
+    static const QList<QVector2D>& imageTexCoords();
+
+private:
+    bool rebuildBuffers();
+    // False for a missing list, a partial triangle or an index past the vertices.
+    bool uploadIndices();
+
+    QSharedPointer<VertexList> m_vertices;
+    QSharedPointer<IndexList> m_indices;
+    QVector4D m_color;
+    detail::OrvoGadgetBuffer m_positionBuffer;
+    detail::OrvoGadgetBuffer m_indexBuffer{QOpenGLBuffer::IndexBuffer};
+    detail::OrvoGadgetBuffer m_texCoordBuffer;
+    int m_mode = LayerColor;
+    int m_indexCount = 0;
+    int m_vertexCount = 0;
+    bool m_dirty = true;
+    bool m_visible = true;
+    bool m_badIndicesLogged = false;
+};
+
+using spOrvoSliceLayer = QSharedPointer<OrvoSliceLayer>;

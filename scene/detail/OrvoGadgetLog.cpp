@@ -1,0 +1,3 @@
+#include "scene/detail/OrvoGadgetLog.h"
+
+Q_LOGGING_CATEGORY(kestovaSceneLog, "kestova.scene", QtInfoMsg)
