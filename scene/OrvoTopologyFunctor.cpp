@@ -11,6 +11,9 @@ void OrvoTopologyFunctor::setOutput(std::vector<OrvoEdgeRecord>* edgeRecords,
 {
     records = edgeRecords;
     extraTopology = repeated;
+    // Links noted for earlier records belong to those.
+    inRun = false;
+    pendingTwins.clear();
 }
 
 void OrvoTopologyFunctor::reset()
@@ -20,6 +23,28 @@ void OrvoTopologyFunctor::reset()
     corner = 0;
     consistent = true;
     edgeMap.clear();
+    inRun = false;
+    pendingTwins.clear();
+    pendingTwins.shrink_to_fit();
+}
+
+void OrvoTopologyFunctor::prepareRun(std::size_t triangles)
+{
+    reserve(triangles);
+    linkEarlierTwins();
+    // About half the corners find their twin already met.
+    pendingTwins.reserve(triangles * 3 / 2 + 16);
+    inRun = true;
+}
+
+void OrvoTopologyFunctor::linkEarlierTwins()
+{
+    inRun = false;
+    if (records) {
+        for (const PendingTwin& p : pendingTwins)
+            (*records)[static_cast<std::size_t>(p.earlier)].twin = p.twin;
+    }
+    pendingTwins.clear();
 }
 
 void OrvoTopologyFunctor::reserve(std::size_t triangles)
@@ -73,7 +98,12 @@ void OrvoTopologyFunctor::operator()(unsigned int a, unsigned int b, unsigned in
         const int reverse = edgeMap.find(to, from);
         if (reverse >= 0) {
             (*records)[static_cast<std::size_t>(here)].twin = reverse;
-            (*records)[static_cast<std::size_t>(reverse)].twin = here;
+            // A record far back has left the cache: note the link for later.
+            constexpr int kCachedCorners = 1 << 14;
+            if (inRun && here - reverse > kCachedCorners)
+                pendingTwins.push_back(PendingTwin{reverse, here});
+            else
+                (*records)[static_cast<std::size_t>(reverse)].twin = here;
         }
     }
     corner += 3;

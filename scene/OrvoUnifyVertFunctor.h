@@ -6,9 +6,16 @@
 #include <QVector3D>
 
 #include <cstddef>
+#include <functional>
+#include <vector>
 
 // Welds a triangle soup into an indexed mesh: positions within 2^-23 of an
 // earlier vertex on every axis reuse it, the first position met represents them.
+//
+// The first run after setOutput or clear is welded whole when it ends, grouped
+// by grid cell, so its cost does not depend on the order of the triangles.
+// Later runs, and triangles handed over outside a run, go through the grid one
+// by one; both ways give the same vertices and indices.
 struct OrvoUnifyVertFunctor
 {
     // Triangles with an edge shorter than three times the tolerance are dropped.
@@ -16,19 +23,41 @@ struct OrvoUnifyVertFunctor
 
     void setOutput(QList<QVector3D>* vertexList, QList<unsigned int>* indexList);
     // Forgets every vertex met so far (after a cancel, or before a new mesh).
-    void clear() { weldMap.clear(); }
-    void reserve(std::size_t expectedVertices) { weldMap.reserve(expectedVertices); }
+    void clear();
+    // Expected number of vertices, for the grid that later runs use.
+    void reserve(std::size_t expectedVertices) { reservedVertices = expectedVertices; }
 
     void prepareRun(std::size_t triangles);
+    template <typename Checkpoint>
+    void finishRun(Checkpoint&& checkpoint)
+    {
+        if (wholeRun)
+            weldWholeRun(std::function<void()>(std::forward<Checkpoint>(checkpoint)));
+    }
 
     void operator()(const QVector3D& a, const QVector3D& b, const QVector3D& c);
     // A corner of a triangle a little further on: its grid search can start
     // loading memory while the current triangles are welded.
-    void lookAhead(const QVector3D& p) const { weldMap.prefetch(p); }
+    void lookAhead(const QVector3D& p) const
+    {
+        if (!wholeRun)
+            weldMap.prefetch(p);
+    }
 
     static bool keepsTriangle(const QVector3D& a, const QVector3D& b, const QVector3D& c);
 
     detail::OrvoWeldGrid weldMap;
     QList<QVector3D>* vertices = nullptr;
     QList<unsigned int>* indices = nullptr;
+
+private:
+    void weldWholeRun(const std::function<void()>& checkpoint);
+    // Lets the grid know the vertices a whole-run weld made.
+    void adoptWholeRunVertices();
+
+    std::size_t reservedVertices = 0;
+    bool fresh = true;      // nothing welded since setOutput or clear
+    bool wholeRun = false;  // the current run's corners wait in `staged`
+    std::vector<const QVector3D*> staged;
+    qsizetype adoptFrom = -1;  // first vertex the grid does not know yet
 };

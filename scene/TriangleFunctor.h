@@ -41,6 +41,7 @@ public:
             }
             T::operator()(run[a], run[b], run[c]);
         });
+        completeRun();
     }
 
     void drawElements(unsigned mode, int count, const unsigned int* indices) override
@@ -60,9 +61,17 @@ public:
             }
             T::operator()(vertexArray[ia], vertexArray[ib], vertexArray[ic]);
         });
+        completeRun();
     }
 
 private:
+    void completeRun()
+    {
+        detail::finishRun<T>(*this, [this] {
+            if (isAborted())
+                throw static_cast<ProcessStatus>(0);
+        });
+    }
     bool hasVertices() const { return vertexArray && vertexCount > 0; }
     void lookAheadAt(const unsigned int* ahead, unsigned int limit) const
     {
