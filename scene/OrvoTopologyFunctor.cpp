@@ -1,6 +1,7 @@
 #include "scene/OrvoTopologyFunctor.h"
 
 #include "scene/detail/OrvoHugePages.h"
+#include "scene/detail/OrvoTwinWriter.h"
 
 #include <QtGlobal>
 
@@ -40,10 +41,8 @@ void OrvoTopologyFunctor::prepareRun(std::size_t triangles)
 void OrvoTopologyFunctor::linkEarlierTwins()
 {
     inRun = false;
-    if (records) {
-        for (const PendingTwin& p : pendingTwins)
-            (*records)[static_cast<std::size_t>(p.earlier)].twin = p.twin;
-    }
+    if (records && !pendingTwins.empty())
+        detail::writeTwinsInBlocks(pendingTwins, *records);
     pendingTwins.clear();
 }
 
@@ -101,7 +100,7 @@ void OrvoTopologyFunctor::operator()(unsigned int a, unsigned int b, unsigned in
             // A record far back has left the cache: note the link for later.
             constexpr int kCachedCorners = 1 << 14;
             if (inRun && here - reverse > kCachedCorners)
-                pendingTwins.push_back(PendingTwin{reverse, here});
+                pendingTwins.push_back(detail::PendingTwin{reverse, here});
             else
                 (*records)[static_cast<std::size_t>(reverse)].twin = here;
         }

@@ -2,6 +2,7 @@
 
 #include "scene/OrvoEdgeRecord.h"
 #include "scene/detail/OrvoEdgeTable.h"
+#include "scene/detail/OrvoTwinWriter.h"
 
 #include <QMultiMap>
 
@@ -45,11 +46,6 @@ struct OrvoTopologyFunctor
 private:
     void linkEarlierTwins();
 
-    struct PendingTwin
-    {
-        std::int32_t earlier;
-        std::int32_t twin;
-    };
     bool inRun = false;
-    std::vector<PendingTwin> pendingTwins;
+    std::vector<detail::PendingTwin> pendingTwins;
 };

@@ -12,10 +12,12 @@
 // Welds a triangle soup into an indexed mesh: positions within 2^-23 of an
 // earlier vertex on every axis reuse it, the first position met represents them.
 //
-// The first run after setOutput or clear is welded whole when it ends, grouped
-// by grid cell, so its cost does not depend on the order of the triangles.
-// Later runs, and triangles handed over outside a run, go through the grid one
-// by one; both ways give the same vertices and indices.
+// The first run after setOutput or clear is welded when it ends: corners that
+// come in file order, meeting their positions again soon, go through the grid
+// one by one, which then stays in the cache; a shuffled run is welded whole,
+// grouped by grid cell, so that it costs about the same. Later runs, and
+// triangles handed over outside a run, go through the grid one by one. Every
+// way gives the same vertices and indices.
 struct OrvoUnifyVertFunctor
 {
     // Triangles with an edge shorter than three times the tolerance are dropped.
@@ -52,6 +54,9 @@ struct OrvoUnifyVertFunctor
 
 private:
     void weldWholeRun(const std::function<void()>& checkpoint);
+    void weldStagedOneByOne(const std::function<void()>& checkpoint);
+    // Whether most corners meet a position seen shortly before.
+    static bool cornersComeInFileOrder(const std::vector<const QVector3D*>& corners);
     // Lets the grid know the vertices a whole-run weld made.
     void adoptWholeRunVertices();
 

@@ -36,8 +36,8 @@ public:
         detail::prepareRun<T>(*this, mode, count);
         guardedRun(mode, count, [&](int a, int b, int c) {
             if constexpr (detail::HasIndexLookAhead<T>::value) {
-                if (mode == detail::kModeTriangles && a + detail::kLookAheadEntries + 2 < count) {
-                    const unsigned int* ahead = indices + a + detail::kLookAheadEntries;
+                if (mode == detail::kModeTriangles && a + detail::kIndexLookAheadEntries + 2 < count) {
+                    const unsigned int* ahead = indices + a + detail::kIndexLookAheadEntries;
                     T::lookAhead(ahead[0]);
                     T::lookAhead(ahead[1]);
                     T::lookAhead(ahead[2]);

@@ -36,7 +36,9 @@ struct HasLookAhead<T, std::void_t<decltype(std::declval<const T&>().lookAhead(s
 };
 constexpr int kLookAheadEntries = 3 * 16;
 
-// The same for index operations, shown the vertex indices ahead.
+// The same for index operations, shown the vertex indices ahead; their
+// per-triangle work is lighter, so they look further.
+constexpr int kIndexLookAheadEntries = 3 * 32;
 template <typename T, typename = void>
 struct HasIndexLookAhead : std::false_type
 {

@@ -52,9 +52,9 @@ class ExactPositionTable
 public:
     void reset(std::size_t expected)
     {
-        // Soups repeat each position about six times, so this stays sparse.
+        // At most half full even when no position repeats.
         std::size_t capacity = 16;
-        while (capacity < expected)
+        while (capacity < expected * 2)
             capacity *= 2;
         m_entries.assign(capacity, Entry{{0, 0, 0}, kNone});
         m_mask = capacity - 1;
@@ -210,6 +210,31 @@ void answerNeighbourQueries(DistinctPositions& distinct, const std::vector<Neigh
     }
 }
 
+// A corner with the distinct position it carries, in bucket order.
+struct CornerAndDistinct
+{
+    std::uint32_t corner;
+    std::uint32_t distinct;
+};
+
+// Writes the distinct position of every corner in corner order, through
+// blocks of corners that fit the cache rather than one miss per corner.
+void scatterToCorners(const CornerAndDistinct* found, std::size_t n, std::uint32_t* cornerToDistinct)
+{
+    constexpr int kBlockShift = 14;
+    const std::size_t blocks = (n >> kBlockShift) + 1;
+    std::vector<std::size_t> start(blocks + 1, 0);
+    for (std::size_t k = 0; k < n; ++k)
+        ++start[(found[k].corner >> kBlockShift) + 1];
+    for (std::size_t b = 0; b < blocks; ++b)
+        start[b + 1] += start[b];
+    std::unique_ptr<CornerAndDistinct[]> byBlock = uninitialised<CornerAndDistinct>(n);
+    for (std::size_t k = 0; k < n; ++k)
+        byBlock[start[found[k].corner >> kBlockShift]++] = found[k];
+    for (std::size_t k = 0; k < n; ++k)
+        cornerToDistinct[byBlock[k].corner] = byBlock[k].distinct;
+}
+
 // Finds the distinct positions, and for every corner the one it carries.
 DistinctPositions findDistinct(const std::vector<const QVector3D*>& corners, std::uint32_t* cornerToDistinct,
                                const std::function<void()>& checkpoint)
@@ -227,6 +252,7 @@ DistinctPositions findDistinct(const std::vector<const QVector3D*>& corners, std
     distinct.bucketStart.reserve(bucketStart.size());
     ExactPositionTable table;
     std::vector<NeighbourQuery> queries;
+    std::unique_ptr<CornerAndDistinct[]> found = uninitialised<CornerAndDistinct>(corners.size());
     for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
         checkpoint();
         table.reset(bucketStart[b + 1] - bucketStart[b]);
@@ -243,12 +269,15 @@ DistinctPositions findDistinct(const std::vector<const QVector3D*>& corners, std
                 u = distinct.size();
                 distinct.add(c.corner, QVector3D(c.x, c.y, c.z));
             }
-            cornerToDistinct[c.corner] = u;
+            found[k] = CornerAndDistinct{c.corner, u};
         }
         examineBucket(distinct, first, queries);
     }
     distinct.bucketStart.push_back(distinct.size());
     grouped.reset();
+    checkpoint();
+    scatterToCorners(found.get(), corners.size(), cornerToDistinct);
+    found.reset();
     answerNeighbourQueries(distinct, queries, bits, checkpoint);
     return distinct;
 }
