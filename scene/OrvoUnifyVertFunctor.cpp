@@ -49,7 +49,9 @@ void OrvoUnifyVertFunctor::prepareRun(std::size_t triangles)
     if (!vertices || !indices)
         return;
     detail::reserveMore(*indices, qsizetype(triangles * 3));
-    if (fresh) {
+    const bool shuffled = shuffledRun;
+    shuffledRun = false;
+    if (fresh && shuffled) {
         wholeRun = true;
         staged.reserve(triangles * 3);
         detail::adviseHugePages(staged.data(), staged.capacity() * sizeof(const QVector3D*));
@@ -60,7 +62,8 @@ void OrvoUnifyVertFunctor::prepareRun(std::size_t triangles)
     weldMap.reserve(std::max(reservedVertices, std::size_t(vertices->size()) + triangles / 2 + 16));
 }
 
-bool OrvoUnifyVertFunctor::cornersComeInFileOrder(const std::vector<const QVector3D*>& corners)
+bool OrvoUnifyVertFunctor::cornersComeInFileOrder(std::size_t count,
+                                                  const std::function<const QVector3D&(std::size_t)>& cornerAt)
 {
     // A few windows spread over the run, each through a small table of the
     // positions met last, like the grid's own cache of recent positions.
@@ -69,12 +72,12 @@ bool OrvoUnifyVertFunctor::cornersComeInFileOrder(const std::vector<const QVecto
     std::vector<std::array<std::uint32_t, 3>> recent(kWindow);
     std::size_t sampled = 0, met = 0;
     for (int w = 0; w < kWindows; ++w) {
-        const std::size_t begin = corners.size() * std::size_t(w) / kWindows;
-        const std::size_t end = std::min(corners.size(), begin + kWindow);
+        const std::size_t begin = count * std::size_t(w) / kWindows;
+        const std::size_t end = std::min(count, begin + kWindow);
         std::fill(recent.begin(), recent.end(), std::array<std::uint32_t, 3>{~0u, ~0u, ~0u});
         for (std::size_t i = begin; i < end; ++i) {
             std::array<std::uint32_t, 3> bits;
-            std::memcpy(bits.data(), corners[i], sizeof bits);
+            std::memcpy(bits.data(), &cornerAt(i), sizeof bits);
             const std::uint64_t h = (std::uint64_t(bits[0]) * 0x9E3779B1u) ^ (std::uint64_t(bits[1]) * 0x85EBCA77u)
                                     ^ (std::uint64_t(bits[2]) * 0xC2B2AE3Du);
             std::array<std::uint32_t, 3>& slot = recent[(h ^ (h >> 17)) & (kWindow - 1)];
@@ -86,36 +89,21 @@ bool OrvoUnifyVertFunctor::cornersComeInFileOrder(const std::vector<const QVecto
     return met * 2 > sampled;
 }
 
+void OrvoUnifyVertFunctor::previewRun(std::size_t count,
+                                      const std::function<const QVector3D&(std::size_t)>& cornerAt)
+{
+    shuffledRun = fresh && !cornersComeInFileOrder(count, cornerAt);
+}
+
 void OrvoUnifyVertFunctor::weldWholeRun(const std::function<void()>& checkpoint)
 {
     wholeRun = false;
     fresh = false;
-    if (cornersComeInFileOrder(staged)) {
-        weldStagedOneByOne(checkpoint);
-    } else {
-        const qsizetype first = vertices->size();
-        detail::OrvoSortedWeld::weld(staged, *vertices, *indices, checkpoint);
-        adoptFrom = first;
-    }
+    const qsizetype first = vertices->size();
+    detail::OrvoSortedWeld::weld(staged, *vertices, *indices, checkpoint);
+    adoptFrom = first;
     staged.clear();
     staged.shrink_to_fit();
-}
-
-void OrvoUnifyVertFunctor::weldStagedOneByOne(const std::function<void()>& checkpoint)
-{
-    const std::size_t n = staged.size();
-    // A closed mesh has about one vertex per six corners.
-    detail::reserveMore(*vertices, qsizetype(n / 6 + 16));
-    weldMap.reserve(std::max(reservedVertices, std::size_t(vertices->size()) + n / 6 + 16));
-    constexpr std::size_t kAhead = 48;
-    constexpr std::size_t kCheckpointMask = (std::size_t(1) << 16) - 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        if ((i & kCheckpointMask) == 0)
-            checkpoint();
-        if (i + kAhead < n)
-            weldMap.prefetch(*staged[i + kAhead]);
-        indices->append(weldMap.findOrInsert(*staged[i], *vertices));
-    }
 }
 
 void OrvoUnifyVertFunctor::adoptWholeRunVertices()

@@ -12,12 +12,13 @@
 // Welds a triangle soup into an indexed mesh: positions within 2^-23 of an
 // earlier vertex on every axis reuse it, the first position met represents them.
 //
-// The first run after setOutput or clear is welded when it ends: corners that
-// come in file order, meeting their positions again soon, go through the grid
-// one by one, which then stays in the cache; a shuffled run is welded whole,
-// grouped by grid cell, so that it costs about the same. Later runs, and
-// triangles handed over outside a run, go through the grid one by one. Every
-// way gives the same vertices and indices.
+// The first run after setOutput or clear is sampled before it starts. A run in
+// file order, meeting its positions again soon, goes through the grid one
+// triangle at a time, and the grid stays in the cache. A shuffled run is
+// collected and welded whole when it ends, grouped by grid cell, so that it
+// costs about the same. Later runs, and triangles handed over outside a run,
+// go through the grid one by one. Every way gives the same vertices and
+// indices.
 struct OrvoUnifyVertFunctor
 {
     // Triangles with an edge shorter than three times the tolerance are dropped.
@@ -29,6 +30,8 @@ struct OrvoUnifyVertFunctor
     // Expected number of vertices, for the grid that later runs use.
     void reserve(std::size_t expectedVertices) { reservedVertices = expectedVertices; }
 
+    // Chooses, for the first run, between the grid and welding it whole.
+    void previewRun(std::size_t count, const std::function<const QVector3D&(std::size_t)>& cornerAt);
     void prepareRun(std::size_t triangles);
     template <typename Checkpoint>
     void finishRun(Checkpoint&& checkpoint)
@@ -54,15 +57,16 @@ struct OrvoUnifyVertFunctor
 
 private:
     void weldWholeRun(const std::function<void()>& checkpoint);
-    void weldStagedOneByOne(const std::function<void()>& checkpoint);
     // Whether most corners meet a position seen shortly before.
-    static bool cornersComeInFileOrder(const std::vector<const QVector3D*>& corners);
+    static bool cornersComeInFileOrder(std::size_t count,
+                                       const std::function<const QVector3D&(std::size_t)>& cornerAt);
     // Lets the grid know the vertices a whole-run weld made.
     void adoptWholeRunVertices();
 
     std::size_t reservedVertices = 0;
     bool fresh = true;      // nothing welded since setOutput or clear
     bool wholeRun = false;  // the current run's corners wait in `staged`
+    bool shuffledRun = false;  // the next run, previewed, is not in file order
     std::vector<const QVector3D*> staged;
     qsizetype adoptFrom = -1;  // first vertex the grid does not know yet
 };

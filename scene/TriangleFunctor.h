@@ -29,6 +29,8 @@ public:
         if (count > vertexCount - first)
             count = vertexCount - first;
         const QVector3D* run = vertexArray + first;
+        if constexpr (detail::HasPreviewRun<T>::value)
+            T::previewRun(std::size_t(count), [run](std::size_t i) -> const QVector3D& { return run[i]; });
         detail::prepareRun<T>(*this, mode, count);
         runTriangles<ProcessStatus>(mode, count, [&](int a, int b, int c) {
             if constexpr (detail::HasLookAhead<T>::value) {
@@ -49,6 +51,11 @@ public:
         if (!hasVertices() || !indices || count <= 0)
             return;
         const unsigned int limit = static_cast<unsigned int>(vertexCount);
+        if constexpr (detail::HasPreviewRun<T>::value) {
+            T::previewRun(std::size_t(count), [this, indices, limit](std::size_t i) -> const QVector3D& {
+                return vertexArray[indices[i] < limit ? indices[i] : 0];
+            });
+        }
         detail::prepareRun<T>(*this, mode, count);
         runTriangles<ProcessStatus>(mode, count, [&](int a, int b, int c) {
             const unsigned int ia = indices[a], ib = indices[b], ic = indices[c];

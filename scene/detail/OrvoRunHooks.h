@@ -5,6 +5,7 @@
 #include <QVector3D>
 
 #include <cstddef>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -18,6 +19,20 @@ struct HasPrepareRun : std::false_type
 };
 template <typename T>
 struct HasPrepareRun<T, std::void_t<decltype(std::declval<T&>().prepareRun(std::size_t()))>>
+    : std::true_type
+{
+};
+
+// Position operations that define previewRun(count, cornerAt) may look at the
+// corners of a run before it starts (cornerAt(i) for i below count) to choose
+// how to handle it.
+using CornerAt = std::function<const QVector3D&(std::size_t)>;
+template <typename T, typename = void>
+struct HasPreviewRun : std::false_type
+{
+};
+template <typename T>
+struct HasPreviewRun<T, std::void_t<decltype(std::declval<T&>().previewRun(std::size_t(), std::declval<const CornerAt&>()))>>
     : std::true_type
 {
 };
