@@ -1,11 +1,12 @@
 #include "core/OrvoAppFolders.h"
 
+#include "core/detail/OrvoCoreLog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStorageInfo>
-#include <QtDebug>
 
 namespace {
 
@@ -86,7 +87,7 @@ quint64 getDiskFreeSpaceMB(const QString& path)
 {
     const QStorageInfo volume(path);
     if (path.isEmpty() || !volume.isValid() || !volume.isReady() || volume.bytesFree() < 0) {
-        qWarning("WARNING: Call to GetDiskFreeSpaceEx() failed.");
+        qCWarning(lcCore, "WARNING: Call to GetDiskFreeSpaceEx() failed.");
         return 0;
     }
     return static_cast<quint64>(volume.bytesFree()) >> 20;

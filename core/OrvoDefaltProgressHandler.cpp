@@ -2,17 +2,20 @@
 
 #include "core/OrvoProgressBar.h"
 
+#include <QMutexLocker>
+
 #include <cmath>
 
 OrvoDefaltProgressHandler::OrvoDefaltProgressHandler(QObject* parent)
     : OrvoProgressHandler(parent)
 {
-    connectToBar();
+    QMutexLocker lock(&m_mutex);
+    connectToBarLocked();
 }
 
 OrvoDefaltProgressHandler::~OrvoDefaltProgressHandler() = default;
 
-void OrvoDefaltProgressHandler::connectToBar()
+void OrvoDefaltProgressHandler::connectToBarLocked()
 {
     const quint64 serial = OrvoProgressBar::instanceSerial();
     if (serial == m_barSerial)
@@ -37,31 +40,55 @@ int OrvoDefaltProgressHandler::percentOf(float fraction)
     return percent > -1e9f ? static_cast<int>(percent) : -1000000000;
 }
 
-bool OrvoDefaltProgressHandler::startsNewRun(int percent) const
+void OrvoDefaltProgressHandler::beginRun()
 {
-    return !m_running || percent < m_lastPercent;
+    QMutexLocker lock(&m_mutex);
+    m_explicitRuns = true;
+    startRunLocked();
+}
+
+void OrvoDefaltProgressHandler::startRunLocked()
+{
+    m_running = true;
+    m_lastPercent = 0;
+    m_runCancelEpoch = OrvoProgressBar::cancelEpoch();
+}
+
+bool OrvoDefaltProgressHandler::startsNewRunLocked(int percent) const
+{
+    if (!m_running)
+        return true;
+    // Jobs that mark their runs are never guessed at: a run of theirs may
+    // report a lower value than before and still be the cancelled one.
+    return !m_explicitRuns && percent < m_lastPercent;
+}
+
+bool OrvoDefaltProgressHandler::acceptReport(int percent)
+{
+    QMutexLocker lock(&m_mutex);
+    connectToBarLocked();
+    if (startsNewRunLocked(percent))
+        startRunLocked();
+    m_lastPercent = percent;
+    const bool cancelledRun = m_runCancelEpoch != OrvoProgressBar::cancelEpoch();
+    if (percent <= 0 || percent >= 100)
+        m_running = false;
+    return !cancelledRun;
 }
 
 void OrvoDefaltProgressHandler::setProgress(float fraction)
 {
-    connectToBar();
     const int percent = percentOf(fraction);
-    const quint64 epoch = OrvoProgressBar::cancelEpoch();
-    if (startsNewRun(percent)) {
-        m_running = true;
-        m_runCancelEpoch = epoch;
-    }
-    m_lastPercent = percent;
-    const bool cancelledRun = m_runCancelEpoch != epoch;
-    if (percent <= 0 || percent >= 100)
-        m_running = false;
-    if (cancelledRun)
-        return;
-    Q_EMIT percentUpdate(title, percent);
+    // Emitted outside the lock: on the GUI thread the bar's slot runs at once.
+    if (acceptReport(percent))
+        Q_EMIT percentUpdate(title, percent);
 }
 
 void OrvoDefaltProgressHandler::showCloseButton(bool show)
 {
-    connectToBar();
+    {
+        QMutexLocker lock(&m_mutex);
+        connectToBarLocked();
+    }
     Q_EMIT closeBtnshow(show);
 }

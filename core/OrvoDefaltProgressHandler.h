@@ -2,6 +2,7 @@
 
 #include "core/OrvoProgressHandler.h"
 
+#include <QMutex>
 #include <QtGlobal>
 
 // The progress reporter every long job uses. It connects itself to the
@@ -9,10 +10,14 @@
 // first report), so reports from a worker thread reach the bar queued on the
 // GUI thread.
 //
-// After the bar's Cancel, the reports of a run that was under way are dropped
-// (also those the job makes before it notices the cancel); the handler's next
-// run, which starts after a final report (0 or 100 per cent) or with a value
-// below the last one, shows again.
+// After the bar's Cancel, the reports of the run that was under way are
+// dropped (also those the job makes before it notices the cancel). A job that
+// reuses its handler calls beginRun when it starts, so its next run shows
+// whatever the cancelled one last reported. Without beginRun the handler
+// guesses: a run also starts after a final report (0 or 100 per cent) and,
+// until beginRun is first called, at a value below the last one.
+//
+// Every operation may be called from any thread.
 class OrvoDefaltProgressHandler : public OrvoProgressHandler
 {
     Q_OBJECT
@@ -22,6 +27,7 @@ public:
 
     void setProgress(float fraction) override;
     void showCloseButton(bool show) override;
+    void beginRun() override;
 
     // Percent a fraction is shown as: ceil(fraction * 100), at most 100.
     static int percentOf(float fraction);
@@ -31,14 +37,18 @@ Q_SIGNALS:
     void closeBtnshow(bool show);
 
 private:
-    bool startsNewRun(int percent) const;
-    void connectToBar();
+    // Decides, under the lock, whether a report of `percent` reaches the bar.
+    bool acceptReport(int percent);
+    bool startsNewRunLocked(int percent) const;
+    void startRunLocked();
+    void connectToBarLocked();
 
-    // Only touched by the thread that reports.
+    QMutex m_mutex;  // guards everything below
     quint64 m_barSerial = 0;
     QMetaObject::Connection m_toBarInfo;
     QMetaObject::Connection m_toBarCloseButton;
     bool m_running = false;
+    bool m_explicitRuns = false;  // the job marks its runs with beginRun
     int m_lastPercent = 0;
     quint64 m_runCancelEpoch = 0;
 };

@@ -14,3 +14,5 @@ void OrvoProgressHandler::setStageProgress(float fraction)
     const float count = static_cast<float>(stageCount);
     setProgress(static_cast<float>(stage - 1) / count + fraction / count);
 }
+
+void OrvoProgressHandler::beginRun() {}

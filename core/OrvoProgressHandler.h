@@ -17,6 +17,9 @@ public:
     // Fraction 0..1 of the current stage; does nothing while stageCount < 1.
     virtual void setStageProgress(float fraction);
     virtual void showCloseButton(bool show) = 0;
+    // Called by a job when it starts a run, before its first report, so that a
+    // handler reused after a Cancel knows the new run from the cancelled one.
+    virtual void beginRun();
 
     QString title;
     qint32 stage = 0;       // current stage, counted from 1

@@ -1,8 +1,9 @@
 #include "core/OrvoPushButton.h"
 
+#include "core/detail/OrvoCoreLog.h"
+
 #include <QMouseEvent>
 #include <QPainter>
-#include <QtDebug>
 
 OrvoPushButton::OrvoPushButton(QWidget* parent)
     : QPushButton(parent)
@@ -15,7 +16,7 @@ void OrvoPushButton::setPixmapPath(const QString& path)
 {
     const QPixmap sprite(path);
     if (sprite.isNull()) {
-        qWarning() << "OrvoPushButton: cannot load button image" << path;
+        qCWarning(lcCore) << "OrvoPushButton: cannot load button image" << path;
         return;
     }
     m_sprite = sprite;

@@ -1,6 +1,6 @@
 #include "scene/OrvoEffect.h"
 
-#include <QDebug>
+#include "scene/detail/OrvoSceneLog.h"
 
 OrvoEffect::OrvoEffect() = default;
 OrvoEffect::~OrvoEffect() = default;
@@ -35,7 +35,7 @@ void OrvoEffect::traverse(OrvoNodeVistor& nv)
         return;
     }
     if (!ensureTechniques()) {
-        qDebug() << "could not define techniques for effect!";
+        qCDebug(lcScene) << "could not define techniques for effect!";
         return;
     }
     if (m_selectedTechnique == -1)

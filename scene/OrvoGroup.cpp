@@ -1,8 +1,7 @@
 #include "scene/OrvoGroup.h"
 
 #include "scene/OrvoNodeVistor.h"
-
-#include <QDebug>
+#include "scene/detail/OrvoSceneLog.h"
 
 #include <algorithm>
 
@@ -101,7 +100,7 @@ bool OrvoGroup::removeChildren(unsigned pos, unsigned count)
         return false;
     size_t end = size_t(pos) + count;
     if (end > size) {
-        qDebug() << "More children to remove, trimming just to end of child list.";
+        qCDebug(lcScene) << "More children to remove, trimming just to end of child list.";
         end = size;
     }
     for (size_t i = pos; i < end; ++i)

@@ -7,9 +7,9 @@
 #include "scene/PrimitiveIndexFunctor.h"
 #include "scene/TriangleFunctor.h"
 #include "scene/detail/OrvoMeshBuffers.h"
+#include "scene/detail/OrvoSceneLog.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 #include <QThread>
@@ -33,7 +33,7 @@ int fillBuffer(QOpenGLBuffer& buffer, const T* data, qsizetype count)
     const qint64 bytes = qint64(count) * qint64(sizeof(T));
     buffer.bind();
     if (bytes > std::numeric_limits<int>::max()) {
-        qDebug() << "Mesh too large for one vertex buffer:" << count << "entries";
+        qCDebug(lcScene) << "Mesh too large for one vertex buffer:" << count << "entries";
         buffer.allocate(0);
         buffer.release();
         return 0;
@@ -45,29 +45,40 @@ int fillBuffer(QOpenGLBuffer& buffer, const T* data, qsizetype count)
 
 }  // namespace
 
-OrvoModelData::OrvoModelData() = default;
+OrvoModelData::OrvoModelData()
+    : m_guiLink(std::make_shared<GuiLink>())
+{
+    m_guiLink->mesh = this;
+}
 
 OrvoModelData::OrvoModelData(const OrvoModelData& other)
     : OrvoDrawable(other)
     , QOpenGLFunctions()
-    , vertices(other.vertices)
-    , normals(other.normals)
-    , colors(other.colors)
-    , indices(other.indices)
-    , picked(other.picked)
-    , edgeTopology(other.edgeTopology)
-    , faceArray(other.faceArray)
-    , extraTopology(other.extraTopology)
-    , boundingBox(other.boundingBox)
-    , buffers(other.buffers)
-    , buffersBuilt(other.buffersBuilt)
-    , unit(other.unit)
-    , flipped(other.flipped)
+    , m_guiLink(std::make_shared<GuiLink>())
 {
+    std::lock_guard<std::mutex> lock(other.m_listMutex);
+    vertices = other.vertices;
+    normals = other.normals;
+    colors = other.colors;
+    indices = other.indices;
+    picked = other.picked;
+    edgeTopology = other.edgeTopology;
+    faceArray = other.faceArray;
+    extraTopology = other.extraTopology;
+    boundingBox = other.boundingBox;
+    buffers = other.buffers;
+    buffersBuilt.store(other.buffersBuilt.load());
+    unit = other.unit;
+    flipped = other.flipped;
+    m_guiLink->mesh = this;
 }
 
 // The buffers go with the last copy that holds them (see OrvoMeshBuffers).
-OrvoModelData::~OrvoModelData() = default;
+OrvoModelData::~OrvoModelData()
+{
+    std::lock_guard<std::mutex> lock(m_guiLink->mutex);
+    m_guiLink->mesh = nullptr;
+}
 
 void OrvoModelData::accept(OrvoNodeVistor& nv)
 {
@@ -82,36 +93,69 @@ void OrvoModelData::traverse(OrvoNodeVistor&) {}
 OrvoBoundingBox OrvoModelData::computeBound(const QMatrix4x4& matrix) const
 {
     OrvoBoundingBox box;
-    if (!vertices)
+    const QSharedPointer<VertexList> list = locked(vertices);
+    if (!list)
         return box;
-    for (const QVector3D& v : std::as_const(*vertices))
+    for (const QVector3D& v : std::as_const(*list))
         box.expandBy(matrix.map(v));
     return box;
 }
 
-bool OrvoModelData::mayInstallLists() const
+int OrvoModelData::triangleCount() const
 {
-    return onGuiThread() || !everDrawn.load();
+    const QSharedPointer<IndexList> list = locked(indices);
+    return list ? static_cast<int>(list->size() / 3) : 0;
+}
+
+bool OrvoModelData::editedLocked()
+{
+    if (onGuiThread())
+        return false;
+    // Also before the first draw: a draw under way fills from the old lists.
+    buffersBuilt.store(false);
+    return everDrawn.load();
+}
+
+void OrvoModelData::afterEdit(bool fromWorker, bool movesBound, std::shared_ptr<void> old)
+{
+    if (!fromWorker) {
+        if (movesBound)
+            dirtyBound();
+        return;
+    }
+    // The parents and their bounds belong to the GUI thread.
+    std::weak_ptr<GuiLink> link = m_guiLink;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [link, movesBound, old = std::move(old)]() mutable {
+            if (const std::shared_ptr<GuiLink> alive = link.lock()) {
+                std::lock_guard<std::mutex> lock(alive->mutex);
+                if (alive->mesh && movesBound)
+                    alive->mesh->dirtyBound();
+            }
+            old.reset();
+        },
+        Qt::QueuedConnection);
 }
 
 template <typename List>
-bool OrvoModelData::install(QSharedPointer<List>& field, QSharedPointer<List> list)
+bool OrvoModelData::install(QSharedPointer<List>& field, QSharedPointer<List> list, bool movesBound)
 {
-    if (!mayInstallLists()) {
-        qWarning() << "Mesh lists of a drawn mesh can only be replaced on the GUI thread";
-        return false;
+    bool fromWorker = false;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        field.swap(list);
+        fromWorker = editedLocked();
     }
-    // The old list is released when `list` goes out of scope, after the swap.
-    field.swap(list);
+    // `list` now holds the old one.
+    afterEdit(fromWorker, movesBound,
+              fromWorker && list ? std::make_shared<QSharedPointer<List>>(std::move(list)) : nullptr);
     return true;
 }
 
 bool OrvoModelData::setVertexArray(QSharedPointer<VertexList> list)
 {
-    if (!install(vertices, std::move(list)))
-        return false;
-    dirtyBound();
-    return true;
+    return install(vertices, std::move(list), true);
 }
 
 bool OrvoModelData::setNormalArray(QSharedPointer<NormalList> list)
@@ -149,23 +193,32 @@ bool OrvoModelData::setExtraTopology(QSharedPointer<ExtraTopology> map)
     return install(extraTopology, std::move(map));
 }
 
-void OrvoModelData::acceptFunctor(PrimitiveFunctor& functor) const
+namespace {
+
+// Runs a functor over lists held for the whole run, so a swap meanwhile
+// cannot free them.
+template <typename Functor, typename VertexList, typename IndexList>
+void feed(Functor& functor, const QSharedPointer<VertexList>& vertices, const QSharedPointer<IndexList>& indices)
 {
     if (!vertices || vertices->isEmpty() || !indices || indices->isEmpty())
         return;
     functor.setVertexArray(static_cast<unsigned>(vertices->size()), vertices->constData());
     functor.drawElements(GL_TRIANGLES, static_cast<int>(indices->size()), indices->constData());
+}
+
+}  // namespace
+
+void OrvoModelData::acceptFunctor(PrimitiveFunctor& functor) const
+{
+    feed(functor, locked(vertices), locked(indices));
 }
 
 void OrvoModelData::acceptFunctor(PrimitiveIndexFunctor& functor) const
 {
-    if (!vertices || vertices->isEmpty() || !indices || indices->isEmpty())
-        return;
-    functor.setVertexArray(static_cast<unsigned>(vertices->size()), vertices->constData());
-    functor.drawElements(GL_TRIANGLES, static_cast<int>(indices->size()), indices->constData());
+    feed(functor, locked(vertices), locked(indices));
 }
 
-void OrvoModelData::updateBoundingBox()
+void OrvoModelData::growBoxLocked()
 {
     if (!vertices)
         return;
@@ -173,52 +226,79 @@ void OrvoModelData::updateBoundingBox()
         boundingBox.expandBy(v);
 }
 
+void OrvoModelData::updateBoundingBox()
+{
+    bool fromWorker = false;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        growBoxLocked();
+        buffersBuilt.store(false);
+        fromWorker = editedLocked();
+    }
+    afterEdit(fromWorker, false, nullptr);
+}
+
 void OrvoModelData::centerToOrigin()
 {
-    updateBoundingBox();
-    const QVector3D centre = boundingBox.center();
-    if (vertices) {
-        for (QVector3D& v : *vertices)
-            v -= centre;
+    bool fromWorker = false;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        growBoxLocked();
+        const QVector3D centre = boundingBox.center();
+        if (vertices) {
+            for (QVector3D& v : *vertices)
+                v -= centre;
+        }
+        boundingBox.translate(-centre);
+        buffersBuilt.store(false);
+        fromWorker = editedLocked();
     }
-    boundingBox.translate(-centre);
-    dirtyBound();
+    afterEdit(fromWorker, true, nullptr);
 }
 
 bool OrvoModelData::translateVertices(const QVector3D& offset)
 {
-    if (!mayInstallLists())
-        return false;
-    if (!vertices || vertices->isEmpty())
-        return true;
-    if (offset.x() == 0.0f && offset.y() == 0.0f) {
-        // The usual vertical move: one add per vertex, as fast as the memory.
-        const float dz = offset.z();
-        for (QVector3D& v : *vertices)
-            v.setZ(v.z() + dz);
-    } else {
-        for (QVector3D& v : *vertices)
-            v += offset;
+    bool fromWorker = false;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        if (!vertices || vertices->isEmpty())
+            return true;
+        if (offset.x() == 0.0f && offset.y() == 0.0f) {
+            // The usual vertical move: one add per vertex, as fast as the memory.
+            const float dz = offset.z();
+            for (QVector3D& v : *vertices)
+                v.setZ(v.z() + dz);
+        } else {
+            for (QVector3D& v : *vertices)
+                v += offset;
+        }
+        // Shifted rather than grown: growing would span the old and new places.
+        if (boundingBox.valid())
+            boundingBox.translate(offset);
+        buffersBuilt.store(false);
+        fromWorker = editedLocked();
     }
-    // Shifted rather than grown: growing would span the old and new places.
-    if (boundingBox.valid())
-        boundingBox.translate(offset);
-    dirtyBound();
-    invalidateBuffers();
+    afterEdit(fromWorker, true, nullptr);
     return true;
 }
 
 void OrvoModelData::flipFaces()
 {
-    flipped = !flipped;
-    if (!normals || normals->isEmpty() || !indices || indices->isEmpty())
-        return;
-    for (QVector3D& n : *normals)
-        n = -n;
-    IndexList& list = *indices;
-    for (qsizetype t = 0; t + 2 < list.size(); t += 3)
-        std::swap(list[t + 1], list[t + 2]);
-    buffersBuilt = false;
+    bool fromWorker = false;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        flipped = !flipped;
+        if (!normals || normals->isEmpty() || !indices || indices->isEmpty())
+            return;
+        for (QVector3D& n : *normals)
+            n = -n;
+        IndexList& list = *indices;
+        for (qsizetype t = 0; t + 2 < list.size(); t += 3)
+            std::swap(list[t + 1], list[t + 2]);
+        buffersBuilt.store(false);
+        fromWorker = editedLocked();
+    }
+    afterEdit(fromWorker, false, nullptr);
 }
 
 bool OrvoModelData::isPickable() const
@@ -246,8 +326,7 @@ void OrvoModelData::fillBuffers()
     b.normalCount = normals ? fillBuffer(b.normal, normals->constData(), normals->size()) : 0;
     b.colorCount = colors ? fillBuffer(b.color, colors->constData(), colors->size()) : 0;
     b.pickedCount = picked ? fillBuffer(b.picked, picked->constData(), picked->size()) : 0;
-    buffersBuilt = true;
-    everDrawn.store(true);
+    buffersBuilt.store(true);
 }
 
 void OrvoModelData::draw(const OrvoRenderInfo& info)
@@ -255,12 +334,15 @@ void OrvoModelData::draw(const OrvoRenderInfo& info)
     QOpenGLShaderProgram* program = info.program;
     if (!program || !QOpenGLContext::currentContext())
         return;
+    // A worker's swap waits for the draw, and the draw for the swap.
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    everDrawn.store(true);
     // A copy starts with filled shared buffers but its own function table.
     if (!glReady) {
         initializeOpenGLFunctions();
         glReady = true;
     }
-    if (!buffersBuilt)
+    if (!buffersBuilt.load())
         fillBuffers();
     if (!buffers || !buffers->isCreated())
         return;

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class PrimitiveFunctor;
@@ -28,8 +29,12 @@ class OrvoMeshBuffers;
 // copies of the drawable and the algorithms that build new lists can swap whole
 // lists in and out; copies also share the GL buffers.
 //
-// Lists may be installed from a worker thread only while the drawable has
-// never been drawn; once the GUI thread draws it, only the GUI thread installs.
+// Workers may install lists at any time. Once the GUI thread has drawn the
+// mesh, a list installed or edited off the GUI thread is swapped under a lock
+// that the draw also takes, so a draw never sees a half-made change, and the
+// next draw refills the buffers. The list it replaces is released on the GUI
+// thread, so a raw list pointer the GUI thread took stays valid until it next
+// returns to its event loop; the node bound is marked stale there too.
 class OrvoModelData : public OrvoDrawable, protected QOpenGLFunctions
 {
 public:
@@ -51,21 +56,22 @@ public:
     OrvoBoundingBox computeBound(const QMatrix4x4& matrix) const override;
     void draw(const OrvoRenderInfo& info) override;
 
-    VertexList* vertexArray() const { return vertices.data(); }
-    NormalList* normalArray() const { return normals.data(); }
-    ColorList* colorArray() const { return colors.data(); }
-    IndexList* indexArray() const { return indices.data(); }
-    PickedList* pickedArray() const { return picked.data(); }
-    EdgeTopology* getEdgeTopology() const { return edgeTopology.data(); }
-    FaceArray* getFaceArray() const { return faceArray.data(); }
-    ExtraTopology* getExtraTopology() const { return extraTopology.data(); }
-    QSharedPointer<FaceArray> getFaceArrayShared() const { return faceArray; }
-    QSharedPointer<VertexList> vertexArrayShared() const { return vertices; }
-    QSharedPointer<EdgeTopology> getEdgeTopologyShared() const { return edgeTopology; }
+    VertexList* vertexArray() const { return locked(vertices).data(); }
+    NormalList* normalArray() const { return locked(normals).data(); }
+    ColorList* colorArray() const { return locked(colors).data(); }
+    IndexList* indexArray() const { return locked(indices).data(); }
+    PickedList* pickedArray() const { return locked(picked).data(); }
+    EdgeTopology* getEdgeTopology() const { return locked(edgeTopology).data(); }
+    FaceArray* getFaceArray() const { return locked(faceArray).data(); }
+    ExtraTopology* getExtraTopology() const { return locked(extraTopology).data(); }
+    QSharedPointer<FaceArray> getFaceArrayShared() const { return locked(faceArray); }
+    QSharedPointer<VertexList> vertexArrayShared() const { return locked(vertices); }
+    QSharedPointer<EdgeTopology> getEdgeTopologyShared() const { return locked(edgeTopology); }
 
-    // Each setter takes the new list before releasing the old one and leaves
-    // the GL buffers alone (see invalidateBuffers). False, with nothing
-    // changed, when called off the GUI thread on a drawable already drawn.
+    // Each setter takes the new list before releasing the old one. On the GUI
+    // thread it leaves the GL buffers alone (see invalidateBuffers); off it,
+    // on a mesh already drawn, the next draw refills them. Always true: no
+    // list is ever refused.
     bool setVertexArray(QSharedPointer<VertexList> list);
     bool setNormalArray(QSharedPointer<NormalList> list);
     bool setColorArray(QSharedPointer<ColorList> list);
@@ -76,8 +82,8 @@ public:
     bool setExtraTopology(QSharedPointer<ExtraTopology> map);
 
     // The next draw refills all four buffers from the current lists.
-    void invalidateBuffers() { buffersBuilt = false; }
-    bool areBuffersBuilt() const { return buffersBuilt; }
+    void invalidateBuffers() { buffersBuilt.store(false); }
+    bool areBuffersBuilt() const { return buffersBuilt.load(); }
 
     QString getUnit() const { return unit; }
     void setUnit(const QString& unitName) { unit = unitName; }
@@ -88,13 +94,14 @@ public:
     void acceptFunctor(PrimitiveIndexFunctor& functor) const;
 
     const OrvoBoundingBox& getBoundingBox() const { return boundingBox; }
+    // The edits below clear buffersBuilt, so the next draw shows them.
     // Grows the stored box over every vertex (never shrinks it).
     void updateBoundingBox();
     // Moves the vertices so that the stored box is centred on the origin.
     void centerToOrigin();
     // Moves every vertex and the stored box by the offset in place; the
     // bounds up the tree go stale and the next draw refills the buffers.
-    // Refused like the list setters off the GUI thread once drawn.
+    // Safe from a worker like the list setters.
     bool translateVertices(const QVector3D& offset);
     // Reverses every triangle and negates the normals.
     void flipFaces();
@@ -102,12 +109,31 @@ public:
     // Pick codes carry 24 bits and the top code is the background, so meshes
     // of 16,777,215 triangles or more cannot be picked by colour.
     bool isPickable() const;
-    int triangleCount() const { return indices ? static_cast<int>(indices->size() / 3) : 0; }
+    int triangleCount() const;
 
 private:
-    bool mayInstallLists() const;
+    // Lets queued GUI-thread work reach the mesh only while it is alive.
+    struct GuiLink
+    {
+        std::mutex mutex;
+        OrvoModelData* mesh = nullptr;
+    };
+
     template <typename List>
-    bool install(QSharedPointer<List>& field, QSharedPointer<List> list);
+    QSharedPointer<List> locked(const QSharedPointer<List>& field) const
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        return field;
+    }
+    template <typename List>
+    bool install(QSharedPointer<List>& field, QSharedPointer<List> list, bool movesBound = false);
+    // Called with the list lock held after an edit; true when the edit came
+    // from a worker on a mesh the GUI thread draws.
+    bool editedLocked();
+    // Marks the bound stale now, or on the GUI thread after a worker's edit,
+    // and releases `old` (any list the edit replaced) there.
+    void afterEdit(bool fromWorker, bool movesBound, std::shared_ptr<void> old);
+    void growBoxLocked();
     void fillBuffers();
 
     QSharedPointer<VertexList> vertices;
@@ -120,9 +146,13 @@ private:
     QSharedPointer<ExtraTopology> extraTopology;
     OrvoBoundingBox boundingBox;
     std::shared_ptr<detail::OrvoMeshBuffers> buffers;  // null until the first draw
-    bool buffersBuilt = false;
+    std::atomic<bool> buffersBuilt{false};
     bool glReady = false;
     std::atomic<bool> everDrawn{false};
+    // Held by draws, list swaps and in-place edits; readers take it only to
+    // copy a shared pointer.
+    mutable std::mutex m_listMutex;
+    std::shared_ptr<GuiLink> m_guiLink;
     QString unit;
     bool flipped = false;
 };

@@ -1,6 +1,7 @@
 #include "scene/OrvoTopologyFunctor.h"
 
 #include "scene/detail/OrvoHugePages.h"
+#include "scene/detail/OrvoTwinWriter.h"
 
 #include <QtGlobal>
 
@@ -11,6 +12,9 @@ void OrvoTopologyFunctor::setOutput(std::vector<OrvoEdgeRecord>* edgeRecords,
 {
     records = edgeRecords;
     extraTopology = repeated;
+    // Links noted for earlier records belong to those.
+    inRun = false;
+    pendingTwins.clear();
 }
 
 void OrvoTopologyFunctor::reset()
@@ -20,6 +24,26 @@ void OrvoTopologyFunctor::reset()
     corner = 0;
     consistent = true;
     edgeMap.clear();
+    inRun = false;
+    pendingTwins.clear();
+    pendingTwins.shrink_to_fit();
+}
+
+void OrvoTopologyFunctor::prepareRun(std::size_t triangles)
+{
+    reserve(triangles);
+    linkEarlierTwins();
+    // About half the corners find their twin already met.
+    pendingTwins.reserve(triangles * 3 / 2 + 16);
+    inRun = true;
+}
+
+void OrvoTopologyFunctor::linkEarlierTwins()
+{
+    inRun = false;
+    if (records && !pendingTwins.empty())
+        detail::writeTwinsInBlocks(pendingTwins, *records);
+    pendingTwins.clear();
 }
 
 void OrvoTopologyFunctor::reserve(std::size_t triangles)
@@ -73,7 +97,12 @@ void OrvoTopologyFunctor::operator()(unsigned int a, unsigned int b, unsigned in
         const int reverse = edgeMap.find(to, from);
         if (reverse >= 0) {
             (*records)[static_cast<std::size_t>(here)].twin = reverse;
-            (*records)[static_cast<std::size_t>(reverse)].twin = here;
+            // A record far back has left the cache: note the link for later.
+            constexpr int kCachedCorners = 1 << 14;
+            if (inRun && here - reverse > kCachedCorners)
+                pendingTwins.push_back(detail::PendingTwin{reverse, here});
+            else
+                (*records)[static_cast<std::size_t>(reverse)].twin = here;
         }
     }
     corner += 3;

@@ -29,6 +29,8 @@ public:
         if (count > vertexCount - first)
             count = vertexCount - first;
         const QVector3D* run = vertexArray + first;
+        if constexpr (detail::HasPreviewRun<T>::value)
+            T::previewRun(std::size_t(count), [run](std::size_t i) -> const QVector3D& { return run[i]; });
         detail::prepareRun<T>(*this, mode, count);
         runTriangles<ProcessStatus>(mode, count, [&](int a, int b, int c) {
             if constexpr (detail::HasLookAhead<T>::value) {
@@ -41,6 +43,7 @@ public:
             }
             T::operator()(run[a], run[b], run[c]);
         });
+        completeRun();
     }
 
     void drawElements(unsigned mode, int count, const unsigned int* indices) override
@@ -48,6 +51,11 @@ public:
         if (!hasVertices() || !indices || count <= 0)
             return;
         const unsigned int limit = static_cast<unsigned int>(vertexCount);
+        if constexpr (detail::HasPreviewRun<T>::value) {
+            T::previewRun(std::size_t(count), [this, indices, limit](std::size_t i) -> const QVector3D& {
+                return vertexArray[indices[i] < limit ? indices[i] : 0];
+            });
+        }
         detail::prepareRun<T>(*this, mode, count);
         runTriangles<ProcessStatus>(mode, count, [&](int a, int b, int c) {
             const unsigned int ia = indices[a], ib = indices[b], ic = indices[c];
@@ -60,9 +68,17 @@ public:
             }
             T::operator()(vertexArray[ia], vertexArray[ib], vertexArray[ic]);
         });
+        completeRun();
     }
 
 private:
+    void completeRun()
+    {
+        detail::finishRun<T>(*this, [this] {
+            if (isAborted())
+                throw static_cast<ProcessStatus>(0);
+        });
+    }
     bool hasVertices() const { return vertexArray && vertexCount > 0; }
     void lookAheadAt(const unsigned int* ahead, unsigned int limit) const
     {

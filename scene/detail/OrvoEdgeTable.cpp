@@ -30,43 +30,58 @@ std::size_t grownSize(std::size_t size, std::size_t capacity, std::size_t needed
 
 void OrvoEdgeTable::clear()
 {
-    firstFrom.clear();
-    firstFrom.shrink_to_fit();
-    links.clear();
-    links.shrink_to_fit();
+    byVertex.clear();
+    byVertex.shrink_to_fit();
+    overflow.clear();
+    overflow.shrink_to_fit();
 }
 
 void OrvoEdgeTable::reserve(std::size_t vertices, std::size_t corners)
 {
-    reserveAdvised(firstFrom, vertices);
-    reserveAdvised(links, corners);
+    reserveAdvised(byVertex, vertices);
+    // Only vertices with more than a few outgoing edges spill over.
+    reserveAdvised(overflow, corners / 16);
 }
 
-std::int32_t OrvoEdgeTable::find(std::uint32_t from, std::uint32_t to) const
+std::int32_t OrvoEdgeTable::findIn(const VertexEdges& edges, std::uint32_t to) const
 {
-    if (from >= firstFrom.size())
-        return -1;
-    for (std::int32_t c = firstFrom[from]; c >= 0;) {
-        const Link& link = links[static_cast<std::size_t>(c)];
-        if (link.to == to)
-            return c;
-        c = link.next;
+    const std::uint32_t inlineCount = std::min<std::uint32_t>(edges.count, kInline);
+    for (std::uint32_t k = 0; k < inlineCount; ++k) {
+        if (edges.to[k] == to)
+            return edges.corner[k];
+    }
+    for (std::uint32_t e = edges.overflowPlusOne; e != 0;) {
+        const Overflow& o = overflow[e - 1];
+        if (o.to == to)
+            return o.corner;
+        e = o.nextPlusOne;
     }
     return -1;
 }
 
+std::int32_t OrvoEdgeTable::find(std::uint32_t from, std::uint32_t to) const
+{
+    if (from >= byVertex.size())
+        return -1;
+    return findIn(byVertex[from], to);
+}
+
 std::int32_t OrvoEdgeTable::insert(std::uint32_t from, std::uint32_t to, std::int32_t corner)
 {
-    const std::int32_t existing = find(from, to);
+    if (from >= byVertex.size())
+        byVertex.resize(grownSize(byVertex.size(), byVertex.capacity(), std::size_t(from) + 1), VertexEdges{});
+    VertexEdges& edges = byVertex[from];
+    const std::int32_t existing = findIn(edges, to);
     if (existing >= 0)
         return existing;
-    if (from >= firstFrom.size())
-        firstFrom.resize(grownSize(firstFrom.size(), firstFrom.capacity(), std::size_t(from) + 1), -1);
-    const std::size_t c = static_cast<std::size_t>(corner);
-    if (c >= links.size())
-        links.resize(grownSize(links.size(), links.capacity(), c + 1), Link{-1, 0});
-    links[c] = Link{firstFrom[from], to};
-    firstFrom[from] = corner;
+    if (edges.count < kInline) {
+        edges.to[edges.count] = to;
+        edges.corner[edges.count] = corner;
+    } else {
+        overflow.push_back(Overflow{to, corner, edges.overflowPlusOne});
+        edges.overflowPlusOne = static_cast<std::uint32_t>(overflow.size());
+    }
+    ++edges.count;
     return -1;
 }
 

@@ -8,9 +8,10 @@
 
 namespace detail {
 
-// Map from directed edge (from vertex, to vertex) to the corner that ends it,
-// kept as one short list of corners per from-vertex: 4 bytes per vertex and
-// 8 per corner, far less than a hash map of edges.
+// Map from directed edge (from vertex, to vertex) to the corner that ends it.
+// Each vertex keeps its first outgoing edges in one cache line of its own, so
+// a lookup costs one memory access however the triangles are ordered; edges
+// beyond those few (high-valence or non-manifold vertices) go to a side list.
 class OrvoEdgeTable
 {
 public:
@@ -22,18 +23,33 @@ public:
     // Stores corner for (from -> to) unless the edge is present; returns the
     // corner already stored, or -1 when the corner was stored.
     std::int32_t insert(std::uint32_t from, std::uint32_t to, std::int32_t corner);
+    // Starts loading the edges of a vertex that a later call will need.
+    void prefetch(std::uint32_t vertex) const
+    {
+        if (vertex < byVertex.size())
+            __builtin_prefetch(&byVertex[vertex]);
+    }
 
 private:
-    // Per corner: where its half-edge goes and the earlier corner leaving the
-    // same vertex, side by side so that a walk touches one array.
-    struct Link
+    static constexpr int kInline = 7;
+    struct alignas(64) VertexEdges
     {
-        std::int32_t next;
+        std::uint32_t to[kInline];
+        std::int32_t corner[kInline];
+        std::uint32_t count;
+        std::uint32_t overflowPlusOne;  // latest side-list entry; 0 for none
+    };
+    struct Overflow
+    {
         std::uint32_t to;
+        std::int32_t corner;
+        std::uint32_t nextPlusOne;
     };
 
-    std::vector<std::int32_t> firstFrom;  // per vertex: latest corner leaving it
-    std::vector<Link> links;
+    std::int32_t findIn(const VertexEdges& edges, std::uint32_t to) const;
+
+    std::vector<VertexEdges> byVertex;
+    std::vector<Overflow> overflow;
 };
 
 }  // namespace detail

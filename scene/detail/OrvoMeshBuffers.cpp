@@ -1,7 +1,8 @@
 #include "scene/detail/OrvoMeshBuffers.h"
 
+#include "scene/detail/OrvoSceneLog.h"
+
 #include <QCoreApplication>
-#include <QDebug>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QThread>
@@ -96,7 +97,7 @@ void OrvoMeshBuffers::destroyInOwningContext()
     surface.setFormat(context->format());
     surface.create();
     if (!context->makeCurrent(&surface))
-        qDebug() << "Mesh buffers freed without their context current";
+        qCDebug(lcScene) << "Mesh buffers freed without their context current";
     position.destroy();
     normal.destroy();
     color.destroy();

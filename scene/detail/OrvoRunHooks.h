@@ -5,6 +5,7 @@
 #include <QVector3D>
 
 #include <cstddef>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -22,6 +23,20 @@ struct HasPrepareRun<T, std::void_t<decltype(std::declval<T&>().prepareRun(std::
 {
 };
 
+// Position operations that define previewRun(count, cornerAt) may look at the
+// corners of a run before it starts (cornerAt(i) for i below count) to choose
+// how to handle it.
+using CornerAt = std::function<const QVector3D&(std::size_t)>;
+template <typename T, typename = void>
+struct HasPreviewRun : std::false_type
+{
+};
+template <typename T>
+struct HasPreviewRun<T, std::void_t<decltype(std::declval<T&>().previewRun(std::size_t(), std::declval<const CornerAt&>()))>>
+    : std::true_type
+{
+};
+
 // Operations that define lookAhead(position) are shown the corners of a
 // triangle some way ahead of the current one in plain triangle runs, so they
 // can start loading what that triangle will need.
@@ -35,6 +50,56 @@ struct HasLookAhead<T, std::void_t<decltype(std::declval<const T&>().lookAhead(s
 {
 };
 constexpr int kLookAheadEntries = 3 * 16;
+
+// The same for index operations, shown the vertex indices ahead; their
+// per-triangle work is lighter, so they look further.
+constexpr int kIndexLookAheadEntries = 3 * 32;
+template <typename T, typename = void>
+struct HasIndexLookAhead : std::false_type
+{
+};
+template <typename T>
+struct HasIndexLookAhead<T, std::void_t<decltype(std::declval<const T&>().lookAhead(0u))>> : std::true_type
+{
+};
+
+// Operations that define finishRun(checkpoint) do part of their work once a
+// run is complete; checkpoint() throws when the run has been aborted.
+template <typename T, typename = void>
+struct HasFinishRun : std::false_type
+{
+};
+template <typename T>
+struct HasFinishRun<T, std::void_t<decltype(std::declval<T&>().finishRun(std::declval<void (*)()>()))>>
+    : std::true_type
+{
+};
+
+template <typename T, typename Checkpoint>
+void finishRun(T& op, Checkpoint&& checkpoint)
+{
+    if constexpr (HasFinishRun<T>::value)
+        op.finishRun(std::forward<Checkpoint>(checkpoint));
+}
+
+// Operations that define abandonRun() complete what the triangles met so far
+// need when a run is aborted, so their outputs read as if they had been
+// built one triangle at a time up to the abort.
+template <typename T, typename = void>
+struct HasAbandonRun : std::false_type
+{
+};
+template <typename T>
+struct HasAbandonRun<T, std::void_t<decltype(std::declval<T&>().abandonRun())>> : std::true_type
+{
+};
+
+template <typename T>
+void abandonRun(T& op)
+{
+    if constexpr (HasAbandonRun<T>::value)
+        op.abandonRun();
+}
 
 // Number of triangles a run of `count` entries decomposes into.
 inline std::size_t trianglesInRun(unsigned mode, int count)

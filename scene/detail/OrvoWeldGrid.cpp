@@ -25,27 +25,34 @@ constexpr double kFaceMargin = 1.0 / 1024.0;  // tolerance in cell units
 constexpr double kQuantisedRange = 1099511627776.0;
 constexpr std::int64_t kHugeTag = std::int64_t(1) << 60;
 
+// floor() of a value well inside the int64 range, without a library call.
+std::int64_t floorToInt(double x)
+{
+    const std::int64_t t = static_cast<std::int64_t>(x);
+    return t - (double(t) > x ? 1 : 0);
+}
+
 std::int64_t quantise(float v)
 {
     if (std::fabs(double(v)) < kQuantisedRange)
-        return static_cast<std::int64_t>(std::floor(double(v) * kCellScale));
+        return floorToInt(double(v) * kCellScale);
     std::uint32_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     return kHugeTag + bits;
 }
 
 // Cells on one axis that may hold a value within tolerance of v.
-int axisCells(float v, std::int64_t q, std::int64_t out[2])
+int axisCells(float v, std::int64_t q, std::int64_t out[2], double margin = kFaceMargin)
 {
     out[0] = q;
     if (q >= kHugeTag)
         return 1;
     const double frac = double(v) * kCellScale - double(q);
-    if (frac <= kFaceMargin) {
+    if (frac <= margin) {
         out[1] = q - 1;
         return 2;
     }
-    if (1.0 - frac <= kFaceMargin) {
+    if (1.0 - frac <= margin) {
         out[1] = q + 1;
         return 2;
     }
@@ -220,9 +227,15 @@ unsigned int OrvoWeldGrid::resolve(const QVector3D& p, QList<QVector3D>& vertice
     if (best != kNone)
         return best;
 
-    Slot& slot = slots[ownSlot];
     const std::uint32_t index = static_cast<std::uint32_t>(vertices.size());
     vertices.append(p);
+    insertAt(ownSlot, p, index);
+    return index;
+}
+
+void OrvoWeldGrid::insertAt(std::size_t slotIndex, const QVector3D& p, std::uint32_t index)
+{
+    Slot& slot = slots[slotIndex];
     // Vertices already in the list before the weld are not representatives.
     if (nextInCell.size() < index)
         nextInCell.resize(index, kNone);
@@ -234,7 +247,43 @@ unsigned int OrvoWeldGrid::resolve(const QVector3D& p, QList<QVector3D>& vertice
     slot.y = p.y();
     slot.z = p.z();
     slot.headPlusOne = (index + 1) | (occupied ? kOlderFlag : 0u);
-    return index;
+}
+
+void OrvoWeldGrid::adopt(const QVector3D& p, unsigned int index)
+{
+    if (slots.empty() || (usedSlots + 1) * 2 > slots.size())
+        grow();
+    const Cell own = cellOf(p);
+    insertAt(probe(own, hashOf(own), p), p, index);
+}
+
+std::uint64_t OrvoWeldGrid::cellHashOf(const QVector3D& p)
+{
+    return hashOf(cellOf(p));
+}
+
+int OrvoWeldGrid::neighbourCellHashes(const QVector3D& p, std::uint64_t out[7])
+{
+    const Cell own = cellOf(p);
+    std::int64_t cells[3][2];
+    int counts[3];
+    const std::int64_t q[3] = {own.x, own.y, own.z};
+    for (int axis = 0; axis < 3; ++axis)
+        counts[axis] = axisCells(p[axis], q[axis], cells[axis], 2.0 * kFaceMargin);
+    int n = 0;
+    for (int i = 0; i < counts[0]; ++i)
+        for (int j = 0; j < counts[1]; ++j)
+            for (int k = 0; k < counts[2]; ++k) {
+                if (i == 0 && j == 0 && k == 0)
+                    continue;
+                out[n++] = hashOf(Cell{cells[0][i], cells[1][j], cells[2][k]});
+            }
+    return n;
+}
+
+bool OrvoWeldGrid::withinTolerance(const QVector3D& a, const QVector3D& b)
+{
+    return detail::withinTolerance(a, b);
 }
 
 }  // namespace detail

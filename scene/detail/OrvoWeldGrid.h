@@ -29,6 +29,17 @@ public:
     // unless p was met recently and needs no search.
     void prefetch(const QVector3D& p) const;
 
+    // Makes vertex `index` at p the newest representative of its cell, as
+    // findOrInsert does for a position it did not find.
+    void adopt(const QVector3D& p, unsigned int index);
+
+    // Hash of the grid cell of p.
+    static std::uint64_t cellHashOf(const QVector3D& p);
+    // Hashes of the neighbour cells that could hold a position within
+    // tolerance of p (with a margin for rounding); returns how many, at most 7.
+    static int neighbourCellHashes(const QVector3D& p, std::uint64_t out[7]);
+    static bool withinTolerance(const QVector3D& a, const QVector3D& b);
+
 private:
     struct Cell
     {
@@ -62,6 +73,7 @@ private:
                                  std::uint32_t best) const;
 
     unsigned int resolve(const QVector3D& p, QList<QVector3D>& vertices);
+    void insertAt(std::size_t slot, const QVector3D& p, std::uint32_t index);
 
     std::vector<Slot> slots;
     std::vector<RecentEntry> recent;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -231,6 +232,92 @@ TEST_F(ProgressBarTest, NextRunAfterACancelShowsAgain)
         EXPECT_TRUE(barShown()) << c.name;
         bar->setInfo(QString(), 0);
     }
+}
+
+// A job that keeps its handler marks each run; the run after a Cancel shows
+// from its first report, whatever the cancelled run reported last.
+TEST_F(ProgressBarTest, ReusedHandlerShowsTheRunAfterACancel)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<float> beforeCancel;
+        std::vector<float> lateReports;  // the cancelled run, before it notices
+    } cases[] = {
+        {"cancelled before its first report", {}, {0.02f}},
+        {"cancelled at 3 per cent", {0.01f, 0.03f}, {0.04f}},
+        {"cancelled at half way", {0.2f, 0.5f}, {0.55f, 0.3f}},
+        {"cancelled at 99 per cent", {0.5f, 0.99f}, {}},
+    };
+    const std::vector<std::pair<float, int>> nextRun = {{0.05f, 5}, {0.25f, 25}, {0.5f, 50}, {0.875f, 88}};
+    for (const auto& c : cases) {
+        OrvoDefaltProgressHandler handler;
+        handler.beginRun();
+        for (float fraction : c.beforeCancel)
+            reportFromWorker(handler, fraction);
+        deliverQueuedReports();
+        bar->calcelJob();
+        for (float fraction : c.lateReports)
+            reportFromWorker(handler, fraction);
+        deliverQueuedReports();
+        deliverQueuedReports();
+        EXPECT_FALSE(barShown()) << c.name;
+
+        handler.beginRun();
+        for (const auto& [fraction, percent] : nextRun) {
+            reportFromWorker(handler, fraction);
+            deliverQueuedReports();
+            EXPECT_TRUE(barShown()) << c.name << " at " << percent;
+            EXPECT_EQ(bar->value(), percent) << c.name;
+        }
+        reportFromWorker(handler, 1.0f);
+        deliverQueuedReports();
+        EXPECT_FALSE(barShown()) << c.name;
+    }
+}
+
+// Two workers report through one handler while the GUI thread starts new runs
+// and cancels; the handler's run state stays whole and the next run shows.
+TEST_F(ProgressBarTest, TwoReportingThreadsAndAGuiResetShareOneHandler)
+{
+    OrvoDefaltProgressHandler handler;
+    handler.title = QStringLiteral("Repairing");
+    std::atomic<int> emitted{0};
+    std::atomic<int> outOfRange{0};
+    QObject::connect(
+        &handler, &OrvoDefaltProgressHandler::percentUpdate, &handler,
+        [&](const QString&, int percent) {
+            ++emitted;
+            if (percent < 1 || percent > 100)
+                ++outOfRange;
+        },
+        Qt::DirectConnection);
+    constexpr int kReports = 3000;
+    std::atomic<int> running{2};
+    auto worker = [&](int offset) {
+        for (int i = 0; i < kReports; ++i)
+            handler.setProgress(float((i * 7 + offset) % 99 + 1) / 100.0f);
+        --running;
+    };
+    std::thread first(worker, 0);
+    std::thread second(worker, 50);
+    for (int round = 0; running.load() > 0 && round < 100000; ++round) {
+        if (round % 3 == 0)
+            bar->calcelJob();
+        handler.beginRun();
+        deliverQueuedReports();
+    }
+    first.join();
+    second.join();
+    deliverQueuedReports();
+    deliverQueuedReports();
+    EXPECT_GT(emitted.load(), 0);
+    EXPECT_EQ(outOfRange.load(), 0);
+
+    handler.beginRun();
+    handler.setProgress(0.42f);
+    EXPECT_TRUE(barShown());
+    EXPECT_EQ(bar->value(), 42);
 }
 
 TEST_F(ProgressBarTest, OtherJobsAndDirectCallsShowRightAfterACancel)

@@ -1,5 +1,7 @@
 #include "RenderGLHelpers.h"
 
+#include <QCoreApplication>
+
 #include "scene/OrvoBillBoard.h"
 #include "scene/OrvoBox.h"
 #include "scene/OrvoDragRect.h"
@@ -581,14 +583,13 @@ TEST_F(GadgetGL, ModelZVisitorMarksDrawnBuffersForRefill)
     OrvoModelZVisitor visitor;
     mesh->updateBoundingBox();
     visitor.box = mesh->getBoundingBox();
-    // A worker may not move the vertices of a mesh the view has drawn.
+    // A worker moves the vertices of a drawn mesh; the next draw refills the
+    // buffers and the bounds go stale on the GUI thread.
     std::unique_ptr<QThread> worker(QThread::create([&] { instance->accept(visitor); }));
     worker->start();
     worker->wait();
-    EXPECT_TRUE(mesh->areBuffersBuilt());
-    EXPECT_FLOAT_EQ(mesh->vertexArray()->first().z(), 3.0f);
-    instance->accept(visitor);
     EXPECT_FALSE(mesh->areBuffersBuilt());
+    QCoreApplication::processEvents();
     EXPECT_FLOAT_EQ(instance->getBound().zMin(), 0.0f);
 }
 

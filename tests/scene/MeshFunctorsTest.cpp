@@ -165,6 +165,62 @@ TEST(UnifyVertFunctor, MatchesTheDirectStatementOnClustersAcrossCellFaces)
     }
 }
 
+// The grid, fed one triangle at a time outside any run.
+Welded weldOneByOne(const QList<QVector3D>& soup)
+{
+    Welded out;
+    OrvoUnifyVertFunctor f;
+    f.setOutput(&out.vertices, &out.indices);
+    for (qsizetype i = 0; i + 2 < soup.size(); i += 3)
+        f(soup[i], soup[i + 1], soup[i + 2]);
+    return out;
+}
+
+// A first run welded whole, then a second one that must find its vertices.
+Welded weldInTwoRuns(const QList<QVector3D>& soup)
+{
+    Welded out;
+    TriangleFunctor<OrvoUnifyVertFunctor> f;
+    f.setOutput(&out.vertices, &out.indices);
+    f.setVertexArray(unsigned(soup.size()), soup.constData());
+    const int half = int(soup.size() / 6) * 3;
+    f.drawArrays(GL_TRIANGLES, 0, half);
+    f.drawArrays(GL_TRIANGLES, half, int(soup.size()) - half);
+    return out;
+}
+
+struct WeldCase
+{
+    const char* name;
+    QList<QVector3D> soup;
+};
+
+TEST(UnifyVertFunctor, EveryRouteWeldsAlikeWhateverTheFacetOrder)
+{
+    const WeldCase cases[] = {
+        {"clusters across cell faces", clusteredSoup(5)},
+        {"slab in grid order", meshfixture::slabSoup(30, false)},
+        {"shuffled slab", meshfixture::slabSoup(30, true)},
+        {"shuffled slab after clusters", clusteredSoup(9) + meshfixture::slabSoup(12, true, 3)},
+    };
+    for (const WeldCase& c : cases) {
+        const Welded expected = weldOneByOne(c.soup);
+        const struct
+        {
+            const char* route;
+            Welded welded;
+        } routes[] = {{"one run", weld(c.soup)}, {"by indices", weldByIndices(c.soup)},
+                      {"two runs", weldInTwoRuns(c.soup)}};
+        for (const auto& r : routes) {
+            EXPECT_EQ(r.welded.vertices, expected.vertices) << c.name << ", " << r.route;
+            EXPECT_EQ(r.welded.indices, expected.indices) << c.name << ", " << r.route;
+        }
+    }
+    // Either order of the same closed slab welds to the same vertex count.
+    EXPECT_EQ(weld(meshfixture::slabSoup(30, false)).vertices.size(),
+              weld(meshfixture::slabSoup(30, true)).vertices.size());
+}
+
 // Raises the functor's abort flag from its first progress report, the way the
 // cancel button reaches a running loader.
 class CancelOnReport : public OrvoProgressHandler
@@ -374,6 +430,97 @@ TEST(TopologyFunctor, CubeWithOneFaceFlippedIsInconsistent)
     EXPECT_FALSE(t.consistent);
     EXPECT_FALSE(t.closed);
     EXPECT_FALSE(t.repeated.isEmpty());
+}
+
+// The edge map fed one triangle at a time outside any run.
+Topology topologyOneByOne(const QList<unsigned int>& indices, qsizetype triangles = -1)
+{
+    Topology t;
+    OrvoTopologyFunctor f;
+    f.setOutput(&t.records, &t.repeated);
+    const qsizetype count = triangles < 0 ? indices.size() / 3 : triangles;
+    for (qsizetype k = 0; k < count; ++k)
+        f(indices[3 * k], indices[3 * k + 1], indices[3 * k + 2]);
+    t.consistent = f.consistent;
+    t.closed = f.isClosed();
+    return t;
+}
+
+void expectSameTopology(const Topology& actual, const Topology& expected, const char* what)
+{
+    ASSERT_EQ(actual.records.size(), expected.records.size()) << what;
+    for (std::size_t c = 0; c < expected.records.size(); ++c) {
+        const OrvoEdgeRecord& a = actual.records[c];
+        const OrvoEdgeRecord& e = expected.records[c];
+        ASSERT_EQ(a.vertex, e.vertex) << what << ", corner " << c;
+        ASSERT_EQ(a.twin, e.twin) << what << ", corner " << c;
+        ASSERT_EQ(a.next, e.next) << what << ", corner " << c;
+    }
+    EXPECT_EQ(actual.repeated, expected.repeated) << what;
+    EXPECT_EQ(actual.consistent, expected.consistent) << what;
+    EXPECT_EQ(actual.closed, expected.closed) << what;
+}
+
+// A shuffled slab, so twins lie far apart, with a repeated triangle and a
+// hole, so repeated and open edges come late in the run.
+QList<unsigned int> shuffledSlabIndices()
+{
+    QList<unsigned int> indices = weld(meshfixture::slabSoup(60, true)).indices;
+    indices.append(indices.mid(300, 3));
+    indices.remove(900, 3);
+    return indices;
+}
+
+TEST(TopologyFunctor, ShuffledMeshLinksAsOneTriangleAtATime)
+{
+    const QList<unsigned int> indices = shuffledSlabIndices();
+    const Topology expected = topologyOneByOne(indices);
+    ASSERT_FALSE(expected.repeated.isEmpty());
+    expectSameTopology(topologyOf(indices), expected, "one run");
+
+    Topology twoRuns;
+    TriangleIndexFunctor<OrvoTopologyFunctor> f;
+    f.setOutput(&twoRuns.records, &twoRuns.repeated);
+    const int half = int(indices.size() / 6) * 3;
+    f.drawElements(GL_TRIANGLES, half, indices.constData());
+    f.drawElements(GL_TRIANGLES, int(indices.size()) - half, indices.constData() + half);
+    twoRuns.consistent = f.consistent;
+    twoRuns.closed = f.isClosed();
+    expectSameTopology(twoRuns, expected, "two runs");
+}
+
+// Raises the abort flag at the fifth progress report of a run.
+class AbortAtReport : public OrvoProgressHandler
+{
+public:
+    explicit AbortAtReport(detail::OrvoRunControl& run) : control(run) {}
+    void setProgress(float) override {}
+    void setStageProgress(float) override
+    {
+        if (++reports == 5)
+            control.setAbort(true);
+    }
+    void showCloseButton(bool) override {}
+    detail::OrvoRunControl& control;
+    int reports = 0;
+};
+
+TEST(TopologyFunctor, AbortedRunLeavesTheRecordsOfTheTrianglesMet)
+{
+    const QList<unsigned int> indices = shuffledSlabIndices();
+    Topology aborted;
+    TriangleIndexFunctor<OrvoTopologyFunctor> f;
+    AbortAtReport abort(f);
+    f.setProgressHandler(&abort);
+    f.setOutput(&aborted.records, &aborted.repeated);
+    EXPECT_THROW(f.drawElements(GL_TRIANGLES, int(indices.size()), indices.constData()),
+                 PrimitiveIndexFunctor::ProcessStatus);
+    const qsizetype met = qsizetype(aborted.records.size() / 3);
+    ASSERT_GT(met, 0);
+    ASSERT_LT(met, indices.size() / 3);
+    aborted.consistent = f.consistent;
+    aborted.closed = f.isClosed();
+    expectSameTopology(aborted, topologyOneByOne(indices, met), "aborted run");
 }
 
 TEST(GenFaceArrayFunctor, FirstCornerOfEveryTriangle)

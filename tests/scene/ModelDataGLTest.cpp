@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -195,21 +197,127 @@ TEST_F(ModelDataGL, BuffersDroppedOnAWorkerAreFreedOnTheGuiThread)
     ASSERT_TRUE(m_context->makeCurrent(m_surface.get()));
 }
 
-TEST_F(ModelDataGL, WorkersCannotSwapListsOfADrawnMesh)
+TEST_F(ModelDataGL, EveryInPlaceEditRefillsTheBuffersOnAnyThread)
+{
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    const struct
+    {
+        const char* name;
+        void (OrvoModelData::*edit)();
+    } edits[] = {
+        {"centerToOrigin", &OrvoModelData::centerToOrigin},
+        {"updateBoundingBox", &OrvoModelData::updateBoundingBox},
+        {"flipFaces", &OrvoModelData::flipFaces},
+    };
+    for (const auto& e : edits) {
+        for (bool onWorker : {false, true}) {
+            spOrvoModelData mesh = cube(5);
+            drawDirect(*mesh, *program);
+            ASSERT_TRUE(mesh->areBuffersBuilt()) << e.name;
+            if (onWorker) {
+                std::unique_ptr<QThread> worker(QThread::create([&] { ((*mesh).*(e.edit))(); }));
+                worker->start();
+                worker->wait();
+            } else {
+                ((*mesh).*(e.edit))();
+            }
+            EXPECT_FALSE(mesh->areBuffersBuilt()) << e.name << (onWorker ? " on a worker" : "");
+            QCoreApplication::sendPostedEvents();
+            drawDirect(*mesh, *program);
+            EXPECT_TRUE(mesh->areBuffersBuilt()) << e.name;
+        }
+    }
+}
+
+// A mesh operation on a worker replaces the lists of a mesh already on screen.
+TEST_F(ModelDataGL, ListsAWorkerInstallsIntoADrawnMeshAreDrawnNext)
+{
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    spOrvoModelData mesh = cube(5);
+    auto instance = spOrvoModelInstance::create();
+    instance->addChild(mesh);
+    ASSERT_FLOAT_EQ(instance->getBound().xMax(), 5.0f);
+    drawDirect(*mesh, *program);
+    ASSERT_TRUE(mesh->areBuffersBuilt());
+
+    const QSharedPointer<QList<QVector3D>> smaller = scaled(*mesh, 0.4f);
+    bool installed = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] { installed = mesh->setVertexArray(smaller); }));
+    worker->start();
+    worker->wait();
+    EXPECT_TRUE(installed);
+    EXPECT_EQ(mesh->vertexArray(), smaller.data());
+    EXPECT_FALSE(mesh->areBuffersBuilt());
+
+    // The bound follows once the GUI thread has had the hand-over.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FLOAT_EQ(instance->getBound().xMax(), 2.0f);
+    const QImage image = drawDirect(*mesh, *program);
+    EXPECT_EQ(codeAt(image, 4, -4), kBackground);
+    EXPECT_EQ(codeAt(image, 1, -1), 2);
+}
+
+TEST_F(ModelDataGL, ListReplacedByAWorkerLivesUntilTheGuiThreadIsBack)
 {
     auto program = loadProgram(QStringLiteral("shaderPickFace"));
     spOrvoModelData mesh = cube(5);
     drawDirect(*mesh, *program);
-    QList<unsigned int>* held = mesh->indexArray();
-    bool installed = true;
+    const QList<unsigned int>* held = mesh->indexArray();
+    const QList<unsigned int> before = *held;
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        installed = mesh->setIndexArray(QSharedPointer<QList<unsigned int>>::create());
+        mesh->setIndexArray(QSharedPointer<QList<unsigned int>>::create(before.mid(0, 6)));
     }));
     worker->start();
     worker->wait();
-    EXPECT_FALSE(installed);
-    EXPECT_EQ(mesh->indexArray(), held);
-    EXPECT_TRUE(mesh->setIndexArray(QSharedPointer<QList<unsigned int>>::create(*held)));
+    EXPECT_EQ(mesh->triangleCount(), 2);
+    // The GUI thread may still be reading the list it took before the swap.
+    EXPECT_EQ(*held, before);
+    QCoreApplication::sendPostedEvents();
+}
+
+// The GUI thread keeps drawing while a worker installs one geometry after
+// another: every frame is whole, and the last lists are what is drawn.
+TEST_F(ModelDataGL, WorkerInstallingWhileTheGuiThreadDrawsLosesNothing)
+{
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    spOrvoModelData mesh = cube(5);
+    drawDirect(*mesh, *program);
+    const QList<unsigned int> cubeIndices = *mesh->indexArray();
+    std::vector<QSharedPointer<QList<QVector3D>>> shapes;
+    for (int k = 0; k < 100; ++k)
+        shapes.push_back(scaled(*mesh, k % 2 ? 0.6f : 1.6f));
+    const QSharedPointer<QList<QVector3D>> last = scaled(*mesh, 0.4f);
+    const QSharedPointer<QList<unsigned int>> lastIndices = QSharedPointer<QList<unsigned int>>::create(cubeIndices);
+
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        for (const auto& shape : shapes) {
+            mesh->setVertexArray(shape);
+            mesh->setIndexArray(QSharedPointer<QList<unsigned int>>::create(cubeIndices));
+            QThread::usleep(1000);
+        }
+        mesh->setVertexArray(last);
+        mesh->setIndexArray(lastIndices);
+        done = true;
+    }));
+    worker->start();
+    int frames = 0;
+    int wholeFrames = 0;
+    for (; !done.load() && frames < 5000; ++frames) {
+        // The top face is triangle 2 below its diagonal at every scale drawn.
+        if (codeAt(drawDirect(*mesh, *program), 0.8f, -0.8f) == 2)
+            ++wholeFrames;
+        QCoreApplication::sendPostedEvents();
+    }
+    worker->wait();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(wholeFrames, frames);
+    EXPECT_EQ(mesh->vertexArray(), last.data());
+    EXPECT_EQ(mesh->indexArray(), lastIndices.data());
+    const QImage image = drawDirect(*mesh, *program);
+    EXPECT_EQ(codeAt(image, 4, -4), kBackground);
+    EXPECT_EQ(codeAt(image, 1, -1), 2);
 }
 
 TEST_F(ModelDataGL, RenderTraversalDrawsAPlacedLitModel)

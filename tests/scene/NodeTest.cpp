@@ -202,6 +202,21 @@ TEST(Group, RemoveChildrenRanges)
     }
 }
 
+QStringList g_anyMessages;
+
+// Users' terminals stay quiet: the scene's debug lines need a logging rule.
+TEST(Group, TrimmingIsLoggedOnlyWhenSceneDebugIsOn)
+{
+    g_anyMessages.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { g_anyMessages << m; });
+    OrvoGroup group;
+    group.addChild(boxNode(0.0f));
+    group.removeChildren(0, 3);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_anyMessages.isEmpty()) << g_anyMessages.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(Group, RemovingTheRangeLeavesLaterChildrenInOrder)
 {
     OrvoGroup group;

@@ -1,5 +1,7 @@
 #include "SceneGraphHelpers.h"
 
+#include <QLoggingCategory>
+
 namespace {
 QStringList g_messages;
 
@@ -13,12 +15,15 @@ void collect(QtMsgType type, const QMessageLogContext&, const QString& message)
 DebugLogCapture::DebugLogCapture()
 {
     g_messages.clear();
+    // Debug lines of the scene are off unless a rule turns them on.
+    QLoggingCategory::setFilterRules(QStringLiteral("kestova.scene.debug=true"));
     m_previous = qInstallMessageHandler(collect);
 }
 
 DebugLogCapture::~DebugLogCapture()
 {
     qInstallMessageHandler(m_previous);
+    QLoggingCategory::setFilterRules(QString());
 }
 
 const QStringList& DebugLogCapture::messages() const

@@ -4,7 +4,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// Collects the Qt debug log while alive, so tests can check diagnostics.
+// Collects the Qt debug log while alive, with the scene's debug lines turned
+// on, so tests can check diagnostics.
 class DebugLogCapture
 {
 public:

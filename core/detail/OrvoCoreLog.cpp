@@ -1,0 +1,3 @@
+#include "core/detail/OrvoCoreLog.h"
+
+Q_LOGGING_CATEGORY(lcCore, "kestova.core", QtInfoMsg)

@@ -1,0 +1,362 @@
+#include "scene/detail/OrvoSortedWeld.h"
+
+#include "scene/detail/OrvoHugePages.h"
+#include "scene/detail/OrvoWeldGrid.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace detail {
+
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::size_t kCheckpointMask = (std::size_t(1) << 16) - 1;
+
+// One corner as the grouping passes carry it, so that no pass has to look
+// the position up again in the soup.
+struct GroupedCorner
+{
+    std::uint32_t corner;
+    float x, y, z;
+};
+
+// Buckets of a few thousand corners fit the core's own cache.
+int bucketBitsFor(std::size_t corners)
+{
+    int bits = 0;
+    while (bits < 12 && (corners >> (bits + 12)) > 0)
+        ++bits;
+    return bits;
+}
+
+std::size_t bucketOf(std::uint64_t cellHash, int bits)
+{
+    return bits == 0 ? 0 : static_cast<std::size_t>(cellHash >> (64 - bits));
+}
+
+template <typename T>
+std::unique_ptr<T[]> uninitialised(std::size_t count)
+{
+    std::unique_ptr<T[]> block(new T[count]);
+    adviseHugePages(block.get(), count * sizeof(T));
+    return block;
+}
+
+// Positions of one bucket by their exact bits: equal bits always weld alike.
+class ExactPositionTable
+{
+public:
+    void reset(std::size_t expected)
+    {
+        // At most half full even when no position repeats.
+        std::size_t capacity = 16;
+        while (capacity < expected * 2)
+            capacity *= 2;
+        m_entries.assign(capacity, Entry{{0, 0, 0}, kNone});
+        m_mask = capacity - 1;
+    }
+
+    // The value stored for the bits, kNone when they are new (then set it).
+    std::uint32_t& valueFor(const std::uint32_t bits[3])
+    {
+        std::uint64_t h = std::uint64_t(bits[0]) * 0x9E3779B97F4A7C15ull;
+        h ^= std::uint64_t(bits[1]) * 0xC2B2AE3D27D4EB4Full;
+        h ^= std::uint64_t(bits[2]) * 0x165667B19E3779F9ull;
+        h ^= h >> 31;
+        for (std::size_t i = static_cast<std::size_t>(h) & m_mask;; i = (i + 1) & m_mask) {
+            Entry& e = m_entries[i];
+            if (e.value == kNone) {
+                std::memcpy(e.bits, bits, sizeof e.bits);
+                return e.value;
+            }
+            if (e.bits[0] == bits[0] && e.bits[1] == bits[1] && e.bits[2] == bits[2])
+                return e.value;
+        }
+    }
+
+private:
+    struct Entry
+    {
+        std::uint32_t bits[3];
+        std::uint32_t value;
+    };
+    std::vector<Entry> m_entries;
+    std::size_t m_mask = 0;
+};
+
+// The distinct positions of the run, in the order the buckets are visited.
+struct DistinctPositions
+{
+    std::vector<std::uint32_t> firstCorner;
+    std::vector<QVector3D> position;
+    // Set where another distinct position lies within tolerance: only those
+    // can weld to anything but themselves.
+    std::vector<std::uint8_t> hasPartner;
+    // Per bucket, sorted by cell: (cell hash, distinct position), the bucket's
+    // positions taking the same range as in the lists above.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byCell;
+    std::vector<std::uint32_t> bucketStart;
+
+    std::uint32_t size() const { return static_cast<std::uint32_t>(firstCorner.size()); }
+    void add(std::uint32_t corner, const QVector3D& p)
+    {
+        firstCorner.push_back(corner);
+        position.push_back(p);
+        hasPartner.push_back(0);
+    }
+    void pairIfClose(std::uint32_t u, std::uint32_t w)
+    {
+        if (OrvoWeldGrid::withinTolerance(position[u], position[w])) {
+            hasPartner[u] = 1;
+            hasPartner[w] = 1;
+        }
+    }
+};
+
+// A neighbour cell that a position near a face of its own cell reaches into.
+struct NeighbourQuery
+{
+    std::uint64_t cellHash;
+    std::uint32_t position;
+};
+
+// Groups the corners by bucket of their cell, keeping corner order within a
+// bucket.
+std::unique_ptr<GroupedCorner[]> groupByCell(const std::vector<const QVector3D*>& corners, int bits,
+                                             std::vector<std::size_t>& bucketStart,
+                                             const std::function<void()>& checkpoint)
+{
+    const std::size_t n = corners.size();
+    const std::size_t buckets = std::size_t(1) << bits;
+    std::unique_ptr<std::uint16_t[]> bucketOfCorner = uninitialised<std::uint16_t>(n);
+    bucketStart.assign(buckets + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if ((i & kCheckpointMask) == 0)
+            checkpoint();
+        const std::size_t b = bucketOf(OrvoWeldGrid::cellHashOf(*corners[i]), bits);
+        bucketOfCorner[i] = static_cast<std::uint16_t>(b);
+        ++bucketStart[b + 1];
+    }
+    for (std::size_t b = 0; b < buckets; ++b)
+        bucketStart[b + 1] += bucketStart[b];
+
+    std::unique_ptr<GroupedCorner[]> grouped = uninitialised<GroupedCorner>(n);
+    std::vector<std::size_t> fill(bucketStart.begin(), bucketStart.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        if ((i & kCheckpointMask) == 0)
+            checkpoint();
+        const QVector3D& p = *corners[i];
+        grouped[fill[bucketOfCorner[i]]++] = GroupedCorner{static_cast<std::uint32_t>(i), p.x(), p.y(), p.z()};
+    }
+    return grouped;
+}
+
+// Sorts one bucket's distinct positions (from `first` on) by cell, pairs
+// those that share a cell, and asks about the neighbour cells of those near
+// a cell face.
+void examineBucket(DistinctPositions& distinct, std::uint32_t first, std::vector<NeighbourQuery>& queries)
+{
+    const std::uint32_t end = distinct.size();
+    for (std::uint32_t u = first; u < end; ++u)
+        distinct.byCell.emplace_back(OrvoWeldGrid::cellHashOf(distinct.position[u]), u);
+    std::sort(distinct.byCell.begin() + first, distinct.byCell.end());
+    for (std::uint32_t k = first; k < end;) {
+        std::uint32_t runEnd = k + 1;
+        while (runEnd < end && distinct.byCell[runEnd].first == distinct.byCell[k].first)
+            ++runEnd;
+        for (std::uint32_t i = k; i < runEnd; ++i)
+            for (std::uint32_t j = i + 1; j < runEnd; ++j)
+                distinct.pairIfClose(distinct.byCell[i].second, distinct.byCell[j].second);
+        k = runEnd;
+    }
+    std::uint64_t neighbours[7];
+    for (std::uint32_t u = first; u < end; ++u) {
+        const int count = OrvoWeldGrid::neighbourCellHashes(distinct.position[u], neighbours);
+        for (int i = 0; i < count; ++i)
+            queries.push_back(NeighbourQuery{neighbours[i], u});
+    }
+}
+
+// Pairs positions near a cell face with those of the neighbour cells they
+// reach, bucket by bucket.
+void answerNeighbourQueries(DistinctPositions& distinct, const std::vector<NeighbourQuery>& queries, int bits,
+                            const std::function<void()>& checkpoint)
+{
+    const std::size_t buckets = std::size_t(1) << bits;
+    std::vector<std::size_t> start(buckets + 1, 0);
+    for (const NeighbourQuery& q : queries)
+        ++start[bucketOf(q.cellHash, bits) + 1];
+    for (std::size_t b = 0; b < buckets; ++b)
+        start[b + 1] += start[b];
+    std::vector<NeighbourQuery> grouped(queries.size());
+    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    for (const NeighbourQuery& q : queries)
+        grouped[fill[bucketOf(q.cellHash, bits)]++] = q;
+
+    for (std::size_t b = 0; b < buckets; ++b) {
+        checkpoint();
+        const auto cellsBegin = distinct.byCell.begin() + distinct.bucketStart[b];
+        const auto cellsEnd = distinct.byCell.begin() + distinct.bucketStart[b + 1];
+        for (std::size_t k = start[b]; k < start[b + 1]; ++k) {
+            const NeighbourQuery& q = grouped[k];
+            auto it = std::lower_bound(cellsBegin, cellsEnd, std::make_pair(q.cellHash, std::uint32_t(0)));
+            for (; it != cellsEnd && it->first == q.cellHash; ++it)
+                distinct.pairIfClose(q.position, it->second);
+        }
+    }
+}
+
+// A corner with the distinct position it carries, in bucket order.
+struct CornerAndDistinct
+{
+    std::uint32_t corner;
+    std::uint32_t distinct;
+};
+
+// Writes the distinct position of every corner in corner order, through
+// blocks of corners that fit the cache rather than one miss per corner.
+void scatterToCorners(const CornerAndDistinct* found, std::size_t n, std::uint32_t* cornerToDistinct)
+{
+    constexpr int kBlockShift = 14;
+    const std::size_t blocks = (n >> kBlockShift) + 1;
+    std::vector<std::size_t> start(blocks + 1, 0);
+    for (std::size_t k = 0; k < n; ++k)
+        ++start[(found[k].corner >> kBlockShift) + 1];
+    for (std::size_t b = 0; b < blocks; ++b)
+        start[b + 1] += start[b];
+    std::unique_ptr<CornerAndDistinct[]> byBlock = uninitialised<CornerAndDistinct>(n);
+    for (std::size_t k = 0; k < n; ++k)
+        byBlock[start[found[k].corner >> kBlockShift]++] = found[k];
+    for (std::size_t k = 0; k < n; ++k)
+        cornerToDistinct[byBlock[k].corner] = byBlock[k].distinct;
+}
+
+// Finds the distinct positions, and for every corner the one it carries.
+DistinctPositions findDistinct(const std::vector<const QVector3D*>& corners, std::uint32_t* cornerToDistinct,
+                               const std::function<void()>& checkpoint)
+{
+    const int bits = bucketBitsFor(corners.size());
+    std::vector<std::size_t> bucketStart;
+    std::unique_ptr<GroupedCorner[]> grouped = groupByCell(corners, bits, bucketStart, checkpoint);
+
+    DistinctPositions distinct;
+    const std::size_t expected = corners.size() / 4 + 16;
+    distinct.firstCorner.reserve(expected);
+    distinct.position.reserve(expected);
+    distinct.hasPartner.reserve(expected);
+    distinct.byCell.reserve(expected);
+    distinct.bucketStart.reserve(bucketStart.size());
+    ExactPositionTable table;
+    std::vector<NeighbourQuery> queries;
+    std::unique_ptr<CornerAndDistinct[]> found = uninitialised<CornerAndDistinct>(corners.size());
+    for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
+        checkpoint();
+        table.reset(bucketStart[b + 1] - bucketStart[b]);
+        const std::uint32_t first = distinct.size();
+        distinct.bucketStart.push_back(first);
+        for (std::size_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
+            const GroupedCorner& c = grouped[k];
+            std::uint32_t bitsOf[3];
+            std::memcpy(&bitsOf[0], &c.x, sizeof(float));
+            std::memcpy(&bitsOf[1], &c.y, sizeof(float));
+            std::memcpy(&bitsOf[2], &c.z, sizeof(float));
+            std::uint32_t& u = table.valueFor(bitsOf);
+            if (u == kNone) {
+                u = distinct.size();
+                distinct.add(c.corner, QVector3D(c.x, c.y, c.z));
+            }
+            found[k] = CornerAndDistinct{c.corner, u};
+        }
+        examineBucket(distinct, first, queries);
+    }
+    distinct.bucketStart.push_back(distinct.size());
+    grouped.reset();
+    checkpoint();
+    scatterToCorners(found.get(), corners.size(), cornerToDistinct);
+    found.reset();
+    answerNeighbourQueries(distinct, queries, bits, checkpoint);
+    return distinct;
+}
+
+// For every distinct position the one that represents its vertex: itself,
+// unless the grid, fed in corner order, welds it to an earlier one.
+std::vector<std::uint32_t> representatives(const DistinctPositions& distinct)
+{
+    std::vector<std::uint32_t> rep(distinct.size());
+    for (std::uint32_t u = 0; u < distinct.size(); ++u)
+        rep[u] = u;
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t u = 0; u < distinct.size(); ++u) {
+        if (distinct.hasPartner[u])
+            order.push_back(u);
+    }
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return distinct.firstCorner[a] < distinct.firstCorner[b];
+    });
+    OrvoWeldGrid grid;
+    grid.reserve(order.size());
+    QList<QVector3D> met;
+    std::vector<std::uint32_t> owner;
+    for (std::uint32_t u : order) {
+        const unsigned int found = grid.findOrInsert(distinct.position[u], met);
+        if (found == owner.size())
+            owner.push_back(u);
+        rep[u] = owner[found];
+    }
+    return rep;
+}
+
+}  // namespace
+
+void OrvoSortedWeld::weld(const std::vector<const QVector3D*>& corners, QList<QVector3D>& vertices,
+                          QList<unsigned int>& indices, const std::function<void()>& checkpoint)
+{
+    const std::size_t n = corners.size();
+    if (n == 0)
+        return;
+    std::unique_ptr<std::uint32_t[]> cornerToDistinct = uninitialised<std::uint32_t>(n);
+    DistinctPositions distinct = findDistinct(corners, cornerToDistinct.get(), checkpoint);
+    checkpoint();
+    const std::vector<std::uint32_t> rep = representatives(distinct);
+
+    // Vertices are numbered in the order their first corner comes.
+    std::vector<std::uint8_t> startsVertex(n, 0);
+    std::size_t vertexCount = 0;
+    for (std::uint32_t u = 0; u < distinct.size(); ++u) {
+        if (rep[u] == u) {
+            startsVertex[distinct.firstCorner[u]] = 1;
+            ++vertexCount;
+        }
+    }
+    const qsizetype firstVertex = vertices.size();
+    reserveMore(vertices, qsizetype(vertexCount));
+    vertices.resize(firstVertex + qsizetype(vertexCount));
+    QVector3D* const vertexOut = vertices.data() + firstVertex;
+    std::vector<std::uint32_t> number(distinct.size());
+    std::uint32_t next = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!startsVertex[i])
+            continue;
+        const std::uint32_t u = cornerToDistinct[i];
+        vertexOut[next] = distinct.position[u];
+        number[u] = static_cast<std::uint32_t>(firstVertex) + next++;
+    }
+    for (std::uint32_t u = 0; u < distinct.size(); ++u) {
+        if (rep[u] != u)
+            number[u] = number[rep[u]];
+    }
+    checkpoint();
+
+    const qsizetype firstIndex = indices.size();
+    reserveMore(indices, qsizetype(n));
+    indices.resize(firstIndex + qsizetype(n));
+    unsigned int* const indexOut = indices.data() + firstIndex;
+    for (std::size_t i = 0; i < n; ++i)
+        indexOut[i] = number[cornerToDistinct[i]];
+}
+
+}  // namespace detail
