@@ -67,27 +67,24 @@ void weldSmall(const QList<QVector3D>& in, const QList<uint>& indices, QList<QVe
     }
 }
 
-// The half-edge rules of OrvoTopologyFunctor, by scans over the few edges of
-// a small mesh.
-void linkSmall(const QList<uint>& indices, std::vector<OrvoEdgeRecord>& records)
+// The half-edge rules of OrvoTopologyFunctor, with the directed edges of a
+// small mesh kept in per-vertex chains of two plain arrays.
+void linkSmall(const QList<uint>& indices, uint vertexCount, std::vector<OrvoEdgeRecord>& records)
 {
-    struct Mapped
-    {
-        uint from, to;
-        int corner;
-    };
-    std::vector<Mapped> mapped;
-    mapped.reserve(std::size_t(indices.size()));
+    std::vector<int> firstFrom(vertexCount, -1);
+    std::vector<int> nextFrom(std::size_t(indices.size()), -1);
+    std::vector<uint> toOf(std::size_t(indices.size()), 0);
     records.reserve(std::size_t(indices.size()));
-    const auto find = [&mapped](uint from, uint to) {
-        for (const Mapped& m : mapped)
-            if (m.from == from && m.to == to)
-                return m.corner;
+    const auto find = [&](uint from, uint to) {
+        for (int c = firstFrom[from]; c >= 0; c = nextFrom[std::size_t(c)])
+            if (toOf[std::size_t(c)] == to)
+                return c;
         return -1;
     };
     for (qsizetype t = 0; t + 2 < indices.size(); t += 3) {
         const uint v[3] = {indices[t], indices[t + 1], indices[t + 2]};
-        if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2])
+        if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2] || v[0] >= vertexCount || v[1] >= vertexCount
+            || v[2] >= vertexCount)
             continue;
         const int base = int(records.size());
         for (int k = 0; k < 3; ++k)
@@ -97,7 +94,9 @@ void linkSmall(const QList<uint>& indices, std::vector<OrvoEdgeRecord>& records)
             const int here = base + k;
             if (find(from, to) >= 0)
                 continue;
-            mapped.push_back(Mapped{from, to, here});
+            toOf[std::size_t(here)] = to;
+            nextFrom[std::size_t(here)] = firstFrom[from];
+            firstFrom[from] = here;
             const int reverse = find(to, from);
             if (reverse >= 0) {
                 records[std::size_t(here)].twin = reverse;
@@ -281,7 +280,7 @@ void OrvoSupportData::finishMesh()
 
     auto topology = QSharedPointer<EdgeTopology>::create();
     if (m_indices->size() / 3 <= kSmallMeshTriangles) {
-        linkSmall(*m_indices, *topology);
+        linkSmall(*m_indices, uint(m_vertices->size()), *topology);
     } else {
         TriangleIndexFunctor<OrvoTopologyFunctor> link;
         link.setOutput(topology.data(), nullptr);

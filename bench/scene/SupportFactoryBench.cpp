@@ -65,9 +65,34 @@ void BM_FactoryChains(benchmark::State& state)
         }
         bytesPerChain = (benchmemory::heapBytes() - before) / kChains;
         benchmark::DoNotOptimize(list->size());
+        // Tearing the scene down is timed by the next benchmark.
+        state.PauseTiming();
+        list.reset();
+        group.reset();
+        state.ResumeTiming();
     }
     state.counters["bytes_per_chain"] = bytesPerChain;
     state.counters["chains"] = kChains;
+}
+
+// Freeing the chains again: every part leaves its shared mesh's parent list.
+void BM_FactoryChainsTeardown(benchmark::State& state)
+{
+    const std::vector<Chain> input = chains();
+    OrvoGeneralSupportFactory1 factory;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto group = spOrvoGroup::create();
+        for (const Chain& c : input) {
+            group->addChild(factory.createTouchPoint(c.contact, c.touchRadius));
+            group->addChild(factory.createHead(c.contact, c.headEnd, c.headRadius, c.bodyRadius));
+            group->addChild(factory.createJoint(c.headEnd, c.bodyRadius));
+            group->addChild(factory.createBody(2, c.headEnd, c.footTop, c.bodyRadius));
+            group->addChild(factory.createFoot(2, c.footTop, QVector3D(c.footTop.x(), c.footTop.y(), 0), c.bodyRadius));
+        }
+        state.ResumeTiming();
+        group.reset();
+    }
 }
 
 // The geometry every chain needs, built without scene nodes.
@@ -117,6 +142,7 @@ void BM_BareLoop(benchmark::State& state)
 }
 
 BENCHMARK(BM_FactoryChains)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FactoryChainsTeardown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
