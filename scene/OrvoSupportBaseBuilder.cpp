@@ -311,6 +311,41 @@ QList<uint> indexRun(uint first, qsizetype count)
     return run;
 }
 
+// Inflates the seeds and merges them into one tree. Thousands of seeds are
+// inflated and merged in batches along x first: one sweep over all of them
+// keeps too many edges active at once, and merging the merged batches gives
+// the same union.
+void inflateAndMerge(Paths seeds, JoinType join, EndType end, double distance, PolyTree& tree)
+{
+    constexpr std::size_t kBatch = 256;
+    Paths parts;
+    if (seeds.size() <= kBatch) {
+        ClipperOffset offset(kMiterLimit, kArcTolerance);
+        offset.AddPaths(seeds, join, end);
+        offset.Execute(parts, distance);
+    } else {
+        std::sort(seeds.begin(), seeds.end(), [](const Path& a, const Path& b) {
+            return std::tie(a.front().X, a.front().Y) < std::tie(b.front().X, b.front().Y);
+        });
+        for (std::size_t first = 0; first < seeds.size(); first += kBatch) {
+            const Paths batch(seeds.begin() + std::ptrdiff_t(first),
+                              seeds.begin() + std::ptrdiff_t(std::min(seeds.size(), first + kBatch)));
+            ClipperOffset offset(kMiterLimit, kArcTolerance);
+            offset.AddPaths(batch, join, end);
+            Paths inflated;
+            offset.Execute(inflated, distance);
+            Clipper merge;
+            merge.AddPaths(inflated, ptSubject, true);
+            Paths merged;
+            merge.Execute(ctUnion, merged, pftNonZero, pftNonZero);
+            parts.insert(parts.end(), merged.begin(), merged.end());
+        }
+    }
+    Clipper merge;
+    merge.AddPaths(parts, ptSubject, true);
+    merge.Execute(ctUnion, tree, pftNonZero, pftNonZero);
+}
+
 }  // namespace
 
 QSharedPointer<OrvoSupportData> OrvoSupportBaseBuilder::build(int)
@@ -448,27 +483,23 @@ OrvoSupportBaseBuilder::OutlineList OrvoSupportBaseBuilder::generateBase(int bas
         seeds.push_back(hexagon(m_points[0].x(), m_points[0].y(), kIsolatedPadRadius));
     }
 
-    ClipperOffset offset(kMiterLimit, kArcTolerance);
+    JoinType join = jtRound;
+    EndType end = etOpenRound;
     switch (baseType) {
     case Linear:
-        offset.AddPaths(seeds, jtRound, etOpenRound);
+        end = etOpenRound;
         break;
     case Lattice:
-        offset.AddPaths(seeds, jtRound, etClosedLine);
+        end = etClosedLine;
         break;
     case Full:
-        offset.AddPaths(seeds, jtRound, etClosedPolygon);
+        end = etClosedPolygon;
         break;
     default:
         return result;
     }
-    Paths inflated;
-    offset.Execute(inflated, 2.0 * double(m_radius) * kUnitsPerMm);
-
-    Clipper merge;
-    merge.AddPaths(inflated, ptSubject, true);
     PolyTree tree;
-    merge.Execute(ctUnion, tree, pftNonZero, pftNonZero);
+    inflateAndMerge(std::move(seeds), join, end, 2.0 * double(m_radius) * kUnitsPerMm, tree);
     std::vector<ClipperGroup> groups;
     collectPolyTreeOutlines(tree, groups);
 
