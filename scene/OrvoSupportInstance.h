@@ -1,8 +1,11 @@
 #pragma once
 
+#include "scene/OrvoGroup.h"
 #include "scene/OrvoPositionAttitudeTransfrom.h"
 #include "scene/OrvoSupportPoint.h"
+
 #include <QList>
+#include <QMetaType>
 #include <QSharedPointer>
 
 class OrvoModelInstance;
@@ -19,21 +22,35 @@ public:
 
     OrvoModelInstance* modelInstance() const { return m_modelInstance; }
     void setModelInstance(OrvoModelInstance* instance) { m_modelInstance = instance; }
-    const spOrvoSupportPoint& supportPoint() const { return m_supportPoint; }
+    spOrvoSupportPoint supportPoint() const { return m_supportPoint; }
     void setSupportPoint(const spOrvoSupportPoint& point) { m_supportPoint = point; }
     int index() const { return m_index; }
     void setIndex(int index) { m_index = index; }
-    bool isEditing() const { return m_editing; }
-    void setEditing(bool editing) { m_editing = editing; }
+    // Set on every part while the support editor is in its edit state.
+    bool editFlag() const { return m_editFlag; }
+    void setEditFlag(bool flag) { m_editFlag = flag; }
     // The transparency the render pass last gave the part.
     float transparency() const { return m_transparency; }
     void setTransparency(float transparency) { m_transparency = transparency; }
 
+    // Tests of the record's part code; false while no record is set.
+    bool isTouchType() const;
+    bool isBodyType() const;
+    bool isColumnType() const;
+    bool isStrutType() const;
+    bool isLowerPartType() const;
+
+protected:
+    // Replaces the mesh child (if any) by the given node.
+    void replaceMeshChild(const spOrvoNode& oldMesh, const spOrvoNode& newMesh);
+
 private:
+    bool typeIsOneOf(std::initializer_list<int> codes) const;
+
     OrvoModelInstance* m_modelInstance = nullptr;
     spOrvoSupportPoint m_supportPoint;
     int m_index = -1;
-    bool m_editing = false;
+    bool m_editFlag = false;
     float m_transparency = 1.0f;
 };
 
@@ -43,3 +60,10 @@ using spOrvoSupportInstance = QSharedPointer<OrvoSupportInstance>;
 // the instance records, the undo commands and the loader.
 using SupportInstanceList = QList<spOrvoSupportInstance>;
 using spSupportInstanceList = QSharedPointer<SupportInstanceList>;
+
+Q_DECLARE_METATYPE(spOrvoGroup)
+Q_DECLARE_METATYPE(spSupportInstanceList)
+
+// Registers "spOrvoGroup" and "spSupportInstanceList" for queued signals; also
+// done once when the library is loaded.
+void registerSupportMetaTypes();

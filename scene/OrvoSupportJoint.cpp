@@ -1,8 +1,16 @@
 #include "scene/OrvoSupportJoint.h"
 
 #include "scene/OrvoNodeVistor.h"
+#include "scene/OrvoSupportJointBuilder.h"
 
-OrvoSupportJoint::OrvoSupportJoint() = default;
+OrvoSupportJoint::OrvoSupportJoint(const QVector3D& position, float radius)
+{
+    setPosition(position);
+    setRadius(radius);
+    auto builder = QSharedPointer<OrvoSupportJointBuilder>::create();
+    addChild(builder->build(1));
+}
+
 OrvoSupportJoint::OrvoSupportJoint(const OrvoSupportJoint& other) = default;
 OrvoSupportJoint::~OrvoSupportJoint() = default;
 
@@ -12,4 +20,10 @@ void OrvoSupportJoint::accept(OrvoNodeVistor& nv)
         return;
     OrvoNodeVistor::PathEntry entry(nv, this);
     nv.apply(*this);
+}
+
+void OrvoSupportJoint::setRadius(float radius)
+{
+    m_radius = radius;
+    setScale(QVector3D(radius, radius, radius));
 }

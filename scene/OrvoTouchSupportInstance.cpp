@@ -1,8 +1,16 @@
 #include "scene/OrvoTouchSupportInstance.h"
 
 #include "scene/OrvoNodeVistor.h"
+#include "scene/OrvoSupportTouchPointBuilder.h"
 
-OrvoTouchSupportInstance::OrvoTouchSupportInstance() = default;
+OrvoTouchSupportInstance::OrvoTouchSupportInstance(const QVector3D& position, float radius)
+{
+    setPosition(position);
+    setRadius(radius);
+    auto builder = QSharedPointer<OrvoSupportTouchPointBuilder>::create();
+    addChild(builder->build(1));
+}
+
 OrvoTouchSupportInstance::OrvoTouchSupportInstance(const OrvoTouchSupportInstance& other) = default;
 OrvoTouchSupportInstance::~OrvoTouchSupportInstance() = default;
 
@@ -12,4 +20,10 @@ void OrvoTouchSupportInstance::accept(OrvoNodeVistor& nv)
         return;
     OrvoNodeVistor::PathEntry entry(nv, this);
     nv.apply(*this);
+}
+
+void OrvoTouchSupportInstance::setRadius(float radius)
+{
+    m_radius = radius;
+    setScale(QVector3D(radius, radius, radius));
 }

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-// Turns any primitive run into plain triangles: appends the three vertex
-// indices of every triangle, in the order received, to the list it holds.
+// Turns any primitive run into plain triangles with their winding reversed:
+// appends every triangle (a, b, c) as a, c, b to the list it holds.
 struct OrvoTriangleIndicesFunctor
 {
     void prepareRun(std::size_t triangles) { detail::reserveMore(indices, qsizetype(triangles * 3)); }
@@ -15,8 +15,8 @@ struct OrvoTriangleIndicesFunctor
     void operator()(unsigned int a, unsigned int b, unsigned int c)
     {
         indices.append(a);
-        indices.append(b);
         indices.append(c);
+        indices.append(b);
     }
 
     QList<unsigned int> indices;

@@ -573,9 +573,9 @@ TEST_F(GadgetGL, ModelZVisitorMarksDrawnBuffersForRefill)
     auto instance = QSharedPointer<OrvoModelInstance>::create();
     auto mesh = spOrvoModelData::create();
     auto box = makeBoxDrawable(QVector3D(0, 0, 5), QVector3D(2, 2, 2));
-    mesh->setVertexArray(QSharedPointer<OrvoModelData::VertexList>::create(*box->vertices()));
-    mesh->setNormalArray(QSharedPointer<OrvoModelData::NormalList>::create(*box->normals()));
-    mesh->setIndexArray(QSharedPointer<OrvoModelData::IndexList>::create(*box->indices()));
+    mesh->setVertexArray(QSharedPointer<OrvoModelData::VertexList>::create(*box->vertexArray()));
+    mesh->setNormalArray(QSharedPointer<OrvoModelData::NormalList>::create(*box->normalArray()));
+    mesh->setIndexArray(QSharedPointer<OrvoModelData::IndexList>::create(*box->indexArray()));
     instance->addChild(mesh);
     root->addChild(instance);
     render(*root);

@@ -350,20 +350,20 @@ TEST(SupportData, CopiesShareArraysAndVerticesDriveTheBound)
     parent->addChild(data);
     auto vertices = QSharedPointer<OrvoSupportData::VertexList>::create(
         OrvoSupportData::VertexList{{0, 0, 0}, {1, 2, 3}});
-    data->setVertices(vertices);
+    data->setVertexArray(vertices);
     EXPECT_EQ(parent->getBound(), OrvoBoundingBox(0, 0, 0, 1, 2, 3));
 
     // Setting the list already held keeps it alive.
-    data->setVertices(vertices);
+    data->setVertexArray(vertices);
     vertices.reset();
-    ASSERT_NE(data->vertices(), nullptr);
-    EXPECT_EQ(data->vertices()->size(), 2);
+    ASSERT_NE(data->vertexArray(), nullptr);
+    EXPECT_EQ(data->vertexArray()->size(), 2);
 
     OrvoSupportData copy(*data);
-    EXPECT_EQ(copy.vertices(), data->vertices());
+    EXPECT_EQ(copy.vertexArray(), data->vertexArray());
 
     auto moved = QSharedPointer<OrvoSupportData::VertexList>::create(
         OrvoSupportData::VertexList{{5, 5, 5}});
-    data->setVertices(moved);
+    data->setVertexArray(moved);
     EXPECT_EQ(parent->getBound(), OrvoBoundingBox(5, 5, 5, 5, 5, 5));
 }

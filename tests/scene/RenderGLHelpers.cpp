@@ -180,15 +180,17 @@ QSharedPointer<OrvoSupportData> makeBoxDrawable(const QVector3D& c, const QVecto
                 p[u] += su[k] * h[u] * float(sign);
                 p[v] += sv[k] * h[v];
                 vertices->append(p);
-                normals->append(n);
             }
             *indices << base << base + 1 << base + 2 << base << base + 2 << base + 3;
+            // One normal per triangle corner.
+            for (int k = 0; k < 6; ++k)
+                normals->append(n);
         }
     }
     auto box = QSharedPointer<OrvoSupportData>::create();
-    box->setVertices(vertices);
-    box->setNormals(normals);
-    box->setIndices(indices);
+    box->setVertexArray(vertices);
+    box->setNormalArray(normals);
+    box->setIndexArray(indices);
     return box;
 }
 
@@ -197,13 +199,13 @@ QSharedPointer<OrvoSupportData> makeSquareDrawable(float halfSize, float zLevel)
     auto vertices = QSharedPointer<OrvoSupportData::VertexList>::create(OrvoSupportData::VertexList{
         {-halfSize, -halfSize, zLevel}, {halfSize, -halfSize, zLevel},
         {halfSize, halfSize, zLevel}, {-halfSize, halfSize, zLevel}});
-    auto normals = QSharedPointer<OrvoSupportData::VertexList>::create(4, QVector3D(0, 0, 1));
+    auto normals = QSharedPointer<OrvoSupportData::NormalList>::create(6, QVector3D(0, 0, 1));
     auto indices = QSharedPointer<OrvoSupportData::IndexList>::create(
         OrvoSupportData::IndexList{0, 1, 2, 0, 2, 3});
     auto square = QSharedPointer<OrvoSupportData>::create();
-    square->setVertices(vertices);
-    square->setNormals(normals);
-    square->setIndices(indices);
+    square->setVertexArray(vertices);
+    square->setNormalArray(normals);
+    square->setIndexArray(indices);
     return square;
 }
 

@@ -295,10 +295,18 @@ TEST_F(RenderTraversalGLTest, SupportsTakeTheTransparencyAndCanBeSkipped)
 {
     auto root = spOrvoGroup::create();
     root->setStateSet(litState());
-    auto touch = QSharedPointer<OrvoTouchSupportInstance>::create();
-    touch->setSupportPoint(spOrvoSupportPoint(new OrvoSupportPoint{1}));
-    auto body = QSharedPointer<OrvoSupportBody>::create();
-    body->setSupportPoint(spOrvoSupportPoint(new OrvoSupportPoint{4}));
+    const auto record = [](int type) {
+        auto point = spOrvoSupportPoint::create();
+        point->type = type;
+        return point;
+    };
+    // Parts without their meshes: only the probes draw.
+    auto touch = QSharedPointer<OrvoTouchSupportInstance>::create(QVector3D(), 1.0f);
+    touch->removeChildren(0, touch->getNumChildren());
+    touch->setSupportPoint(record(OrvoSupportPoint::TopTouch));
+    auto body = QSharedPointer<OrvoSupportBody>::create(1, QVector3D(0, 0, 1), QVector3D(), 0.5f);
+    body->removeChildren(0, body->getNumChildren());
+    body->setSupportPoint(record(OrvoSupportPoint::Body));
     auto touchProbe = QSharedPointer<ProbeDrawable>::create("material.transparent");
     auto bodyProbe = QSharedPointer<ProbeDrawable>::create("material.transparent");
     auto modelProbe = QSharedPointer<ProbeDrawable>::create("material.transparent");

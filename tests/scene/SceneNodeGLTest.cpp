@@ -92,7 +92,8 @@ TEST_F(SceneNodeGLTest, MarkerBandIsDrawnOnlyInsideTheLayerRange)
         SCOPED_TRACE(c.name);
         auto content = spOrvoGroup::create();
         auto model = QSharedPointer<UniformProbe>::create("material.diffuse");
-        auto support = QSharedPointer<OrvoSupportBody>::create();
+        auto support = QSharedPointer<OrvoSupportBody>::create(1, QVector3D(0, 0, 1), QVector3D(), 0.5f);
+        support->removeChildren(0, support->getNumChildren());
         auto supportMesh = QSharedPointer<UniformProbe>::create("material.diffuse");
         support->addChild(supportMesh);
         content->addChild(model);

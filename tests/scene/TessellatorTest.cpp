@@ -1,5 +1,5 @@
 #include "scene/OrvoTessellator.h"
-#include "scene/OrvoTriangleIndicesFunctor.h"
+#include "scene/OrvoTriangleIndicesFunctorEdge.h"
 #include "scene/TriangleIndexFunctor.h"
 
 #include <GL/glu.h>
@@ -25,7 +25,7 @@ Contour contour(std::initializer_list<unsigned int> indices)
 // Plain triangles of the primitives, the way the layer viewer reads them.
 std::vector<std::array<unsigned int, 3>> trianglesOf(const OrvoTessellator& tess)
 {
-    TriangleIndexFunctor<OrvoTriangleIndicesFunctor> f;
+    TriangleIndexFunctor<OrvoTriangleIndicesFunctorEdge> f;
     for (const OrvoTessellator::Primitive& p : tess.primitives())
         f.drawElements(unsigned(p.mode), int(p.indices->size()), p.indices->constData());
     std::vector<std::array<unsigned int, 3>> triangles;

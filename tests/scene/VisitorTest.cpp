@@ -83,12 +83,12 @@ TEST(Visitor, EveryClassFallsBackToItsBaseOverload)
         {"gum line data", make<OrvoGumLineData>, "drawable"},
         {"gum line instance", make<OrvoGumLineInstance>, "transform"},
         {"support instance", make<OrvoSupportInstance>, "support"},
-        {"joint", make<OrvoSupportJoint>, "support"},
-        {"base", make<OrvoSupportBase>, "support"},
-        {"foot", make<OrvoSupportFoot>, "support"},
-        {"body", make<OrvoSupportBody>, "support"},
-        {"head", make<OrvoSupportHead>, "support"},
-        {"touch point", make<OrvoTouchSupportInstance>, "support"},
+        {"joint", [] { return spOrvoNode(new OrvoSupportJoint(QVector3D(), 1.0f)); }, "support"},
+        {"base", [] { return spOrvoNode(new OrvoSupportBase({}, QVector3D(), 2, 1.0f, 1.0f)); }, "support"},
+        {"foot", [] { return spOrvoNode(new OrvoSupportFoot(2, QVector3D(0, 0, 1), QVector3D(), 1.0f)); }, "support"},
+        {"body", [] { return spOrvoNode(new OrvoSupportBody(2, QVector3D(0, 0, 1), QVector3D(), 1.0f)); }, "support"},
+        {"head", [] { return spOrvoNode(new OrvoSupportHead(QVector3D(0, 0, 1), QVector3D(), 0.5f, 1.0f)); }, "support"},
+        {"touch point", [] { return spOrvoNode(new OrvoTouchSupportInstance(QVector3D(), 0.5f)); }, "support"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,13 +102,14 @@ TEST(Visitor, NodeOverloadSeesEveryNodeInDrawingOrder)
 {
     auto root = spOrvoGroup::create();
     auto transform = spOrvoPositionAttitudeTransfrom::create();
-    auto joint = QSharedPointer<OrvoSupportJoint>::create();
+    auto joint = QSharedPointer<OrvoSupportJoint>::create(QVector3D(), 1.0f);
     auto drawable = spOrvoDrawable::create();
-    auto data = QSharedPointer<OrvoSupportData>::create();
+    // The joint's only child is its ball mesh.
+    ASSERT_EQ(joint->getNumChildren(), 1u);
+    const spOrvoNode data = joint->getChild(0);
     root->addChild(transform);
     root->addChild(joint);
     transform->addChild(drawable);
-    joint->addChild(data);
 
     NodeRecorder recorder;
     root->accept(recorder);
@@ -130,7 +131,7 @@ TEST(Visitor, ZeroMaskHidesNodeAndSubtreeExceptGumLines)
     const Case cases[] = {
         {"group", [] { return spOrvoGroup::create(); }, true},
         {"transform", [] { return spOrvoGroup(new OrvoPositionAttitudeTransfrom); }, true},
-        {"support", [] { return spOrvoGroup(new OrvoSupportBody); }, true},
+        {"support", [] { return spOrvoGroup(new OrvoSupportBody(1, QVector3D(0, 0, 1), QVector3D(), 0.5f)); }, true},
         {"gum line instance", [] { return spOrvoGroup(new OrvoGumLineInstance); }, false},
     };
     for (const Case& c : cases) {

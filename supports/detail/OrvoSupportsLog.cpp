@@ -1,0 +1,3 @@
+#include "supports/detail/OrvoSupportsLog.h"
+
+Q_LOGGING_CATEGORY(lcSupports, "kestova.supports", QtInfoMsg)
