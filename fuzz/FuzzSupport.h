@@ -90,8 +90,9 @@ struct Outcome {
             return true;
         return soup.unitName == o.soup.unitName && soup.indices == o.soup.indices &&
                soup.vertices.size() == o.soup.vertices.size() &&
-               std::memcmp(soup.vertices.constData(), o.soup.vertices.constData(),
-                           std::size_t(soup.vertices.size()) * sizeof(QVector3D)) == 0;
+               (soup.vertices.isEmpty() ||
+                std::memcmp(soup.vertices.constData(), o.soup.vertices.constData(),
+                            std::size_t(soup.vertices.size()) * sizeof(QVector3D)) == 0);
     }
 };
 

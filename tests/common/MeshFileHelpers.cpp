@@ -1,6 +1,7 @@
 #include "MeshFileHelpers.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QtEndian>
 
@@ -171,7 +172,10 @@ QByteArray zipArchive(const std::vector<std::pair<QString, QByteArray>>& entries
         zip.open(QuaZip::mdCreate);
         for (const auto& entry : entries) {
             QuaZipFile file(&zip);
-            file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first));
+            // A fixed time stamp: the same entries give the same bytes.
+            QuaZipNewInfo info(entry.first);
+            info.dateTime = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+            file.open(QIODevice::WriteOnly, info);
             file.write(entry.second);
             file.close();
         }

@@ -179,8 +179,10 @@ TEST_P(ThreeMfRoutes, QuickRouteReadsLikeTheReader)
     ASSERT_EQ(quick.status, streamed.status);
     EXPECT_EQ(quick.soup.unitName, streamed.soup.unitName);
     ASSERT_EQ(quick.soup.vertices.size(), streamed.soup.vertices.size());
-    EXPECT_EQ(std::memcmp(quick.soup.vertices.constData(), streamed.soup.vertices.constData(),
-                          std::size_t(quick.soup.vertices.size()) * sizeof(QVector3D)), 0);
+    if (!quick.soup.vertices.isEmpty()) {
+        EXPECT_EQ(std::memcmp(quick.soup.vertices.constData(), streamed.soup.vertices.constData(),
+                              std::size_t(quick.soup.vertices.size()) * sizeof(QVector3D)), 0);
+    }
     EXPECT_EQ(quick.soup.indices, streamed.soup.indices);
 }
 
