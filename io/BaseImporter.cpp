@@ -59,6 +59,8 @@ void BaseImporter::setCanceled(bool canceled)
 
 spOrvoCancelToken BaseImporter::beginCurrentLoad()
 {
+    // A run of loads starts clear for the readers without a token, too.
+    s_canceled.store(false, std::memory_order_relaxed);
     auto token = std::make_shared<OrvoCancelToken>();
     CurrentLoad& load = currentLoad();
     const std::lock_guard<std::mutex> lock(load.mutex);

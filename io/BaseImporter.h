@@ -42,7 +42,8 @@ public:
     // every read by an importer that holds no token.  False lifts the cancel of
     // those tokenless reads only: a job's cancel is never taken back.
     static void setCanceled(bool canceled);
-    // Starts the load that setCanceled reaches and returns its token.
+    // Starts the load that setCanceled reaches and returns its token; also
+    // lifts the cancel of tokenless reads, as a new run of loads does.
     static spOrvoCancelToken beginCurrentLoad();
 
 protected:

@@ -101,6 +101,10 @@ bool OrvoModelData::install(QSharedPointer<List>& field, QSharedPointer<List> li
         qWarning() << "Mesh lists of a drawn mesh can only be replaced on the GUI thread";
         return false;
     }
+    // The list already held stays with its own owner: a second pointer to it
+    // (one made from the raw list, say) must not become the only one left.
+    if (field.data() == list.data())
+        return true;
     // The old list is released when `list` goes out of scope, after the swap.
     field.swap(list);
     return true;
