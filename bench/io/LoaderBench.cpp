@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -229,6 +230,23 @@ void BM_ParseAmf1M(benchmark::State& state)
     countTriangles(state, 1000000);
 }
 BENCHMARK(BM_ParseAmf1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same document through the XML reader alone, held in memory: the route
+// every AMF list took before the scanner read the plain ones.
+void BM_ParseAmf1MByReader(benchmark::State& state)
+{
+    QByteArray document = amfDocument(sphere(1000000));
+    for (auto _ : state) {
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::ReadOnly);
+        OrvoAMFImporter importer;
+        OrvoTriangleSoup soup;
+        importer.readAmf(buffer, soup);
+        benchmark::DoNotOptimize(soup.vertices.data());
+    }
+    countTriangles(state, 1000000);
+}
+BENCHMARK(BM_ParseAmf1MByReader)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Time from cancel() to taskCanceled, with the cancel raised at several points
 // of a load (parse, weld, check, topology, ...).
