@@ -31,10 +31,14 @@ function(kestova_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KESTOVA_WARNINGS})
   target_link_libraries(${name} PRIVATE kestova_testmain ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # GL tests carry the label "gl" (ctest -LE gl runs the rest) and exit with
+  # 77, reported as skipped, when there is no display.
   if(ARG_GL)
     set(env "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1;KESTOVA_TEST_GL=1")
+    set(kind_properties LABELS gl SKIP_RETURN_CODE 77)
   else()
     set(env "QT_QPA_PLATFORM=offscreen")
+    set(kind_properties LABELS plain)
   endif()
   # The list passes through three unquoted expansions on its way to the
   # discovered tests; each strips one level of escaping, so the separators
@@ -43,7 +47,7 @@ function(kestova_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env_escaped}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${env_escaped}" TIMEOUT 300 ${kind_properties})
 endfunction()
 
 # kestova_add_bench(<name> SOURCES <files...> DEPS <targets...>)

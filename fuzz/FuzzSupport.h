@@ -7,9 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QBuffer>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 // Shared set-up of the importer fuzz targets: a quiet Qt core and checks that
 // every soup an importer accepts is well formed.
@@ -70,6 +74,59 @@ void readAsFile(const std::uint8_t* data, std::size_t size, const char* suffix)
     }
     Importer importer;
     checkRead([&](OrvoTriangleSoup& soup) { importer.readSoup(path, soup); });
+}
+
+// What one read gave: its status or its soup.
+struct Outcome {
+    std::optional<BaseImporter::ImportStatus> status;
+    OrvoTriangleSoup soup;
+    bool read = true;  // false: the quick read gave up
+
+    bool sameAs(const Outcome& o) const
+    {
+        if (status != o.status)
+            return false;
+        if (status)
+            return true;
+        return soup.unitName == o.soup.unitName && soup.indices == o.soup.indices &&
+               soup.vertices.size() == o.soup.vertices.size() &&
+               (soup.vertices.isEmpty() ||
+                std::memcmp(soup.vertices.constData(), o.soup.vertices.constData(),
+                            std::size_t(soup.vertices.size()) * sizeof(QVector3D)) == 0);
+    }
+};
+
+template <typename Read>
+Outcome run(Read read)
+{
+    Outcome outcome;
+    try {
+        outcome.read = read(outcome.soup);
+    } catch (BaseImporter::ImportStatus status) {
+        outcome.status = status;
+    }
+    return outcome;
+}
+
+// Reads an XML document both by the XML reader alone (streamed(device, soup))
+// and by the quick route (quick(bytes, soup), false when it gave up); the two
+// must agree, and an accepted soup must be well formed.
+template <typename Streamed, typename Quick>
+void compareRoutes(const std::uint8_t* data, std::size_t size, Streamed streamed, Quick quick)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const Outcome byReader = run([&](OrvoTriangleSoup& soup) {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        streamed(buffer, soup);
+        return true;
+    });
+    const Outcome byScanner = run([&](OrvoTriangleSoup& soup) { return quick(bytes, soup); });
+    if (byScanner.read && !byScanner.sameAs(byReader))
+        std::abort();
+    if (byScanner.read && !byScanner.status)
+        checkSoup(byScanner.soup);
 }
 
 }  // namespace FuzzSupport

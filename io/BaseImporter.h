@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/OrvoCancelToken.h"
 #include "io/OrvoTriangleSoup.h"
 
 #include <QString>
@@ -33,13 +34,21 @@ public:
     void setProgressHandler(OrvoProgressHandler* handler) { m_progressHandler = handler; }
     OrvoProgressHandler* progressHandler() const { return m_progressHandler; }
 
-    // One flag for every importer of the process; set from the GUI thread.
+    // The job's cancel state; polled at every checkpoint of a parse.
+    void setCancelToken(spOrvoCancelToken token) { m_cancelToken = std::move(token); }
+    bool isCanceled() const;
+
+    // Cancels the current load (the latest one begun with beginCurrentLoad) and
+    // every read by an importer that holds no token.  False lifts the cancel of
+    // those tokenless reads only: a job's cancel is never taken back.
     static void setCanceled(bool canceled);
-    static bool isCanceled();
+    // Starts the load that setCanceled reaches and returns its token; also
+    // lifts the cancel of tokenless reads, as a new run of loads does.
+    static spOrvoCancelToken beginCurrentLoad();
 
 protected:
     static bool hasSuffix(const QString& path, const char* suffix);
-    static void throwIfCanceled();
+    void throwIfCanceled() const;
 
     // Reads the soup and hands it to the model data.
     void readInto(const QString& path, OrvoModelData& modelData);
@@ -47,5 +56,6 @@ protected:
 
 private:
     OrvoProgressHandler* m_progressHandler = nullptr;
+    spOrvoCancelToken m_cancelToken;
     static std::atomic<bool> s_canceled;
 };

@@ -1,30 +1,17 @@
 #include "io/Orvo3MFImporter.h"
+#include "io/detail/OrvoIoLog.h"
 
 #include "core/OrvoConstants.h"
 #include "io/OrvoImportLimits.h"
-#include "scene/detail/OrvoHugePages.h"
 
-#include <QBuffer>
 #include <QDebug>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
 
-#include <algorithm>
 
 namespace {
 
-// Model parts up to this size are read into memory and their bulk scanned
-// from the bytes; larger ones stream through the XML reader.
-constexpr quint64 kMaxInMemoryPartBytes = quint64(1) << 30;
-// Shares of the stage's progress: inflating the part, scanning it, the reader.
-constexpr float kInflateShare = 0.3f;
-constexpr float kScanShare = 0.6f;
-constexpr qint64 kReadChunkBytes = qint64(8) << 20;
-
-// The reader met a list the scanner did not see the same way.
-struct BulkOrderMismatch {};
 
 const QLatin1String kModelRelationship("http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel");
 
@@ -77,7 +64,7 @@ bool Orvo3MFImporter::parseTransform(QStringView text, QMatrix4x4& matrix)
 QString Orvo3MFImporter::openPackage(QuaZip& zip)
 {
     if (!zip.open(QuaZip::mdUnzip)) {
-        qCritical() << "Loading Error:" << zip.getZipName() << "  cannot be opened by QuaZip::mdUnzip.";
+        qCCritical(lcIo) << "Loading Error:" << zip.getZipName() << "  cannot be opened by QuaZip::mdUnzip.";
         return QString();
     }
     bool found = false;
@@ -91,7 +78,7 @@ QString Orvo3MFImporter::openPackage(QuaZip& zip)
         return QString();
     QString target;
     if (!readZipEntry(zip, [&](QIODevice& entry, qint64) { target = readRelationships(entry); }))
-        qCritical() << "Loading Error:" << "_rels/.rels" << "  cannot be opened.";
+        qCCritical(lcIo) << "Loading Error:" << "_rels/.rels" << "  cannot be opened.";
     return target;
 }
 
@@ -122,7 +109,7 @@ void Orvo3MFImporter::readModel(OrvoTriangleSoup& soup)
     if (part.startsWith(QLatin1Char('/')))
         part.remove(0, 1);
     if (part.isEmpty() || !zip.setCurrentFile(part)) {
-        qCritical() << "Loading Error:" << part << "  cannot be opened.";
+        qCCritical(lcIo) << "Loading Error:" << part << "  cannot be opened.";
         throw ImportFailed;
     }
     if (!readPartInMemory(zip, soup))
@@ -137,7 +124,7 @@ void Orvo3MFImporter::readPartStreamed(QuaZip& zip, const QString& part, OrvoTri
         readModelPart(entry, soup);
     });
     if (!opened) {
-        qCritical() << "Loading Error:" << part << "  cannot be opened.";
+        qCCritical(lcIo) << "Loading Error:" << part << "  cannot be opened.";
         throw ImportFailed;
     }
 }
@@ -147,112 +134,17 @@ void Orvo3MFImporter::readPartStreamed(QuaZip& zip, const QString& part, OrvoTri
 // streams it.
 bool Orvo3MFImporter::readPartInMemory(QuaZip& zip, OrvoTriangleSoup& soup)
 {
-    QuaZipFileInfo64 info;
-    if (!zip.getCurrentFileInfo(&info) || info.uncompressedSize > kMaxInMemoryPartBytes ||
-        info.uncompressedSize > OrvoImportLimits::inflateBudget(info.compressedSize))
-        return false;
     QByteArray document;
-    bool opened = readZipEntry(zip, [&](QIODevice& entry, qint64 inflatedSize) {
-        document = readWholeEntry(entry, inflatedSize);
-    });
-    if (!opened)
-        return false;
-    return readModelDocument(std::move(document), soup);
+    return readEntryInMemory(zip, document) && readModelDocument(std::move(document), soup);
 }
 
 bool Orvo3MFImporter::readModelDocument(QByteArray document, OrvoTriangleSoup& soup)
 {
-    Orvo3MFBulkScanner scanner(OrvoImportLimits::kMaxOutputElements);
-    const bool scanned = scanner.scan(document, [this](double fraction) {
-        reportProgress(kInflateShare + kScanShare * float(fraction));
-        return !isCanceled();
-    });
-    document = QByteArray();
-    if (!scanned) {
-        stopIfCanceled();
-        throw ImportCanceled;
-    }
-
-    m_bulks = std::move(scanner.bulks());
-    m_nextBulk = 0;
-    m_currentBulk = nullptr;
-    // With no list read the skeleton is the document, and the reader needs no bulk.
-    m_takingBulks = std::any_of(m_bulks.begin(), m_bulks.end(), [](const auto& bulk) { return bulk.read; });
-    QBuffer skeleton;
-    skeleton.setData(scanner.skeleton());
-    skeleton.open(QIODevice::ReadOnly);
-    setProgressRange(kInflateShare + kScanShare, 1 - kInflateShare - kScanShare);
-    struct EndBulks {
-        Orvo3MFImporter& importer;
-        ~EndBulks()
-        {
-            importer.m_takingBulks = false;
-            importer.m_currentBulk = nullptr;
-            importer.m_bulks.clear();
-        }
-    } endBulks{*this};
-    bool agreed = true;
-    try {
-        readModelPart(skeleton, soup);
-        agreed = !m_takingBulks || m_nextBulk == m_bulks.size();
-    } catch (BulkOrderMismatch) {
-        agreed = false;
-    }
+    const bool agreed = readScannedDocument(std::move(document), OrvoXmlBulkScanner::Dialect::ThreeMf, kScanFrom,
+                                            [&](QIODevice& skeleton) { readModelPart(skeleton, soup); });
     if (!agreed)
-        qWarning() << "3MF model part read again through the XML reader:" << m_path;
+        qCWarning(lcIo) << "3MF model part read again through the XML reader:" << m_path;
     return agreed;
-}
-
-QByteArray Orvo3MFImporter::readWholeEntry(QIODevice& entry, qint64 size)
-{
-    QByteArray document(size, Qt::Uninitialized);
-    detail::adviseHugePages(document.constData(), std::size_t(size));
-    qint64 got = 0;
-    while (got < size) {
-        stopIfCanceled();
-        const qint64 n = entry.read(document.data() + got, std::min(kReadChunkBytes, size - got));
-        if (n < 0) {
-            qCritical() << "Loading Error:" << m_path << "  model part cannot be read.";
-            throw ImportFailed;
-        }
-        if (n == 0)
-            break;
-        got += n;
-        reportProgress(kInflateShare * float(double(got) / double(size)));
-    }
-    document.truncate(got);
-    return document;
-}
-
-template <typename List>
-bool Orvo3MFImporter::takeBulk(Orvo3MFBulkScanner::Kind kind, List Orvo3MFBulkScanner::Bulk::*list,
-                               QStringView element, List& out)
-{
-    if (!m_currentBulk || !m_currentBulk->read || m_currentBulk->kind != kind)
-        return false;
-    out.swap(m_currentBulk->*list);
-    m_currentBulk = nullptr;
-    // The skeleton holds the list's element empty.
-    while (nextChildElement(element)) {
-    }
-    return true;
-}
-
-void Orvo3MFImporter::onStartElement()
-{
-    if (!m_takingBulks)
-        return;
-    const QStringView name = m_reader.qualifiedName();
-    Orvo3MFBulkScanner::Kind kind;
-    if (name == u"vertices")
-        kind = Orvo3MFBulkScanner::Kind::Vertices;
-    else if (name == u"triangles")
-        kind = Orvo3MFBulkScanner::Kind::Triangles;
-    else
-        return;
-    if (m_nextBulk >= m_bulks.size() || m_bulks[m_nextBulk].kind != kind)
-        throw BulkOrderMismatch{};
-    m_currentBulk = &m_bulks[m_nextBulk++];
 }
 
 void Orvo3MFImporter::readModelPart(QIODevice& device, OrvoTriangleSoup& soup)
@@ -321,7 +213,7 @@ Orvo3MFImporter::Mesh Orvo3MFImporter::readMesh()
 std::vector<QVector3D> Orvo3MFImporter::readVertices()
 {
     std::vector<QVector3D> vertices;
-    if (takeBulk(Orvo3MFBulkScanner::Kind::Vertices, &Orvo3MFBulkScanner::Bulk::vertices, u"vertices", vertices))
+    if (takeBulk(OrvoXmlBulkScanner::Kind::Vertices, &OrvoXmlBulkScanner::Bulk::vertices, u"vertices", vertices))
         return vertices;
     while (nextChildElement(u"vertices")) {
         if (m_reader.name() != u"vertex")
@@ -347,7 +239,7 @@ std::vector<QVector3D> Orvo3MFImporter::readVertices()
 std::vector<std::uint32_t> Orvo3MFImporter::readTriangles()
 {
     std::vector<std::uint32_t> indices;
-    if (takeBulk(Orvo3MFBulkScanner::Kind::Triangles, &Orvo3MFBulkScanner::Bulk::indices, u"triangles", indices))
+    if (takeBulk(OrvoXmlBulkScanner::Kind::Triangles, &OrvoXmlBulkScanner::Bulk::indices, u"triangles", indices))
         return indices;
     while (nextChildElement(u"triangles")) {
         if (m_reader.name() != u"triangle")
@@ -370,7 +262,7 @@ QMatrix4x4 Orvo3MFImporter::readTransform()
 {
     QMatrix4x4 matrix;
     if (!parseTransform(m_reader.attributes().value(QLatin1String("transform")), matrix)) {
-        qCritical() << "Loading Error:" << m_path << "  has a transform without twelve numbers.";
+        qCCritical(lcIo) << "Loading Error:" << m_path << "  has a transform without twelve numbers.";
         throw ImportFailed;
     }
     return matrix;

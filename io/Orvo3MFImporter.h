@@ -1,6 +1,5 @@
 #pragma once
 
-#include "io/Orvo3MFBulkScanner.h"
 #include "io/OrvoXmlImporter.h"
 
 #include <QMatrix4x4>
@@ -48,17 +47,9 @@ private:
         std::vector<Component> components;
     };
 
-    void onStartElement() override;
-    // Moves the list the bulk scanner read for the element the reader stands
-    // on into out; false when the reader must read the list itself.
-    template <typename List>
-    bool takeBulk(Orvo3MFBulkScanner::Kind kind, List Orvo3MFBulkScanner::Bulk::*list, QStringView element,
-                  List& out);
-
     QString openPackage(QuaZip& zip);
     bool readPartInMemory(QuaZip& zip, OrvoTriangleSoup& soup);
     void readPartStreamed(QuaZip& zip, const QString& part, OrvoTriangleSoup& soup);
-    QByteArray readWholeEntry(QIODevice& entry, qint64 size);
     QString readRelationships(QIODevice& device);
     void readModel(OrvoTriangleSoup& soup);
     void readModelChild(QStringView name, OrvoTriangleSoup& out);
@@ -72,10 +63,4 @@ private:
     void appendObject(std::uint32_t id, const QMatrix4x4& m, OrvoTriangleSoup& out);
 
     std::map<std::uint32_t, Object> m_objects;
-
-    // Lists the bulk scanner has read, taken in document order.
-    std::vector<Orvo3MFBulkScanner::Bulk> m_bulks;
-    std::size_t m_nextBulk = 0;
-    Orvo3MFBulkScanner::Bulk* m_currentBulk = nullptr;
-    bool m_takingBulks = false;
 };

@@ -1,5 +1,7 @@
 #include "io/OrvoAMFImporter.h"
+#include "io/detail/OrvoIoLog.h"
 
+#include "io/OrvoFileBuffer.h"
 #include "io/OrvoImportLimits.h"
 
 #include <QDebug>
@@ -31,29 +33,60 @@ void OrvoAMFImporter::isZipFile(OrvoTriangleSoup& soup)
 {
     QuaZip zip(m_path);
     if (zip.open(QuaZip::mdUnzip)) {
-        qDebug() << "is a zip file!";
-        if (!zip.goToFirstFile()) {
-            qCritical() << "Loading Error: get the first file in the archive file " << m_path;
-            throw ImportFailed;
-        }
-        const bool opened = readZipEntry(zip, [&](QIODevice& entry, qint64 inflatedSize) {
-            m_deviceSize = static_cast<std::uint32_t>(inflatedSize);
-            readAmf(entry, soup);
-        });
-        if (!opened) {
-            qCritical() << "Loading Error:" << m_path << "  cannot be opened.";
-            throw ImportFailed;
-        }
+        qCDebug(lcIo) << "is a zip file!";
+        readZipped(zip, soup);
         return;
     }
-    qDebug() << "not a zip file";
+    qCDebug(lcIo) << "not a zip file";
+    readPlainFile(soup);
+}
+
+void OrvoAMFImporter::readZipped(QuaZip& zip, OrvoTriangleSoup& soup)
+{
+    if (!zip.goToFirstFile()) {
+        qCCritical(lcIo) << "Loading Error: get the first file in the archive file " << m_path;
+        throw ImportFailed;
+    }
+    QByteArray document;
+    if (readEntryInMemory(zip, document) && readAmfDocument(std::move(document), soup, kScanFrom))
+        return;
+    setProgressRange(0, 1);
+    const bool opened = readZipEntry(zip, [&](QIODevice& entry, qint64 inflatedSize) {
+        m_deviceSize = static_cast<std::uint32_t>(inflatedSize);
+        readAmf(entry, soup);
+    });
+    if (!opened) {
+        qCCritical(lcIo) << "Loading Error:" << m_path << "  cannot be opened.";
+        throw ImportFailed;
+    }
+}
+
+void OrvoAMFImporter::readPlainFile(OrvoTriangleSoup& soup)
+{
+    {
+        // The mapped file is scanned in place.
+        OrvoFileBuffer buffer;
+        if (buffer.open(m_path) &&
+            readAmfDocument(QByteArray::fromRawData(buffer.data(), qsizetype(buffer.size())), soup))
+            return;
+    }
+    setProgressRange(0, 1);
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCritical() << "Loading Error:" << m_path << "  cannot be opened.";
+        qCCritical(lcIo) << "Loading Error:" << m_path << "  cannot be opened.";
         throw ImportFailed;
     }
     m_deviceSize = static_cast<std::uint32_t>(file.size());
     readAmf(file, soup);
+}
+
+bool OrvoAMFImporter::readAmfDocument(QByteArray document, OrvoTriangleSoup& soup, float scanFrom)
+{
+    const bool agreed = readScannedDocument(std::move(document), OrvoXmlBulkScanner::Dialect::Amf, scanFrom,
+                                            [&](QIODevice& skeleton) { readAmf(skeleton, soup); });
+    if (!agreed)
+        qCWarning(lcIo) << "AMF document read again through the XML reader:" << m_path;
+    return agreed;
 }
 
 void OrvoAMFImporter::readAmf(QIODevice& device, OrvoTriangleSoup& soup)
@@ -119,6 +152,8 @@ OrvoAMFImporter::Mesh OrvoAMFImporter::readMesh()
 std::vector<QVector3D> OrvoAMFImporter::readVertices()
 {
     std::vector<QVector3D> vertices;
+    if (takeBulk(OrvoXmlBulkScanner::Kind::Vertices, &OrvoXmlBulkScanner::Bulk::vertices, u"vertices", vertices))
+        return vertices;
     QVector3D previous;
     while (nextChildElement(u"vertices")) {
         if (m_reader.name() != u"vertex")
@@ -158,6 +193,8 @@ QVector3D OrvoAMFImporter::readCoordinates(const QVector3D& start)
 std::vector<std::uint32_t> OrvoAMFImporter::readVolume()
 {
     std::vector<std::uint32_t> triangles;
+    if (takeBulk(OrvoXmlBulkScanner::Kind::Triangles, &OrvoXmlBulkScanner::Bulk::indices, u"volume", triangles))
+        return triangles;
     std::uint32_t numbers[3] = {0, 0, 0};
     while (nextChildElement(u"volume")) {
         if (m_reader.name() != u"triangle")

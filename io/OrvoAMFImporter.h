@@ -11,6 +11,7 @@
 #include <vector>
 
 class QIODevice;
+class QuaZip;
 
 // Additive Manufacturing Format, plain XML or zipped.  All objects and
 // constellations of a file end up in one mesh.
@@ -24,6 +25,11 @@ public:
 
     // Reads AMF XML from an open device.
     void readAmf(QIODevice& device, OrvoTriangleSoup& soup);
+    // Reads AMF XML held in memory, its plain vertex and triangle lists straight
+    // from the bytes, progress from scanFrom.  False, with soup undefined, when
+    // the XML reader met the lists otherwise than the scanner did; readAmf()
+    // must read it then.
+    bool readAmfDocument(QByteArray document, OrvoTriangleSoup& soup, float scanFrom = 0);
 
 private:
     struct Mesh {
@@ -41,6 +47,8 @@ private:
     };
 
     void isZipFile(OrvoTriangleSoup& soup);
+    void readZipped(QuaZip& zip, OrvoTriangleSoup& soup);
+    void readPlainFile(OrvoTriangleSoup& soup);
     void readAmfChild(QStringView name);
     Record readObject();
     Mesh readMesh();

@@ -1,9 +1,11 @@
 #include "io/OrvoModelLoader.h"
+#include "io/detail/OrvoIoLog.h"
 
 #include "core/OrvoConstants.h"
 #include "core/OrvoDefaltProgressHandler.h"
 #include "io/Orvo3MFImporter.h"
 #include "io/OrvoAMFImporter.h"
+#include "io/OrvoJobStatus.h"
 #include "io/OrvoOBJImporter.h"
 #include "io/OrvoSTLImporter.h"
 #include "printer/OrvoCurrentPrinterType.h"
@@ -72,21 +74,6 @@ OrvoBoundingBox boxOf(const OrvoModelData& modelData)
     return box;
 }
 
-// Runs f; false when it stopped on a cancel or failure status of a step.
-template <typename F>
-bool completes(F&& f)
-{
-    try {
-        f();
-        return true;
-    } catch (PrimitiveFunctor::ProcessStatus) {
-    } catch (PrimitiveIndexFunctor::ProcessStatus) {
-    } catch (OrvoModelLoader::LoaderStatus) {
-    } catch (BaseImporter::ImportStatus) {
-    }
-    return false;
-}
-
 // Runs the functor over the lists, then resets it whether or not it finished.
 template <typename Functor, typename Reset>
 void applyThenReset(const OrvoModelData& modelData, Functor& functor, Reset&& reset)
@@ -138,18 +125,21 @@ void OrvoModelLoader::retranslateText()
 
 void OrvoModelLoader::cancel()
 {
-    BaseImporter::setCanceled(true);
-    m_sceneCanceled.store(true);
-    for (detail::OrvoRunControl* functor : runControls())
-        functor->setAbort(true);
+    const std::lock_guard<std::mutex> lock(m_jobMutex);
+    if (m_job)
+        m_job->cancel();
 }
 
-void OrvoModelLoader::clearCancellation()
+void OrvoModelLoader::beginJob(JobKind kind)
 {
-    BaseImporter::setCanceled(false);
-    m_sceneCanceled.store(false);
+    spOrvoCancelToken token =
+        kind == JobKind::CurrentLoad ? BaseImporter::beginCurrentLoad() : std::make_shared<OrvoCancelToken>();
+    for (const auto& importer : m_importers)
+        importer->setCancelToken(token);
     for (detail::OrvoRunControl* functor : runControls())
-        functor->setAbort(false);
+        functor->setCancelFlag(token->flag());
+    const std::lock_guard<std::mutex> lock(m_jobMutex);
+    m_job = std::move(token);
 }
 
 std::array<detail::OrvoRunControl*, 6> OrvoModelLoader::runControls()
@@ -159,7 +149,7 @@ std::array<detail::OrvoRunControl*, 6> OrvoModelLoader::runControls()
 
 void OrvoModelLoader::throwIfCanceled() const
 {
-    if (BaseImporter::isCanceled() || m_weldFunctor.isAborted() || m_topologyFunctor.isAborted())
+    if (m_job && m_job->isCanceled())
         throw LoaderCanceled;
 }
 
@@ -294,7 +284,7 @@ bool OrvoModelLoader::prepareEach(const QList<spOrvoModelData>& meshes,
         if (!mesh)
             continue;
         bool closed = false;
-        const bool done = completes([&] {
+        const bool done = OrvoJobStatus::completes([&] {
             checkTriangles(*mesh);
             mesh->centerToOrigin();
             closed = finishPreparation(*mesh);
@@ -310,7 +300,7 @@ bool OrvoModelLoader::prepareEach(const QList<spOrvoModelData>& meshes,
 
 void OrvoModelLoader::loadModels(QStringList modelNames, bool keepOriCoord)
 {
-    clearCancellation();
+    beginJob(JobKind::CurrentLoad);
     auto handler = std::make_unique<OrvoDefaltProgressHandler>();
     handler->title = m_progressTitle;
     handler->stageCount = 3 * int(modelNames.size());
@@ -319,7 +309,7 @@ void OrvoModelLoader::loadModels(QStringList modelNames, bool keepOriCoord)
 
     ModelInfo info;
     OrvoBoundingBox overall;
-    const bool done = completes([&] {
+    const bool done = OrvoJobStatus::completes([&] {
         for (int k = 0; k < modelNames.size(); ++k)
             info._items.append(loadOneGuarded(modelNames[k], k, handler.get(), keepOriCoord, overall));
     });
@@ -339,7 +329,7 @@ OrvoModelLoader::LoadItem OrvoModelLoader::loadOneGuarded(const QString& name, i
         return loadOne(name, k, handler, keepOriCoord, overall);
     } catch (const std::bad_alloc&) {
         // A file too large for this machine fails alone; the lists built for it are released.
-        qCritical() << "Loading Error:" << name << "  needs more memory than is available.";
+        qCCritical(lcIo) << "Loading Error:" << name << "  needs more memory than is available.";
         setStage(handler, 3 * k + 3);
         LoadItem item;
         item._name = name;
@@ -354,7 +344,7 @@ OrvoModelLoader::LoadItem OrvoModelLoader::loadOne(const QString& name, int k, O
     item._name = name;
     BaseImporter* importer = importerFor(name);
     if (!importer) {
-        qWarning() << "No importer reads" << name;
+        qCWarning(lcIo) << "No importer reads" << name;
         setStage(handler, 3 * k + 3);
         return item;
     }
@@ -374,7 +364,7 @@ OrvoModelLoader::LoadItem OrvoModelLoader::loadOne(const QString& name, int k, O
     checkTriangles(*modelData);
     if (modelData->triangleCount() == 0) {
         // Nothing printable survived: report the file instead of placing an empty model.
-        qWarning() << "Loading Error:" << name << "  holds no usable triangle.";
+        qCWarning(lcIo) << "Loading Error:" << name << "  holds no usable triangle.";
         setStage(handler, 3 * k + 3);
         return item;
     }
@@ -398,10 +388,10 @@ OrvoModelLoader::LoadItem OrvoModelLoader::loadOne(const QString& name, int k, O
 
 void OrvoModelLoader::loadScene(QString sceneName)
 {
-    clearCancellation();
+    beginJob(JobKind::CurrentLoad);
     QFile file(sceneName);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCritical() << "Loading scene Error:" << sceneName << "  cannot be opened.";
+        qCCritical(lcIo) << "Loading scene Error:" << sceneName << "  cannot be opened.";
         // The workspace waits for an answer; an unopenable project is a failed one.
         Q_EMIT loadedFailed();
         return;
@@ -412,7 +402,7 @@ void OrvoModelLoader::loadScene(QString sceneName)
         Q_EMIT loadedFailed();
         return;
     }
-    qWarning() << "Loading scene Error:" << sceneName << "  project files are not readable by this build.";
+    qCWarning(lcIo) << "Loading scene Error:" << sceneName << "  project files are not readable by this build.";
     Q_EMIT loadedFailed();
 }
 
@@ -443,8 +433,7 @@ QList<spOrvoModelInstance> OrvoModelLoader::buildInstancesFromMeshes(const QList
                                                                      const QQuaternion& attitude,
                                                                      const QVector3D& scale)
 {
-    Q_UNUSED(booleanResult);
-    clearCancellation();
+    beginJob(JobKind::Private);
     const OrvoPrinterProperty property =
         OrvoPrinterConfigManager::instance()->getPrinterProperty(currentPrinterType()->printerType());
     const float width = property.buildArea().x();
@@ -459,6 +448,7 @@ QList<spOrvoModelInstance> OrvoModelLoader::buildInstancesFromMeshes(const QList
         const bool closed = markClosed && meshClosed;
         instance->setDefective(!closed);
         instance->setClosedAtLoad(closed);
+        instance->setBooleanResult(booleanResult);
 
         const OrvoBoundingBox bound = instance->getBound();
         const float size = bound.valid() ? bound.xMax() - bound.xMin() : 0.0f;
@@ -482,7 +472,7 @@ QList<spOrvoModelInstance> OrvoModelLoader::buildInstancesFromMeshes(const QList
 void OrvoModelLoader::buildInstancesFromList(const QList<spOrvoModelData>& meshes, const QStringList& names,
                                              bool closedMesh)
 {
-    clearCancellation();
+    beginJob(JobKind::Private);
     ModelInfo info;
     const int n = int(meshes.size());
     const bool done = prepareEach(meshes, [&](int i, const spOrvoModelData& mesh, bool closed) {
@@ -498,12 +488,12 @@ void OrvoModelLoader::buildInstancesFromList(const QList<spOrvoModelData>& meshe
 
 spOrvoModelData OrvoModelLoader::loadModelFile(const QString& path)
 {
-    clearCancellation();
+    beginJob(JobKind::Private);
     BaseImporter* importer = importerFor(path);
     if (!importer)
         return spOrvoModelData();
     auto modelData = spOrvoModelData::create();
-    const bool done = completes([&] {
+    const bool done = OrvoJobStatus::completes([&] {
         importer->loadModel(path, *modelData);
         weld(*modelData);
         checkTriangles(*modelData);
@@ -515,7 +505,7 @@ spOrvoModelData OrvoModelLoader::loadModelFile(const QString& path)
 
 bool OrvoModelLoader::loadIntoModelData(const QString& path, OrvoModelData& modelData)
 {
-    clearCancellation();
+    beginJob(JobKind::Private);
     BaseImporter* importer = importerFor(path);
     if (!importer)
         return false;
@@ -525,7 +515,7 @@ bool OrvoModelLoader::loadIntoModelData(const QString& path, OrvoModelData& mode
         // Unreadable or cancelled: nothing was read, so there is nothing to weld.
         return false;
     }
-    if (!completes([&] { weld(modelData); })) {
+    if (!OrvoJobStatus::completes([&] { weld(modelData); })) {
         Q_EMIT taskCanceled();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/Profile.h"
+#include "io/OrvoCancelToken.h"
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class BaseImporter;
@@ -66,7 +68,7 @@ public:
     explicit OrvoModelLoader(QObject* parent = nullptr);
     ~OrvoModelLoader() override;
 
-    // Raises every cancellation flag; called from the GUI thread while a job runs.
+    // Cancels the running job; called from the GUI thread while a job runs.
     void cancel();
 
     // Synchronous operations for mesh operations running on their own thread.
@@ -95,7 +97,10 @@ Q_SIGNALS:
     void BoolOperateModelFinished(OrvoModelLoader::ModelInfo modelInfo, bool keepOriCoord = false);
 
 private:
-    void clearCancellation();
+    // Every job starts with a cancel token of its own and hands it to the
+    // importers and functors; a queued load is also the importers' current load.
+    enum class JobKind { CurrentLoad, Private };
+    void beginJob(JobKind kind);
     BaseImporter* importerFor(const QString& path) const;
     void setProgressHandler(OrvoProgressHandler* handler);
     LoadItem loadOneGuarded(const QString& name, int k, OrvoProgressHandler* handler, bool keepOriCoord,
@@ -129,7 +134,8 @@ private:
     TriangleFunctor<OrvoGenNormalFunctor> m_normalFunctor;
     TriangleIndexFunctor<OrvoGeneratePickColorFunctor> m_colorFunctor;
     TriangleIndexFunctor<OrvoGenFaceArrayFunctor> m_faceFunctor;
-    std::atomic<bool> m_sceneCanceled{false};
+    std::mutex m_jobMutex;  // guards m_job against cancel() from the GUI thread
+    spOrvoCancelToken m_job;
 };
 
 using LoadItemArray = OrvoModelLoader::LoadItemArray;

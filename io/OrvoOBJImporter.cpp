@@ -1,4 +1,5 @@
 #include "io/OrvoOBJImporter.h"
+#include "io/detail/OrvoIoLog.h"
 
 #include "io/OrvoFileBuffer.h"
 #include "io/OrvoFlipFaceFuctor.h"
@@ -175,19 +176,19 @@ bool isEar(const std::vector<Point2>& pts, int prev, int cur, int next)
 
 void logFailedFace(const QList<QVector3D>& v, const std::vector<std::uint32_t>& c, int failedBefore)
 {
-    qDebug() << "find ear is fail.." << failedBefore;
+    qCDebug(lcIo) << "find ear is fail.." << failedBefore;
     for (std::size_t m = 0; m < c.size(); ++m) {
-        qDebug() << "qvec2d" << m << ": ";
-        qDebug() << QString::asprintf("%.6f", v[c[m]].x());
-        qDebug() << QString::asprintf("%.6f", v[c[m]].y());
-        qDebug() << QString::asprintf("%.6f", v[c[m]].z());
+        qCDebug(lcIo) << "qvec2d" << m << ": ";
+        qCDebug(lcIo) << QString::asprintf("%.6f", v[c[m]].x());
+        qCDebug(lcIo) << QString::asprintf("%.6f", v[c[m]].y());
+        qCDebug(lcIo) << QString::asprintf("%.6f", v[c[m]].z());
     }
 }
 
 // Ear clipping in the plane of the polygon.  When no ear can be found the
 // corners left are fanned, so the face is always covered completely.
 bool clipEars(const QList<QVector3D>& v, const std::vector<std::uint32_t>& c,
-              QList<unsigned int>& out, int failedBefore)
+              QList<unsigned int>& out, int failedBefore, const BaseImporter& importer)
 {
     const int n = static_cast<int>(c.size());
     const std::vector<Point2> pts = projectPolygon(v, c.data(), n);
@@ -198,7 +199,7 @@ bool clipEars(const QList<QVector3D>& v, const std::vector<std::uint32_t>& c,
     int wraps = 0;
     bool failed = false;
     while (remaining > 3) {
-        if (BaseImporter::isCanceled())
+        if (importer.isCanceled())
             throw BaseImporter::ImportCanceled;
         int next = (cur + 1) % n;
         while (clipped[next])
@@ -247,7 +248,7 @@ void OrvoOBJImporter::readSoup(const QString& path, OrvoTriangleSoup& soup)
     m_file.setFileName(path);
     OrvoFileBuffer buffer;
     if (!buffer.open(path)) {
-        qCritical() << "Loading Error:" << path << "  cannot be opened.";
+        qCCritical(lcIo) << "Loading Error:" << path << "  cannot be opened.";
         throw ImportFailed;
     }
     parseBuffer(buffer.data(), buffer.size(), soup, path);
@@ -294,7 +295,7 @@ void OrvoOBJImporter::parseBuffer(const char* data, std::size_t size, OrvoTriang
             reportProgress(0.8f * float(double(pos < size ? pos : size) / double(size)));
         }
         if (isCanceled()) {
-            qInfo() << "Loading is cancaled.";
+            qCInfo(lcIo) << "Loading is cancaled.";
             throw ImportCanceled;
         }
         lineWords.clear();
@@ -310,12 +311,12 @@ void OrvoOBJImporter::parseBuffer(const char* data, std::size_t size, OrvoTriang
     interpret();
 
     if (faces.faceCount() == 0) {
-        qCritical() << "Loading Error:" << name << m_message;
+        qCCritical(lcIo) << "Loading Error:" << name << m_message;
         throw ImportFailed;
     }
     triangulatePolygon(out.vertices, faces, out.indices);
     if (out.indices.empty()) {
-        qCritical() << "Loading Error:" << name << m_message;
+        qCCritical(lcIo) << "Loading Error:" << name << m_message;
         throw ImportFailed;
     }
     out.dropInvalidTriangles();
@@ -341,7 +342,7 @@ void OrvoOBJImporter::triangulatePolygon(const QList<QVector3D>& vertices, const
             reportProgress(0.8f + 0.2f * float(double(f) / double(faceCount)));
         }
         if (isCanceled()) {
-            qDebug() << "task is canceled!";
+            qCDebug(lcIo) << "task is canceled!";
             throw ImportCanceled;
         }
         const std::size_t n = faces.cornerCount(f);
@@ -362,12 +363,12 @@ void OrvoOBJImporter::triangulatePolygon(const QList<QVector3D>& vertices, const
             appendTriangle(indices, corners[0], corners[1], corners[2]);
         else if (n == 4)
             splitQuad(vertices, corners.data(), indices);
-        else if (!clipEars(vertices, corners, indices, failedFaces))
+        else if (!clipEars(vertices, corners, indices, failedFaces, *this))
             ++failedFaces;
     }
     if (rejectedFaces)
-        qWarning() << "OBJ faces naming a missing vertex were dropped:" << rejectedFaces;
-    qDebug() << " triangleate end.....";
+        qCWarning(lcIo) << "OBJ faces naming a missing vertex were dropped:" << rejectedFaces;
+    qCDebug(lcIo) << " triangleate end.....";
 }
 
 std::vector<QVector3D> OrvoOBJImporter::computeNormals(const OrvoTriangleSoup& soup)
@@ -417,9 +418,9 @@ bool OrvoOBJImporter::orientFaces(OrvoTriangleSoup& soup, const std::vector<QVec
         if (QVector3D::dotProduct(normals[highest], d) < -tau)
             ++votes;
     }
-    qDebug() << "voteCount: " << votes;
+    qCDebug(lcIo) << "voteCount: " << votes;
     if (votes < 7 / 2) {
-        qDebug() << "mesh is positive........";
+        qCDebug(lcIo) << "mesh is positive........";
         return false;
     }
     OrvoFlipFaceFuctor flip;
@@ -427,6 +428,6 @@ bool OrvoOBJImporter::orientFaces(OrvoTriangleSoup& soup, const std::vector<QVec
     for (std::size_t t = 0; t < soup.triangleCount(); ++t)
         flip(soup.indices[3 * t], soup.indices[3 * t + 1], soup.indices[3 * t + 2]);
     soup.indices.swap(flip.indices());
-    qDebug() << "mesh is negetive.........";
+    qCDebug(lcIo) << "mesh is negetive.........";
     return true;
 }

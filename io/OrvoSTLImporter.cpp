@@ -1,4 +1,5 @@
 #include "io/OrvoSTLImporter.h"
+#include "io/detail/OrvoIoLog.h"
 
 #include "io/OrvoFileBuffer.h"
 #include "io/OrvoTextScanner.h"
@@ -145,14 +146,14 @@ private:
 
 [[noreturn]] void failFormat(const QString& name)
 {
-    qCritical() << "Loading Error:" << name << "  format is wrong.";
+    qCCritical(lcIo) << "Loading Error:" << name << "  format is wrong.";
     throw BaseImporter::ImportFailed;
 }
 
 // The stream ended before "endsolid": the file is cut off.
 [[noreturn]] void failTruncated(const QString& name)
 {
-    qCritical() << "Loading Error:" << name << "  ends before endsolid.";
+    qCCritical(lcIo) << "Loading Error:" << name << "  ends before endsolid.";
     throw BaseImporter::ImportFailed;
 }
 
@@ -165,7 +166,7 @@ bool findNextSolid(OrvoTextScanner& scanner)
         if (word.empty())
             return false;
         if (OrvoTextScanner::equalsLower(word, "facet")) {
-            qDebug() << "find-----------facet" << QString::fromLatin1(word.data(), int(word.size()));
+            qCDebug(lcIo) << "find-----------facet" << QString::fromLatin1(word.data(), int(word.size()));
             return true;
         }
     }
@@ -188,7 +189,7 @@ void OrvoSTLImporter::readSoup(const QString& path, OrvoTriangleSoup& soup)
 {
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly)) {
-        qCritical() << "Loading Error:" << path << "  cannot be opened.";
+        qCCritical(lcIo) << "Loading Error:" << path << "  cannot be opened.";
         throw ImportFailed;
     }
     const qint64 size = m_file.size();
@@ -209,7 +210,7 @@ void OrvoSTLImporter::readSoup(const QString& path, OrvoTriangleSoup& soup)
     m_file.close();
     OrvoFileBuffer buffer;
     if (!buffer.open(path)) {
-        qCritical() << "Loading Error:" << path << "  cannot be opened.";
+        qCCritical(lcIo) << "Loading Error:" << path << "  cannot be opened.";
         throw ImportFailed;
     }
     parseBuffer(buffer.data(), buffer.size(), soup, path);
@@ -228,14 +229,14 @@ void OrvoSTLImporter::readBinaryFile(std::size_t size, OrvoTriangleSoup& soup, c
         const std::size_t count = std::min(kBlockFacets, facets - done);
         const qint64 want = qint64(count * kFacetSize);
         if (m_file.read(block.data(), want) != want) {
-            qCritical() << "Loading Error:" << name << "  format is wrong.";
+            qCCritical(lcIo) << "Loading Error:" << name << "  format is wrong.";
             throw ImportFailed;
         }
         decodeFacets(block.data(), count, writer);
         done += count;
         progress.update(kHeaderSize + done * kFacetSize, [this](float x) { reportProgress(x); });
     }
-    qDebug() << "readFile is finished";
+    qCDebug(lcIo) << "readFile is finished";
     writer.finish(soup);
 }
 
@@ -270,11 +271,11 @@ void OrvoSTLImporter::parseBuffer(const char* data, std::size_t size, OrvoTriang
         return;
     }
     if (isAsciiStl(data, size)) {
-        qDebug() << "ModelLoader: the file is an ascii stl";
+        qCDebug(lcIo) << "ModelLoader: the file is an ascii stl";
         readAscii(data, size, soup, name);
         return;
     }
-    qCritical() << "Loading Error:" << name << " is not ASCII or Binary.";
+    qCCritical(lcIo) << "Loading Error:" << name << " is not ASCII or Binary.";
     throw ImportFailed;
 }
 
@@ -289,7 +290,7 @@ void OrvoSTLImporter::readBinary(const char* data, std::size_t size, OrvoTriangl
         decodeFacets(data + kHeaderSize + done * kFacetSize, count, writer);
         progress.update(kHeaderSize + (done + count) * kFacetSize, [this](float x) { reportProgress(x); });
     }
-    qDebug() << "readFile is finished";
+    qCDebug(lcIo) << "readFile is finished";
     writer.finish(soup);
 }
 
@@ -298,7 +299,7 @@ void OrvoSTLImporter::decodeFacets(const char* facet, std::size_t count, FacetWr
     writer.prepare(count);
     for (std::size_t f = 0; f < count; ++f, facet += kFacetSize) {
         if (isCanceled()) {
-            qDebug() << "task is canceled";
+            qCDebug(lcIo) << "task is canceled";
             throw ImportCanceled;
         }
         QVector3D corners[3];
@@ -314,7 +315,7 @@ void OrvoSTLImporter::decodeFacets(const char* facet, std::size_t count, FacetWr
 void OrvoSTLImporter::readAscii(const char* data, std::size_t size, OrvoTriangleSoup& soup,
                                 const QString& name)
 {
-    qDebug() << "ASCII file";
+    qCDebug(lcIo) << "ASCII file";
     OrvoTriangleSoup out;
     // Bounded by the file: a facet takes well over 100 bytes of text.
     out.vertices.reserve(qsizetype(3 * (size / 128)));

@@ -1,15 +1,30 @@
 #include "io/OrvoXmlImporter.h"
+#include "io/detail/OrvoIoLog.h"
 
 #include "io/OrvoBoundedDevice.h"
 #include "io/OrvoImportLimits.h"
 #include "io/OrvoPlainNumber.h"
 
+#include "scene/detail/OrvoHugePages.h"
+
+#include <QBuffer>
 #include <QDebug>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+
+#include <algorithm>
 
 namespace {
+
+constexpr qint64 kReadChunkBytes = qint64(8) << 20;
+// Entries up to this size are read into memory and their bulk scanned from
+// the bytes; larger ones stream through the XML reader.
+constexpr quint64 kMaxInMemoryEntryBytes = quint64(1) << 30;
+
+// The reader met a list the scanner did not see the same way.
+struct BulkOrderMismatch {};
 
 // Text that holds only ASCII, narrowed into buffer; false for anything longer
 // than the quick forms allow or outside ASCII.
@@ -64,7 +79,7 @@ bool OrvoXmlImporter::readZipEntry(QuaZip& zip, const std::function<void(QIODevi
         read(bounded, entry.usize());
     } catch (ImportStatus status) {
         if (bounded.exceeded())
-            qCritical() << "Loading Error:" << m_path << "  inflates beyond any plausible size.";
+            qCCritical(lcIo) << "Loading Error:" << m_path << "  inflates beyond any plausible size.";
         throw status;
     }
     return true;
@@ -107,7 +122,7 @@ void OrvoXmlImporter::readRootElement(QStringView root, QString& unitName,
 void OrvoXmlImporter::finishDocument(OrvoTriangleSoup& placed, OrvoTriangleSoup& soup, const char* droppedMessage)
 {
     if (m_droppedTriangles)
-        qWarning() << droppedMessage << m_droppedTriangles;
+        qCWarning(lcIo) << droppedMessage << m_droppedTriangles;
     placed.dropInvalidTriangles();
     soup.vertices.swap(placed.vertices);
     soup.indices.swap(placed.indices);
@@ -125,7 +140,7 @@ bool OrvoXmlImporter::nextChildElement(QStringView name)
     while (!m_reader.atEnd()) {
         const QXmlStreamReader::TokenType token = m_reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            onStartElement();
+            bindBulk();
             return true;
         }
         if (token == QXmlStreamReader::EndElement && m_reader.name() == name)
@@ -136,17 +151,102 @@ bool OrvoXmlImporter::nextChildElement(QStringView name)
     return false;
 }
 
+bool OrvoXmlImporter::readScannedDocument(QByteArray document, OrvoXmlBulkScanner::Dialect dialect, float scanFrom,
+                                          const std::function<void(QIODevice&)>& readSkeleton)
+{
+    OrvoXmlBulkScanner scanner(dialect, OrvoImportLimits::kMaxOutputElements);
+    const bool scanned = scanner.scan(document, [&](double fraction) {
+        reportProgress(scanFrom + (kScanTo - scanFrom) * float(fraction));
+        return !isCanceled();
+    });
+    document = QByteArray();
+    if (!scanned) {
+        stopIfCanceled();
+        throw ImportCanceled;
+    }
+
+    m_bulks = std::move(scanner.bulks());
+    m_nextBulk = 0;
+    m_currentBulk = nullptr;
+    m_bulkDialect = dialect;
+    // With no list read the skeleton is the document, and the reader needs no bulk.
+    m_takingBulks = std::any_of(m_bulks.begin(), m_bulks.end(), [](const auto& bulk) { return bulk.read; });
+    QBuffer skeleton;
+    skeleton.setData(scanner.skeleton());
+    skeleton.open(QIODevice::ReadOnly);
+    setProgressRange(kScanTo, 1 - kScanTo);
+    struct EndBulks {
+        OrvoXmlImporter& importer;
+        ~EndBulks()
+        {
+            importer.m_takingBulks = false;
+            importer.m_currentBulk = nullptr;
+            importer.m_bulks.clear();
+        }
+    } endBulks{*this};
+    try {
+        readSkeleton(skeleton);
+        return !m_takingBulks || m_nextBulk == m_bulks.size();
+    } catch (BulkOrderMismatch) {
+        return false;
+    }
+}
+
+bool OrvoXmlImporter::readEntryInMemory(QuaZip& zip, QByteArray& document)
+{
+    QuaZipFileInfo64 info;
+    if (!zip.getCurrentFileInfo(&info) || info.uncompressedSize > kMaxInMemoryEntryBytes ||
+        info.uncompressedSize > OrvoImportLimits::inflateBudget(info.compressedSize))
+        return false;
+    return readZipEntry(zip, [&](QIODevice& entry, qint64 inflatedSize) {
+        document = readWholeEntry(entry, inflatedSize);
+    });
+}
+
+QByteArray OrvoXmlImporter::readWholeEntry(QIODevice& entry, qint64 size)
+{
+    QByteArray document(size, Qt::Uninitialized);
+    detail::adviseHugePages(document.constData(), std::size_t(size));
+    qint64 got = 0;
+    while (got < size) {
+        stopIfCanceled();
+        const qint64 n = entry.read(document.data() + got, std::min(kReadChunkBytes, size - got));
+        if (n < 0) {
+            qCCritical(lcIo) << "Loading Error:" << m_path << "  model part cannot be read.";
+            throw ImportFailed;
+        }
+        if (n == 0)
+            break;
+        got += n;
+        reportProgress(kScanFrom * float(double(got) / double(size)));
+    }
+    document.truncate(got);
+    return document;
+}
+
+void OrvoXmlImporter::bindBulk()
+{
+    if (!m_takingBulks)
+        return;
+    OrvoXmlBulkScanner::Kind kind;
+    if (!OrvoXmlBulkScanner::listKind(m_bulkDialect, m_reader.qualifiedName(), kind))
+        return;
+    if (m_nextBulk >= m_bulks.size() || m_bulks[m_nextBulk].kind != kind)
+        throw BulkOrderMismatch{};
+    m_currentBulk = &m_bulks[m_nextBulk++];
+}
+
 void OrvoXmlImporter::failXml(const char* why) const
 {
-    qCritical() << "Loading Error:" << m_path << why << m_reader.errorString();
+    qCCritical(lcIo) << "Loading Error:" << m_path << why << m_reader.errorString();
     throw ImportFailed;
 }
 
-void OrvoXmlImporter::stopIfCanceled()
+void OrvoXmlImporter::stopIfCanceled() const
 {
     if (!isCanceled())
         return;
-    qDebug() << "task is canceled";
+    qCDebug(lcIo) << "task is canceled";
     throw ImportCanceled;
 }
 
@@ -154,7 +254,7 @@ void OrvoXmlImporter::enterExpansion(std::uint32_t id, const char* kind)
 {
     if (m_expanding.count(id) || int(m_expanding.size()) >= OrvoImportLimits::kMaxNestingDepth) {
         m_expanding.clear();
-        qCritical() << "Loading Error:" << m_path << kind << id << "contains itself.";
+        qCCritical(lcIo) << "Loading Error:" << m_path << kind << id << "contains itself.";
         throw ImportFailed;
     }
     m_expanding.insert(id);
@@ -166,7 +266,7 @@ std::size_t OrvoXmlImporter::placeVertices(const std::vector<QVector3D>& vertice
     if (out.vertices.size() + vertices.size() > OrvoImportLimits::kMaxOutputElements ||
         out.indices.size() + indexCount > 3 * OrvoImportLimits::kMaxOutputElements) {
         m_expanding.clear();
-        qCritical() << "Loading Error:" << m_path << "  places more geometry than can be loaded.";
+        qCCritical(lcIo) << "Loading Error:" << m_path << "  places more geometry than can be loaded.";
         throw ImportFailed;
     }
     const std::size_t offset = std::size_t(out.vertices.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/BaseImporter.h"
+#include "io/OrvoXmlBulkScanner.h"
 
 #include <QMatrix4x4>
 #include <QString>
@@ -45,8 +46,36 @@ protected:
 
     // Next element below `name`; false at its end or on an XML error.
     bool nextChildElement(QStringView name);
-    // Seen by every element nextChildElement() reaches, in document order.
-    virtual void onStartElement() {}
+
+    // Shares of a stage's progress when a document is read from memory: taking
+    // the bytes (inflating, say), scanning them, then the reader.
+    static constexpr float kScanFrom = 0.3f;
+    static constexpr float kScanTo = 0.9f;
+    // Reads a document held in memory: its plain bulk lists straight from the
+    // bytes (progress from scanFrom to kScanTo), the rest through readSkeleton()
+    // with the XML reader.  False, with soup undefined, when the reader met the
+    // lists otherwise than the scanner did; the caller reads the document itself then.
+    bool readScannedDocument(QByteArray document, OrvoXmlBulkScanner::Dialect dialect, float scanFrom,
+                             const std::function<void(QIODevice&)>& readSkeleton);
+    // The zip's current entry in memory, read in chunks with a cancel check and
+    // progress up to kScanFrom after each; false, with nothing read, when it is
+    // too large for memory or past the inflate budget, so the caller streams it.
+    bool readEntryInMemory(QuaZip& zip, QByteArray& document);
+    // Moves the list the bulk scanner read for the element the reader stands
+    // on into out; false when the reader must read the list itself.
+    template <typename List>
+    bool takeBulk(OrvoXmlBulkScanner::Kind kind, List OrvoXmlBulkScanner::Bulk::*list, QStringView element,
+                  List& out)
+    {
+        if (!m_currentBulk || !m_currentBulk->read || m_currentBulk->kind != kind)
+            return false;
+        out.swap(m_currentBulk->*list);
+        m_currentBulk = nullptr;
+        // The skeleton holds the list's element empty.
+        while (nextChildElement(element)) {
+        }
+        return true;
+    }
     // The part of the stage's progress the document's reading fills.
     void setProgressRange(float base, float span)
     {
@@ -55,7 +84,7 @@ protected:
     }
     [[noreturn]] void failXml(const char* why) const;
     // Throws ImportCanceled once the cancel flag is set.
-    static void stopIfCanceled();
+    void stopIfCanceled() const;
 
     // Fails the file when `id` is already being expanded or nesting runs too deep.
     void enterExpansion(std::uint32_t id, const char* kind);
@@ -77,6 +106,17 @@ protected:
     float m_progressSpan = 1;
 
 private:
+    QByteArray readWholeEntry(QIODevice& entry, qint64 size);
+    // Binds the next scanned list when the reader opens a list element.
+    void bindBulk();
+
+    // Lists the bulk scanner has read, taken in document order.
+    std::vector<OrvoXmlBulkScanner::Bulk> m_bulks;
+    std::size_t m_nextBulk = 0;
+    OrvoXmlBulkScanner::Bulk* m_currentBulk = nullptr;
+    bool m_takingBulks = false;
+    OrvoXmlBulkScanner::Dialect m_bulkDialect = OrvoXmlBulkScanner::Dialect::ThreeMf;
+
     std::set<std::uint32_t> m_expanding;  // records on the current expansion path
     std::size_t m_stepCounter = 0;
     std::size_t m_droppedTriangles = 0;

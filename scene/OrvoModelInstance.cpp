@@ -12,6 +12,7 @@ OrvoModelInstance::OrvoModelInstance(const OrvoModelInstance& other)
     , defective(other.defective)
     , closedAtLoad(other.closedAtLoad)
     , repaired(other.repaired)
+    , m_booleanResult(other.m_booleanResult)
 {
 }
 

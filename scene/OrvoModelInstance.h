@@ -38,6 +38,9 @@ public:
     void setDefective(bool on) { defective = on; }
     bool isClosedAtLoad() const { return closedAtLoad; }
     void setClosedAtLoad(bool on) { closedAtLoad = on; }
+    // Made by a boolean operation; repair, dig hole and cut read it.
+    bool isBooleanResult() const { return m_booleanResult; }
+    void setBooleanResult(bool on) { m_booleanResult = on; }
     bool isRepaired() const { return repaired; }
     void setRepaired(bool on) { repaired = on; }
 
@@ -54,6 +57,7 @@ private:
     bool defective = false;
     bool closedAtLoad = false;
     bool repaired = false;
+    bool m_booleanResult = false;
     QVector4D colorPlane{0.0f, 0.0f, 0.0f, 0.0f};
 };
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (tests and benchmarks) and runs the
 # test suite; OpenGL and widget tests run on an Xvfb display with Mesa's software GL.
+# Both build options are set here, whatever an earlier run.sh left in the cache.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DKESTOVA_BUILD_TESTS=ON -DKESTOVA_BUILD_BENCH=ON
 build="${KESTOVA_BUILD_DIR:-$root/build}"
 export LIBGL_ALWAYS_SOFTWARE=1
 cd "$build"
+# A build without tests must not pass as a green run.
 xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
-  ctest --output-on-failure --parallel "$(nproc)" "$@"
+  ctest --output-on-failure --no-tests=error --parallel "$(nproc)" "$@"

@@ -2,7 +2,10 @@
 // centre, normals, pick colours, topology), and of the parsers alone.
 // Run one benchmark per process for a clean peak-memory figure, e.g.
 //   bench_io --benchmark_filter=BinaryStl
+#include "MeshFileHelpers.h"
+
 #include "io/Orvo3MFImporter.h"
+#include "io/OrvoAMFImporter.h"
 #include "io/OrvoModelLoader.h"
 #include "io/OrvoOBJImporter.h"
 #include "io/OrvoSTLImporter.h"
@@ -11,62 +14,20 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
-
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
-struct Sphere {
-    std::vector<QVector3D> vertices;
-    std::vector<unsigned> indices;
-};
-
-// A closed UV sphere with close to `facets` triangles.
-Sphere makeSphere(int facets)
-{
-    const int segments = int(std::sqrt(double(facets)));
-    const int rings = facets / (2 * segments) + 1;
-    Sphere s;
-    s.vertices.push_back(QVector3D(0, 0, 50));
-    for (int ring = 1; ring < rings; ++ring) {
-        const double theta = M_PI * ring / rings;
-        for (int seg = 0; seg < segments; ++seg) {
-            const double phi = 2 * M_PI * seg / segments;
-            s.vertices.push_back(QVector3D(float(50 * std::sin(theta) * std::cos(phi)),
-                                           float(50 * std::sin(theta) * std::sin(phi)), float(50 * std::cos(theta))));
-        }
-    }
-    s.vertices.push_back(QVector3D(0, 0, -50));
-    const unsigned south = unsigned(s.vertices.size() - 1);
-    auto at = [&](int ring, int seg) { return unsigned(1 + (ring - 1) * segments + seg % segments); };
-    for (int seg = 0; seg < segments; ++seg)
-        s.indices.insert(s.indices.end(), {0u, at(1, seg), at(1, seg + 1)});
-    for (int ring = 1; ring < rings - 1; ++ring) {
-        for (int seg = 0; seg < segments; ++seg) {
-            s.indices.insert(s.indices.end(), {at(ring, seg), at(ring + 1, seg), at(ring + 1, seg + 1)});
-            s.indices.insert(s.indices.end(), {at(ring, seg), at(ring + 1, seg + 1), at(ring, seg + 1)});
-        }
-    }
-    for (int seg = 0; seg < segments; ++seg)
-        s.indices.insert(s.indices.end(), {at(rings - 1, seg), south, at(rings - 1, seg + 1)});
-    return s;
-}
+using namespace MeshFileHelpers;
 
 QTemporaryDir& workDir()
 {
@@ -74,102 +35,55 @@ QTemporaryDir& workDir()
     return dir;
 }
 
-std::string path(const char* name)
+// The sphere of about `facets` triangles, made once per process.
+const IndexedMesh& sphere(int facets)
 {
-    return (workDir().path() + QLatin1Char('/') + QLatin1String(name)).toStdString();
+    static std::map<int, IndexedMesh> made;
+    auto found = made.find(facets);
+    if (found == made.end())
+        found = made.emplace(facets, sphereMesh(facets, 50.0f)).first;
+    return found->second;
 }
 
-void writeBinaryStl(const Sphere& s, const std::string& file)
-{
-    std::ofstream out(file, std::ios::binary);
-    char header[80] = {};
-    out.write(header, 80);
-    const quint32 count = qToLittleEndian(quint32(s.indices.size() / 3));
-    out.write(reinterpret_cast<const char*>(&count), 4);
-    std::vector<char> facet(50, 0);
-    for (std::size_t t = 0; t < s.indices.size(); t += 3) {
-        for (int c = 0; c < 3; ++c) {
-            const QVector3D& v = s.vertices[s.indices[t + c]];
-            const float xyz[3] = {v.x(), v.y(), v.z()};
-            std::memcpy(facet.data() + 12 + 12 * c, xyz, 12);
-        }
-        out.write(facet.data(), 50);
-    }
-}
-
-void writeAsciiStl(const Sphere& s, const std::string& file)
-{
-    std::ofstream out(file);
-    out << "solid sphere\n";
-    char line[160];
-    for (std::size_t t = 0; t < s.indices.size(); t += 3) {
-        out << "  facet normal 0 0 0\n    outer loop\n";
-        for (int c = 0; c < 3; ++c) {
-            const QVector3D& v = s.vertices[s.indices[t + c]];
-            std::snprintf(line, sizeof line, "      vertex %.6e %.6e %.6e\n", v.x(), v.y(), v.z());
-            out << line;
-        }
-        out << "    endloop\n  endfacet\n";
-    }
-    out << "endsolid sphere\n";
-}
-
-void writeObj(const Sphere& s, const std::string& file)
-{
-    std::ofstream out(file);
-    char line[160];
-    for (const QVector3D& v : s.vertices) {
-        std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", v.x(), v.y(), v.z());
-        out << line;
-    }
-    for (std::size_t t = 0; t < s.indices.size(); t += 3)
-        out << "f " << s.indices[t] + 1 << ' ' << s.indices[t + 1] + 1 << ' ' << s.indices[t + 2] + 1 << '\n';
-}
-
-void write3mf(const Sphere& s, const std::string& file)
-{
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model unit=\"millimeter\" "
-                      "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources>"
-                      "<object id=\"1\" type=\"model\"><mesh><vertices>\n";
-    char line[160];
-    for (const QVector3D& v : s.vertices) {
-        std::snprintf(line, sizeof line, "<vertex x=\"%.6f\" y=\"%.6f\" z=\"%.6f\"/>\n", v.x(), v.y(), v.z());
-        xml += line;
-    }
-    xml += "</vertices><triangles>\n";
-    for (std::size_t t = 0; t < s.indices.size(); t += 3) {
-        std::snprintf(line, sizeof line, "<triangle v1=\"%u\" v2=\"%u\" v3=\"%u\"/>\n", s.indices[t], s.indices[t + 1],
-                      s.indices[t + 2]);
-        xml += line;
-    }
-    xml += "</triangles></mesh></object></resources><build><item objectid=\"1\"/></build></model>\n";
-    const QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-                            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-                            "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
-                            "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
-    QuaZip zip(QString::fromStdString(file));
-    zip.open(QuaZip::mdCreate);
-    for (const auto& entry : {std::make_pair(QStringLiteral("_rels/.rels"), rels),
-                              std::make_pair(QStringLiteral("3D/3dmodel.model"), QByteArray::fromStdString(xml))}) {
-        QuaZipFile part(&zip);
-        part.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first));
-        part.write(entry.second);
-        part.close();
-    }
-    zip.close();
-}
-
-// Makes each fixture once per process.
-std::string fixture(const char* name, int facets, void (*write)(const Sphere&, const std::string&))
+// Writes each fixture file once per process.
+std::string fixture(const char* name, const std::function<QByteArray()>& bytes)
 {
     static std::map<std::string, std::string> made;
     auto found = made.find(name);
     if (found != made.end())
         return found->second;
-    const std::string file = path(name);
-    write(makeSphere(facets), file);
+    const std::string file = writeFile(workDir().path(), QLatin1String(name), bytes()).toStdString();
     made[name] = file;
     return file;
+}
+
+std::string binaryStl2M()
+{
+    return fixture("sphere2m.stl", [] { return binaryStl(sphere(2000000).facets()); });
+}
+
+std::string asciiStl1M()
+{
+    return fixture("sphere1m_ascii.stl", [] { return asciiStl(sphere(1000000).facets(), "sphere"); });
+}
+
+std::string obj1M()
+{
+    return fixture("sphere1m.obj", [] { return objText(sphere(1000000)); });
+}
+
+std::string threeMf(int facets)
+{
+    const std::string name = "sphere" + std::to_string(facets) + ".3mf";
+    return fixture(name.c_str(), [facets] { return threeMfPackage(threeMfModel(sphere(facets))); });
+}
+
+// Zipped, as AMF files mostly come.
+std::string zippedAmf(int facets)
+{
+    const std::string name = "sphere" + std::to_string(facets) + ".amf";
+    return fixture(name.c_str(),
+                   [facets] { return zipArchive({{QStringLiteral("sphere.amf"), amfDocument(sphere(facets))}}); });
 }
 
 // Peak resident memory since the last reset, in MiB (Linux).
@@ -219,29 +133,59 @@ void runLoader(benchmark::State& state, const std::string& file)
     state.counters["peak_MiB"] = peak;
 }
 
+// Triangles per second, for comparing formats per triangle.
+void countTriangles(benchmark::State& state, int facets)
+{
+    state.counters["triangles_per_s"] =
+        benchmark::Counter(double(facets), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_LoadBinaryStl2M(benchmark::State& state)
 {
-    runLoader(state, fixture("sphere2m.stl", 2000000, writeBinaryStl));
+    runLoader(state, binaryStl2M());
 }
 BENCHMARK(BM_LoadBinaryStl2M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadAsciiStl1M(benchmark::State& state)
 {
-    runLoader(state, fixture("sphere1m_ascii.stl", 1000000, writeAsciiStl));
+    runLoader(state, asciiStl1M());
 }
 BENCHMARK(BM_LoadAsciiStl1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadObj1M(benchmark::State& state)
 {
-    runLoader(state, fixture("sphere1m.obj", 1000000, writeObj));
+    runLoader(state, obj1M());
 }
 BENCHMARK(BM_LoadObj1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Load3mf1M(benchmark::State& state)
 {
-    runLoader(state, fixture("sphere1m.3mf", 1000000, write3mf));
+    runLoader(state, threeMf(1000000));
+    countTriangles(state, 1000000);
 }
 BENCHMARK(BM_Load3mf1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadAmf1M(benchmark::State& state)
+{
+    runLoader(state, zippedAmf(1000000));
+    countTriangles(state, 1000000);
+}
+BENCHMARK(BM_LoadAmf1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The size at which zipped AMF was seen to load about 6 times slower than 3MF.
+void BM_Load3mf70k(benchmark::State& state)
+{
+    runLoader(state, threeMf(70000));
+    countTriangles(state, 70000);
+}
+BENCHMARK(BM_Load3mf70k)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoadAmf70k(benchmark::State& state)
+{
+    runLoader(state, zippedAmf(70000));
+    countTriangles(state, 70000);
+}
+BENCHMARK(BM_LoadAmf70k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The parsers alone, to see what the preparation adds.
 template <typename Importer>
@@ -257,27 +201,52 @@ void runParse(benchmark::State& state, const std::string& file)
 
 void BM_ParseBinaryStl2M(benchmark::State& state)
 {
-    runParse<OrvoSTLImporter>(state, fixture("sphere2m.stl", 2000000, writeBinaryStl));
+    runParse<OrvoSTLImporter>(state, binaryStl2M());
 }
 BENCHMARK(BM_ParseBinaryStl2M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ParseAsciiStl1M(benchmark::State& state)
 {
-    runParse<OrvoSTLImporter>(state, fixture("sphere1m_ascii.stl", 1000000, writeAsciiStl));
+    runParse<OrvoSTLImporter>(state, asciiStl1M());
 }
 BENCHMARK(BM_ParseAsciiStl1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ParseObj1M(benchmark::State& state)
 {
-    runParse<OrvoOBJImporter>(state, fixture("sphere1m.obj", 1000000, writeObj));
+    runParse<OrvoOBJImporter>(state, obj1M());
 }
 BENCHMARK(BM_ParseObj1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Parse3mf1M(benchmark::State& state)
 {
-    runParse<Orvo3MFImporter>(state, fixture("sphere1m.3mf", 1000000, write3mf));
+    runParse<Orvo3MFImporter>(state, threeMf(1000000));
+    countTriangles(state, 1000000);
 }
 BENCHMARK(BM_Parse3mf1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ParseAmf1M(benchmark::State& state)
+{
+    runParse<OrvoAMFImporter>(state, zippedAmf(1000000));
+    countTriangles(state, 1000000);
+}
+BENCHMARK(BM_ParseAmf1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same document through the XML reader alone, held in memory: the route
+// every AMF list took before the scanner read the plain ones.
+void BM_ParseAmf1MByReader(benchmark::State& state)
+{
+    QByteArray document = amfDocument(sphere(1000000));
+    for (auto _ : state) {
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::ReadOnly);
+        OrvoAMFImporter importer;
+        OrvoTriangleSoup soup;
+        importer.readAmf(buffer, soup);
+        benchmark::DoNotOptimize(soup.vertices.data());
+    }
+    countTriangles(state, 1000000);
+}
+BENCHMARK(BM_ParseAmf1MByReader)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Time from cancel() to taskCanceled, with the cancel raised at several points
 // of a load (parse, weld, check, topology, ...).
@@ -306,7 +275,7 @@ void runCancelLatency(benchmark::State& state, const std::string& file)
 
 void BM_CancelLatency2M(benchmark::State& state)
 {
-    runCancelLatency(state, fixture("sphere2m.stl", 2000000, writeBinaryStl));
+    runCancelLatency(state, binaryStl2M());
 }
 BENCHMARK(BM_CancelLatency2M)->Arg(50)->Arg(250)->Arg(450)->Arg(650)->Arg(850)->Arg(1050)->Arg(1250)
     ->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -314,7 +283,7 @@ BENCHMARK(BM_CancelLatency2M)->Arg(50)->Arg(250)->Arg(450)->Arg(650)->Arg(850)->
 // The 3MF stages: inflating, scanning the lists, the reader, then preparation.
 void BM_CancelLatency3mf1M(benchmark::State& state)
 {
-    runCancelLatency(state, fixture("sphere1m.3mf", 1000000, write3mf));
+    runCancelLatency(state, threeMf(1000000));
 }
 BENCHMARK(BM_CancelLatency3mf1M)->Arg(20)->Arg(80)->Arg(150)->Arg(250)->Arg(350)->Arg(450)
     ->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -324,7 +293,7 @@ BENCHMARK(BM_CancelLatency3mf1M)->Arg(20)->Arg(80)->Arg(150)->Arg(250)->Arg(350)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // The loaders' debug lines would swamp the figures.
+    // Warnings would swamp the figures.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", qPrintable(message));

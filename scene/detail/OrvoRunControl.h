@@ -27,7 +27,14 @@ public:
     int getStageNumber() const { return stageNumber; }
     int getStageCount() const { return stageCount; }
     void setAbort(bool abort) { abortFlag.store(abort, std::memory_order_relaxed); }
-    bool isAborted() const { return abortFlag.load(std::memory_order_relaxed); }
+    // A flag owned by the job that runs the functor; none by default.  Either
+    // flag set stops the run.
+    void setCancelFlag(const std::atomic<bool>* flag) { cancelFlag = flag; }
+    bool isAborted() const
+    {
+        return abortFlag.load(std::memory_order_relaxed) ||
+               (cancelFlag && cancelFlag->load(std::memory_order_relaxed));
+    }
 
 protected:
     // Splits one run into triangles, reporting progress every count / 30 + 1
@@ -55,6 +62,7 @@ protected:
     int stageCount = 1;
     int stageNumber = 1;
     std::atomic<bool> abortFlag{false};
+    const std::atomic<bool>* cancelFlag = nullptr;
 };
 
 }  // namespace detail

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -32,6 +33,8 @@ void setupSandbox(const QString& root)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + QStringLiteral("/config"));
 }
 
+// Read before InitGoogleTest, which takes the flag out of argv: listing the
+// tests needs no application, so no display either.
 bool listingOnly(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -40,13 +43,28 @@ bool listingOnly(int argc, char** argv)
     return false;
 }
 
+// Tests on a real display cannot run without one; ctest reports them skipped.
+constexpr int kSkippedNoDisplay = 77;
+
+bool needsMissingDisplay()
+{
+    return qEnvironmentVariableIsSet("KESTOVA_TEST_GL") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const bool listing = listingOnly(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (listingOnly(argc, argv))
+    if (listing)
         return RUN_ALL_TESTS();
+    if (needsMissingDisplay()) {
+        std::fprintf(stderr, "No display: tests that need OpenGL on a real display are skipped "
+                             "(run them with scripts/test.sh, which starts Xvfb).\n");
+        return kSkippedNoDisplay;
+    }
 
     QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/kestova-test-XXXXXX"));
     if (!sandbox.isValid())

@@ -1,5 +1,7 @@
 #include "instances/OrvoInstancePlacer.h"
 
+#include "common/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +38,11 @@ struct CandidateCase
     QVector2D expected;
 };
 
+void PrintTo(const CandidateCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
+
 class PlacerCandidates : public ::testing::TestWithParam<CandidateCase>
 {
 };
@@ -63,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {boxAt(0, 0, 20, 20), boxAt(-24, 0, 20, 20), boxAt(24, 0, 20, 20), boxAt(0, 24, 20, 20),
                        boxAt(0, -24, 20, 20)},
                       QVector2D(-48, 0)}),
-    [](const ::testing::TestParamInfo<CandidateCase>& info) { return "case" + std::to_string(info.index); });
+    CaseNames::byName);
 
 TEST(OrvoInstancePlacer, TouchingBoxesCountAsOverlapping)
 {

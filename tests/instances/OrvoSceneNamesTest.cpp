@@ -1,5 +1,7 @@
 #include "instances/OrvoSceneNames.h"
 
+#include "common/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,6 +14,11 @@ struct NameCase
     QString title;
     QString fileName;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
 
 class SceneNames : public ::testing::TestWithParam<NameCase>
 {
@@ -44,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "aaaaaaaaaaa...aa.stl, and 2 more",
                  "aaaaaaaaaaaaaaaaaaaa_bbbbbbbbbbbbbbbbbbbb_and_1_more"},
         NameCase{"last suffix only", {}, {"/m/arch.upper.stl"}, "arch.upper.stl", "arch.upper"}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return "case" + std::to_string(info.index); });
+    CaseNames::byName);
 
 TEST(SceneNames, SharedPathsCountOnce)
 {

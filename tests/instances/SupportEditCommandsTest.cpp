@@ -17,6 +17,8 @@
 
 #include <QUndoStack>
 
+#include "common/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -129,6 +131,11 @@ struct ForwardCase
     std::function<const void*(const Payload&)> expectedPayload;
 };
 
+void PrintTo(const ForwardCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
+
 class SupportEditCommands : public ::testing::TestWithParam<ForwardCase>
 {
 };
@@ -213,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "redoDragConnection", "undoDragConnection",
                     [](const Payload& p) -> const void* { return p.connection.data(); }}),
-    [](const ::testing::TestParamInfo<ForwardCase>& info) { return "case" + std::to_string(info.index); });
+    CaseNames::byName);
 
 struct ValueCase
 {

@@ -1,6 +1,7 @@
 #include "ImporterTestHelpers.h"
 
 #include "MeshFileHelpers.h"
+#include "common/CaseNames.h"
 #include "common/TestEnvironment.h"
 
 #include "core/OrvoConstants.h"
@@ -28,14 +29,9 @@ SoupResult readSoup(BaseImporter& importer, const QString& path)
     return readSoupWith([&](OrvoTriangleSoup& soup) { importer.readSoup(path, soup); });
 }
 
-std::string testNameOf(const char* readable)
+void PrintTo(const ImportCase& c, std::ostream* out)
 {
-    std::string n = readable;
-    for (char& ch : n) {
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    }
-    return n;
+    CaseNames::printName(c.name, out);
 }
 
 SoupResult expectImportCase(BaseImporter& importer, const ImportCase& c, const QString& fileName)

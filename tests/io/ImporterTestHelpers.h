@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 // Outcome of one readSoup call: the status thrown, if any, and the soup.
@@ -23,9 +24,6 @@ SoupResult readSoupWith(const std::function<void(OrvoTriangleSoup&)>& read);
 // Positions of the corners of triangle t.
 QVector3D corner(const OrvoTriangleSoup& soup, std::size_t t, int c);
 
-// A test name from a readable case name: every other character becomes '_'.
-std::string testNameOf(const char* readable);
-
 // One file an importer reads or rejects.
 struct ImportCase {
     const char* name;
@@ -35,6 +33,7 @@ struct ImportCase {
     int triangles;
     QString unit = QStringLiteral("millimeter");
 };
+void PrintTo(const ImportCase& c, std::ostream* out);
 
 // Writes the case's bytes to a fresh folder as `fileName`, reads them and
 // checks the outcome: a rejected file fails with an empty soup, a read one

@@ -1,6 +1,7 @@
 #include "ImporterTestHelpers.h"
 #include "MeshFileHelpers.h"
 #include "common/TestEnvironment.h"
+#include "common/CaseNames.h"
 
 #include "io/Orvo3MFImporter.h"
 
@@ -96,7 +97,7 @@ TEST_P(ThreeMfCases, ReadsOrRejects)
         EXPECT_LT(i, unsigned(r.soup.vertices.size())) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ThreeMfCases, ::testing::ValuesIn(kCases), [](const auto& info) { return testNameOf(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, ThreeMfCases, ::testing::ValuesIn(kCases), CaseNames::byName);
 
 SoupResult read3mf(const QByteArray& bytes)
 {
@@ -129,6 +130,11 @@ struct RouteCase {
     const char* name;
     QByteArray xml;
 };
+
+void PrintTo(const RouteCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
 
 const RouteCase kRouteCases[] = {
     {"plain meshes placed by items and components",
@@ -173,13 +179,15 @@ TEST_P(ThreeMfRoutes, QuickRouteReadsLikeTheReader)
     ASSERT_EQ(quick.status, streamed.status);
     EXPECT_EQ(quick.soup.unitName, streamed.soup.unitName);
     ASSERT_EQ(quick.soup.vertices.size(), streamed.soup.vertices.size());
-    EXPECT_EQ(std::memcmp(quick.soup.vertices.constData(), streamed.soup.vertices.constData(),
-                          std::size_t(quick.soup.vertices.size()) * sizeof(QVector3D)), 0);
+    if (!quick.soup.vertices.isEmpty()) {
+        EXPECT_EQ(std::memcmp(quick.soup.vertices.constData(), streamed.soup.vertices.constData(),
+                              std::size_t(quick.soup.vertices.size()) * sizeof(QVector3D)), 0);
+    }
     EXPECT_EQ(quick.soup.indices, streamed.soup.indices);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ThreeMfRoutes, ::testing::ValuesIn(kRouteCases),
-                         [](const auto& info) { return testNameOf(info.param.name); });
+                         CaseNames::byName);
 
 TEST(Orvo3MFImporter, RouteCasesLoadWhatTheyShould)
 {

@@ -17,15 +17,12 @@ namespace {
 // leaves one triangle out.
 spOrvoModelData indexedBox(const QVector3D& lo, const QVector3D& hi, bool open = false)
 {
-    auto vertices = QSharedPointer<QList<QVector3D>>::create(QList<QVector3D>{
-        {lo.x(), lo.y(), lo.z()}, {hi.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), lo.z()}, {lo.x(), hi.y(), lo.z()},
-        {lo.x(), lo.y(), hi.z()}, {hi.x(), lo.y(), hi.z()}, {hi.x(), hi.y(), hi.z()}, {lo.x(), hi.y(), hi.z()}});
-    auto indices = QSharedPointer<QList<unsigned>>::create(QList<unsigned>{
-        0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7});
+    const IndexedMesh box = cubeMesh(lo, hi);
+    auto indices = QSharedPointer<QList<unsigned>>::create(box.indices);
     if (open)
         indices->resize(33);
     auto mesh = spOrvoModelData::create();
-    mesh->setVertexArray(vertices);
+    mesh->setVertexArray(QSharedPointer<QList<QVector3D>>::create(box.vertices));
     mesh->setIndexArray(indices);
     return mesh;
 }
@@ -96,6 +93,20 @@ TEST(OrvoModelLoaderBuild, PlacesMeshesAlongXAndJudgesEachMeshAlone)
     EXPECT_FLOAT_EQ(built[2]->getPosition().x(), 70.0f);
     EXPECT_FLOAT_EQ(built[3]->getPosition().x(), width / 2 - width / 2 + 10);
     EXPECT_FLOAT_EQ(position.x(), 10 + width / 2 + 20);
+}
+
+TEST(OrvoModelLoaderBuild, MarksInstancesWithTheCallersBooleanResult)
+{
+    for (const bool booleanResult : {false, true}) {
+        OrvoModelLoader loader;
+        QVector3D position(0, 0, 0);
+        const auto built = loader.buildInstancesFromMeshes(
+            {indexedBox({0, 0, 0}, {5, 5, 5}), indexedBox({0, 0, 0}, {5, 5, 5}, true)}, true, position, {},
+            booleanResult, QQuaternion(), QVector3D(1, 1, 1));
+        ASSERT_EQ(built.size(), 2);
+        for (const spOrvoModelInstance& instance : built)
+            EXPECT_EQ(instance->isBooleanResult(), booleanResult);
+    }
 }
 
 TEST(OrvoModelLoaderBuild, ListBuildMarksOpenMeshesDefective)

@@ -1,6 +1,7 @@
 #include "ImporterTestHelpers.h"
 #include "MeshFileHelpers.h"
 #include "common/TestEnvironment.h"
+#include "common/CaseNames.h"
 
 #include "core/OrvoProgressBar.h"
 #include "io/OrvoModelLoader.h"
@@ -12,6 +13,7 @@
 #include <QThread>
 
 #include <functional>
+#include <thread>
 
 using namespace MeshFileHelpers;
 
@@ -34,35 +36,12 @@ OrvoModelLoader::ModelInfo runLoad(OrvoModelLoader& loader, const QStringList& f
 
 QByteArray cubeAmf()
 {
-    QByteArray v;
-    for (const QVector3D& p : {QVector3D(0, 0, 0), QVector3D(10, 0, 0), QVector3D(10, 10, 0), QVector3D(0, 10, 0),
-                               QVector3D(0, 0, 10), QVector3D(10, 0, 10), QVector3D(10, 10, 10), QVector3D(0, 10, 10)})
-        v += "<vertex><coordinates><x>" + QByteArray::number(p.x()) + "</x><y>" + QByteArray::number(p.y()) +
-             "</y><z>" + QByteArray::number(p.z()) + "</z></coordinates></vertex>";
-    const int tri[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                            {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-    QByteArray t;
-    for (const auto& f : tri)
-        t += "<triangle><v1>" + QByteArray::number(f[0]) + "</v1><v2>" + QByteArray::number(f[1]) + "</v2><v3>" +
-             QByteArray::number(f[2]) + "</v3></triangle>";
-    return "<?xml version=\"1.0\"?><amf unit=\"inch\"><object id=\"1\"><mesh><vertices>" + v +
-           "</vertices><volume>" + t + "</volume></mesh></object></amf>";
+    return amfDocument(cubeMesh(), "inch");
 }
 
 QByteArray cube3mf()
 {
-    QByteArray v, t;
-    for (const QVector3D& p : {QVector3D(0, 0, 0), QVector3D(10, 0, 0), QVector3D(10, 10, 0), QVector3D(0, 10, 0),
-                               QVector3D(0, 0, 10), QVector3D(10, 0, 10), QVector3D(10, 10, 10), QVector3D(0, 10, 10)})
-        v += "<vertex x=\"" + QByteArray::number(p.x()) + "\" y=\"" + QByteArray::number(p.y()) + "\" z=\"" +
-             QByteArray::number(p.z()) + "\"/>";
-    const int tri[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                            {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-    for (const auto& f : tri)
-        t += "<triangle v1=\"" + QByteArray::number(f[0]) + "\" v2=\"" + QByteArray::number(f[1]) + "\" v3=\"" +
-             QByteArray::number(f[2]) + "\"/>";
-    return threeMfPackage("<?xml version=\"1.0\"?><model><resources><object id=\"3\"><mesh><vertices>" + v +
-                          "</vertices><triangles>" + t + "</triangles></mesh></object></resources><build><item objectid=\"3\"/></build></model>");
+    return threeMfPackage(threeMfModel(cubeMesh()));
 }
 
 struct CubeCase {
@@ -71,6 +50,11 @@ struct CubeCase {
     bool closed;
     const char* unit;
 };
+
+void PrintTo(const CubeCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.file, out);
+}
 
 const CubeCase kCubes[] = {
     {"cube.stl", [] { return binaryStl(cubeFacets()); }, true, "millimeter"},
@@ -118,7 +102,7 @@ TEST_P(LoadedCube, IsWeldedPreparedAndPlaced)
     EXPECT_NEAR(bound.zMax(), 10.0f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, LoadedCube, ::testing::ValuesIn(kCubes), [](const auto& info) { return testNameOf(info.param.file); });
+INSTANTIATE_TEST_SUITE_P(Formats, LoadedCube, ::testing::ValuesIn(kCubes), [](const auto& info) { return CaseNames::testNameOf(info.param.file); });
 
 TEST(OrvoModelLoader, BrokenFilesFailAloneAndByName)
 {
@@ -246,6 +230,75 @@ TEST_F(LoaderOnThread, CancelDuringTheWeldOfTheSecondFileStopsTheCall)
     EXPECT_TRUE(finished.first().at(0).value<OrvoModelLoader::ModelInfo>()._items[0]._loaded);
     OrvoProgressBar::setInstance(nullptr);
 }
+
+// How the user's cancel reaches a running load.
+struct CancelRoute {
+    const char* name;
+    std::function<void(OrvoModelLoader&)> cancel;
+};
+
+void PrintTo(const CancelRoute& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
+
+const CancelRoute kCancelRoutes[] = {
+    {"the loader's cancel", [](OrvoModelLoader& loader) { loader.cancel(); }},
+    {"the importers' entry point", [](OrvoModelLoader&) { BaseImporter::setCanceled(true); }},
+};
+
+class CancelOfOneJob : public ::testing::TestWithParam<CancelRoute> {
+protected:
+    void TearDown() override
+    {
+        BaseImporter::setCanceled(false);
+        OrvoProgressBar::setInstance(nullptr);
+    }
+};
+
+// A mesh operation builds on its own thread with a loader of its own while the
+// user's load is cancelled: the load still ends as cancelled, and the build is
+// not stopped by the load's cancel.
+TEST_P(CancelOfOneJob, SurvivesASynchronousBuildOnAnotherThread)
+{
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("jobs"));
+    const QString big = writeFile(dir, QStringLiteral("big.stl"), binaryStl(sphereFacets(200000)));
+    const QString cube = writeFile(dir, QStringLiteral("cube.stl"), binaryStl(cubeFacets()));
+
+    // The load runs on this thread, so the bar sees its first report while the
+    // load is under way, and the build runs to its end before the load goes on.
+    OrvoProgressBar bar;
+    OrvoProgressBar::setInstance(&bar);
+    OrvoModelLoader loader;
+    bool built = false;
+    bool canceledOnce = false;
+    QObject::connect(&bar, &QProgressBar::valueChanged, &bar, [&] {
+        if (canceledOnce)
+            return;
+        canceledOnce = true;
+        GetParam().cancel(loader);
+        std::thread operation([&] {
+            OrvoModelLoader own;
+            const spOrvoModelData mesh = own.loadModelFile(cube);
+            int finished = 0;
+            QObject::connect(&own, &OrvoModelLoader::BoolOperateModelFinished, [&] { ++finished; });
+            if (mesh)
+                own.buildInstancesFromList({mesh}, {}, true);
+            built = mesh && finished == 1;
+        });
+        operation.join();
+    });
+    QSignalSpy canceled(&loader, &OrvoModelLoader::taskCanceled);
+    QSignalSpy finished(&loader, &OrvoModelLoader::loadModelFinished);
+    loader.loadModels({big}, false);
+    ASSERT_TRUE(canceledOnce);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(canceled.count(), 1);
+    EXPECT_EQ(finished.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, CancelOfOneJob, ::testing::ValuesIn(kCancelRoutes),
+                         CaseNames::byName);
 
 TEST(OrvoModelLoader, LoadSceneAnswersEveryCall)
 {

@@ -1,6 +1,7 @@
 #include "ImporterTestHelpers.h"
 #include "MeshFileHelpers.h"
 #include "common/TestEnvironment.h"
+#include "common/CaseNames.h"
 
 #include "io/OrvoOBJImporter.h"
 
@@ -50,6 +51,11 @@ struct ObjCase {
     std::vector<unsigned> indices;  // expected when it loads and the list is non-empty
     int triangles;
 };
+
+void PrintTo(const ObjCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
 
 QByteArray nineVerts()
 {
@@ -116,7 +122,7 @@ TEST_P(ObjCases, ParsesOrRejects)
         EXPECT_LT(i, unsigned(r.soup.vertices.size())) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ObjCases, ::testing::ValuesIn(kCases), [](const auto& info) { return testNameOf(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, ObjCases, ::testing::ValuesIn(kCases), CaseNames::byName);
 
 TEST(OrvoOBJImporter, ReadsCoordinatesWithDecimalCommas)
 {

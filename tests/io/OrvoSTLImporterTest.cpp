@@ -1,6 +1,7 @@
 #include "ImporterTestHelpers.h"
 #include "MeshFileHelpers.h"
 #include "common/TestEnvironment.h"
+#include "common/CaseNames.h"
 
 #include "io/OrvoSTLImporter.h"
 
@@ -22,6 +23,11 @@ struct StlCase {
     bool loads;
     int triangles;  // when it loads
 };
+
+void PrintTo(const StlCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
 
 QByteArray withCount(QByteArray bytes, quint32 count)
 {
@@ -114,7 +120,7 @@ TEST_P(StlCases, ReadsOrRejects)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, StlCases, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return testNameOf(info.param.name); });
+                         CaseNames::byName);
 
 TEST(OrvoSTLImporter, KeepsFileOrderAndPositions)
 {

@@ -25,6 +25,7 @@ TEST(ModelInstance, FreshInstanceHasNeutralState)
     EXPECT_FALSE(instance.isDefective());
     EXPECT_FALSE(instance.isClosedAtLoad());
     EXPECT_FALSE(instance.isRepaired());
+    EXPECT_FALSE(instance.isBooleanResult());
     EXPECT_EQ(instance.clipColorPlane(), QVector4D());
     EXPECT_EQ(mapLocal(instance, {1, 2, 3}), QVector3D(1, 2, 3));
 }
@@ -106,6 +107,7 @@ TEST(ModelInstance, CopyKeepsPlacementAndHealthButNotSelection)
     source.setDefective(true);
     source.setClosedAtLoad(true);
     source.setRepaired(true);
+    source.setBooleanResult(true);
     source.setClipColorPlane({1, 0, 0, 2});
     source.addChild(spOrvoModelData::create());
 
@@ -119,6 +121,7 @@ TEST(ModelInstance, CopyKeepsPlacementAndHealthButNotSelection)
     EXPECT_TRUE(copy.isDefective());
     EXPECT_TRUE(copy.isClosedAtLoad());
     EXPECT_TRUE(copy.isRepaired());
+    EXPECT_TRUE(copy.isBooleanResult());
     EXPECT_FALSE(copy.isSelected());
     EXPECT_EQ(copy.clipColorPlane(), QVector4D());
     ASSERT_EQ(copy.getNumChildren(), 1u);

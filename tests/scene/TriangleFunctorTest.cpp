@@ -2,6 +2,8 @@
 #include "scene/TriangleFunctor.h"
 #include "scene/TriangleIndexFunctor.h"
 
+#include "common/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -54,6 +56,11 @@ struct DecompositionCase
     std::vector<Triple> expected;
 };
 
+void PrintTo(const DecompositionCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
+
 class Decomposition : public ::testing::TestWithParam<DecompositionCase>
 {
 };
@@ -102,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecompositionCase{"LinesIgnored", 1, 6, {}},
         DecompositionCase{"PointsIgnored", 0, 6, {}},
         DecompositionCase{"ModeTenIgnored", 10, 6, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseNames::byName);
 
 TEST(TriangleFunctor, IgnoresRunsWithoutVerticesOrIndices)
 {

@@ -1,6 +1,7 @@
 #include "ImporterTestHelpers.h"
+#include "common/CaseNames.h"
 
-#include "io/Orvo3MFBulkScanner.h"
+#include "io/OrvoXmlBulkScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,26 @@
 
 namespace {
 
-using Kind = Orvo3MFBulkScanner::Kind;
+using Kind = OrvoXmlBulkScanner::Kind;
+using Dialect = OrvoXmlBulkScanner::Dialect;
+constexpr Dialect k3mf = Dialect::ThreeMf;
+constexpr Dialect kAmf = Dialect::Amf;
 
-QByteArray document(const QByteArray& lists)
+QByteArray document(const QByteArray& lists, Dialect dialect = k3mf)
 {
+    if (dialect == kAmf)
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<amf><object id=\"1\"><mesh>" + lists +
+               "</mesh></object></amf>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model><resources><object id=\"1\"><mesh>" + lists +
            "</mesh></object></resources><build/></model>";
 }
 
-bool scan(Orvo3MFBulkScanner& scanner, const QByteArray& bytes)
+QByteArray amfVertex(const char* coordinates)
+{
+    return QByteArray("<vertex><coordinates>") + coordinates + "</coordinates></vertex>";
+}
+
+bool scan(OrvoXmlBulkScanner& scanner, const QByteArray& bytes)
 {
     return scanner.scan(bytes, [](double) { return true; });
 }
@@ -25,7 +37,13 @@ struct ListCase {
     const char* name;
     QByteArray lists;
     bool read;  // whether the scanner reads the first list itself
+    Dialect dialect = k3mf;
 };
+
+void PrintTo(const ListCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
 
 const ListCase kListCases[] = {
     {"plain vertices", "<vertices><vertex x=\"1\" y=\"2\" z=\"3\"/></vertices>", true},
@@ -49,6 +67,29 @@ const ListCase kListCases[] = {
     {"ten-digit corner", "<triangles><triangle v1=\"0000000001\" v2=\"1\" v3=\"2\"/></triangles>", false},
     {"list cut off", "<vertices><vertex x=\"1\" y=\"2\" z=\"3\"/>", false},
     {"wrong close tag", "<vertices><vertex x=\"1\" y=\"2\" z=\"3\"/></vertice></vertices>", false},
+    {"AMF plain vertices", "<vertices>" + amfVertex("<x>1</x><y>2</y><z>3</z>") + "</vertices>", true, kAmf},
+    {"AMF axes in any order with blanks",
+     "<vertices>\n <vertex >\n  <coordinates>\n   <z>3</z> <x>1</x>\t<y >2</y>\n  </coordinates>\n </vertex>\n</vertices>",
+     true, kAmf},
+    {"AMF missing axis", "<vertices>" + amfVertex("<x>1</x><y>2</y>") + "</vertices>", true, kAmf},
+    {"AMF volume with attributes",
+     "<volume materialid=\"2\"><triangle><v1>0</v1><v2>1</v2><v3>2</v3></triangle></volume>", true, kAmf},
+    {"AMF triangle missing a corner", "<volume><triangle><v1>0</v1><v2>1</v2></triangle></volume>", true, kAmf},
+    {"AMF vertex without coordinates", "<vertices><vertex></vertex></vertices>", false, kAmf},
+    {"AMF vertex with a colour", "<vertices><vertex><coordinates><x>1</x><y>2</y><z>3</z></coordinates>"
+                                 "<color><r>1</r></color></vertex></vertices>", false, kAmf},
+    {"AMF duplicate axis", "<vertices>" + amfVertex("<x>1</x><x>2</x><z>3</z>") + "</vertices>", false, kAmf},
+    {"AMF number with blanks", "<vertices>" + amfVertex("<x> 1 </x><y>2</y><z>3</z>") + "</vertices>", false, kAmf},
+    {"AMF number form left to Qt", "<vertices>" + amfVertex("<x>+1</x><y>2</y><z>3</z>") + "</vertices>", false, kAmf},
+    {"AMF entity in a number", "<vertices>" + amfVertex("<x>&#49;</x><y>2</y><z>3</z>") + "</vertices>", false, kAmf},
+    {"AMF comment in a number", "<vertices>" + amfVertex("<x>1<!--c--></x><y>2</y><z>3</z>") + "</vertices>", false,
+     kAmf},
+    {"AMF attribute on an axis", "<vertices>" + amfVertex("<x a=\"1\">1</x><y>2</y><z>3</z>") + "</vertices>", false,
+     kAmf},
+    {"AMF metadata in a volume",
+     "<volume><metadata type=\"name\">a</metadata><triangle><v1>0</v1><v2>1</v2><v3>2</v3></triangle></volume>",
+     false, kAmf},
+    {"AMF self-closing triangle", "<volume><triangle/></volume>", false, kAmf},
 };
 
 class BulkListCases : public ::testing::TestWithParam<ListCase> {};
@@ -56,30 +97,30 @@ class BulkListCases : public ::testing::TestWithParam<ListCase> {};
 TEST_P(BulkListCases, ReadsOnlyThePlainForm)
 {
     const ListCase& c = GetParam();
-    const QByteArray bytes = document(c.lists);
-    Orvo3MFBulkScanner scanner(1000);
+    const QByteArray bytes = document(c.lists, c.dialect);
+    OrvoXmlBulkScanner scanner(c.dialect, 1000);
     ASSERT_TRUE(scan(scanner, bytes));
     ASSERT_FALSE(scanner.bulks().empty());
-    const Orvo3MFBulkScanner::Bulk& bulk = scanner.bulks().front();
+    const OrvoXmlBulkScanner::Bulk& bulk = scanner.bulks().front();
     EXPECT_EQ(bulk.read, c.read);
     if (!c.read) {
         // A list left to the reader stays in the skeleton byte for byte.
         EXPECT_TRUE(scanner.skeleton().contains(c.lists));
         EXPECT_TRUE(bulk.vertices.empty() && bulk.indices.empty());
     } else {
-        EXPECT_FALSE(scanner.skeleton().contains("<vertex ")) << scanner.skeleton().constData();
-        EXPECT_FALSE(scanner.skeleton().contains("<triangle ")) << scanner.skeleton().constData();
+        for (const char* element : {"<vertex ", "<vertex>", "<triangle ", "<triangle>"})
+            EXPECT_FALSE(scanner.skeleton().contains(element)) << scanner.skeleton().constData();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, BulkListCases, ::testing::ValuesIn(kListCases),
-                         [](const auto& info) { return testNameOf(info.param.name); });
+                         CaseNames::byName);
 
-TEST(Orvo3MFBulkScanner, ReadsValuesAndCutsTheirText)
+TEST(OrvoXmlBulkScanner, ReadsValuesAndCutsTheirText)
 {
     const QByteArray bytes = document("<vertices><vertex z='3' y=\"2\" x=\"-1.5\"/><vertex x=\"4\"/></vertices>"
                                       "<triangles count=\"1\"><triangle v3=\"1\" v1=\"0\" v2=\"123456789\"/></triangles>");
-    Orvo3MFBulkScanner scanner(1000);
+    OrvoXmlBulkScanner scanner(k3mf, 1000);
     ASSERT_TRUE(scan(scanner, bytes));
     auto& bulks = scanner.bulks();
     ASSERT_EQ(bulks.size(), 2u);
@@ -92,9 +133,27 @@ TEST(Orvo3MFBulkScanner, ReadsValuesAndCutsTheirText)
     EXPECT_EQ(scanner.skeleton(), document("<vertices></vertices><triangles count=\"1\"></triangles>"));
 }
 
+TEST(OrvoXmlBulkScanner, ReadsAmfValuesAsTheReaderWould)
+{
+    const QByteArray bytes = document("<vertices>" + amfVertex("<z>3</z><y>2</y><x>-1.5</x>") + amfVertex("<x>4</x>") +
+                                          "</vertices><volume materialid=\"1\"><triangle><v3>1</v3><v1>0</v1>"
+                                          "<v2>123456789</v2></triangle><triangle><v2>5</v2></triangle></volume>",
+                                      kAmf);
+    OrvoXmlBulkScanner scanner(kAmf, 1000);
+    ASSERT_TRUE(scan(scanner, bytes));
+    auto& bulks = scanner.bulks();
+    ASSERT_EQ(bulks.size(), 2u);
+    EXPECT_EQ(bulks[0].kind, Kind::Vertices);
+    EXPECT_EQ(bulks[0].vertices, (std::vector<QVector3D>{QVector3D(-1.5f, 2, 3), QVector3D(4, 0, 0)}));
+    EXPECT_EQ(bulks[1].kind, Kind::Triangles);
+    // A corner left out keeps the number of the triangle before.
+    EXPECT_EQ(bulks[1].indices, (std::vector<std::uint32_t>{0, 123456789, 1, 0, 5, 1}));
+    EXPECT_EQ(scanner.skeleton(), document("<vertices></vertices><volume materialid=\"1\"></volume>", kAmf));
+}
+
 // Lists the reader would never see as elements give no bulk, so the reader
 // and the scanner count the same lists.
-TEST(Orvo3MFBulkScanner, ListTextOutsideElementsIsNoList)
+TEST(OrvoXmlBulkScanner, ListTextOutsideElementsIsNoList)
 {
     const QByteArray list = "<vertices><vertex x=\"1\" y=\"2\" z=\"3\"/></vertices>";
     const QByteArray hidden[] = {
@@ -105,7 +164,7 @@ TEST(Orvo3MFBulkScanner, ListTextOutsideElementsIsNoList)
     };
     for (const QByteArray& h : hidden) {
         SCOPED_TRACE(h.constData());
-        Orvo3MFBulkScanner scanner(1000);
+        OrvoXmlBulkScanner scanner(k3mf, 1000);
         const QByteArray bytes = document(h);
         ASSERT_TRUE(scan(scanner, bytes));
         EXPECT_TRUE(scanner.bulks().empty());
@@ -113,7 +172,7 @@ TEST(Orvo3MFBulkScanner, ListTextOutsideElementsIsNoList)
     }
 }
 
-TEST(Orvo3MFBulkScanner, LeavesDocumentsItDoesNotFollowToTheReader)
+TEST(OrvoXmlBulkScanner, LeavesDocumentsItDoesNotFollowToTheReader)
 {
     const QByteArray list = "<vertices><vertex x=\"1\" y=\"2\" z=\"3\"/></vertices>";
     const QByteArray withType = "<?xml version=\"1.0\"?><!DOCTYPE model [<!ENTITY one \"1\">]><model>" + list + "</model>";
@@ -123,26 +182,26 @@ TEST(Orvo3MFBulkScanner, LeavesDocumentsItDoesNotFollowToTheReader)
         utf16.append('\0');
     }
     for (const QByteArray& bytes : {withType, utf16}) {
-        Orvo3MFBulkScanner scanner(1000);
+        OrvoXmlBulkScanner scanner(k3mf, 1000);
         ASSERT_TRUE(scan(scanner, bytes));
         EXPECT_TRUE(scanner.bulks().empty());
         EXPECT_EQ(scanner.skeleton(), bytes);
     }
 }
 
-TEST(Orvo3MFBulkScanner, ListOverTheLimitIsLeftToTheReader)
+TEST(OrvoXmlBulkScanner, ListOverTheLimitIsLeftToTheReader)
 {
     QByteArray lists = "<vertices>";
     for (int i = 0; i < 4; ++i)
         lists += "<vertex x=\"1\" y=\"2\" z=\"3\"/>";
     lists += "</vertices>";
-    Orvo3MFBulkScanner scanner(3);
+    OrvoXmlBulkScanner scanner(k3mf, 3);
     ASSERT_TRUE(scan(scanner, document(lists)));
     ASSERT_EQ(scanner.bulks().size(), 1u);
     EXPECT_FALSE(scanner.bulks().front().read);
 }
 
-TEST(Orvo3MFBulkScanner, ProgressRisesAndCanStopTheScan)
+TEST(OrvoXmlBulkScanner, ProgressRisesAndCanStopTheScan)
 {
     QByteArray lists = "<vertices>";
     for (int i = 0; i < 200000; ++i)
@@ -151,7 +210,7 @@ TEST(Orvo3MFBulkScanner, ProgressRisesAndCanStopTheScan)
     const QByteArray bytes = document(lists);
 
     std::vector<double> seen;
-    Orvo3MFBulkScanner scanner(1 << 20);
+    OrvoXmlBulkScanner scanner(k3mf, 1 << 20);
     ASSERT_TRUE(scanner.scan(bytes, [&](double f) {
         seen.push_back(f);
         return true;

@@ -1,4 +1,4 @@
-#include "io/Orvo3MFBulkScanner.h"
+#include "io/OrvoXmlBulkScanner.h"
 
 #include "io/OrvoPlainNumber.h"
 #include "scene/detail/OrvoHugePages.h"
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-struct Orvo3MFBulkScanner::Cursor {
+struct OrvoXmlBulkScanner::Cursor {
     const char* p;
     const char* begin;
     const char* end;
@@ -20,7 +20,7 @@ struct Orvo3MFBulkScanner::Cursor {
 
 namespace {
 
-using Cursor = Orvo3MFBulkScanner::Cursor;
+using Cursor = OrvoXmlBulkScanner::Cursor;
 
 // Attributes one plain element may carry.
 constexpr int kMaxAttributes = 8;
@@ -191,6 +191,114 @@ std::size_t bytesBefore(const Cursor& c, std::string_view text)
     return found ? std::size_t(static_cast<const char*>(found) - c.p) : std::size_t(c.end - c.p);
 }
 
+// "<name>" with optional blanks before the '>': an element without attributes.
+bool openBareTag(Cursor& c, std::string_view name)
+{
+    Cursor probe = c;
+    if (!openTag(probe, name))
+        return false;
+    skipSpace(probe);
+    if (probe.atEnd() || *probe.p != '>')
+        return false;
+    c.p = probe.p + 1;
+    return true;
+}
+
+// Children <names[i]>text</names[i]> of a bare element whose open tag has just
+// been read, up to its close tag, each child at most once and its text printable
+// ASCII without markup or references.  onText(i, text) judges the text.
+template <std::size_t N, typename OnText>
+bool readTextChildren(Cursor& c, std::string_view parent, const std::string_view (&names)[N], OnText onText)
+{
+    bool seen[N] = {};
+    for (;;) {
+        skipSpace(c);
+        if (closeTag(c, parent))
+            return true;
+        std::size_t i = 0;
+        while (i < N && !openBareTag(c, names[i]))
+            ++i;
+        if (i == N || seen[i])
+            return false;
+        seen[i] = true;
+        const char* start = c.p;
+        while (!c.atEnd() && *c.p != '<') {
+            const unsigned char u = static_cast<unsigned char>(*c.p);
+            if (u < 0x20 || u > 0x7e || u == '&')
+                return false;
+            ++c.p;
+        }
+        if (!onText(i, std::string_view(start, std::size_t(c.p - start))) || !closeTag(c, names[i]))
+            return false;
+    }
+}
+
+// 3MF: <vertex x=".." y=".." z=".."/>, other attributes ignored.
+bool readThreeMfVertex(Cursor& c, float (&xyz)[3])
+{
+    if (!openTag(c, "vertex"))
+        return false;
+    return readPlainElement(c, "vertex", [&](std::string_view name, std::string_view value) {
+        if (name.size() != 1 || name[0] < 'x' || name[0] > 'z')
+            return true;
+        return OrvoPlainNumber::toFloat(value, xyz[name[0] - 'x']);
+    });
+}
+
+// 3MF: <triangle v1=".." v2=".." v3=".."/>, other attributes ignored.
+bool readThreeMfTriangle(Cursor& c, std::uint32_t (&corners)[3])
+{
+    if (!openTag(c, "triangle"))
+        return false;
+    return readPlainElement(c, "triangle", [&](std::string_view name, std::string_view value) {
+        if (name.size() != 2 || name[0] != 'v' || name[1] < '1' || name[1] > '3')
+            return true;
+        return OrvoPlainNumber::toUnsigned(value, corners[name[1] - '1']);
+    });
+}
+
+// AMF: <vertex><coordinates><x>..</x><y>..</y><z>..</z></coordinates></vertex>;
+// a missing axis reads as zero, as the reader reads it.
+bool readAmfVertex(Cursor& c, float (&xyz)[3])
+{
+    static constexpr std::string_view kAxes[] = {"x", "y", "z"};
+    if (!openBareTag(c, "vertex"))
+        return false;
+    skipSpace(c);
+    if (!openBareTag(c, "coordinates"))
+        return false;
+    const bool plain = readTextChildren(c, "coordinates", kAxes, [&](std::size_t axis, std::string_view text) {
+        return OrvoPlainNumber::toFloat(text, xyz[axis]);
+    });
+    skipSpace(c);
+    return plain && closeTag(c, "vertex");
+}
+
+// AMF: <triangle><v1>..</v1><v2>..</v2><v3>..</v3></triangle>; a missing corner
+// keeps the previous triangle's number, as the reader keeps it.
+bool readAmfTriangle(Cursor& c, std::uint32_t (&corners)[3])
+{
+    static constexpr std::string_view kCorners[] = {"v1", "v2", "v3"};
+    if (!openBareTag(c, "triangle"))
+        return false;
+    return readTextChildren(c, "triangle", kCorners, [&](std::size_t corner, std::string_view text) {
+        return OrvoPlainNumber::toUnsigned(text, corners[corner]);
+    });
+}
+
+bool listKindOf(OrvoXmlBulkScanner::Dialect dialect, std::string_view name, OrvoXmlBulkScanner::Kind& kind)
+{
+    using Kind = OrvoXmlBulkScanner::Kind;
+    const std::string_view triangles = dialect == OrvoXmlBulkScanner::Dialect::Amf ? "volume" : "triangles";
+    if (name == "vertices")
+        kind = Kind::Vertices;
+    else if (name == triangles)
+        kind = Kind::Triangles;
+    else
+        return false;
+    return true;
+}
+
 bool isAsciiCompatible(const QByteArray& document)
 {
     if (document.startsWith("\xFE\xFF") || document.startsWith("\xFF\xFE"))
@@ -201,7 +309,7 @@ bool isAsciiCompatible(const QByteArray& document)
 
 }  // namespace
 
-bool Orvo3MFBulkScanner::scan(const QByteArray& document, const Progress& progress)
+bool OrvoXmlBulkScanner::scan(const QByteArray& document, const Progress& progress)
 {
     m_skeleton.clear();
     m_bulks.clear();
@@ -231,7 +339,7 @@ bool Orvo3MFBulkScanner::scan(const QByteArray& document, const Progress& progre
     return true;
 }
 
-bool Orvo3MFBulkScanner::scanMarkup(Cursor& c)
+bool OrvoXmlBulkScanner::scanMarkup(Cursor& c)
 {
     ++c.p;
     bool ended = false;
@@ -267,11 +375,12 @@ bool Orvo3MFBulkScanner::scanMarkup(Cursor& c)
         } else {
             const bool selfClosing = c.p[-1] == '/';
             ++c.p;
-            if (name == "vertices" || name == "triangles") {
+            Kind kind;
+            if (listKindOf(m_dialect, name, kind)) {
                 m_bulks.emplace_back();
-                m_bulks.back().kind = name == "vertices" ? Kind::Vertices : Kind::Triangles;
+                m_bulks.back().kind = kind;
                 if (!selfClosing)
-                    scanList(c, m_bulks.back().kind);
+                    scanList(c, kind);
             }
         }
     }
@@ -281,7 +390,7 @@ bool Orvo3MFBulkScanner::scanMarkup(Cursor& c)
     return true;
 }
 
-void Orvo3MFBulkScanner::scanList(Cursor& c, Kind kind)
+void OrvoXmlBulkScanner::scanList(Cursor& c, Kind kind)
 {
     Bulk& bulk = m_bulks.back();
     Cursor body = c;
@@ -298,24 +407,19 @@ void Orvo3MFBulkScanner::scanList(Cursor& c, Kind kind)
     c.p = body.p;
 }
 
-bool Orvo3MFBulkScanner::readVertices(Cursor& c, Bulk& bulk)
+bool OrvoXmlBulkScanner::readVertices(Cursor& c, Bulk& bulk)
 {
+    const bool amf = m_dialect == Dialect::Amf;
     std::vector<QVector3D>& out = bulk.vertices;
-    // The shortest plain vertex, <vertex x="0" y="0" z="0"/>, takes 27 bytes.
-    reserveFor(out, bytesBefore(c, "</vertices"), 27, 1, m_maxElements);
+    // The shortest plain vertex takes 27 bytes in 3MF, <vertex x="0" y="0" z="0"/>,
+    // and 68 in AMF.
+    reserveFor(out, bytesBefore(c, "</vertices"), amf ? 68 : 27, 1, m_maxElements);
     for (;;) {
         skipSpace(c);
         if (atListEnd(c, "vertices"))
             return true;
-        if (out.size() >= m_maxElements || !openTag(c, "vertex"))
-            return false;
         float xyz[3] = {0, 0, 0};
-        const bool plain = readPlainElement(c, "vertex", [&](std::string_view name, std::string_view value) {
-            if (name.size() != 1 || name[0] < 'x' || name[0] > 'z')
-                return true;
-            return OrvoPlainNumber::toFloat(value, xyz[name[0] - 'x']);
-        });
-        if (!plain)
+        if (out.size() >= m_maxElements || !(amf ? readAmfVertex(c, xyz) : readThreeMfVertex(c, xyz)))
             return false;
         out.emplace_back(xyz[0], xyz[1], xyz[2]);
         if (out.size() % kElementsPerTick == 0 && !tick(c))
@@ -323,24 +427,22 @@ bool Orvo3MFBulkScanner::readVertices(Cursor& c, Bulk& bulk)
     }
 }
 
-bool Orvo3MFBulkScanner::readTriangles(Cursor& c, Bulk& bulk)
+bool OrvoXmlBulkScanner::readTriangles(Cursor& c, Bulk& bulk)
 {
+    const bool amf = m_dialect == Dialect::Amf;
+    const std::string_view list = amf ? "volume" : "triangles";
     std::vector<std::uint32_t>& out = bulk.indices;
-    // The shortest plain triangle, <triangle v1="0" v2="0" v3="0"/>, takes 32 bytes.
-    reserveFor(out, bytesBefore(c, "</triangles"), 32, 3, m_maxElements);
+    // The shortest plain triangle takes 32 bytes in 3MF, <triangle v1="0" v2="0" v3="0"/>,
+    // and 51 in AMF.
+    reserveFor(out, bytesBefore(c, amf ? "</volume" : "</triangles"), amf ? 51 : 32, 3, m_maxElements);
+    std::uint32_t corners[3] = {0, 0, 0};
     for (;;) {
         skipSpace(c);
-        if (atListEnd(c, "triangles"))
+        if (atListEnd(c, list))
             return true;
-        if (out.size() >= 3 * m_maxElements || !openTag(c, "triangle"))
-            return false;
-        std::uint32_t corners[3] = {0, 0, 0};
-        const bool plain = readPlainElement(c, "triangle", [&](std::string_view name, std::string_view value) {
-            if (name.size() != 2 || name[0] != 'v' || name[1] < '1' || name[1] > '3')
-                return true;
-            return OrvoPlainNumber::toUnsigned(value, corners[name[1] - '1']);
-        });
-        if (!plain)
+        if (!amf)
+            corners[0] = corners[1] = corners[2] = 0;
+        if (out.size() >= 3 * m_maxElements || !(amf ? readAmfTriangle(c, corners) : readThreeMfTriangle(c, corners)))
             return false;
         out.insert(out.end(), corners, corners + 3);
         if (out.size() % (3 * kElementsPerTick) == 0 && !tick(c))
@@ -348,7 +450,21 @@ bool Orvo3MFBulkScanner::readTriangles(Cursor& c, Bulk& bulk)
     }
 }
 
-bool Orvo3MFBulkScanner::tick(const Cursor& c)
+bool OrvoXmlBulkScanner::listKind(Dialect dialect, QStringView name, Kind& kind)
+{
+    if (name.size() > 16)
+        return false;
+    char latin[16];
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        if (u > 0x7e)
+            return false;
+        latin[i] = char(u);
+    }
+    return listKindOf(dialect, std::string_view(latin, std::size_t(name.size())), kind);
+}
+
+bool OrvoXmlBulkScanner::tick(const Cursor& c)
 {
     const double size = double(c.end - c.begin);
     if (!(*m_progress)(size > 0 ? double(c.p - c.begin) / size : 1.0))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringView>
 #include <QVector3D>
 
 #include <cstddef>
@@ -8,16 +9,18 @@
 #include <functional>
 #include <vector>
 
-// Reads the bulk of a 3MF model document, its <vertices> and <triangles>
-// lists, straight from the bytes when they are written in the plain form
-// (vertex and triangle elements with plain-number attributes and nothing
-// else).  What is left, the skeleton, is the document with the content of
-// those lists cut out; the XML reader walks it and takes each list, in
+// Reads the bulk of an XML mesh document, its vertex and triangle lists,
+// straight from the bytes when they are written in the plain form: 3MF
+// <vertices> and <triangles> of elements with plain-number attributes, AMF
+// <vertices> and <volume> of elements whose children hold plain numbers, and
+// nothing else.  What is left, the skeleton, is the document with the content
+// of those lists cut out; the XML reader walks it and takes each list, in
 // document order, from bulks().  A list in any other form stays in the
 // skeleton for the XML reader, so the reader keeps the last word on what is
 // well-formed and how every form reads.
-class Orvo3MFBulkScanner {
+class OrvoXmlBulkScanner {
 public:
+    enum class Dialect { ThreeMf, Amf };
     enum class Kind { Vertices, Triangles };
     struct Bulk {
         Kind kind = Kind::Vertices;
@@ -30,7 +33,10 @@ public:
     using Progress = std::function<bool(double fraction)>;
 
     // Lists longer than this many elements are left to the XML reader.
-    explicit Orvo3MFBulkScanner(std::size_t maxElements) : m_maxElements(maxElements) {}
+    OrvoXmlBulkScanner(Dialect dialect, std::size_t maxElements) : m_dialect(dialect), m_maxElements(maxElements) {}
+
+    // The kind of list an element of this name opens; false for other elements.
+    static bool listKind(Dialect dialect, QStringView name, Kind& kind);
 
     // Scans the document; false when progress() stopped it.
     bool scan(const QByteArray& document, const Progress& progress);
@@ -42,13 +48,13 @@ public:
     struct Cursor;
 
 private:
-
     bool scanMarkup(Cursor& c);
     void scanList(Cursor& c, Kind kind);
     bool readVertices(Cursor& c, Bulk& bulk);
     bool readTriangles(Cursor& c, Bulk& bulk);
     bool tick(const Cursor& c);
 
+    Dialect m_dialect;
     std::size_t m_maxElements;
     QByteArray m_skeleton;
     std::vector<Bulk> m_bulks;

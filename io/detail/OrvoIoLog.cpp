@@ -1,0 +1,3 @@
+#include "io/detail/OrvoIoLog.h"
+
+Q_LOGGING_CATEGORY(lcIo, "kestova.io", QtInfoMsg)

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the importer fuzz targets with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each from the seed corpus in fuzz/corpus
+# for FUZZ_SECONDS (60) seconds.  New inputs go to a scratch folder; the corpus
+# in the tree stays as the fixture library writes it, which is checked first.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${KESTOVA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds="${FUZZ_SECONDS:-60}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kestova-ccache}"
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKESTOVA_BUILD_FUZZ=ON -DKESTOVA_BUILD_TESTS=OFF -DKESTOVA_BUILD_BENCH=OFF
+targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf)
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" fuzz_write_seeds
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$build/fuzz/fuzz_write_seeds" "$scratch/seeds"
+if ! diff -r "$scratch/seeds" "$root/fuzz/corpus" >/dev/null; then
+  echo "fuzz.sh: fuzz/corpus differs from what fuzz_write_seeds writes; regenerate it with" >&2
+  echo "  $build/fuzz/fuzz_write_seeds fuzz/corpus" >&2
+  exit 1
+fi
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+for target in "${targets[@]}"; do
+  format=${target#fuzz_}
+  mkdir -p "$scratch/$format"
+  echo "== $target: ${seconds} s"
+  log="$scratch/$format.log"
+  mkdir -p "$build/artifacts"
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
+         -print_final_stats=1 -artifact_prefix="$build/artifacts/$format-" "$scratch/$format" "$root/fuzz/corpus/$format" >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "fuzz.sh: $target found a fault; the input is in $build/artifacts" >&2
+    exit 1
+  fi
+  grep -E "^stat::(number_of_executed_units|peak_rss_mb)|Done [0-9]+ runs" "$log" || true
+done

@@ -1,0 +1,261 @@
+#include "MeshFileHelpers.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QtEndian>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace MeshFileHelpers {
+
+std::vector<Facet> IndexedMesh::facets() const
+{
+    std::vector<Facet> out;
+    out.reserve(std::size_t(indices.size() / 3));
+    for (qsizetype t = 0; t + 2 < indices.size(); t += 3)
+        out.push_back({vertices[indices[t]], vertices[indices[t + 1]], vertices[indices[t + 2]]});
+    return out;
+}
+
+IndexedMesh cubeMesh(const QVector3D& lo, const QVector3D& hi)
+{
+    IndexedMesh mesh;
+    for (int i = 0; i < 8; ++i)
+        mesh.vertices.append(QVector3D(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z()));
+    mesh.indices = {0, 2, 3, 0, 3, 1,   // z = lo, facing -z
+                    4, 5, 7, 4, 7, 6,   // z = hi
+                    0, 1, 5, 0, 5, 4,   // y = lo
+                    2, 6, 7, 2, 7, 3,   // y = hi
+                    0, 4, 6, 0, 6, 2,   // x = lo
+                    1, 3, 7, 1, 7, 5};  // x = hi
+    return mesh;
+}
+
+IndexedMesh sphereMesh(int facets, float r)
+{
+    // rings x segments x 2 triangles, minus the poles' degenerate halves.
+    const int segments = std::max(8, int(std::sqrt(double(facets))));
+    const int rings = std::max(4, facets / (2 * segments) + 1);
+    IndexedMesh mesh;
+    mesh.vertices.reserve(qsizetype(rings - 1) * segments + 2);
+    mesh.vertices.append(QVector3D(0, 0, r));
+    for (int ring = 1; ring < rings; ++ring) {
+        const double theta = M_PI * ring / rings;
+        for (int s = 0; s < segments; ++s) {
+            const double phi = 2 * M_PI * s / segments;
+            mesh.vertices.append(QVector3D(float(r * std::sin(theta) * std::cos(phi)),
+                                           float(r * std::sin(theta) * std::sin(phi)), float(r * std::cos(theta))));
+        }
+    }
+    mesh.vertices.append(QVector3D(0, 0, -r));
+    const unsigned south = unsigned(mesh.vertices.size() - 1);
+    const auto at = [&](int ring, int s) {
+        if (ring == 0)
+            return 0u;
+        if (ring == rings)
+            return south;
+        return unsigned(1 + (ring - 1) * segments + s % segments);
+    };
+    mesh.indices.reserve(qsizetype(6) * rings * segments);
+    for (int ring = 0; ring < rings; ++ring) {
+        for (int s = 0; s < segments; ++s) {
+            if (ring != rings - 1)
+                mesh.indices.append({at(ring, s), at(ring + 1, s), at(ring + 1, s + 1)});
+            if (ring != 0)
+                mesh.indices.append({at(ring, s), at(ring + 1, s + 1), at(ring, s + 1)});
+        }
+    }
+    return mesh;
+}
+
+std::vector<Facet> cubeFacets(const QVector3D& lo, const QVector3D& hi)
+{
+    return cubeMesh(lo, hi).facets();
+}
+
+std::vector<Facet> sphereFacets(int facets, float r)
+{
+    return sphereMesh(facets, r).facets();
+}
+
+std::vector<Facet> openCubeFacets()
+{
+    std::vector<Facet> facets = cubeFacets();
+    facets.pop_back();
+    return facets;
+}
+
+namespace {
+
+void appendFloat(QByteArray& out, float f)
+{
+    quint32 bits;
+    std::memcpy(&bits, &f, 4);
+    const quint32 le = qToLittleEndian(bits);
+    out.append(reinterpret_cast<const char*>(&le), 4);
+}
+
+void appendVector(QByteArray& out, const QVector3D& v)
+{
+    appendFloat(out, v.x());
+    appendFloat(out, v.y());
+    appendFloat(out, v.z());
+}
+
+QByteArray number(float f)
+{
+    return QByteArray::number(double(f), 'g', 9);
+}
+
+}  // namespace
+
+QByteArray binaryStl(const std::vector<Facet>& facets, const QByteArray& header)
+{
+    QByteArray out = header.left(80);
+    out.append(QByteArray(80 - out.size(), ' '));
+    const quint32 count = qToLittleEndian(quint32(facets.size()));
+    out.append(reinterpret_cast<const char*>(&count), 4);
+    for (const Facet& f : facets) {
+        appendVector(out, QVector3D::normal(f.a, f.b, f.c));
+        appendVector(out, f.a);
+        appendVector(out, f.b);
+        appendVector(out, f.c);
+        out.append(2, '\0');
+    }
+    return out;
+}
+
+QByteArray asciiStl(const std::vector<Facet>& facets, const QByteArray& solidName)
+{
+    QByteArray out = "solid " + solidName + "\n";
+    for (const Facet& f : facets) {
+        const QVector3D n = QVector3D::normal(f.a, f.b, f.c);
+        out += "  facet normal " + number(n.x()) + " " + number(n.y()) + " " + number(n.z()) + "\n";
+        out += "    outer loop\n";
+        for (const QVector3D& v : {f.a, f.b, f.c})
+            out += "      vertex " + number(v.x()) + " " + number(v.y()) + " " + number(v.z()) + "\n";
+        out += "    endloop\n  endfacet\n";
+    }
+    out += "endsolid " + solidName + "\n";
+    return out;
+}
+
+QByteArray cubeObj(bool inward)
+{
+    QByteArray out = "# cube\n";
+    for (const QVector3D& v : cubeMesh().vertices)
+        out += "v " + number(v.x()) + ' ' + number(v.y()) + ' ' + number(v.z()) + '\n';
+    // The cube's six sides as outward quads over its corners (numbered from 1).
+    const char* faces[6] = {"1 3 4 2", "5 6 8 7", "1 2 6 5", "3 7 8 4", "1 5 7 3", "2 4 8 6"};
+    for (const char* face : faces) {
+        QList<QByteArray> corners = QByteArray(face).split(' ');
+        if (inward)
+            std::reverse(corners.begin(), corners.end());
+        out += "f " + corners.join(' ') + "\n";
+    }
+    return out;
+}
+
+QByteArray zipArchive(const std::vector<std::pair<QString, QByteArray>>& entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        QuaZip zip(&buffer);
+        zip.open(QuaZip::mdCreate);
+        for (const auto& entry : entries) {
+            QuaZipFile file(&zip);
+            // A fixed time stamp: the same entries give the same bytes.
+            QuaZipNewInfo info(entry.first);
+            info.dateTime = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+            file.open(QIODevice::WriteOnly, info);
+            file.write(entry.second);
+            file.close();
+        }
+        zip.close();
+    }
+    return buffer.data();
+}
+
+QByteArray threeMfPackage(const QByteArray& modelXml)
+{
+    const QByteArray rels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
+        "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/>"
+        "</Relationships>";
+    const QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"model\" ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/>"
+        "</Types>";
+    return zipArchive({{QStringLiteral("[Content_Types].xml"), types},
+                       {QStringLiteral("_rels/.rels"), rels},
+                       {QStringLiteral("3D/3dmodel.model"), modelXml}});
+}
+
+QByteArray objText(const IndexedMesh& mesh)
+{
+    QByteArray out;
+    out.reserve(qsizetype(40) * mesh.vertices.size() + qsizetype(12) * mesh.indices.size());
+    for (const QVector3D& v : mesh.vertices)
+        out += "v " + number(v.x()) + ' ' + number(v.y()) + ' ' + number(v.z()) + '\n';
+    for (qsizetype t = 0; t + 2 < mesh.indices.size(); t += 3)
+        out += "f " + QByteArray::number(mesh.indices[t] + 1) + ' ' + QByteArray::number(mesh.indices[t + 1] + 1) +
+               ' ' + QByteArray::number(mesh.indices[t + 2] + 1) + '\n';
+    return out;
+}
+
+QByteArray amfDocument(const IndexedMesh& mesh, const QByteArray& unit)
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<amf";
+    if (!unit.isEmpty())
+        out += " unit=\"" + unit + '"';
+    out += "><object id=\"1\"><mesh><vertices>\n";
+    out.reserve(qsizetype(90) * mesh.vertices.size() + qsizetype(25) * mesh.indices.size());
+    for (const QVector3D& v : mesh.vertices)
+        out += "<vertex><coordinates><x>" + number(v.x()) + "</x><y>" + number(v.y()) + "</y><z>" + number(v.z()) +
+               "</z></coordinates></vertex>\n";
+    out += "</vertices><volume>\n";
+    for (qsizetype t = 0; t + 2 < mesh.indices.size(); t += 3)
+        out += "<triangle><v1>" + QByteArray::number(mesh.indices[t]) + "</v1><v2>" +
+               QByteArray::number(mesh.indices[t + 1]) + "</v2><v3>" + QByteArray::number(mesh.indices[t + 2]) +
+               "</v3></triangle>\n";
+    out += "</volume></mesh></object></amf>\n";
+    return out;
+}
+
+QByteArray threeMfModel(const IndexedMesh& mesh, const QByteArray& unit)
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model unit=\"" + unit +
+                     "\" xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources>"
+                     "<object id=\"1\" type=\"model\"><mesh><vertices>\n";
+    out.reserve(qsizetype(60) * mesh.vertices.size() + qsizetype(15) * mesh.indices.size());
+    for (const QVector3D& v : mesh.vertices)
+        out += "<vertex x=\"" + number(v.x()) + "\" y=\"" + number(v.y()) + "\" z=\"" + number(v.z()) + "\"/>\n";
+    out += "</vertices><triangles>\n";
+    for (qsizetype t = 0; t + 2 < mesh.indices.size(); t += 3)
+        out += "<triangle v1=\"" + QByteArray::number(mesh.indices[t]) + "\" v2=\"" +
+               QByteArray::number(mesh.indices[t + 1]) + "\" v3=\"" + QByteArray::number(mesh.indices[t + 2]) + "\"/>\n";
+    out += "</triangles></mesh></object></resources><build><item objectid=\"1\"/></build></model>\n";
+    return out;
+}
+
+QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+}  // namespace MeshFileHelpers

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVector3D>
+
+#include <utility>
+#include <vector>
+
+// The one library of mesh fixtures: the meshes and the file writers that the
+// tests, the benchmarks and the fuzz seed corpus all use.
+namespace MeshFileHelpers {
+
+struct Facet {
+    QVector3D a, b, c;
+};
+
+// Shared corners and three corner numbers per triangle.
+struct IndexedMesh {
+    QList<QVector3D> vertices;
+    QList<unsigned int> indices;
+
+    std::vector<Facet> facets() const;
+};
+
+// The axis-aligned cube from lo to hi: its 8 corners numbered by bits (x, y, z)
+// and 12 outward, counter-clockwise triangles.
+IndexedMesh cubeMesh(const QVector3D& lo = QVector3D(0, 0, 0), const QVector3D& hi = QVector3D(10, 10, 10));
+// A closed UV sphere of radius r with about `facets` triangles.
+IndexedMesh sphereMesh(int facets, float r = 20.0f);
+
+// The facets of the cube and of the sphere above.
+std::vector<Facet> cubeFacets(const QVector3D& lo = QVector3D(0, 0, 0), const QVector3D& hi = QVector3D(10, 10, 10));
+std::vector<Facet> sphereFacets(int facets, float r = 20.0f);
+// The cube with one facet missing (one hole).
+std::vector<Facet> openCubeFacets();
+
+QByteArray binaryStl(const std::vector<Facet>& facets, const QByteArray& header = QByteArray());
+QByteArray asciiStl(const std::vector<Facet>& facets, const QByteArray& solidName = "cube");
+
+// An OBJ of triangles over shared vertices.
+QByteArray objText(const IndexedMesh& mesh);
+// The cube as an OBJ of six quads; `inward` reverses every face.
+QByteArray cubeObj(bool inward = false);
+
+// An AMF document of one object in the plain form (coordinates and corner
+// numbers as child elements), with the given root unit unless it is empty.
+QByteArray amfDocument(const IndexedMesh& mesh, const QByteArray& unit = QByteArray());
+// A 3MF model part of one object placed by one build item, in the plain form
+// (numbers as attributes).
+QByteArray threeMfModel(const IndexedMesh& mesh, const QByteArray& unit = "millimeter");
+
+// A zip archive holding the given entries in order.
+QByteArray zipArchive(const std::vector<std::pair<QString, QByteArray>>& entries);
+
+// A 3MF package: relationships pointing at "/3D/3dmodel.model" and that part.
+QByteArray threeMfPackage(const QByteArray& modelXml);
+
+// Writes bytes below `dir` and returns the path.
+QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);
+
+}  // namespace MeshFileHelpers
