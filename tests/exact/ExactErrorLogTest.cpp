@@ -24,7 +24,7 @@ constexpr const char* kReportsVariable = "KESTOVA_EXACT_LOG_REPORTS";
 
 // Runs only as the child: an empty operand (reported, loads empty) and an
 // out-of-range index (reported and thrown), as often as asked.
-TEST(ExactErrorLogChild, MakesTheRequestedReports)
+TEST(ExactErrorLogChild, DISABLED_MakesTheRequestedReports)
 {
     const char* reports = std::getenv(kReportsVariable);
     if (!reports)
@@ -56,7 +56,8 @@ ChildRun runChild(const QString& folder, int reports)
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(folder);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ExactErrorLogChild.MakesTheRequestedReports")});
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=ExactErrorLogChild.DISABLED_MakesTheRequestedReports")});
     EXPECT_TRUE(child.waitForFinished(60000));
     return {child.exitCode(), QString::fromLocal8Bit(child.readAllStandardError())};
 }
