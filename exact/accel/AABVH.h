@@ -32,6 +32,13 @@ public:
         EXACT_ENSURE_AT("exact/accel/aabvh", blobs.size() > 0);
         std::iota(m_ids.begin(), m_ids.end(), 0u);
         m_root = build(0, std::uint32_t(m_ids.size()), 2);
+        // Leaves name positions in build order; laying the blobs out in that
+        // order keeps each leaf's blobs together in memory for the queries.
+        std::vector<GeomBlob<Item>> ordered;
+        ordered.reserve(m_blobs.size());
+        for (const std::uint32_t id : m_ids)
+            ordered.push_back(m_blobs[id]);
+        m_blobs.swap(ordered);
     }
     AABVH(const AABVH&) = delete;
     AABVH& operator=(const AABVH&) = delete;
@@ -61,7 +68,8 @@ public:
     }
 
     const Node* root() const { return m_root; }
-    const GeomBlob<Item>& blob(std::uint32_t i) const { return m_blobs[i]; }
+    // The blob a leaf names: leaves hold positions in the build's order.
+    const GeomBlob<Item>& blob(std::uint32_t position) const { return m_blobs[position]; }
 
 private:
     Node* build(std::uint32_t begin, std::uint32_t end, int lastAxis)
@@ -69,8 +77,9 @@ private:
         EXACT_ENSURE_AT("exact/accel/aabvh", end - begin > 0);
         Node* node = m_nodes.create();
         if (end - begin <= kLeafSize) {
+            // Positions, not blob numbers: no later split moves a leaf's range.
             for (std::uint32_t i = begin; i < end; ++i) {
-                node->blobIds.push_back(m_ids[i]);
+                node->blobIds.push_back(i);
                 node->box.expand(m_blobs[m_ids[i]].box);
             }
             return node;
