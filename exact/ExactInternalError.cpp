@@ -1,5 +1,7 @@
 #include "exact/ExactInternalError.h"
 
+#include "exact/ExactErrorLog.h"
+
 namespace exact {
 
 namespace {
@@ -32,7 +34,9 @@ std::string engineSourceName(const char* path)
 
 void ensureFailed(const char* file, int line, const char* condition)
 {
-    throw ExactInternalError(engineSourceName(file).c_str(), line, condition);
+    ExactInternalError error(engineSourceName(file).c_str(), line, condition);
+    writeExactReport(error.what());
+    throw error;
 }
 
 }  // namespace exact

@@ -19,7 +19,8 @@ private:
     std::string m_condition;
 };
 
-// Throws ExactInternalError; `file` is a compiler path, reported from the
+// Writes the report to standard error and the log, then throws
+// ExactInternalError; `file` is a compiler path, reported from the
 // engine's own folder on and without extension ("exact/mesh/TopoCache").
 [[noreturn]] void ensureFailed(const char* file, int line, const char* condition);
 
@@ -32,4 +33,12 @@ std::string engineSourceName(const char* path);
     do {                                                         \
         if (!(cond))                                             \
             ::exact::ensureFailed(__FILE__, __LINE__, #cond);    \
+    } while (false)
+
+// A check whose report names a fixed source label (for example
+// "exact/accel/aabvh") in place of the compiler's path.
+#define EXACT_ENSURE_AT(label, cond)                             \
+    do {                                                         \
+        if (!(cond))                                             \
+            ::exact::ensureFailed(label, __LINE__, #cond);       \
     } while (false)

@@ -1,0 +1,35 @@
+// The engine's doorway: five operations on two triangle soups, each writing
+// one result soup, and the conversions between soup and engine mesh.
+//
+// Every operation takes the engine mutex, so calls from several threads run
+// one after the other. Bad input is reported and thrown as ExactInputError;
+// an empty operand is the empty set. Broken invariants throw
+// ExactInternalError. The output record is written only on success.
+#pragma once
+
+#include "exact/ExactTriangleSoup.h"
+#include "exact/mesh/Mesh.h"
+
+#include <mutex>
+
+namespace exact {
+
+void runExactUnion(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out);
+void runExactDifference(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out);
+void runExactIntersection(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out);
+void runExactSymmetricDifference(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out);
+void runExactResolveIntersections(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out);
+
+// Replaces mesh by the soup's mesh, all labels 0. An empty soup is reported
+// and gives the empty mesh; triangles with a repeated corner are dropped.
+// Throws ExactInputError (after its report) for input the engine cannot use.
+void loadExactTriangleSoup(const ExactTriangleSoup& soup, ExactMesh& mesh);
+
+// Writes mesh into out with new arrays, also for an empty mesh.
+void storeExactTriangleSoup(const ExactMesh& mesh, ExactTriangleSoup* out);
+
+// Held by every operation for its whole run: the engine's process-wide
+// state (quantisation, counters, pools, generator) is not otherwise guarded.
+std::mutex& exactEngineMutex();
+
+}  // namespace exact
