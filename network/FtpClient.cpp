@@ -201,6 +201,12 @@ int64_t fileSize(FILE* f)
 }
 
 
+int64_t steadyNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Waits until the socket is readable (writable) for at most the idle time,
 // asking the idle callback after each time-out; without one it blocks, unless
 // the idle limit bounds the wait.
@@ -217,6 +223,15 @@ int waitSocket(ftphandle* ctl, bool forWrite)
                 std::chrono::steady_clock::now() - start).count();
             const int left = static_cast<int>(std::max<int64_t>(0, ctl->idleLimitMs - waited));
             timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        if (ctl->deadlineMs > 0) {
+            const int64_t left = ctl->deadlineMs - steadyNowMs();
+            if (left <= 0) {
+                setText(textOwner(ctl), "timed out: the time limit has passed\n");
+                return 0;
+            }
+            timeout = timeout < 0 ? static_cast<int>(left)
+                                  : static_cast<int>(std::min<int64_t>(timeout, left));
         }
         const int rv = poll(&pfd, 1, timeout);
         if (rv > 0)
@@ -422,6 +437,7 @@ ftphandle* newDataRecord(ftphandle* ctl, int fd, int dir, FtpClient::transfermod
     data->cbarg = ctl->cbarg;
     data->cbbytes = ctl->cbbytes;
     data->idleLimitMs = ctl->idleLimitMs;
+    data->deadlineMs = ctl->deadlineMs;
     if (ctl->cbbytes != 0)
         data->xfercb = ctl->xfercb;
     if (ctl->idleSec != 0 || ctl->idleUsec != 0)
@@ -866,6 +882,11 @@ void FtpClient::SetCallbackCertFunction(CertCallback pointer) { if (mp_ftphandle
 void FtpClient::SetCallbackArg(void* arg) { if (mp_ftphandle) mp_ftphandle->cbarg = arg; }
 void FtpClient::SetCallbackBytes(int64_t bytes) { if (mp_ftphandle) mp_ftphandle->cbbytes = bytes; }
 void FtpClient::SetIdleLimit(int milliseconds) { if (mp_ftphandle) mp_ftphandle->idleLimitMs = std::max(0, milliseconds); }
+void FtpClient::SetTimeLimit(int milliseconds)
+{
+    if (mp_ftphandle)
+        mp_ftphandle->deadlineMs = milliseconds > 0 ? steadyNowMs() + milliseconds : 0;
+}
 void FtpClient::SetConnmode(connmode mode) { if (mp_ftphandle) mp_ftphandle->cmode = mode; }
 
 void FtpClient::SetCallbackIdletime(int time)

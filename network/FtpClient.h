@@ -43,6 +43,7 @@ struct ftphandle
     bool overLimit = false;      // the reply being read passed kMaxReplyBytes
     int64_t replyBudget = 0;     // bytes the reply being read may still take
     int idleLimitMs = 0;         // silence after which a wait fails; 0 never
+    int64_t deadlineMs = 0;      // steady-clock time (ms) after which every wait fails; 0 never
     char host[256] = {};         // control: the name the server's certificate must carry
 };
 
@@ -109,6 +110,9 @@ public:
     // A wait that sees no data for this long fails (0: waits are unbounded
     // apart from the idle callback).
     void SetIdleLimit(int milliseconds);
+    // Every wait fails once this many milliseconds have passed from now,
+    // however steadily the server trickles data (0 clears the limit).
+    void SetTimeLimit(int milliseconds);
     void SetConnmode(connmode mode);
 
     int NegotiateEncryption();

@@ -4,6 +4,7 @@
 
 #include "network/OrvoDownloadTool.h"
 #include "network/OrvoCredentialStore.h"
+#include "network/OrvoReachabilityProbe.h"
 #include "network/OrvoSendLocalSlices.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +26,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -213,6 +218,88 @@ void BM_Download50MB(benchmark::State& state)
     http.waitForFinished();
 }
 BENCHMARK(BM_Download50MB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A listener on ip whose accept queue is full, so that further connects hang.
+int fullListener(const char* ip, std::vector<int>* fillers)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    inet_pton(AF_INET, ip, &addr.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    socklen_t len = sizeof(addr);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    for (int i = 0; i < 3; ++i) {
+        const int c = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        fillers->push_back(c);
+    }
+    return fd;
+}
+
+// 20 offline printers probed in one round: the longest gap of a 1-ms timer on
+// the calling thread, and the time until every row has its answer.
+void BM_Probe20OfflinePrinters(benchmark::State& state)
+{
+    std::vector<int> listeners;
+    std::vector<int> fillers;
+    QStringList ips;
+    QList<int> ports;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray ip = "127.0.0." + QByteArray::number(2 + i);
+        const int fd = fullListener(ip.constData(), &fillers);
+        if (fd < 0)
+            continue;
+        sockaddr_in addr = {};
+        socklen_t len = sizeof(addr);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        listeners.push_back(fd);
+        ips.append(QString::fromLatin1(ip));
+        ports.append(ntohs(addr.sin_port));
+    }
+    double worstGapMs = 0;
+    double allAnsweredMs = 0;
+    for (auto _ : state) {
+        OrvoReachabilityProbe probe;
+        int answered = 0;
+        QObject::connect(&probe, &OrvoReachabilityProbe::probed, [&answered] { ++answered; });
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 gap = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            gap = std::max(gap, now - last);
+            last = now;
+        });
+        tick.start();
+        probe.newRound();
+        for (int i = 0; i < ips.size(); ++i) {
+            probe.setPort(ports.at(i));
+            probe.probe(ips.at(i));
+        }
+        gap = std::max(gap, clock.nsecsElapsed() - last);
+        last = clock.nsecsElapsed();
+        QEventLoop loop;
+        while (answered < ips.size() && clock.elapsed() < 20000)
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        allAnsweredMs = clock.nsecsElapsed() / 1e6;
+        worstGapMs = std::max(worstGapMs, gap / 1e6);
+    }
+    state.counters["printers"] = ips.size();
+    state.counters["worst_gap_ms"] = worstGapMs;
+    state.counters["all_answered_ms"] = allAnsweredMs;
+    for (int fd : fillers)
+        close(fd);
+    for (int fd : listeners)
+        close(fd);
+}
+BENCHMARK(BM_Probe20OfflinePrinters)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
