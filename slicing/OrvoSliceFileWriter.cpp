@@ -1,0 +1,148 @@
+#include "slicing/OrvoSliceFileWriter.h"
+
+#include "slicing/OrvoLayerImageStore.h"
+#include "slicing/OrvoSliceScrambler.h"
+#include "slicing/OrvoSlicingLog.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <QStringList>
+#include <QtEndian>
+
+const QByteArray OrvoSliceFileWriter::HeaderMarker = QByteArray::fromHex("0affffff");
+const QByteArray OrvoSliceFileWriter::TaskMarker = QByteArray::fromHex("0bffffff");
+const QByteArray OrvoSliceFileWriter::GcodeMarker = QByteArray::fromHex("0cffffff");
+const QByteArray OrvoSliceFileWriter::RecordMarker = QByteArray::fromHex("1affffff");
+const QByteArray OrvoSliceFileWriter::Trailer = QByteArray::fromHex("0dffffff");
+
+namespace {
+
+void appendBigEndian(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToBigEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+bool writeAll(QIODevice& device, const QByteArray& bytes)
+{
+    return device.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+OrvoSliceFileWriter::OrvoSliceFileWriter(QVector<quint16> taskUnits, QVector<quint16> gcodeUnits)
+    : m_task(std::move(taskUnits)), m_gcode(std::move(gcodeUnits))
+{
+}
+
+QByteArray OrvoSliceFileWriter::headerBytes(quint32 taskUnits, quint32 gcodeUnits, quint32 records)
+{
+    QByteArray plain = HeaderMarker;
+    appendBigEndian(plain, FormatVersion);
+    appendBigEndian(plain, taskUnits);
+    appendBigEndian(plain, gcodeUnits);
+    appendBigEndian(plain, records);
+    plain.append(12, '\0');
+    return unitBytes(OrvoSliceScrambler(OrvoSliceScrambler::Set::Header).scrambleBytes(plain));
+}
+
+QByteArray OrvoSliceFileWriter::unitBytes(const QVector<quint16>& units)
+{
+    QByteArray bytes(units.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < units.size(); ++i)
+        qToLittleEndian(units[i], bytes.data() + 2 * i);
+    return bytes;
+}
+
+quint32 OrvoSliceFileWriter::layerId(const QString& name)
+{
+    const QStringList parts = name.split(QLatin1Char('.'));
+    auto number = [](const QString& text) { return text.toUInt(); };  // not a number: 0
+    if (parts.size() == 1)
+        return number(parts[0]) << 8;
+    if (parts.size() == 2)
+        return (number(parts[0]) << 8) + (number(parts[1]) & 0xFFu);
+    return 0;
+}
+
+OrvoSliceFileWriter::Result OrvoSliceFileWriter::writeTo(QIODevice& device, const QList<LayerImageEntry>& entries)
+{
+    if (!writeAll(device, headerBytes(quint32(m_task.size()), quint32(m_gcode.size()), quint32(entries.size()))))
+        return Result::HeaderFailed;
+    if (!writeAll(device, unitBytes(m_task)))
+        return Result::TaskFailed;
+    if (!writeAll(device, unitBytes(m_gcode)))
+        return Result::GcodeFailed;
+    if (!writeRecords(device, entries) || !writeAll(device, Trailer))
+        return Result::RecordFailed;
+    return Result::Ok;
+}
+
+bool OrvoSliceFileWriter::writeRecords(QIODevice& device, const QList<LayerImageEntry>& entries)
+{
+    const auto total = float(entries.size());
+    float last = 0.0f;
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+        const LayerImageEntry& entry = entries[k];
+        QByteArray head = RecordMarker;
+        appendBigEndian(head, layerId(entry.name));
+        appendBigEndian(head, quint32(entry.png.size()));
+        if (!writeAll(device, head) || !writeAll(device, entry.png))
+            return false;
+        const float value = 0.97f + 0.02f * float(k + 1) / total;
+        if (value - last > 0.0099f) {
+            report(value);
+            last = value;
+        }
+    }
+    return true;
+}
+
+OrvoSliceFileWriter::Result OrvoSliceFileWriter::writeFile(const QString& path, OrvoLayerImageStore& store)
+{
+    QList<LayerImageEntry> entries = store.takeSorted();
+    QSaveFile file(path);
+    // Unbuffered: a short write surfaces at the write that came up short.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        store.restore(std::move(entries));
+        return Result::OpenFailed;
+    }
+    Result result = writeTo(file, entries);
+    if (result == Result::Ok && !file.commit())
+        result = Result::CommitFailed;
+    if (result != Result::Ok) {
+        file.cancelWriting();
+        qCWarning(lcSlicing) << "slice file not written:" << path << file.errorString();
+        if (result == Result::HeaderFailed || result == Result::TaskFailed || result == Result::GcodeFailed)
+            store.restore(std::move(entries));
+        return result;
+    }
+    report(1.0f);
+    return Result::Ok;
+}
+
+void OrvoSliceFileWriter::report(float value)
+{
+    if (m_progress)
+        m_progress(value);
+}
+
+QString OrvoSliceFileWriter::errorText(Result result, const QString& path)
+{
+    const char* text = "An error occurred while writing the file:";
+    switch (result) {
+    case Result::HeaderFailed:
+        text = "An error occurred while writing Header into the file:";
+        break;
+    case Result::TaskFailed:
+        text = "An error occurred while writing Task into the file:";
+        break;
+    case Result::GcodeFailed:
+        text = "An error occurred while writing Gcode into the file:";
+        break;
+    default:
+        break;
+    }
+    return QCoreApplication::translate("OrvoExportSlice", text) + path;
+}

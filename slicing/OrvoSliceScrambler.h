@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+// The unit scrambler of slice files: a value v is stored as
+// ((v XOR key) * multiplier + addend) mod 65536. The multipliers are odd, so
+// each set is a bijection on 16-bit units and is undone exactly with the
+// multiplier's inverse mod 65536 (plain division fails once the product wraps).
+class OrvoSliceScrambler
+{
+public:
+    enum class Set { Header, Task, Gcode };
+
+    explicit OrvoSliceScrambler(Set set);
+
+    quint16 scramble(quint16 value) const;
+    quint16 unscramble(quint16 unit) const;
+
+    // Bytes are widened as signed 8-bit numbers (FF becomes FFFF) before
+    // scrambling; unscrambling a byte keeps the low eight bits.
+    quint16 scrambleByte(quint8 byte) const;
+    quint8 unscrambleByte(quint16 unit) const;
+
+    QVector<quint16> scrambleBytes(const QByteArray& bytes) const;
+    // The section marker bytes followed by the text's UTF-16 code units.
+    QVector<quint16> scrambleSection(const QByteArray& marker, const QString& text) const;
+
+    quint16 multiplier() const { return m_multiplier; }
+    quint16 inverse() const { return m_inverse; }
+
+    static quint16 inverseOf(quint16 oddMultiplier);
+
+private:
+    quint16 m_key;
+    quint16 m_multiplier;
+    quint16 m_addend;
+    quint16 m_inverse;
+};
