@@ -1,11 +1,12 @@
 #include "app/OrvoInstanceMessage.h"
+#include "app/OrvoMainWidget.h"
+#include "app/OrvoMainWindow.h"
 #include "app/OrvoSingleApplication.h"
 #include "app/OrvoStartup.h"
 #include "core/OrvoAppFolders.h"
 #include "printer/OrvoCurrentPrinterType.h"
 
 #include <QDir>
-#include <QMainWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,12 +46,13 @@ int main(int argc, char *argv[])
         return forwardToRunningInstance(app, message);
 
     QCoreApplication::processEvents();
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("OrvoMainWindow"));
+    OrvoMainWindow window;
+    window.init();
     window.setWindowTitle(QString::fromLatin1(OrvoStartup::kApplicationName));
     window.setMinimumSize(800, 600);
-    window.resize(1024, 768);
     window.show();
+    if (!window.mainWidget()->openGLAvailable())
+        QTimer::singleShot(0, window.mainWidget(), &OrvoMainWidget::promptErrorAboutOpengl);
     app.setActivationWindow(&window, true);
     const int result = app.exec();
     // A new start may take over at once, even while this process winds down.
