@@ -1,10 +1,21 @@
 #include "app/OrvoOpenGLProbe.h"
 
+#include <QLoggingCategory>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
+Q_LOGGING_CATEGORY(lcProbe, "kestova.app.opengl", QtWarningMsg)
+
 bool OrvoOpenGLProbe::isAvailable()
+{
+    const bool available = tryContext();
+    if (!available)
+        qCWarning(lcProbe) << "No OpenGL 2.1 context on this display; the 3D view is left out.";
+    return available;
+}
+
+bool OrvoOpenGLProbe::tryContext()
 {
     QOffscreenSurface surface;
     surface.setFormat(QSurfaceFormat::defaultFormat());

@@ -7,4 +7,7 @@ class OrvoOpenGLProbe
 {
 public:
     static bool isAvailable();
+
+private:
+    static bool tryContext();
 };

@@ -33,7 +33,7 @@ using XcbReply = std::unique_ptr<T, FreeDeleter>;
 class XDisplay
 {
 public:
-    XDisplay() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    explicit XDisplay(const char* name = nullptr) : m_connection(xcb_connect(name, nullptr)) {}
     ~XDisplay() { xcb_disconnect(m_connection); }
     bool ok() const { return !xcb_connection_has_error(m_connection); }
 
@@ -145,6 +145,49 @@ class KestovaExecutable : public ::testing::TestWithParam<HomeCase>
 {
 };
 
+// Starts the program, waits for its mapped main window (closing the boxes in
+// front of it, as a user would), asks the window to close and waits for the end.
+// Returns how many boxes came first.
+int runAndClose(XDisplay& display, const QProcessEnvironment& env)
+{
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(KESTOVA_EXECUTABLE), {});
+    EXPECT_TRUE(program.waitForStarted(10000));
+
+    xcb_window_t window = 0;
+    int boxes = 0;
+    int quietRounds = 0;  // a box may map just after the window
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000 && program.state() == QProcess::Running) {
+        QThread::msleep(100);
+        std::vector<xcb_window_t> others;
+        for (const auto& [id, name] : display.mappedWindows()) {
+            if (name == kTitle)
+                window = id;
+            else
+                others.push_back(id);
+        }
+        quietRounds = (window && others.empty()) ? quietRounds + 1 : 0;
+        if (quietRounds == 10)
+            break;
+        for (xcb_window_t other : others)
+            display.sendDeleteWindow(other);
+        boxes += int(others.size());
+    }
+    EXPECT_NE(window, 0u) << "no mapped window named " << kTitle;
+    if (!window)
+        return boxes;
+
+    display.sendDeleteWindow(window);
+    EXPECT_TRUE(program.waitForFinished(20000)) << "the close request did not end the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    return boxes;
+}
+
 TEST_P(KestovaExecutable, MapsItsWindowAndExitsCleanlyOnCloseRequest)
 {
     if (!TestEnvironment::hasGlDisplay())
@@ -154,34 +197,41 @@ TEST_P(KestovaExecutable, MapsItsWindowAndExitsCleanlyOnCloseRequest)
     const QString home = TestEnvironment::makeTempDir(QStringLiteral("home"));
     const QProcessEnvironment env = sandboxedEnvironment(home);
     GetParam().prepare(home);
+    runAndClose(display, env);
+}
 
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(KESTOVA_EXECUTABLE), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-
-    xcb_window_t window = 0;
+// A display without OpenGL: the window still comes up, behind the box that
+// says why there is no 3D view.
+TEST(KestovaExecutableWithoutOpenGL, ShowsTheOpenGLBoxAndStillCloses)
+{
+    if (!TestEnvironment::hasGlDisplay())
+        GTEST_SKIP() << "needs an X server";
+    QProcess server;
+    server.setProgram(QStringLiteral("Xvfb"));
+    server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-extension"),
+                         QStringLiteral("GLX"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start();
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray number;
     QElapsedTimer clock;
     clock.start();
-    while (!window && clock.elapsed() < 30000 && program.state() == QProcess::Running) {
-        QThread::msleep(50);
-        for (const auto& [id, name] : display.mappedWindows()) {
-            if (name == kTitle)
-                window = id;
-        }
-        // A start-up message (a damaged catalogue) comes first; the user closes it.
-        if (!window) {
-            for (const auto& mapped : display.mappedWindows())
-                display.sendDeleteWindow(mapped.first);
-        }
-    }
-    ASSERT_NE(window, 0u) << "no mapped window named " << kTitle;
+    while (!number.contains('\n') && clock.elapsed() < 20000 && server.waitForReadyRead(1000))
+        number += server.readAllStandardOutput();
+    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
+    const QByteArray name = ":" + number.trimmed();
 
-    display.sendDeleteWindow(window);
-    ASSERT_TRUE(program.waitForFinished(20000)) << "the close request did not end the program";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    {
+        XDisplay display(name.constData());
+        ASSERT_TRUE(display.ok());
+        QProcessEnvironment env = sandboxedEnvironment(TestEnvironment::makeTempDir(QStringLiteral("home")));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(name));
+        // Mesa would otherwise still find OpenGL through EGL on this display.
+        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+        EXPECT_EQ(runAndClose(display, env), 1);
+    }
+    server.terminate();
+    server.waitForFinished(5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Homes, KestovaExecutable,
