@@ -1,12 +1,61 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/OrvoInstanceMessage.h"
+#include "app/OrvoMainWidget.h"
+#include "app/OrvoMainWindow.h"
+#include "app/OrvoSingleApplication.h"
+#include "app/OrvoStartup.h"
+#include "core/OrvoAppFolders.h"
+#include "printer/OrvoCurrentPrinterType.h"
 
-int main(int argc, char* argv[])
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// A later start: hand the arguments over and end.
+int forwardToRunningInstance(OrvoSingleApplication &app, const QString &message)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
+    if (message.isEmpty())
+        return 0;
+    if (app.sendMessage(message, OrvoStartup::kSendTimeoutMs))
+        return 0;
+    std::fprintf(stderr, "%s is already running, but it did not take the files: %s\n",
+                 OrvoStartup::kApplicationName, qPrintable(app.lastError()));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    OrvoStartup::prepareProcess();
+    OrvoSingleApplication app(argc, argv, true);
+    // Relative file names mean the folder the user started us from.
+    const QStringList arguments =
+        OrvoInstanceMessage::absoluteArguments(app.arguments().mid(1), QDir::currentPath());
+    const QString message = OrvoInstanceMessage::join(arguments);
+
+    OrvoStartup::applyStyleSheet();
+    currentPrinterType()->setPrinterType(readDeviceModel());
+    QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QCoreApplication::processEvents();
+
+    if (app.isRunning())
+        return forwardToRunningInstance(app, message);
+
+    QCoreApplication::processEvents();
+    OrvoMainWindow window;
+    window.init();
+    window.setWindowTitle(QString::fromLatin1(OrvoStartup::kApplicationName));
     window.setMinimumSize(800, 600);
-    window.setWindowTitle(QStringLiteral("Kestova"));
     window.show();
-    return app.exec();
+    if (!window.mainWidget()->openGLAvailable())
+        QTimer::singleShot(0, window.mainWidget(), &OrvoMainWidget::promptErrorAboutOpengl);
+    app.setActivationWindow(&window, true);
+    const int result = app.exec();
+    // A new start may take over at once, even while this process winds down.
+    app.closeChannel();
+    return result;
 }

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/OrvoJobCanceller.h"
+#include "io/OrvoModelLoader.h"
+
+#include <QStringList>
+#include <QThread>
+#include <QWidget>
+
+class OrvoModelInstanceManager;
+class OrvoProgressBar;
+class QPushButton;
+class QUndoStack;
+
+// The workspace: the main window's central widget. It owns the undo stack,
+// the view area, the tool bars, the progress bar and the one worker thread
+// with the long-running workers on it.
+class OrvoMainWidget : public QWidget, public OrvoJobCanceller
+{
+    Q_OBJECT
+public:
+    enum loadedFileType { ProjectFile = 1, ModelFiles = 2, SliceFile = 4 };
+    Q_ENUM(loadedFileType)
+
+    // How long the teardown waits for a running job before it gives up.
+    static constexpr int kTeardownWaitMs = 5000;
+    static constexpr int kUndoLimit = 8;
+
+    explicit OrvoMainWidget(QWidget* parent = nullptr);
+    ~OrvoMainWidget() override;
+
+    // Creates and wires everything; called once.
+    void build();
+
+    OrvoModelInstanceManager* modelInstanceManager() const;
+    QUndoStack* undoStack() const { return m_undoStack; }
+    QThread* workThread() { return &m_workThread; }
+    OrvoModelLoader* modelLoader() const { return m_loader; }
+    QWidget* viewArea() const { return m_viewArea; }
+    bool openGLAvailable() const { return m_openGLAvailable; }
+    int operationMode() const { return m_operationMode; }
+
+    bool saveToolEnabled() const;
+    // Whether the job panel knows a file for the scene; no job panel yet.
+    bool sceneHasFile() const { return false; }
+
+    // Registers the types that cross the worker thread, under their names.
+    static void registerMetaTypes();
+
+    void cancelAllJobs() override { cancelAllStuff(); }
+
+Q_SIGNALS:
+    void updateWidgetsSize();
+    void hasSelectedInstance(bool hasSelection, bool flag);
+    void setMainWindowToolBarVisible(bool visible);
+    void menuBarEnabled(bool enabled, bool wholeMenus);
+    void readModelFiles(QStringList files, bool keepOriCoord);
+    void readSceneFile(QString file);
+    void operationModeChanged(int mode);
+    void loadFileType(OrvoMainWidget::loadedFileType type);
+    void modelChanged(QString tag, bool addStar);
+    void reloadLanguage(QString scope);
+
+public Q_SLOTS:
+    void cancelAllStuff();
+    void promptErrorAboutOpengl();
+    void onChangeOperationMode(int mode);
+    void setTopToolBarVisible(bool visible);
+    void onSliderLostFocus();
+    void onMainWidgetSizeChanged(int height);
+    void onSaveScene();
+
+    void onLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord);
+    void onLoadSceneFinished(OrvoModelLoader::SceneInfo info);
+    void onBoolOperateLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord);
+    void onLoadingCanceled();
+    void onLoadingFailed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildTopToolBar();
+    void buildViewArea();
+    void buildProgressBar();
+    void createLoader();
+    void markLogoutUnlessRemembered();
+    void layoutChildren();
+    void stopWorkThread();
+
+    QWidget* m_topToolWidget = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QWidget* m_viewArea = nullptr;
+    QUndoStack* m_undoStack = nullptr;
+    OrvoProgressBar* m_progressBar = nullptr;
+    QPushButton* m_cancelJobButton = nullptr;
+    OrvoModelLoader* m_loader = nullptr;
+    int m_operationMode = 0;
+    bool m_openGLAvailable = false;
+    QThread m_workThread;
+};
+
+// The workspace's progress bar and its cancel button (null until built).
+extern OrvoProgressBar* g_progressBar;
+extern QPushButton* g_cancelJobButton;

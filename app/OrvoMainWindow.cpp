@@ -1,0 +1,181 @@
+#include "app/OrvoMainWindow.h"
+
+#include "app/OrvoMainWidget.h"
+#include "app/OrvoSceneInfoManager.h"
+#include "app/OrvoStartup.h"
+#include "app/TitleNameUpdater.h"
+#include "core/OrvoEventHub.h"
+#include "core/OrvoMessageBox.h"
+#include "instances/OrvoModelInstanceManager.h"
+#include "printer/OrvoCurrentPrinterType.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QPainter>
+
+OrvoMainWindow* g_mainWindow = nullptr;
+
+namespace {
+const QString kTitleEnd = QString::fromLatin1(OrvoStartup::kApplicationName);
+}
+
+OrvoMainWindow::OrvoMainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    g_mainWindow = this;
+    resize(1024, 768);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_QuitOnClose, true);
+    setObjectName(QStringLiteral("OrvoMainWindow"));
+    setWindowIcon(QIcon(QStringLiteral(":/orvo.ico")));
+}
+
+OrvoMainWindow::~OrvoMainWindow()
+{
+    // The manager outlives the window; it must not call a dead listener.
+    if (m_titleUpdater)
+        OrvoModelInstanceManager::instance().setTitleListener(nullptr);
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
+void OrvoMainWindow::init()
+{
+    m_mainWidget = new OrvoMainWidget(this);
+    m_workspaceReady = true;
+    m_currentLanguage = QStringLiteral("english");
+
+    connect(m_mainWidget, &OrvoMainWidget::reloadLanguage, this, &OrvoMainWindow::reloadLanguage);
+    connect(m_mainWidget, &OrvoMainWidget::menuBarEnabled, this, &OrvoMainWindow::menuBarEnabled);
+    connect(this, &OrvoMainWindow::mainWinSizeChanged, this, &OrvoMainWindow::onMainWinSizeChanged);
+    connect(m_mainWidget, &OrvoMainWidget::updateWidgetsSize, this, &OrvoMainWindow::mainWinSizeChanged);
+    connect(m_mainWidget, &OrvoMainWidget::setMainWindowToolBarVisible, m_mainWidget,
+            &OrvoMainWidget::setTopToolBarVisible);
+
+    m_mainWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_mainWidget->build();
+    setCentralWidget(m_mainWidget);
+
+    m_titleUpdater = QSharedPointer<TitleNameUpdater>::create(this);
+    OrvoModelInstanceManager::instance().setTitleListener(m_titleUpdater.data());
+    m_closeAfterSave = false;
+
+    currentPrinterType()->addPrinterTypeListener(this);
+
+    OrvoSceneInfoManager* sceneInfo = OrvoSceneInfoManager::instance();
+    connect(sceneInfo, &OrvoSceneInfoManager::saveSceneFinished, this, &QWidget::close);
+    connect(sceneInfo, &OrvoSceneInfoManager::saveSceneAbandoned, this, [this] { m_closeAfterSave = false; });
+
+    m_loadedFileType = -1;
+    connect(m_mainWidget, &OrvoMainWidget::loadFileType, this, &OrvoMainWindow::onloadFileType);
+    connect(m_mainWidget, &OrvoMainWidget::modelChanged, this, &OrvoMainWindow::changeTitleShowName);
+}
+
+void OrvoMainWindow::printerTypeChanged(OrvoCurrentPrinterType* /*registry*/) {}
+
+void OrvoMainWindow::onloadFileType(int type)
+{
+    m_loadedFileType = type;
+}
+
+void OrvoMainWindow::onSceneNameChanged(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    setWindowModified(true);
+    m_currentFileName = name;
+    if (m_loadedFileType == OrvoMainWidget::ProjectFile)
+        changeTitleShowName(QStringLiteral("SCENEFILE"), false);
+    else if (m_loadedFileType == OrvoMainWidget::ModelFiles)
+        changeTitleShowName(QStringLiteral("MODELFILE"), true);
+}
+
+void OrvoMainWindow::changeTitleShowName(QString /*tag*/, bool addStar)
+{
+    if (m_loadedFileType == OrvoMainWidget::SliceFile)
+        return;
+    const QString middle = addStar ? QStringLiteral(" [[*]]-") : QStringLiteral("-");
+    setWindowTitle(m_currentFileName + middle + kTitleEnd);
+}
+
+void OrvoMainWindow::onProfileModified()
+{
+    if (!m_mainWidget || !m_mainWidget->saveToolEnabled()
+        || !OrvoModelInstanceManager::instance().hasInstances())
+        return;
+    if (!m_currentFileName.endsWith(QStringLiteral(".oprj")) || m_mainWidget->sceneHasFile())
+        changeTitleShowName(QStringLiteral("modifyProfile"), true);
+}
+
+void OrvoMainWindow::onMainWinSizeChanged()
+{
+    if (m_mainWidget)
+        m_mainWidget->onMainWidgetSizeChanged(height());
+}
+
+bool OrvoMainWindow::askToSaveBeforeClose()
+{
+    OrvoSceneInfoManager* sceneInfo = OrvoSceneInfoManager::instance();
+    if (!sceneInfo->isDirty())
+        return true;
+    const int answer = OrvoMessageBox::showChoice(
+        this, tr("Confirm"), tr("The project has been changed. Do you want to save changes before closing? "),
+        tr("Yes"), tr("Cancel"), nullptr, tr("No"));
+    if (answer == 3)
+        return true;
+    if (answer == 1) {
+        m_closeAfterSave = true;
+        sceneInfo->requestSave();
+    }
+    return false;
+}
+
+void OrvoMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closeAfterSave) {
+        m_closeAfterSave = false;
+        finishClose(event);
+        return;
+    }
+    if (!askToSaveBeforeClose()) {
+        event->ignore();
+        return;
+    }
+    finishClose(event);
+}
+
+void OrvoMainWindow::finishClose(QCloseEvent* event)
+{
+    Q_EMIT OrvoEventHub::instance()->closed(event);
+    if (m_mainWidget)
+        m_mainWidget->cancelAllStuff();
+    event->accept();
+}
+
+void OrvoMainWindow::paintEvent(QPaintEvent* event)
+{
+    const int w = width();
+    const int h = height();
+    QPainter painter(this);
+    painter.setPen(QColor(217, 217, 217));
+    painter.drawLine(0, 0, 0, h - 3);
+    painter.drawLine(0, 0, w - 3, 0);
+    painter.drawLine(w - 3, 0, w - 3, h - 3);
+    painter.drawLine(0, h - 3, w - 3, h - 3);
+    painter.end();
+    QMainWindow::paintEvent(event);
+}
+
+void OrvoMainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!m_workspaceReady)
+        return;
+    m_mainWidget->onSliderLostFocus();
+    m_mainWidget->onMainWidgetSizeChanged(height());
+}
+
+void OrvoMainWindow::keyPressEvent(QKeyEvent* event)
+{
+    Q_EMIT OrvoEventHub::instance()->keyPressed(event);
+    QMainWindow::keyPressEvent(event);
+}

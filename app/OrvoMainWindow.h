@@ -1,0 +1,65 @@
+#pragma once
+
+#include "printer/OrvoPrinterTypeUpdater.h"
+
+#include <QMainWindow>
+#include <QSharedPointer>
+#include <QString>
+
+class OrvoMainWidget;
+class TitleNameUpdater;
+
+// The program's only top-level window: hosts the workspace, keeps the title,
+// asks before closing a changed scene and relays key presses to the hub.
+class OrvoMainWindow : public QMainWindow, public OrvoPrinterTypeUpdater
+{
+    Q_OBJECT
+public:
+    explicit OrvoMainWindow(QWidget* parent = nullptr);
+    ~OrvoMainWindow() override;
+
+    void init();
+    void setStartMode(int mode) { m_startMode = mode; }
+    int startMode() const { return m_startMode; }
+    OrvoMainWidget* mainWidget() const { return m_mainWidget; }
+    bool closeAfterSave() const { return m_closeAfterSave; }
+
+    // The instance manager's new display title.
+    void onSceneNameChanged(const QString& name);
+
+    void printerTypeChanged(OrvoCurrentPrinterType* registry) override;
+
+Q_SIGNALS:
+    void menuBarEnabled(bool enabled, bool wholeMenus);
+    void mainWinSizeChanged();
+    void reloadLanguage(QString scope);
+
+public Q_SLOTS:
+    void onloadFileType(int type);
+    void changeTitleShowName(QString tag, bool addStar);
+    void onMainWinSizeChanged();
+    void onProfileModified();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // True when the close may go on; false when it waits or was refused.
+    bool askToSaveBeforeClose();
+    void finishClose(QCloseEvent* event);
+
+    OrvoMainWidget* m_mainWidget = nullptr;
+    QString m_currentLanguage;
+    QString m_currentFileName;
+    QSharedPointer<TitleNameUpdater> m_titleUpdater;
+    int m_startMode = 0;
+    bool m_closeAfterSave = false;
+    int m_loadedFileType = -1;
+    bool m_workspaceReady = false;
+};
+
+// The main window of the process (null before it exists and after it is gone).
+extern OrvoMainWindow* g_mainWindow;

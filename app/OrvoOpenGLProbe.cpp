@@ -1,0 +1,32 @@
+#include "app/OrvoOpenGLProbe.h"
+
+#include <QLoggingCategory>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+Q_LOGGING_CATEGORY(lcProbe, "kestova.app.opengl", QtWarningMsg)
+
+bool OrvoOpenGLProbe::isAvailable()
+{
+    const bool available = tryContext();
+    if (!available)
+        qCWarning(lcProbe) << "No OpenGL 2.1 context on this display; the 3D view is left out.";
+    return available;
+}
+
+bool OrvoOpenGLProbe::tryContext()
+{
+    QOffscreenSurface surface;
+    surface.setFormat(QSurfaceFormat::defaultFormat());
+    surface.create();
+    if (!surface.isValid())
+        return false;
+    QOpenGLContext context;
+    context.setFormat(QSurfaceFormat::defaultFormat());
+    if (!context.create() || !context.makeCurrent(&surface))
+        return false;
+    const QSurfaceFormat format = context.format();
+    context.doneCurrent();
+    return format.version() >= qMakePair(2, 1);
+}
