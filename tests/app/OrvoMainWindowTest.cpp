@@ -1,7 +1,7 @@
 // The main window over a built workspace: close prompt answers through the
 // message box seam, title strings, the undo limit, the worker thread.
 #include "../instances/InstancesTestHelpers.h"
-#include "../io/MeshFileHelpers.h"
+#include "MeshFileHelpers.h"
 #include "common/TestEnvironment.h"
 
 #include "app/OrvoMainWidget.h"
