@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace benchmemory {
@@ -20,6 +21,12 @@ inline double peakMegabytes()
 inline void resetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Bytes the allocator has handed out and not yet taken back.
+inline double heapBytes()
+{
+    return double(mallinfo2().uordblks);
 }
 
 }  // namespace benchmemory

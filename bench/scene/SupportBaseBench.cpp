@@ -1,7 +1,7 @@
 // Bases under a 200 x 120 mm footprint of jittered feet, at two densities.
 // Run one benchmark per process for a clean peak-memory figure, e.g.
 //   bench_support_base --benchmark_filter='BM_Base/2/5000'
-#include "BenchPeakMemory.h"
+#include "BenchMemory.h"
 
 #include "scene/OrvoSupportBaseBuilder.h"
 
@@ -30,7 +30,7 @@ void BM_Base(benchmark::State& state)
     const int type = int(state.range(0));
     const QList<QVector3D> points = feet(int(state.range(1)));
     benchmemory::resetPeak();
-    const double baseline = benchmemory::peakMiB();
+    const double baseline = benchmemory::peakMegabytes();
     int triangles = 0;
     for (auto _ : state) {
         OrvoSupportBaseBuilder builder;
@@ -45,8 +45,8 @@ void BM_Base(benchmark::State& state)
     }
     state.counters["feet"] = double(points.size());
     state.counters["triangles"] = triangles;
-    state.counters["peak_MiB"] = benchmemory::peakMiB();
-    state.counters["peak_growth_MiB"] = benchmemory::peakMiB() - baseline;
+    state.counters["peak_MiB"] = benchmemory::peakMegabytes();
+    state.counters["peak_growth_MiB"] = benchmemory::peakMegabytes() - baseline;
 }
 
 BENCHMARK(BM_Base)
