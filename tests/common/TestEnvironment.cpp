@@ -13,6 +13,11 @@ QString sandboxRoot()
     return QString::fromLocal8Bit(qgetenv("KESTOVA_TEST_SANDBOX"));
 }
 
+QString dataDir()
+{
+    return QStringLiteral(KESTOVA_TEST_DATA_DIR);
+}
+
 QString makeTempDir(const QString& hint)
 {
     const QString name = (hint.isEmpty() ? QStringLiteral("tmp") : hint) + QLatin1Char('-')

@@ -9,6 +9,9 @@ namespace TestEnvironment {
 // Root of this process's sandbox folder.
 QString sandboxRoot();
 
+// Folder of the checked-in test fixtures (tests/data).
+QString dataDir();
+
 // A fresh, empty folder below the sandbox for one test.
 QString makeTempDir(const QString& hint = QString());
 

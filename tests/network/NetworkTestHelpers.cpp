@@ -1,5 +1,7 @@
 #include "NetworkTestHelpers.h"
 
+#include "common/TestEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -24,7 +26,7 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 
 QString scriptPath()
 {
-    return QStringLiteral(KESTOVA_TEST_DATA_DIR "/network/ftp_test_server.py");
+    return TestEnvironment::dataDir() + QStringLiteral("/network/ftp_test_server.py");
 }
 
 QTemporaryDir& certFolder()
