@@ -44,8 +44,9 @@ public:
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
-    // The viewable top-level windows and their names.
-    std::vector<std::pair<xcb_window_t, std::string>> mappedWindows()
+    // The viewable top-level windows of one process and their names. Other
+    // tests may show windows on the same display at the same time.
+    std::vector<std::pair<xcb_window_t, std::string>> mappedWindows(qint64 pid)
     {
         std::vector<std::pair<xcb_window_t, std::string>> found;
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -55,7 +56,7 @@ public:
             return found;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            if (isViewable(children[i]))
+            if (isViewable(children[i]) && pidOf(children[i]) == pid)
                 found.emplace_back(children[i], nameOf(children[i]));
         }
         return found;
@@ -80,6 +81,16 @@ private:
         XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    qint64 pidOf(xcb_window_t window)
+    {
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1),
+            nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+            return -1;
+        return qint64(*static_cast<const uint32_t*>(xcb_get_property_value(reply.get())));
     }
 
     std::string nameOf(xcb_window_t window)
@@ -164,7 +175,7 @@ int runAndClose(XDisplay& display, const QProcessEnvironment& env)
     while (clock.elapsed() < 30000 && program.state() == QProcess::Running) {
         QThread::msleep(100);
         std::vector<xcb_window_t> others;
-        for (const auto& [id, name] : display.mappedWindows()) {
+        for (const auto& [id, name] : display.mappedWindows(program.processId())) {
             if (name == kTitle)
                 window = id;
             else
