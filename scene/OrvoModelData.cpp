@@ -144,6 +144,10 @@ bool OrvoModelData::install(QSharedPointer<List>& field, QSharedPointer<List> li
     bool fromWorker = false;
     {
         std::lock_guard<std::mutex> lock(m_listMutex);
+        // The list already held, perhaps under another owner: keep the owner
+        // that has it, or releasing the old pointer would free the new list.
+        if (list.data() == field.data())
+            return true;
         field.swap(list);
         fromWorker = editedLocked();
     }
