@@ -2,6 +2,7 @@
 // centre, normals, pick colours, topology), and of the parsers alone.
 // Run one benchmark per process for a clean peak-memory figure, e.g.
 //   bench_io --benchmark_filter=BinaryStl
+#include "bench/common/BenchMemory.h"
 #include "MeshFileHelpers.h"
 
 #include "io/Orvo3MFImporter.h"
@@ -89,22 +90,12 @@ std::string zippedAmf(int facets)
 // Peak resident memory since the last reset, in MiB (Linux).
 void resetPeakMemory()
 {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    benchmemory::resetPeak();
 }
 
 double peakMemoryMiB()
 {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-        std::getline(status, key);
-    }
-    return 0;
+    return benchmemory::peakMegabytes();
 }
 
 void runLoader(benchmark::State& state, const std::string& file)

@@ -1,7 +1,7 @@
 // Gadget drawing, slice layers and the query visitors against bare loops that
 // do the same work, in one GL context. Run under xvfb-run with software GL.
 
-#include "BenchMemory.h"
+#include "bench/common/BenchMemory.h"
 
 #include "scene/OrvoBox.h"
 #include "scene/OrvoComputeInstanceBoundVistor.h"

@@ -4,7 +4,7 @@
 // Preparation of a scan-sized mesh: a 2,000,000-triangle soup (6,000,000
 // corners, the size of a 100 MB binary STL) through every step of the loader,
 // each timed on its own, plus the whole chain with its peak memory.
-#include "BenchMemory.h"
+#include "bench/common/BenchMemory.h"
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"

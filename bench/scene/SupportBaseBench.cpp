@@ -1,7 +1,7 @@
 // Bases under a 200 x 120 mm footprint of jittered feet, at two densities.
 // Run one benchmark per process for a clean peak-memory figure, e.g.
 //   bench_support_base --benchmark_filter='BM_Base/2/5000'
-#include "BenchMemory.h"
+#include "bench/common/BenchMemory.h"
 
 #include "scene/OrvoSupportBaseBuilder.h"
 

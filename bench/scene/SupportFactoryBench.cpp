@@ -1,7 +1,7 @@
 // Support chains through the factory against a bare loop that builds the same
 // amount of geometry (a 32-triangle cone and a 28-triangle prism with normals)
 // per chain, in one run so that the two figures compare.
-#include "BenchMemory.h"
+#include "bench/common/BenchMemory.h"
 
 #include "scene/OrvoGeneralSupportFactory1.h"
 #include "scene/OrvoGroup.h"

@@ -4,6 +4,7 @@
 // through the reference slicer's export in the same process, so the figures
 // can be read as ratios. Run one benchmark per process for a clean peak:
 //   bench_slicing --benchmark_filter=Sphere
+#include "bench/common/BenchMemory.h"
 #include "MeshFileHelpers.h"
 #include "SlicingMeshHelpers.h"
 
@@ -44,22 +45,12 @@ const char* const kReferenceScript = "/work/shared/bench/reference-export.sh";
 
 void resetPeakMemory()
 {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    benchmemory::resetPeak();
 }
 
 double peakMemoryMiB()
 {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-        std::getline(status, key);
-    }
-    return 0;
+    return benchmemory::peakMegabytes();
 }
 
 double mib(double bytes)
