@@ -1,6 +1,6 @@
 #include "slicing/OrvoImageSave.h"
 
-#include "slicing/OrvoLayerImageStore.h"
+#include "core/OrvoLayerImageStore.h"
 #include "slicing/OrvoPngEncoder.h"
 #include "slicing/OrvoSlicingLog.h"
 

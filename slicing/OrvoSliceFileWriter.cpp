@@ -1,6 +1,6 @@
 #include "slicing/OrvoSliceFileWriter.h"
 
-#include "slicing/OrvoLayerImageStore.h"
+#include "core/OrvoLayerImageStore.h"
 #include "slicing/OrvoSliceScrambler.h"
 #include "slicing/OrvoSlicingLog.h"
 

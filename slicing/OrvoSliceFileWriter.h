@@ -1,6 +1,6 @@
 #pragma once
 
-#include "slicing/LayerImageEntry.h"
+#include "core/LayerImageEntry.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
 #include "slicing/OrvoImageSave.h"
-#include "slicing/OrvoLayerImageStore.h"
+#include "core/OrvoLayerImageStore.h"
 #include "slicing/OrvoPngEncoder.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "slicing/OrvoLayerImageStore.h"
+#include "core/OrvoLayerImageStore.h"
 #include "slicing/OrvoParseOcode.h"
 #include "slicing/OrvoSliceFileWriter.h"
 #include "slicing/OrvoSliceScrambler.h"

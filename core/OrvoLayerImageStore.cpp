@@ -1,4 +1,4 @@
-#include "slicing/OrvoLayerImageStore.h"
+#include "core/OrvoLayerImageStore.h"
 
 #include <QBuffer>
 #include <QImage>
