@@ -45,3 +45,17 @@ void OrvoWorldViewTransfrom::setRotationCentre(const QVector3D& point)
     m_rotationCentre = m_bakedMatrix.map(point);
     m_rotation = QQuaternion();
 }
+
+void OrvoWorldViewTransfrom::setRotation(const QQuaternion& rotation)
+{
+    m_rotation = rotation;
+    m_bakedMatrix.setToIdentity();
+    m_rotationCentre = QVector3D();
+    dirtyBound();
+}
+
+void OrvoWorldViewTransfrom::setPosition(const QVector3D& position)
+{
+    m_position = position;
+    dirtyBound();
+}

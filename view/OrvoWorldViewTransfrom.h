@@ -27,6 +27,9 @@ public:
     // Folds the current rotation into the baked matrix and pivots later
     // rotations about the scene point; the picture does not change.
     void setRotationCentre(const QVector3D& point);
+    // Sets the whole camera rotation: the baked matrix and the pivot are cleared.
+    void setRotation(const QQuaternion& rotation);
+    void setPosition(const QVector3D& position);
 
     const QVector3D& getRotationCentre() const { return m_rotationCentre; }
     const QMatrix4x4& getBakedMatrix() const { return m_bakedMatrix; }
