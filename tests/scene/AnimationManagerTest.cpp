@@ -5,6 +5,7 @@
 #include "scene/OrvoGroup.h"
 #include "scene/OrvoLinkVistor.h"
 #include "scene/OrvoNodeCallBack.h"
+#include "scene/OrvoPositionAttitudeTransfrom.h"
 #include "scene/OrvoUpdateVisitor.h"
 #include "scene/TemplateChannel.h"
 
@@ -314,7 +315,8 @@ TEST(AnimationLayers, PlayingAgainResetsTheTargets)
 TEST(AnimationLinking, ChannelsFindTheCallbackOfTheirTargetNameAnywhereBelow)
 {
     AnimatedTree tree;
-    auto deeper = QSharedPointer<OrvoGroup>::create();
+    // Reached through the transform's own accept and the visitor's fallbacks.
+    auto deeper = QSharedPointer<OrvoPositionAttitudeTransfrom>::create();
     tree.holder->addChild(deeper);
     auto other = QSharedPointer<ValueCallback>::create("Other");
     auto nested = QSharedPointer<ValueCallback>::create("Nested");
