@@ -9,7 +9,9 @@
 #include "scene/OrvoProgram.h"
 #include "supportedit/OrvoHemispheroidIndicator.h"
 #include "supportedit/OrvoSupportManager.h"
+#include "view/OrvoCameraAnimation.h"
 #include "view/OrvoWorldViewPrivate.h"
+#include "view/UpdateOrvoWorldViewTransfrom.h"
 #include "view/detail/OrvoViewLog.h"
 
 #include <QMouseEvent>
@@ -65,6 +67,10 @@ OrvoWorldView::OrvoWorldView(QWidget* parent)
 OrvoWorldView::~OrvoWorldView()
 {
     d->updateTimer.stop();
+    if (d->cameraAnimation)
+        d->animationManager->stopAnimation(d->cameraAnimation);
+    // The camera callback must not reach a view that is going.
+    d->viewTransform->setUpdateCallback(nullptr);
     unregisterEverywhere();
     // The drawables free their GL buffers with the view's context current.
     const bool current = context() && context()->isValid();
@@ -92,6 +98,7 @@ void OrvoWorldView::buildSceneTree()
     d->topGroup->addChild(d->viewTransform);
     d->topGroup->addChild(d->dragRect);
     d->topGroup->addChild(d->dragOutline);
+    d->topGroup->setUpdateCallback(d->animationManager);
     const spOrvoGroup& camera = d->viewTransform;
     camera->addChild(d->sceneRoot);
     camera->addChild(d->selectionBox);
@@ -106,6 +113,8 @@ void OrvoWorldView::buildSceneTree()
     camera->addChild(d->hemispheroidTransform);
     camera->addChild(d->moveIndicator);
     camera->addChild(d->scaleIndicator);
+    camera->setUpdateCallback(
+        QSharedPointer<UpdateOrvoWorldViewTransfrom>::create(OrvoCameraAnimation::targetName(), this));
     d->trackBallTransform->addChild(d->trackBall);
     d->hemispheroidTransform->addChild(d->hemispheroidIndicator);
     d->normalIndicatorTransform->addChild(d->normalIndicator);

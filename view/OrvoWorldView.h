@@ -5,6 +5,7 @@
 #include "printer/OrvoPrinterTypeUpdater.h"
 #include "scene/OrvoModelInstance.h"
 #include "scene/OrvoStateSet.h"
+#include "view/OrvoCameraDistanceUpdater.h"
 
 #include <QImage>
 #include <QList>
@@ -27,7 +28,10 @@ class QOpenGLShaderProgram;
 // the editing gadgets under an orthographic camera. It owns the tray scene,
 // wires the process-wide instance and support managers to it, follows the
 // current printer and draws one frame whenever Qt asks it to paint.
-class OrvoWorldView : public QOpenGLWidget, protected QOpenGLFunctions_2_1, public OrvoPrinterTypeUpdater
+class OrvoWorldView : public QOpenGLWidget,
+                      protected QOpenGLFunctions_2_1,
+                      public OrvoPrinterTypeUpdater,
+                      public OrvoCameraDistanceUpdater
 {
     Q_OBJECT
 
@@ -51,7 +55,7 @@ public:
     // Camera distance and all that follows it; no repaint.
     void setCameraDistance(float distance);
     // The animated setter: also remembers the distance and repaints.
-    void applyCameraDistance(float distance);
+    void applyCameraDistance(float distance) override;
     void rescaleHemispheroidIndicator();
     void rescaleNormalIndicator();
     // Starts a 0.3 s camera move to the rotation X(angles.x) x Z(angles.z),
@@ -166,7 +170,6 @@ private:
     void setProgram(const spOrvoStateSet& stateSet, const QString& vertex, const QString& fragment);
     // Height of the orthographic volume at a camera distance.
     static float viewExtent(float distance);
-    void startCameraMove(const QQuaternion& rotation, const QVector3D& offset, float distance);
     QImage drawImageGroup(const QMatrix4x4& projection, const QMatrix4x4& view, const QVector4D& background,
                           bool drawModels);
     void fillImageGroup();

@@ -2,6 +2,7 @@
 #include "view/OrvoWorldView.h"
 
 #include "supportedit/OrvoHemispheroidIndicator.h"
+#include "view/OrvoCameraAnimation.h"
 #include "view/OrvoWorldViewPrivate.h"
 
 #include <QWheelEvent>
@@ -118,16 +119,12 @@ void OrvoWorldView::animateCamera(const QVector3D& angles, double factor, const 
 {
     // Every move ends at the home distance; the factor is carried but unused.
     Q_UNUSED(factor);
-    const QQuaternion rotation = QQuaternion::fromAxisAndAngle(QVector3D(1, 0, 0), angles.x())
-                                 * QQuaternion::fromAxisAndAngle(QVector3D(0, 0, 1), angles.z());
-    startCameraMove(rotation, offset, d->homeDistance);
-}
-
-void OrvoWorldView::startCameraMove(const QQuaternion& rotation, const QVector3D& offset, float distance)
-{
-    d->viewTransform->setRotation(rotation);
-    d->viewTransform->setPosition(offset);
-    applyCameraDistance(distance);
+    const OrvoCameraPose target{OrvoCameraAnimation::presetRotation(angles), offset, d->homeDistance};
+    // The running move stops where it is, so the new one starts from the
+    // picture on screen and never jumps back.
+    d->cameraAnimation = OrvoCameraAnimation::moveCamera(*d->animationManager, d->cameraAnimation, *d->viewTransform,
+                                                         d->cameraDistance, target,
+                                                         double(d->animationClock.elapsed()) / 1000.0);
 }
 
 void OrvoWorldView::onUpdateTick()
@@ -135,4 +132,9 @@ void OrvoWorldView::onUpdateTick()
     if (!isVisible())
         return;
     d->animationTime = double(d->animationClock.elapsed()) / 1000.0;
+    if (!d->animationManager->isPlaying(d->cameraAnimation))
+        return;
+    d->updateVisitor->setTime(d->animationTime);
+    d->topGroup->accept(*d->updateVisitor);
+    update();
 }

@@ -30,6 +30,7 @@ OrvoWorldViewPrivate::OrvoWorldViewPrivate()
     instanceManager = &OrvoModelInstanceManager::instance();
     supportManager = &OrvoSupportManager::instance();
     gumLineManager = std::make_unique<OrvoGumLineManager>();
+    animationManager = QSharedPointer<BasicAnimationManager>::create();
     text3d = std::make_unique<OrvoText3dModelInstance>();
     wireManagers();
     setUpIndicators();

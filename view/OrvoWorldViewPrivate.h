@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/BasicAnimationManager.h"
+#include "scene/OrvoAnimation.h"
 #include "scene/OrvoBillBoard.h"
 #include "scene/OrvoBox.h"
 #include "scene/OrvoDragPolygon.h"
@@ -128,6 +130,9 @@ public:
     QTimer updateTimer;
     QElapsedTimer animationClock;
     double animationTime = 0.0;
+    QSharedPointer<BasicAnimationManager> animationManager;
+    // The last camera move started; kept after it ends.
+    QSharedPointer<OrvoAnimation> cameraAnimation;
     std::unique_ptr<OrvoText3dModelInstance> text3d;
 
 private:

@@ -114,30 +114,3 @@ void OrvoWorldViewTransfrom::resetView()
     m_rotationCentre = QVector3D();
     dirtyBound();
 }
-
-QQuaternion quaternionFromMatrix(const QMatrix4x4& m)
-{
-    const float c[4] = {1 + m(0, 0) + m(1, 1) + m(2, 2), 1 + m(0, 0) - m(1, 1) - m(2, 2),
-                        1 - m(0, 0) + m(1, 1) - m(2, 2), 1 - m(0, 0) - m(1, 1) + m(2, 2)};
-    int best = 0;
-    for (int i = 1; i < 4; ++i)
-        if (c[i] > c[best])
-            best = i;
-    QQuaternion q;
-    switch (best) {
-    case 0:
-        q = QQuaternion(c[0], m(2, 1) - m(1, 2), m(0, 2) - m(2, 0), m(1, 0) - m(0, 1));
-        break;
-    case 1:
-        q = QQuaternion(m(2, 1) - m(1, 2), c[1], m(0, 1) + m(1, 0), m(0, 2) + m(2, 0));
-        break;
-    case 2:
-        q = QQuaternion(m(0, 2) - m(2, 0), m(0, 1) + m(1, 0), c[2], m(1, 2) + m(2, 1));
-        break;
-    default:
-        q = QQuaternion(m(1, 0) - m(0, 1), m(0, 2) + m(2, 0), m(1, 2) + m(2, 1), c[3]);
-        break;
-    }
-    q.normalize();
-    return q;
-}

@@ -27,7 +27,6 @@ public:
     // Folds the current rotation into the baked matrix and pivots later
     // rotations about the scene point; the picture does not change.
     void setRotationCentre(const QVector3D& point);
-
     // Shifts the picture in screen units.
     void pan(const QVector3D& delta);
     // About the screen's horizontal axis; halved up to ten times while it
@@ -54,8 +53,5 @@ private:
     QVector3D m_position;
     QQuaternion m_rotation;
 };
-
-// The unit quaternion of the rotation part of the matrix.
-QQuaternion quaternionFromMatrix(const QMatrix4x4& matrix);
 
 using spOrvoWorldViewTransfrom = QSharedPointer<OrvoWorldViewTransfrom>;

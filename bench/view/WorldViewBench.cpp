@@ -1,6 +1,7 @@
 // The tray view against bare GL loops doing the same drawing in the same
-// context: a frame of a 2M-triangle model, the offscreen preview image, and
-// the update traversal of the animation tick. Run under xvfb-run.
+// context: a frame of a 2M-triangle model and the offscreen preview image.
+// The animation tick and camera moves are measured in bench/scene. Run under
+// xvfb-run.
 
 #include "bench/common/BenchMemory.h"
 
@@ -9,7 +10,6 @@
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
-#include "scene/OrvoSupportInstance.h"
 #include "view/OrvoWorldView.h"
 #include "view/OrvoWorldViewPrivate.h"
 
@@ -60,15 +60,16 @@ MeshLists makeSheet(int n)
         for (int i = 0; i <= n; ++i) {
             const float x = -50.0f + step * float(i), y = -50.0f + step * float(j);
             m.vertices->append(QVector3D(x, y, 10.0f + 3.0f * std::sin(x * 0.2f) * std::cos(y * 0.2f)));
-            m.normals->append(QVector3D(0, 0, 1));
         }
-    m.picked->resize(m.vertices->size());
     m.indices->reserve(6 * n * n);
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
             const unsigned a = unsigned(j * (n + 1) + i), b = a + 1, c = a + unsigned(n) + 1, d = c + 1;
             *m.indices << a << b << d << a << d << c;
         }
+    // Normals and pick flags per triangle corner, as the mesh keeps them.
+    m.normals->fill(QVector3D(0, 0, 1), m.indices->size());
+    m.picked->resize(m.indices->size());
     return m;
 }
 
@@ -126,20 +127,23 @@ QSharedPointer<QOpenGLShaderProgram> litProgram()
     return program;
 }
 
-// The model's buffers and the lit program, drawn with no scene around them.
+// The model's buffers (one position and one normal per triangle corner, as
+// the mesh uploads them) and the lit program, drawn with no scene around them.
 struct BareModel
 {
     QSharedPointer<QOpenGLShaderProgram> program = litProgram();
     QOpenGLBuffer positions{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer normals{QOpenGLBuffer::VertexBuffer};
-    QOpenGLBuffer indices{QOpenGLBuffer::IndexBuffer};
     int count = 0;
 
     explicit BareModel(const MeshLists& m)
     {
-        upload(positions, m.vertices->constData(), int(m.vertices->size() * sizeof(QVector3D)));
+        QList<QVector3D> corners;
+        corners.reserve(m.indices->size());
+        for (unsigned i : *m.indices)
+            corners.append(m.vertices->at(i));
+        upload(positions, corners.constData(), int(corners.size() * sizeof(QVector3D)));
         upload(normals, m.normals->constData(), int(m.normals->size() * sizeof(QVector3D)));
-        upload(indices, m.indices->constData(), int(m.indices->size() * sizeof(unsigned)));
         count = int(m.indices->size());
     }
 
@@ -169,9 +173,7 @@ struct BareModel
         normals.bind();
         program->enableAttributeArray("a_normal");
         program->setAttributeBuffer("a_normal", GL_FLOAT, 0, 3);
-        indices.bind();
-        f->glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-        indices.release();
+        f->glDrawArrays(GL_TRIANGLES, 0, count);
         program->disableAttributeArray("a_position");
         program->disableAttributeArray("a_normal");
         program->release();
@@ -261,30 +263,12 @@ void BM_PreviewImageBareFbo(benchmark::State& state)
     state.counters["fbo_create_ms"] = 1000.0 * fboSeconds / double(state.iterations());
 }
 
-// What the 16 ms tick walks while a camera move plays: the whole tree, here
-// with 5,000 support parts under the scene root.
-void BM_TickTraversal(benchmark::State& state)
-{
-    OrvoWorldViewPrivate& d = *g_scene->view->privateRecord();
-    auto supports = spOrvoGroup::create();
-    for (int i = 0; i < state.range(0); ++i)
-        supports->addChild(QSharedPointer<OrvoSupportInstance>::create());
-    d.sceneRoot->addChild(supports);
-    double t = 0.0;
-    for (auto _ : state) {
-        d.updateVisitor->setTime(t += 0.016);
-        d.topGroup->accept(*d.updateVisitor);
-    }
-    d.sceneRoot->removeChild(supports);
-}
-
 }  // namespace
 
 BENCHMARK(BM_ViewFrame2M)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ViewFrame2MBareLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PreviewImage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PreviewImageBareFbo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_TickTraversal)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -106,31 +106,6 @@ TEST(WorldViewTransfromCamera, SetRotationAndResetClearPivotAndBakedTurns)
     EXPECT_TRUE(view.getBakedMatrix().isIdentity());
 }
 
-TEST(WorldViewTransfromCamera, QuaternionFromMatrixGivesTheRotationBackOnEveryBranch)
-{
-    // Rotations whose largest candidate is each of the four in turn, plus the
-    // half turns where two candidates tie.
-    const QQuaternion cases[] = {
-        QQuaternion::fromAxisAndAngle(QVector3D(1, 2, 3).normalized(), 20),
-        QQuaternion::fromAxisAndAngle(QVector3D(1, 0, 0), 170),
-        QQuaternion::fromAxisAndAngle(QVector3D(0, 1, 0), 170),
-        QQuaternion::fromAxisAndAngle(QVector3D(0, 0, 1), 170),
-        QQuaternion::fromAxisAndAngle(QVector3D(1, 1, 0).normalized(), 180),
-        OrvoWorldViewTransfrom::homeRotation(),
-        topRotation(),
-    };
-    for (const QQuaternion& q : cases) {
-        QMatrix4x4 m;
-        m.translate(7, 8, 9);
-        m.rotate(q);
-        const QQuaternion back = quaternionFromMatrix(m);
-        EXPECT_NEAR(back.length(), 1.0f, 1e-5f);
-        // q and -q are the same rotation.
-        const float d = std::min((back - q).length(), (back + q).length());
-        EXPECT_NEAR(d, 0.0f, 1e-4f) << q.scalar() << " " << q.x() << " " << q.y() << " " << q.z();
-    }
-}
-
 namespace {
 
 struct TrayCase

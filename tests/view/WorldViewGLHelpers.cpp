@@ -32,13 +32,14 @@ QSharedPointer<OrvoModelInstance> makeBoxInstance(const QVector3D& lo, const QVe
     };
     for (const auto& f : faces) {
         const unsigned base = unsigned(vertices->size());
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 4; ++k)
             vertices->append(corner(f.c[k]));
-            normals->append(f.n);
-        }
         *indices << base << base + 1 << base + 2 << base << base + 2 << base + 3;
+        // Normals and pick flags are kept per triangle corner.
+        for (int k = 0; k < 6; ++k)
+            normals->append(f.n);
     }
-    auto picked = QSharedPointer<OrvoModelData::PickedList>::create(vertices->size(), QVector2D(0, 0));
+    auto picked = QSharedPointer<OrvoModelData::PickedList>::create(indices->size(), QVector2D(0, 0));
     auto mesh = spOrvoModelData::create();
     mesh->setVertexArray(vertices);
     mesh->setNormalArray(normals);
@@ -55,14 +56,14 @@ QSharedPointer<OrvoModelInstance> makeQuadInstance(float x0, float y0, float x1,
     auto vertices = QSharedPointer<OrvoModelData::VertexList>::create(
         OrvoModelData::VertexList{{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
     const QVector3D n(0, 0, facingUp ? 1.0f : -1.0f);
-    auto normals = QSharedPointer<OrvoModelData::NormalList>::create(4, n);
+    auto normals = QSharedPointer<OrvoModelData::NormalList>::create(6, n);
     auto indices = QSharedPointer<OrvoModelData::IndexList>::create(
         facingUp ? OrvoModelData::IndexList{0, 1, 2, 0, 2, 3} : OrvoModelData::IndexList{0, 2, 1, 0, 3, 2});
     auto mesh = spOrvoModelData::create();
     mesh->setVertexArray(vertices);
     mesh->setNormalArray(normals);
     mesh->setIndexArray(indices);
-    mesh->setPickedFlags(QSharedPointer<OrvoModelData::PickedList>::create(4, QVector2D(0, 0)));
+    mesh->setPickedFlags(QSharedPointer<OrvoModelData::PickedList>::create(6, QVector2D(0, 0)));
     mesh->updateBoundingBox();
     auto instance = QSharedPointer<OrvoModelInstance>::create();
     instance->addChild(mesh);
@@ -147,7 +148,10 @@ void ShownWorldViewFixture::place(const QSharedPointer<OrvoModelInstance>& insta
 {
     auto record = spOrvoInstanceRecord::create();
     record->instance = instance;
-    OrvoModelInstanceManager::instance().addInstancesWithUndo(OrvoInstanceRecordList{record}, false);
+    OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    manager.addInstancesWithUndo(OrvoInstanceRecordList{record}, false);
+    // New models come selected; the tests look at them with no gizmo in front.
+    manager.clearSelectionWithUndo();
 }
 
 QImage ShownWorldViewFixture::frame()

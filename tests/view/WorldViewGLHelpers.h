@@ -44,7 +44,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Adds the instance through the manager, not placed.
+    // Adds the instance through the manager, not placed, and leaves nothing selected.
     void place(const QSharedPointer<OrvoModelInstance>& instance);
     QImage frame();
     // The frame with the node hidden and the frame with it shown.

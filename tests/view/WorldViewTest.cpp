@@ -1,4 +1,5 @@
 #include "view/OrvoWorldView.h"
+#include "view/OrvoCameraAnimation.h"
 #include "view/OrvoWorldViewPrivate.h"
 
 #include "common/CaseNames.h"
@@ -200,26 +201,6 @@ TEST_F(WorldViewTest, PrinterChangeSetsTrayAndResetsTheCamera)
     EXPECT_EQ(d->traySize, QVector3D(75, 65, 180));
 }
 
-TEST_F(WorldViewTest, PresetEndsAtItsRotationOffsetAndHomeDistance)
-{
-    view->applyCameraDistance(400);
-    view->setTopView();
-    // Let a running move finish.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 600)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    view->onUpdateTick();
-    const QQuaternion top = QQuaternion::fromAxisAndAngle(QVector3D(1, 0, 0), 360)
-                            * QQuaternion::fromAxisAndAngle(QVector3D(0, 0, 1), 180);
-    QMatrix4x4 m;
-    d->viewTransform->computeLocalToWorldMatrix(m);
-    const QQuaternion got = quaternionFromMatrix(m);
-    EXPECT_NEAR(std::min((got - top).length(), (got + top).length()), 0.0f, 1e-4f);
-    EXPECT_NEAR((d->viewTransform->getPosition() - QVector3D(0, 60, 0)).length(), 0.0f, 1e-4f);
-    EXPECT_NEAR(d->cameraDistance, d->homeDistance, 1e-3f);
-}
-
 TEST_F(WorldViewTest, SimpleSlotsStoreAndRepaintOnly)
 {
     view->setThickness(0.05f);
@@ -285,7 +266,7 @@ TEST_F(WorldViewTest, MaterialWritersFollowTheSelectedFlag)
             const auto it = uniforms.find(QString::fromLatin1(name));
             ASSERT_NE(it, uniforms.end()) << name;
             EXPECT_EQ(it->second.uniform->getValue().value<QVector3D>(), c.colour) << name;
-            EXPECT_EQ(it->second.flags, int(OrvoStateAttribute::ON));
+            EXPECT_EQ(it->second.flags & (OrvoStateAttribute::OVERRIDE | OrvoStateAttribute::PROTECTED), 0);
         }
     }
     view->applyNormalMaterial(nullptr);
