@@ -16,6 +16,11 @@ void useMiniTray(OrvoTraySettings& s)
 
 }  // namespace
 
+OrvoTrayExtents OrvoTraySettings::extents() const
+{
+    return OrvoTrayExtents{int(size.x()), int(size.y()), int(size.z())};
+}
+
 OrvoTraySettings OrvoTraySettings::forPrinter(const QString& model, const QString& screenSize, int variant,
                                               const QVector3D& buildArea)
 {

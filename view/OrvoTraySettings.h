@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/OrvoTrayExtents.h"
+
 #include <QString>
 #include <QVector3D>
 
@@ -18,6 +20,9 @@ struct OrvoTraySettings
 
     // Only variant 1 (the small build platform) changes anything.
     static constexpr int MiniTrayVariant = 1;
+
+    // The size in whole millimetres, each part truncated toward zero.
+    OrvoTrayExtents extents() const;
 
     static OrvoTraySettings forPrinter(const QString& model, const QString& screenSize, int variant,
                                        const QVector3D& buildArea);

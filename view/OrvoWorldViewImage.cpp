@@ -96,7 +96,7 @@ void OrvoWorldView::onPrinterTypeChanged()
     d->homeDistance = tray.homeDistance;
     d->trayIndicatorLimit = tray.labelLimit;
     d->traySize = tray.size;
-    trayExtents() = OrvoTrayExtents{int(tray.size.x()), int(tray.size.y()), int(tray.size.z())};
+    trayExtents() = tray.extents();
     setCameraDistance(d->homeDistance);
     d->lastCameraDistance = d->homeDistance;
     d->tray->setSize(tray.size).setMarginX(tray.marginX).setMarginY(tray.marginY).setGridSpacing(tray.gridSpacing);

@@ -148,6 +148,16 @@ TEST_P(TraySettingsTable, PrinterGivesTrayAndCamera)
     EXPECT_FLOAT_EQ(s.labelLimit, c.labelLimit);
 }
 
+TEST(TraySettings, ExtentsAreTheWholeMillimetres)
+{
+    OrvoTraySettings s;
+    s.size = QVector3D(120.96f, 68.04f, 150.0f);
+    const OrvoTrayExtents e = s.extents();
+    EXPECT_EQ(e.width, 120);
+    EXPECT_EQ(e.depth, 68);
+    EXPECT_EQ(e.height, 150);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Printers, TraySettingsTable,
     ::testing::Values(

@@ -7,6 +7,10 @@
 #include "view/OrvoWorldViewPrivate.h"
 
 #include <QEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QTest>
+#include <QThread>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -351,3 +355,54 @@ TEST_F(WorldViewGLTest, PresetStartedMidMoveGoesOnFromThePictureOnScreen)
     EXPECT_LT(rotationGap(cameraRotation(*d), presetRotation(270, 180)), 1e-4f);
     EXPECT_LT((d->viewTransform->getPosition() - QVector3D(0, -40, 0)).length(), 1e-4f);
 }
+
+namespace {
+
+// Emits the job panel's preview request from its own thread.
+class PreviewRequester : public QObject
+{
+    Q_OBJECT
+
+public:
+    void request() { Q_EMIT savePreviewImage(QString()); }
+
+Q_SIGNALS:
+    void savePreviewImage(QString path);
+};
+
+}  // namespace
+
+TEST_F(WorldViewGLTest, PreviewAskedFromAnotherThreadIsMadeOnTheViewsThread)
+{
+    place(makeBoxInstance(QVector3D(0, 0, 0), QVector3D(40, 20, 10)));
+    layerImageStore()->clear();
+    PreviewRequester requester;
+    QObject::connect(&requester, SIGNAL(savePreviewImage(QString)), view.get(), SLOT(savePerspectivImage(QString)));
+    QThread worker;
+    requester.moveToThread(&worker);
+    worker.start();
+    QMetaObject::invokeMethod(&requester, &PreviewRequester::request, Qt::BlockingQueuedConnection);
+    worker.quit();
+    worker.wait();
+    requester.moveToThread(QThread::currentThread());
+    EXPECT_EQ(layerImageStore()->count(), 0) << "nothing is drawn off the GUI thread";
+    runFor(100);
+    ASSERT_EQ(layerImageStore()->count(), 1);
+    EXPECT_EQ(layerImageStore()->takeSorted().at(0).name, QStringLiteral("preview.png"));
+}
+
+TEST_F(WorldViewGLTest, ContextGoingReleasesTheProgramsAndFramesStaySafe)
+{
+    ASSERT_FALSE(d->pickProgram.isNull());
+    ASSERT_FALSE(d->programAttributes.isEmpty());
+    Q_EMIT view->context()->aboutToBeDestroyed();
+    EXPECT_TRUE(d->pickProgram.isNull());
+    EXPECT_TRUE(d->pickFaceProgram.isNull());
+    EXPECT_TRUE(d->programAttributes.isEmpty());
+    // Without programs nothing is drawn, and nothing breaks.
+    view->update();
+    runFor(50);
+    EXPECT_TRUE(view->renderSceneImage(OrvoWorldView::PerspectiveImage).isNull());
+}
+
+#include "WorldViewGLTest.moc"

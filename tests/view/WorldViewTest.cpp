@@ -5,6 +5,7 @@
 #include "common/CaseNames.h"
 #include "boolOperation/OrvoBoolOperationHelper.h"
 #include "boolOperation/OrvoModeSpliteHelper.h"
+#include "core/OrvoLayerImageStore.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoTrayExtents.h"
@@ -270,4 +271,13 @@ TEST_F(WorldViewTest, MaterialWritersFollowTheSelectedFlag)
         }
     }
     view->applyNormalMaterial(nullptr);
+}
+
+TEST_F(WorldViewTest, NoPreviewWithoutAContext)
+{
+    layerImageStore()->clear();
+    EXPECT_TRUE(view->renderSceneImage(OrvoWorldView::PerspectiveImage).isNull());
+    view->savePerspectivImage(QString());
+    EXPECT_EQ(layerImageStore()->count(), 0) << "a failed image stores nothing";
+    EXPECT_EQ(d->imageGroup->getNumChildren(), 0u);
 }
