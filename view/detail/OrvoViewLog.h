@@ -2,5 +2,5 @@
 
 #include <QLoggingCategory>
 
-// Diagnostics of the view library ("kestova.view"); debug lines are off by default.
+// Diagnostics of the tray view ("kestova.view"); debug lines are off by default.
 Q_DECLARE_LOGGING_CATEGORY(lcView)
