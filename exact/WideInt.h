@@ -42,9 +42,30 @@ int sign(const WideInt<N>& a)
     return 0;
 }
 
+namespace wide {
+
+// Two limbs as the machine's 128-bit integer, and back.
+inline unsigned __int128 joined(const WideInt<2>& a)
+{
+    return (static_cast<unsigned __int128>(a.limb[1]) << 64) | a.limb[0];
+}
+
+inline WideInt<2> split(unsigned __int128 v)
+{
+    return WideInt<2>{{mp_limb_t(v), mp_limb_t(v >> 64)}};
+}
+
+}  // namespace wide
+
+// Sums and negations of one or two limbs use the machine's 64- and 128-bit
+// integers (the same two's complement values); GMP does wider ones.
 template <int N>
 WideInt<N> negate(const WideInt<N>& a)
 {
+    if constexpr (N == 1)
+        return WideInt<1>{{mp_limb_t(0) - a.limb[0]}};
+    else if constexpr (N == 2)
+        return wide::split(0 - wide::joined(a));
     WideInt<N> r;
     mpn_neg(r.limb, a.limb, N);
     return r;
@@ -53,18 +74,25 @@ WideInt<N> negate(const WideInt<N>& a)
 template <int N>
 WideInt<N> add(const WideInt<N>& a, const WideInt<N>& b)
 {
-    WideInt<N> r;
     if constexpr (N == 1)
-        r.limb[0] = a.limb[0] + b.limb[0];  // one limb: no call for a machine add
-    else
-        mpn_add_n(r.limb, a.limb, b.limb, N);
+        return WideInt<1>{{a.limb[0] + b.limb[0]}};
+    else if constexpr (N == 2)
+        return wide::split(wide::joined(a) + wide::joined(b));
+    WideInt<N> r;
+    mpn_add_n(r.limb, a.limb, b.limb, N);
     return r;
 }
 
 template <int N>
 WideInt<N> sub(const WideInt<N>& a, const WideInt<N>& b)
 {
-    return add(a, negate(b));
+    if constexpr (N == 1)
+        return WideInt<1>{{a.limb[0] - b.limb[0]}};
+    else if constexpr (N == 2)
+        return wide::split(wide::joined(a) - wide::joined(b));
+    WideInt<N> r;
+    mpn_sub_n(r.limb, a.limb, b.limb, N);
+    return r;
 }
 
 // The exact sum in one limb more: the top limb is all ones exactly when the
@@ -108,11 +136,18 @@ WideInt<K> mulTrunc(const WideInt<N>& a, const WideInt<M>& b)
         mpn_mul(product, a.limb, N, b.limb, M);
     else
         mpn_mul(product, b.limb, M, a.limb, N);
-    // A subtraction with multiplier 0 changes nothing, so it is skipped.
-    if (isNegative(b))
-        mpn_submul_1(product + M, a.limb, N, 1);
-    if (isNegative(a))
-        mpn_submul_1(product + N, b.limb, M, 1);
+    // A subtraction with multiplier 0 changes nothing, so it is skipped;
+    // limbs at K and above are dropped, so they are not corrected.
+    if constexpr (M < K) {
+        constexpr int span = N < K - M ? N : K - M;
+        if (isNegative(b))
+            mpn_submul_1(product + M, a.limb, span, 1);
+    }
+    if constexpr (N < K) {
+        constexpr int span = M < K - N ? M : K - N;
+        if (isNegative(a))
+            mpn_submul_1(product + N, b.limb, span, 1);
+    }
     if constexpr (K != N + M)
         mpn_copyi(r.limb, product, K);
     return r;
