@@ -107,7 +107,8 @@ WideInt<N + 1> addWiden(const WideInt<N>& a, const WideInt<N>& b)
     return r;
 }
 
-// The low K limbs of a × b: GMP's unsigned product of the limb strings,
+// The low K limbs of a × b: GMP's unsigned product of the limb strings
+// (operands of at most two limbs each multiply in machine integers),
 // corrected for the signs by subtracting each operand shifted past the
 // other when that other is negative. A full-width product is formed in the
 // result itself, a truncated one in a buffer of its own.
@@ -122,6 +123,22 @@ WideInt<K> mulTrunc(const WideInt<N>& a, const WideInt<M>& b)
         r.limb[0] = mp_limb_t(p);
         if constexpr (K == 2)
             r.limb[1] = mp_limb_t((unsigned __int128)(p) >> 64);
+        return r;
+    } else if constexpr (N == 2 && M == 2) {
+        // Two limbs each: four machine products, then the sign corrections
+        // on the upper half, all modulo 2^256.
+        using U = unsigned __int128;
+        const U p00 = U(a.limb[0]) * b.limb[0], p01 = U(a.limb[0]) * b.limb[1];
+        const U p10 = U(a.limb[1]) * b.limb[0], p11 = U(a.limb[1]) * b.limb[1];
+        const U mid = (p00 >> 64) + mp_limb_t(p01) + mp_limb_t(p10);
+        U high = p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64);
+        if (isNegative(b))
+            high -= wide::joined(a);
+        if (isNegative(a))
+            high -= wide::joined(b);
+        const mp_limb_t limbs[4] = {mp_limb_t(p00), mp_limb_t(mid), mp_limb_t(high), mp_limb_t(high >> 64)};
+        for (int k = 0; k < K; ++k)
+            r.limb[k] = limbs[k];
         return r;
     }
     mp_limb_t buffer[K == N + M ? 1 : N + M];
@@ -148,8 +165,10 @@ WideInt<K> mulTrunc(const WideInt<N>& a, const WideInt<M>& b)
         if (isNegative(a))
             mpn_submul_1(product + N, b.limb, span, 1);
     }
-    if constexpr (K != N + M)
-        mpn_copyi(r.limb, product, K);
+    if constexpr (K != N + M) {
+        for (int k = 0; k < K; ++k)  // a few limbs: no call
+            r.limb[k] = product[k];
+    }
     return r;
 }
 
