@@ -4,6 +4,7 @@
 #include "exact/ExactInternalError.h"
 #include "exact/Grassmann.h"
 #include "exact/Quantisation.h"
+#include "exact/TriEdgeOrientation.h"
 
 namespace exact {
 
@@ -100,6 +101,10 @@ BoundedDouble side(const Filtered& plane, const Filtered& p)
 
 int filterTriEdgeIsct(const TriEdgeQuery& q)
 {
+    // The orientation form decides most queries at a fraction of the cost;
+    // the Grassmann filter, rounded differently, settles some it cannot.
+    if (const int byOrientation = filterTriEdgeByOrientation(q))
+        return byOrientation;
     const Filtered t[3] = {filterPoint(q.tri[0]), filterPoint(q.tri[1]), filterPoint(q.tri[2])};
     const Filtered e[2] = {filterPoint(q.edge[0]), filterPoint(q.edge[1])};
     const auto E = join(e[0], e[1]);
@@ -209,7 +214,8 @@ bool isTriEdgeIsctEmpty(const TriEdgeQuery& q)
     if (filtered != 0)
         return filtered > 0;
     ++exactTestCount;
-    return exactTriEdgeIsctEmpty(q);
+    // Same answer and count as exactTriEdgeIsctEmpty, in 128-bit integers.
+    return exactTriEdgeIsctEmptyByOrientation(q);
 }
 
 bool isTriTriTriIsctEmpty(const TriTriTriQuery& q)

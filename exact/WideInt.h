@@ -42,9 +42,30 @@ int sign(const WideInt<N>& a)
     return 0;
 }
 
+namespace wide {
+
+// Two limbs as the machine's 128-bit integer, and back.
+inline unsigned __int128 joined(const WideInt<2>& a)
+{
+    return (static_cast<unsigned __int128>(a.limb[1]) << 64) | a.limb[0];
+}
+
+inline WideInt<2> split(unsigned __int128 v)
+{
+    return WideInt<2>{{mp_limb_t(v), mp_limb_t(v >> 64)}};
+}
+
+}  // namespace wide
+
+// Sums and negations of one or two limbs use the machine's 64- and 128-bit
+// integers (the same two's complement values); GMP does wider ones.
 template <int N>
 WideInt<N> negate(const WideInt<N>& a)
 {
+    if constexpr (N == 1)
+        return WideInt<1>{{mp_limb_t(0) - a.limb[0]}};
+    else if constexpr (N == 2)
+        return wide::split(0 - wide::joined(a));
     WideInt<N> r;
     mpn_neg(r.limb, a.limb, N);
     return r;
@@ -53,18 +74,25 @@ WideInt<N> negate(const WideInt<N>& a)
 template <int N>
 WideInt<N> add(const WideInt<N>& a, const WideInt<N>& b)
 {
-    WideInt<N> r;
     if constexpr (N == 1)
-        r.limb[0] = a.limb[0] + b.limb[0];  // one limb: no call for a machine add
-    else
-        mpn_add_n(r.limb, a.limb, b.limb, N);
+        return WideInt<1>{{a.limb[0] + b.limb[0]}};
+    else if constexpr (N == 2)
+        return wide::split(wide::joined(a) + wide::joined(b));
+    WideInt<N> r;
+    mpn_add_n(r.limb, a.limb, b.limb, N);
     return r;
 }
 
 template <int N>
 WideInt<N> sub(const WideInt<N>& a, const WideInt<N>& b)
 {
-    return add(a, negate(b));
+    if constexpr (N == 1)
+        return WideInt<1>{{a.limb[0] - b.limb[0]}};
+    else if constexpr (N == 2)
+        return wide::split(wide::joined(a) - wide::joined(b));
+    WideInt<N> r;
+    mpn_sub_n(r.limb, a.limb, b.limb, N);
+    return r;
 }
 
 // The exact sum in one limb more: the top limb is all ones exactly when the
@@ -79,7 +107,8 @@ WideInt<N + 1> addWiden(const WideInt<N>& a, const WideInt<N>& b)
     return r;
 }
 
-// The low K limbs of a × b: GMP's unsigned product of the limb strings,
+// The low K limbs of a × b: GMP's unsigned product of the limb strings
+// (operands of at most two limbs each multiply in machine integers),
 // corrected for the signs by subtracting each operand shifted past the
 // other when that other is negative. A full-width product is formed in the
 // result itself, a truncated one in a buffer of its own.
@@ -95,6 +124,22 @@ WideInt<K> mulTrunc(const WideInt<N>& a, const WideInt<M>& b)
         if constexpr (K == 2)
             r.limb[1] = mp_limb_t((unsigned __int128)(p) >> 64);
         return r;
+    } else if constexpr (N == 2 && M == 2) {
+        // Two limbs each: four machine products, then the sign corrections
+        // on the upper half, all modulo 2^256.
+        using U = unsigned __int128;
+        const U p00 = U(a.limb[0]) * b.limb[0], p01 = U(a.limb[0]) * b.limb[1];
+        const U p10 = U(a.limb[1]) * b.limb[0], p11 = U(a.limb[1]) * b.limb[1];
+        const U mid = (p00 >> 64) + mp_limb_t(p01) + mp_limb_t(p10);
+        U high = p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64);
+        if (isNegative(b))
+            high -= wide::joined(a);
+        if (isNegative(a))
+            high -= wide::joined(b);
+        const mp_limb_t limbs[4] = {mp_limb_t(p00), mp_limb_t(mid), mp_limb_t(high), mp_limb_t(high >> 64)};
+        for (int k = 0; k < K; ++k)
+            r.limb[k] = limbs[k];
+        return r;
     }
     mp_limb_t buffer[K == N + M ? 1 : N + M];
     mp_limb_t* product = K == N + M ? r.limb : buffer;
@@ -108,13 +153,22 @@ WideInt<K> mulTrunc(const WideInt<N>& a, const WideInt<M>& b)
         mpn_mul(product, a.limb, N, b.limb, M);
     else
         mpn_mul(product, b.limb, M, a.limb, N);
-    // A subtraction with multiplier 0 changes nothing, so it is skipped.
-    if (isNegative(b))
-        mpn_submul_1(product + M, a.limb, N, 1);
-    if (isNegative(a))
-        mpn_submul_1(product + N, b.limb, M, 1);
-    if constexpr (K != N + M)
-        mpn_copyi(r.limb, product, K);
+    // A subtraction with multiplier 0 changes nothing, so it is skipped;
+    // limbs at K and above are dropped, so they are not corrected.
+    if constexpr (M < K) {
+        constexpr int span = N < K - M ? N : K - M;
+        if (isNegative(b))
+            mpn_submul_1(product + M, a.limb, span, 1);
+    }
+    if constexpr (N < K) {
+        constexpr int span = M < K - N ? M : K - N;
+        if (isNegative(a))
+            mpn_submul_1(product + N, b.limb, span, 1);
+    }
+    if constexpr (K != N + M) {
+        for (int k = 0; k < K; ++k)  // a few limbs: no call
+            r.limb[k] = product[k];
+    }
     return r;
 }
 

@@ -198,6 +198,9 @@ void OrvoSendLocalSlices::run()
 {
     m_finished = false;
     m_cleaningUp = false;
+    // The handler outlives each send: mark the new run, so a Cancel of the
+    // last one does not hide this one.
+    m_progress->beginRun();
     const QFileInfo info(m_filePath);
     if (m_filePath.isEmpty() || !info.isFile()) {
         finish(1, m_msgFileMissing.arg(m_filePath));

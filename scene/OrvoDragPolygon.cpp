@@ -1,7 +1,7 @@
 #include "scene/OrvoDragPolygon.h"
 
 #include "scene/detail/OrvoAttributeScope.h"
-#include "scene/detail/OrvoGadgetLog.h"
+#include "scene/detail/OrvoSceneLog.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -17,7 +17,7 @@ void OrvoDragPolygon::clear()
 
 QImage OrvoDragPolygon::getMask() const
 {
-    qCDebug(kestovaSceneLog) << "ttttttttt" << m_mask.width() << m_mask.height();
+    qCDebug(lcScene) << "ttttttttt" << m_mask.width() << m_mask.height();
     return m_mask;
 }
 

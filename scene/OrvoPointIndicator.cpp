@@ -1,7 +1,7 @@
 #include "scene/OrvoPointIndicator.h"
 
 #include "scene/detail/OrvoAttributeScope.h"
-#include "scene/detail/OrvoGadgetLog.h"
+#include "scene/detail/OrvoSceneLog.h"
 
 #include <QFile>
 #include <QOpenGLContext>
@@ -50,22 +50,22 @@ QList<QVector3D> OrvoPointIndicator::loadMarkerMesh(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(kestovaSceneLog) << "open File is error!";
+        qCDebug(lcScene) << "open File is error!";
         return builtInShape();
     }
     char countBytes[4];
     if (!file.seek(kCountOffset) || file.read(countBytes, 4) != 4) {
-        qCDebug(kestovaSceneLog) << "ModelLoader: error reading binary header triangle count";
+        qCDebug(lcScene) << "ModelLoader: error reading binary header triangle count";
         return builtInShape();
     }
     const quint32 count = qFromLittleEndian<quint32>(countBytes);
-    qCDebug(kestovaSceneLog) << "ModelLoader: binary header triangle count: " << count;
+    qCDebug(lcScene) << "ModelLoader: binary header triangle count: " << count;
     // 64-bit: a huge count must not wrap round to a small size.
     if (file.size() < kRecordBytes * qint64(count) + kHeaderBytes) {
-        qCDebug(kestovaSceneLog) << "support attachment not legal!";
+        qCDebug(lcScene) << "support attachment not legal!";
         return builtInShape();
     }
-    qCDebug(kestovaSceneLog) << "support attachment file is legal!";
+    qCDebug(lcScene) << "support attachment file is legal!";
     const QByteArray records = file.read(kRecordBytes * qint64(count));
     if (records.size() != kRecordBytes * qint64(count))
         return builtInShape();

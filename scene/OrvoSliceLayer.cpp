@@ -3,7 +3,7 @@
 #include "scene/OrvoStateSet.h"
 #include "scene/Texture2D.h"
 #include "scene/detail/OrvoAttributeScope.h"
-#include "scene/detail/OrvoGadgetLog.h"
+#include "scene/detail/OrvoSceneLog.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -80,7 +80,7 @@ bool OrvoSliceLayer::rebuildBuffers()
         m_indexCount = int(m_indices->size());
     } else if (!m_badIndicesLogged) {
         // A layer whose triangles would read past its vertices draws nothing.
-        qCWarning(kestovaSceneLog) << "Slice layer: missing or out-of-range index list, layer not drawn";
+        qCWarning(lcScene) << "Slice layer: missing or out-of-range index list, layer not drawn";
         m_badIndicesLogged = true;
     }
     const QList<QVector2D>& coords = imageTexCoords();

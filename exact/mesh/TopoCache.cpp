@@ -13,27 +13,62 @@ namespace {
 
 constexpr std::uint32_t kDropped = std::numeric_limits<std::uint32_t>::max();
 
-// Triangles registered under one vertex pair while the cache is built.
-struct BuildEntry
+// A triangle side met while the cache is built: its vertex pair (lo < hi).
+struct SidePair
 {
-    std::uint32_t hi = 0;
-    ShortVector<TopoTri*, 2, pooltag::EdgeTriangles> tris;
+    std::uint32_t lo;
+    std::uint32_t hi;
+    TopoTri* tri;
 };
 
-using BuildList = ShortVector<BuildEntry, 8, pooltag::BuildTableEntries>;
+// Groups this small are matched by a scan; larger ones (fans around a vertex
+// of high valence) through a sort.
+constexpr std::size_t kScannedGroup = 32;
 
-void registerPair(std::vector<BuildList>& table, std::uint32_t lo, std::uint32_t hi, TopoTri* tri)
+// The sides of one low vertex, in triangle order, split into edges by high
+// vertex: each edge's triangles in triangle order, the edges in the order of
+// their first triangle. Calls makeEdge(hi, first, count) per edge, with the
+// edge's sides gathered at [first, first + count).
+template <class MakeEdge>
+void forEachEdgeOf(SidePair* group, std::size_t count, std::vector<SidePair>& scratch, MakeEdge makeEdge)
 {
-    BuildList& list = table[lo];
-    for (BuildEntry& entry : list) {
-        if (entry.hi == hi) {
-            entry.tris.push_back(tri);
-            return;
+    if (count <= kScannedGroup) {
+        // Gathers each edge's sides to the front of what is left.
+        for (std::size_t i = 0; i < count;) {
+            std::size_t end = i + 1;
+            for (std::size_t j = i + 1; j < count; ++j) {
+                if (group[j].hi == group[i].hi) {
+                    const SidePair moved = group[j];
+                    for (std::size_t k = j; k > end; --k)
+                        group[k] = group[k - 1];
+                    group[end++] = moved;
+                }
+            }
+            makeEdge(group[i].hi, group + i, end - i);
+            i = end;
         }
+        return;
     }
-    list.push_back(BuildEntry());
-    list.back().hi = hi;
-    list.back().tris.push_back(tri);
+    // By high vertex, keeping triangle order; then the edges by first triangle.
+    scratch.assign(group, group + count);
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t k = 0; k < count; ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t x, std::uint32_t y) { return scratch[x].hi < scratch[y].hi; });
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // (first side, start in order)
+    for (std::uint32_t k = 0; k < count; ++k)
+        if (k == 0 || scratch[order[k]].hi != scratch[order[k - 1]].hi)
+            runs.push_back({order[k], k});
+    std::sort(runs.begin(), runs.end());
+    std::size_t out = 0;
+    for (const auto& run : runs) {
+        const std::size_t first = out;
+        const std::uint32_t hi = scratch[order[run.second]].hi;
+        for (std::uint32_t k = run.second; k < count && scratch[order[k]].hi == hi; ++k)
+            group[out++] = scratch[order[k]];
+        makeEdge(hi, group + first, out - first);
+    }
 }
 
 // The corner of tri that is not an end of the edge.
@@ -64,37 +99,76 @@ void TopoCache::build()
         verts[i]->meshIndex = i;
     }
 
-    std::vector<BuildList> table(vertexCount);
-    for (std::uint32_t t = 0; t < m_mesh.triangleArray.size(); ++t) {
-        const ExactMesh::Tri& mt = m_mesh.triangleArray[t];
+    // Each triangle's sides (lo, hi) in triangle order, grouped by lo with a
+    // stable counting sort.
+    const std::size_t triangleCount = m_mesh.triangleArray.size();
+    std::vector<std::size_t> groupStart(std::size_t(vertexCount) + 1, 0);
+    for (const ExactMesh::Tri& mt : m_mesh.triangleArray) {
         EXACT_ENSURE(mt.a < vertexCount && mt.b < vertexCount && mt.c < vertexCount);
         EXACT_ENSURE(mt.a != mt.b && mt.b != mt.c && mt.a != mt.c);
-        TopoTri* tri = newTri();
-        tri->meshIndex = t;
-        const std::uint32_t corner[3] = {mt.a, mt.b, mt.c};
-        for (int k = 0; k < 3; ++k) {
-            tri->cornerVertices[k] = verts[corner[k]];
-            verts[corner[k]]->triangleList.push_back(tri);
+        const std::uint32_t low = std::min(mt.a, std::min(mt.b, mt.c));
+        const std::uint32_t mid = std::max(std::min(mt.a, mt.b), std::min(std::max(mt.a, mt.b), mt.c));
+        groupStart[low + 1] += 2;
+        groupStart[mid + 1] += 1;
+    }
+    for (std::uint32_t v = 0; v < vertexCount; ++v)
+        groupStart[v + 1] += groupStart[v];
+    std::vector<SidePair> sides(3 * triangleCount);
+    {
+        std::vector<std::size_t> fill(groupStart.begin(), groupStart.end() - 1);
+        const auto& mts = m_mesh.triangleArray;
+        // Vertex numbers of a shuffled mesh send every corner to a cold
+        // vertex and a cold side slot: their loads are started a few
+        // triangles ahead, in two steps, as the second depends on the first.
+        constexpr std::size_t kFar = 24, kNear = 8;
+        auto prefetchFar = [&](const ExactMesh::Tri& m) {
+            for (std::uint32_t v : {m.a, m.b, m.c}) {
+                __builtin_prefetch(verts[v]);
+                __builtin_prefetch(&fill[v]);
+            }
+        };
+        auto prefetchNear = [&](const ExactMesh::Tri& m) {
+            for (std::uint32_t v : {m.a, m.b, m.c}) {
+                const auto& list = verts[v]->triangleList;
+                __builtin_prefetch(list.data() + list.size(), 1);
+                __builtin_prefetch(&sides[fill[v]], 1);
+            }
+        };
+        for (std::size_t t = 0; t < triangleCount; ++t) {
+            if (t + kFar < triangleCount)
+                prefetchFar(mts[t + kFar]);
+            if (t + kNear < triangleCount)
+                prefetchNear(mts[t + kNear]);
+            const ExactMesh::Tri& mt = mts[t];
+            TopoTri* tri = newTri();
+            tri->meshIndex = std::uint32_t(t);
+            const std::uint32_t corner[3] = {mt.a, mt.b, mt.c};
+            for (int k = 0; k < 3; ++k) {
+                tri->cornerVertices[k] = verts[corner[k]];
+                verts[corner[k]]->triangleList.push_back(tri);
+            }
+            std::uint32_t s[3] = {mt.a, mt.b, mt.c};
+            std::sort(s, s + 3);
+            sides[fill[s[0]]++] = SidePair{s[0], s[1], tri};
+            sides[fill[s[0]]++] = SidePair{s[0], s[2], tri};
+            sides[fill[s[1]]++] = SidePair{s[1], s[2], tri};
         }
-        std::uint32_t s[3] = {mt.a, mt.b, mt.c};
-        std::sort(s, s + 3);
-        registerPair(table, s[0], s[1], tri);
-        registerPair(table, s[0], s[2], tri);
-        registerPair(table, s[1], s[2], tri);
     }
 
+    std::vector<SidePair> scratch;
     for (std::uint32_t lo = 0; lo < vertexCount; ++lo) {
-        for (BuildEntry& entry : table[lo]) {
-            TopoEdge* edge = newEdge();
-            edge->endVertices[0] = verts[lo];
-            edge->endVertices[1] = verts[entry.hi];
-            verts[lo]->edgeList.push_back(edge);
-            verts[entry.hi]->edgeList.push_back(edge);
-            for (TopoTri* tri : entry.tris) {
-                edge->triangleList.push_back(tri);
-                tri->sideEdges[oppositeCorner(tri, edge)] = edge;
-            }
-        }
+        forEachEdgeOf(sides.data() + groupStart[lo], groupStart[lo + 1] - groupStart[lo], scratch,
+                      [&](std::uint32_t hi, const SidePair* first, std::size_t count) {
+                          TopoEdge* edge = newEdge();
+                          edge->endVertices[0] = verts[lo];
+                          edge->endVertices[1] = verts[hi];
+                          verts[lo]->edgeList.push_back(edge);
+                          verts[hi]->edgeList.push_back(edge);
+                          for (std::size_t k = 0; k < count; ++k) {
+                              edge->triangleList.push_back(first[k].tri);
+                              first[k].tri->sideEdges[oppositeCorner(first[k].tri, edge)] = edge;
+                          }
+                      });
     }
 }
 

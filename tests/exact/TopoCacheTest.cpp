@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -87,6 +89,100 @@ TEST(TopoCache, PoolsVisitTheNewestElementFirst)
     EXPECT_EQ(*cache.verts().begin(), fresh);
     EXPECT_EQ(fresh->payload, nullptr);
     EXPECT_TRUE(fresh->triangleList.empty());
+}
+
+// The order the engine sees: edges made by low vertex, then by their first
+// triangle, each with its triangles in mesh order, and appended at both ends
+// in that order. Stated here with a map, pair by pair.
+struct EdgeOrder
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;  // oldest edge first
+    std::vector<std::vector<std::uint32_t>> triangles;
+    std::vector<std::vector<std::size_t>> atVertex;             // edge numbers per vertex
+};
+
+EdgeOrder expectedOrder(const ExactMesh& mesh)
+{
+    std::map<std::uint32_t, std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>> byLow;
+    for (std::uint32_t t = 0; t < mesh.triangleArray.size(); ++t) {
+        const auto& mt = mesh.triangleArray[t];
+        std::uint32_t c[3] = {mt.a, mt.b, mt.c};
+        std::sort(c, c + 3);
+        for (const auto& [lo, hi] : {std::pair{c[0], c[1]}, std::pair{c[0], c[2]}, std::pair{c[1], c[2]}}) {
+            auto& list = byLow[lo];
+            auto it = std::find_if(list.begin(), list.end(), [hi = hi](const auto& e) { return e.first == hi; });
+            if (it == list.end())
+                list.push_back({hi, {t}});
+            else
+                it->second.push_back(t);
+        }
+    }
+    EdgeOrder order;
+    order.atVertex.resize(mesh.vertexArray.size());
+    for (const auto& [lo, list] : byLow)
+        for (const auto& [hi, tris] : list) {
+            order.atVertex[lo].push_back(order.ends.size());
+            order.atVertex[hi].push_back(order.ends.size());
+            order.ends.push_back({lo, hi});
+            order.triangles.push_back(tris);
+        }
+    return order;
+}
+
+EdgeOrder builtOrder(TopoCache& cache, std::size_t vertexCount)
+{
+    std::vector<TopoEdge*> edges;
+    for (TopoEdge* e : cache.edges())
+        edges.insert(edges.begin(), e);
+    std::map<const TopoEdge*, std::size_t> number;
+    EdgeOrder order;
+    for (TopoEdge* e : edges) {
+        number[e] = order.ends.size();
+        order.ends.push_back({e->endVertices[0]->meshIndex, e->endVertices[1]->meshIndex});
+        std::vector<std::uint32_t> tris;
+        for (const TopoTri* t : e->triangleList)
+            tris.push_back(t->meshIndex);
+        order.triangles.push_back(tris);
+    }
+    order.atVertex.resize(vertexCount);
+    for (TopoVert* v : cache.verts())
+        for (const TopoEdge* e : v->edgeList)
+            order.atVertex[v->meshIndex].push_back(number.at(e));
+    return order;
+}
+
+TEST(TopoCache, EdgesComeByLowVertexThenFirstTriangle)
+{
+    std::mt19937_64 rng(9);
+    struct Case {
+        const char* name;
+        ExactMesh mesh;
+    };
+    // A hub with more sides than a scan handles, its fan shuffled, one spoke
+    // shared by a third triangle.
+    std::vector<std::uint32_t> fan;
+    for (std::uint32_t k = 1; k <= 40; ++k)
+        fan.insert(fan.end(), {0, k, k % 40 + 1});
+    fan.insert(fan.end(), {41, 3, 0});
+    std::vector<std::uint32_t> order(41);
+    for (std::uint32_t t = 0; t < 41; ++t)
+        order[t] = t;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<std::uint32_t> shuffledFan;
+    for (std::uint32_t t : order)
+        shuffledFan.insert(shuffledFan.end(), fan.begin() + 3 * t, fan.begin() + 3 * t + 3);
+    const Case cases[] = {{"shuffled torus", shuffledTorus(12, 7, rng)},
+                          {"shuffled fan with a shared spoke", makeMesh(42, shuffledFan)},
+                          {"fan as made", makeMesh(42, fan)}};
+    for (const Case& c : cases) {
+        ExactMesh mesh = c.mesh;
+        TopoCache cache(mesh);
+        const EdgeOrder expected = expectedOrder(mesh);
+        const EdgeOrder built = builtOrder(cache, mesh.vertexArray.size());
+        EXPECT_EQ(built.ends, expected.ends) << c.name;
+        EXPECT_EQ(built.triangles, expected.triangles) << c.name;
+        EXPECT_EQ(built.atVertex, expected.atVertex) << c.name;
+    }
 }
 
 TEST(TopoCache, TrianglesOnOneVertexPairShareOneEdge)

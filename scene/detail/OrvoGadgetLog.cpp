@@ -1,3 +1,0 @@
-#include "scene/detail/OrvoGadgetLog.h"
-
-Q_LOGGING_CATEGORY(kestovaSceneLog, "kestova.scene", QtInfoMsg)
