@@ -26,9 +26,9 @@ void OrvoImageSave::startGenImages(int first, int last)
                 lastReported = f;
             }
         }
-        if (m_cancel.load(std::memory_order_relaxed))
+        if (m_cancel->load(std::memory_order_relaxed))
             return;
-        if (!m_rasterizer.rasterize(m_layers[layer], pixels, &m_cancel))
+        if (!m_rasterizer.rasterize(m_layers[layer], pixels, m_cancel.get()))
             return;
         QByteArray png = OrvoPngEncoder::encodeGray8(pixels, m_rasterizer.imageWidth(), m_rasterizer.imageHeight());
         if (png.isEmpty()) {
