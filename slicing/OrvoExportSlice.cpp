@@ -130,6 +130,7 @@ void OrvoExportSlice::startImageWorkers()
         auto* worker = new OrvoImageSave(m_info.layers, rasterizer, &m_store);
         worker->setProgressRole(i == ThreadCount - 1);
         worker->setCancelFlag(m_cancel);
+        worker->setSpoolPath(m_workDir + QStringLiteral("/layers%1.spool").arg(i));
         worker->moveToThread(&thread);
         connect(worker, &OrvoImageSave::startgen, worker, &OrvoImageSave::startGenImages, Qt::QueuedConnection);
         connect(

@@ -26,7 +26,10 @@ public:
     void cancel() { m_cancel->store(true, std::memory_order_relaxed); }
     // Shares the flag with the owner, who may set it after the worker is gone.
     void setCancelFlag(std::shared_ptr<std::atomic<bool>> flag) { m_cancel = std::move(flag); }
-    // False after an encoder failure.
+    // Appends the encoded layers to this file (the store keeps where each
+    // lies) instead of holding them in memory.
+    void setSpoolPath(const QString& path) { m_spoolPath = path; }
+    // False after an encoder or spool failure.
     bool succeeded() const { return m_ok.load(std::memory_order_relaxed); }
 
 public Q_SLOTS:
@@ -44,6 +47,7 @@ private:
     QList<LayerContours> m_layers;
     OrvoLayerRasterizer m_rasterizer;
     OrvoLayerImageStore* m_store;
+    QString m_spoolPath;
     bool m_reports = false;
     std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool> m_ok{true};
