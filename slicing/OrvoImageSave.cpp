@@ -20,7 +20,11 @@ void OrvoImageSave::startGenImages(int first, int last)
     first = qMax(first, 0);
     last = qMin(last, int(m_layers.size()));
     float lastReported = 0.0f;
-    std::vector<std::uint8_t> pixels;
+    OrvoLayerRaster raster;
+    // Runs are the smallest and fastest for black-and-white layers; grey
+    // edges compress better with zlib's default search.
+    OrvoPngEncoder encoder(m_rasterizer.isBinary() ? OrvoPngEncoder::Strategy::Runs
+                                                   : OrvoPngEncoder::Strategy::Default);
     std::optional<OrvoLayerSpool> spool;
     if (!m_spoolPath.isEmpty())
         spool.emplace(m_spoolPath);
@@ -34,9 +38,9 @@ void OrvoImageSave::startGenImages(int first, int last)
         }
         if (m_cancel->load(std::memory_order_relaxed))
             return;
-        if (!m_rasterizer.rasterize(m_layers[layer], pixels, m_cancel.get()))
+        if (!m_rasterizer.rasterizeBox(m_layers[layer], raster, m_cancel.get()))
             return;
-        QByteArray png = OrvoPngEncoder::encodeGray8(pixels, m_rasterizer.imageWidth(), m_rasterizer.imageHeight());
+        QByteArray png = encoder.encode(raster);
         if (png.isEmpty()) {
             m_ok.store(false, std::memory_order_relaxed);
             break;

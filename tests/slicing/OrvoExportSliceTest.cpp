@@ -3,8 +3,9 @@
 #include "core/OrvoAppFolders.h"
 #include "core/OrvoMessageBox.h"
 #include "slicing/OrvoLayerRasterizer.h"
-#include "slicing/OrvoPngEncoder.h"
 #include "slicing/OrvoSliceScrambler.h"
+
+#include "SlicingPngHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,12 +142,18 @@ protected:
         return ok.count() == 1 && failed.isEmpty() && ok.first().first().toString() == path;
     }
 
-    QByteArray expectedLayer(const LayerContours& layer) const
+    static std::vector<std::uint8_t> expectedLayer(const LayerContours& layer)
     {
         std::vector<std::uint8_t> pixels;
-        const OrvoLayerRasterizer rasterizer(smallPrinter(), smallProfile());
-        EXPECT_TRUE(rasterizer.rasterize(layer, pixels));
-        return OrvoPngEncoder::encodeGray8(pixels, rasterizer.imageWidth(), rasterizer.imageHeight());
+        EXPECT_TRUE(OrvoLayerRasterizer(smallPrinter(), smallProfile()).rasterize(layer, pixels));
+        return pixels;
+    }
+
+    static std::vector<std::uint8_t> decoded(const QByteArray& png)
+    {
+        int w = 0;
+        int h = 0;
+        return decodeWithLibpng(png, w, h);
     }
 
     QTemporaryDir dir;
@@ -192,7 +199,7 @@ TEST_F(ExportSliceTest, EveryLayerIsWrittenOnceInOrderWhateverTheWorkerCount)
         EXPECT_FALSE(QImage::fromData(records[0].png, "PNG").isNull());
         for (int k = 1; k <= n; ++k) {
             EXPECT_EQ(records[k].id, quint32(k) << 8);
-            EXPECT_EQ(records[k].png, expectedLayer(info.layers[k - 1])) << "layer " << k << " of " << n;
+            EXPECT_TRUE(decoded(records[k].png) == expectedLayer(info.layers[k - 1])) << "layer " << k << " of " << n;
         }
 
         ASSERT_GE(progress.size(), 4u);

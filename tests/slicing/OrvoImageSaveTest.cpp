@@ -2,6 +2,8 @@
 #include "core/OrvoLayerImageStore.h"
 #include "slicing/OrvoPngEncoder.h"
 
+#include "SlicingPngHelpers.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -71,7 +73,9 @@ TEST(OrvoImageSave, LayersAreTheSameBytesForAnyNumberOfWorkers)
         EXPECT_EQ(one[i].png, three[i].png) << i;
         std::vector<std::uint8_t> pixels;
         ASSERT_TRUE(rasterizer.rasterize(layers[i], pixels));
-        EXPECT_EQ(one[i].png, OrvoPngEncoder::encodeGray8(pixels, 200, 120)) << i;
+        int w = 0;
+        int h = 0;
+        EXPECT_TRUE(decodeWithSpng(one[i].png, w, h) == pixels) << i;
     }
 }
 
