@@ -18,6 +18,18 @@ OrvoExportSlice::OrvoExportSlice(QObject* parent)
     : QObject(parent), m_cancel(std::make_shared<std::atomic<bool>>(false))
 {
     retranslateText();
+    setRasterThreadCount(ThreadCount);
+}
+
+void OrvoExportSlice::setRasterThreadCount(int threads)
+{
+    if (m_running)
+        return;
+    stopThreads();
+    m_threads.resize(std::size_t(qMax(threads, 1)));
+    for (auto& thread : m_threads)
+        if (!thread)
+            thread = std::make_unique<QThread>();
 }
 
 OrvoExportSlice::~OrvoExportSlice()
@@ -32,16 +44,17 @@ void OrvoExportSlice::retranslateText()
     m_title = tr("Saving slice");
 }
 
-QList<QPair<int, int>> OrvoExportSlice::layerRanges(int layers)
+QList<QPair<int, int>> OrvoExportSlice::layerRanges(int layers, int threads)
 {
     const int n = qMax(layers, 0);
-    if (n <= 10)
+    const int t = qMax(threads, 1);
+    if (n <= 10 || t == 1)
         return {{0, n}};
-    const double s = n / 5.0 + 0.5;
+    const double s = n / double(t) + 0.5;
     QList<QPair<int, int>> ranges;
-    for (int i = 0; i < ThreadCount - 1; ++i)
-        ranges.append({int(i * s), int((i + 1) * s)});
-    ranges.append({int((ThreadCount - 1) * s), n});
+    for (int i = 0; i < t - 1; ++i)
+        ranges.append({qMin(int(i * s), n), qMin(int((i + 1) * s), n)});
+    ranges.append({qMin(int((t - 1) * s), n), n});
     return ranges;
 }
 
@@ -119,16 +132,16 @@ void OrvoExportSlice::takePreview()
 
 void OrvoExportSlice::startImageWorkers()
 {
-    const QList<QPair<int, int>> ranges = layerRanges(int(m_info.layers.size()));
+    const QList<QPair<int, int>> ranges = layerRanges(int(m_info.layers.size()), rasterThreadCount());
     m_workerCount = int(ranges.size());
     OrvoLayerRasterizer rasterizer(m_printer, m_profile);
     if (m_transform)
         rasterizer.setTransform(*m_transform);
     const quint64 id = m_exportId;
     for (int i = 0; i < m_workerCount; ++i) {
-        QThread& thread = m_threads[std::size_t(i)];
+        QThread& thread = *m_threads[std::size_t(i)];
         auto* worker = new OrvoImageSave(m_info.layers, rasterizer, &m_store);
-        worker->setProgressRole(i == ThreadCount - 1);
+        worker->setProgressRole(i == rasterThreadCount() - 1);
         worker->setCancelFlag(m_cancel);
         worker->setSpoolPath(m_workDir + QStringLiteral("/layers%1.spool").arg(i));
         worker->moveToThread(&thread);
@@ -228,12 +241,12 @@ void OrvoExportSlice::report(float value)
 
 void OrvoExportSlice::stopThreads()
 {
-    for (QThread& thread : m_threads) {
-        if (!thread.isRunning())
+    for (auto& thread : m_threads) {
+        if (!thread->isRunning())
             continue;
-        thread.requestInterruption();
-        thread.quit();
-        thread.wait();
+        thread->requestInterruption();
+        thread->quit();
+        thread->wait();
     }
 }
 

@@ -13,7 +13,7 @@
 #include <QTransform>
 #include <QVector>
 
-#include <array>
+#include <vector>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -50,8 +50,12 @@ public:
     void cancelExport();
     bool isExporting() const { return m_running; }
 
-    // (first, last) per worker: one worker for up to 10 layers, else five.
-    static QList<QPair<int, int>> layerRanges(int layers);
+    // Raster threads of the next exports (five unless set; at least one).
+    void setRasterThreadCount(int threads);
+    int rasterThreadCount() const { return int(m_threads.size()); }
+
+    // (first, last) per worker: one worker for up to 10 layers, else one per thread.
+    static QList<QPair<int, int>> layerRanges(int layers, int threads = ThreadCount);
 
     // Called with every progress value the export reports (any thread).
     using ProgressObserver = std::function<void(float)>;
@@ -92,7 +96,7 @@ private:
     ProgressObserver m_observer;
 
     std::unique_ptr<OrvoDefaltProgressHandler> m_handler;
-    std::array<QThread, ThreadCount> m_threads;
+    std::vector<std::unique_ptr<QThread>> m_threads;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     OrvoLayerImageStore m_store;
     quint64 m_exportId = 0;

@@ -170,24 +170,31 @@ TEST(OrvoExportSliceRanges, SplitLayersOverOneOrFiveWorkers)
     const struct
     {
         int layers;
+        int threads;
         Ranges ranges;
     } cases[] = {
-        {0, {{0, 0}}},
-        {10, {{0, 10}}},
-        {11, {{0, 2}, {2, 5}, {5, 8}, {8, 10}, {10, 11}}},
-        {100, {{0, 20}, {20, 41}, {41, 61}, {61, 82}, {82, 100}}},
-        {961, {{0, 192}, {192, 385}, {385, 578}, {578, 770}, {770, 961}}},
+        {0, 5, {{0, 0}}},
+        {10, 5, {{0, 10}}},
+        {11, 5, {{0, 2}, {2, 5}, {5, 8}, {8, 10}, {10, 11}}},
+        {100, 5, {{0, 20}, {20, 41}, {41, 61}, {61, 82}, {82, 100}}},
+        {961, 5, {{0, 192}, {192, 385}, {385, 578}, {578, 770}, {770, 961}}},
+        {961, 8, {{0, 120}, {120, 241}, {241, 361}, {361, 482}, {482, 603}, {603, 723}, {723, 844}, {844, 961}}},
+        {11, 8, {{0, 1}, {1, 3}, {3, 5}, {5, 7}, {7, 9}, {9, 11}, {11, 11}, {11, 11}}},  // rounding runs out
+        {50, 1, {{0, 50}}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(OrvoExportSlice::layerRanges(c.layers), c.ranges) << c.layers;
+        EXPECT_EQ(OrvoExportSlice::layerRanges(c.layers, c.threads), c.ranges) << c.layers << " on " << c.threads;
 }
 
 TEST_F(ExportSliceTest, EveryLayerIsWrittenOnceInOrderWhateverTheWorkerCount)
 {
     connectPreview();
     QSignalSpy compressed(&exporter, &OrvoExportSlice::compressFinished);
-    // One worker, five workers, and the empty job, one after the other on the same threads.
-    for (int n : {10, 23, 0}) {
+    // One worker, five workers, and the empty job, one after the other on the
+    // same threads; then eight threads.
+    for (int n : {10, 23, 0, 31}) {
+        if (n == 31)
+            exporter.setRasterThreadCount(8);
         const QString path = dir.filePath(QStringLiteral("job%1.oslr").arg(n));
         const SliceInfo info = squares(n);
         ASSERT_TRUE(exportTo(path, info)) << n;
@@ -209,7 +216,7 @@ TEST_F(ExportSliceTest, EveryLayerIsWrittenOnceInOrderWhateverTheWorkerCount)
             EXPECT_TRUE(v >= 0.01f && v <= 1.0f) << v;
         EXPECT_TRUE(workFolders().isEmpty()) << workFolders().join(' ').toStdString();
     }
-    ASSERT_EQ(previewPaths.size(), 3);
+    ASSERT_EQ(previewPaths.size(), 4);
     EXPECT_TRUE(previewPaths[0].endsWith(QStringLiteral("/preview.png")));
     EXPECT_TRUE(previewPaths[0].startsWith(getDir(QStringLiteral("CREATE_DIR")) + QStringLiteral("/tmp")));
 }
