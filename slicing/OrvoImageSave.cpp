@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <optional>
+#include <utility>
 
 OrvoImageSave::OrvoImageSave(QList<LayerContours> layers, const OrvoLayerRasterizer& rasterizer,
                              OrvoLayerImageStore* store, QObject* parent)
@@ -38,7 +39,7 @@ void OrvoImageSave::startGenImages(int first, int last)
         }
         if (m_cancel->load(std::memory_order_relaxed))
             return;
-        if (!m_rasterizer.rasterizeBox(m_layers[layer], raster, m_cancel.get()))
+        if (!m_rasterizer.rasterizeBox(std::as_const(m_layers)[layer], raster, m_cancel.get()))
             return;
         QByteArray png = encoder.encode(raster);
         if (png.isEmpty()) {
