@@ -6,7 +6,11 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
+
+#include <vector>
 
 namespace {
 
@@ -146,6 +150,31 @@ QString OrvoParseOcode::readRecords(QIODevice& file, quint32 records)
     if (qint64(records) * RecordHeadBytes > bytesLeft(file))
         return QStringLiteral("5001");
     const float scale = previewScale(m_job.layers);
+    const QString type = m_printer.type;
+    // Records are read in order; their images are decoded a batch at a time
+    // on the pool, so only one batch of PNG bytes is held.
+    struct Pending
+    {
+        qsizetype index;
+        QByteArray png;
+        QImage preview;
+    };
+    std::vector<Pending> batch;
+    const std::size_t batchSize = std::size_t(qMax(1, QThread::idealThreadCount()) * 2);
+    auto decodeBatch = [&] {
+        QtConcurrent::blockingMap(batch, [&](Pending& p) {
+            const QImage image = QImage::fromData(p.png, "PNG");
+            if (image.isNull())
+                return;
+            const int w = qMax(1, int(float(image.width()) * scale));
+            const int h = qMax(1, int(float(image.height()) * scale));
+            p.preview = mirrorPreview(image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation), type);
+        });
+        for (Pending& p : batch)
+            m_previews[p.index] = std::move(p.preview);
+        batch.clear();
+        throwIfCancelled();
+    };
     float lastFraction = 0.03f;
     for (quint32 i = 0; i < records; ++i) {
         throwIfCancelled();
@@ -171,16 +200,12 @@ QString OrvoParseOcode::readRecords(QIODevice& file, quint32 records)
         if (layer < 1 || (id >> 24) != 0)
             continue;
         m_offsets.insert(layer, offset);
-        const QImage image = QImage::fromData(png, "PNG");
-        if (image.isNull()) {
-            m_previews.append(QImage());
-            continue;
-        }
-        const int w = qMax(1, int(float(image.width()) * scale));
-        const int h = qMax(1, int(float(image.height()) * scale));
-        m_previews.append(
-            mirrorPreview(image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation), m_printer.type));
+        m_previews.append(QImage());  // a PNG that does not decode stays a null preview
+        batch.push_back({m_previews.size() - 1, png, QImage()});
+        if (batch.size() >= batchSize)
+            decodeBatch();
     }
+    decodeBatch();
     return {};
 }
 

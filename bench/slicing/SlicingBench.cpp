@@ -14,6 +14,7 @@
 #include "scene/OrvoGroup.h"
 #include "slicing/OrvoCollectSliceInfoVisitor.h"
 #include "slicing/OrvoExportSlice.h"
+#include "slicing/OrvoParseOcode.h"
 #include "slicing/OrvoLayerCutter.h"
 #include "slicing/OrvoLayerFilter.h"
 #include "slicing/OrvoLayerRasterizer.h"
@@ -149,6 +150,7 @@ const char* nameOf(int which)
 }
 
 std::map<int, double> referenceSeconds;
+std::map<int, double> exportSeconds;
 
 double seconds(std::chrono::steady_clock::time_point from)
 {
@@ -481,6 +483,7 @@ void BM_WholePath(benchmark::State& state)
     state.counters["cpu_s"] = cpu;  // every thread of the process
     state.counters["sections_s"] = sections;
     state.counters["written_s"] = writtenAt;
+    exportSeconds[which] = wall - slice;
     state.counters["layers"] = layers;
     state.counters["file_MiB"] = mib(double(QFileInfo(path).size()));
     state.counters["peak_MiB"] = peakMemoryMiB();
@@ -490,6 +493,37 @@ void BM_WholePath(benchmark::State& state)
 }
 BENCHMARK(BM_WholePath)->Args({0, 5})->Args({1, 5})->Args({0, 8})->Args({1, 8})->Args({1, 1})->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// Opening the file BM_WholePath wrote (run it first in the same process):
+// header, sections and every layer decoded into its preview.
+void BM_ReadSliceFile(benchmark::State& state)
+{
+    const int which = int(state.range(0));
+    const QString path = QDir(outputDir()).filePath(QStringLiteral("%1.oslr").arg(QLatin1String(nameOf(which))));
+    if (!QFile::exists(path)) {
+        state.SkipWithError("run BM_WholePath first");
+        return;
+    }
+    double read = 0.0;
+    bool ok = false;
+    int previews = 0;
+    for (auto _ : state) {
+        OrvoParseOcode reader;
+        QObject::connect(&reader, &OrvoParseOcode::taskFinished, [&] { ok = true; });
+        const auto start = std::chrono::steady_clock::now();
+        reader.executeParse(path);
+        read = seconds(start);
+        previews = int(reader.previews().size());
+    }
+    if (!ok)
+        state.SkipWithError("the file did not read");
+    state.counters["read_s"] = read;
+    state.counters["previews"] = previews;
+    if (exportSeconds.count(which))
+        state.counters["read_to_export"] = read / exportSeconds[which];
+    state.SetLabel(nameOf(which));
+}
+BENCHMARK(BM_ReadSliceFile)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Where the whole path's work goes, each phase on one thread over every
 // layer: contours, filter, raster (box), encode, write.

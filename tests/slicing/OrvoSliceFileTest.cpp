@@ -360,6 +360,68 @@ TEST_F(SliceFileTest, SpooledRecordsAreStreamedAndAMissingSpoolKeepsTheOldFile)
     EXPECT_EQ(makeWriter().writeFile(path(), store), OrvoSliceFileWriter::Result::RecordFailed);
 }
 
+// More layers than one decoding batch: previews keep the order of the layers.
+TEST_F(SliceFileTest, PreviewsDecodedTogetherStayInLayerOrder)
+{
+    OrvoLayerImageStore store;
+    const int layers = 90;
+    for (int i = 1; i <= layers; ++i)
+        store.addPngImage(QString::number(i), layerImage(100, 4, i));
+    store.add({QStringLiteral("50"), QByteArray("not a png")});  // a second record for layer 50
+    ASSERT_EQ(makeWriter().writeFile(path(), store), OrvoSliceFileWriter::Result::Ok);
+    OrvoParseOcode reader;
+    const ParseResult r = parseFile(reader, path());
+    ASSERT_EQ(r.finished, path()) << r.failed.toStdString();
+    ASSERT_EQ(reader.previews().size(), layers + 1);
+    int nulls = 0;
+    int previousWhite = -1;
+    for (const QImage& preview : reader.previews()) {
+        if (preview.isNull()) {
+            ++nulls;
+            continue;
+        }
+        // Mirrored left to right for "TOLK": white columns sit on the right.
+        const QImage g = preview.convertToFormat(QImage::Format_Grayscale8);
+        int white = 0;
+        for (int x = 0; x < g.width(); ++x)
+            white += g.constScanLine(0)[x] > 127;
+        EXPECT_GE(white, previousWhite);
+        if (white > 0) {
+            EXPECT_GT(g.constScanLine(0)[g.width() - 1], 127);
+        }
+        previousWhite = white;
+    }
+    EXPECT_EQ(nulls, 1);
+    EXPECT_EQ(previousWhite, 27);  // the last layer's 90 columns at a scale of 0.3
+}
+
+TEST(OrvoParseOcode, AFileThatCannotBeWrittenIsRead)
+{
+    const QString path = QStringLiteral(":/slicing/readonly.oslr");
+    QFile probe(path);
+    ASSERT_FALSE(probe.open(QIODevice::ReadWrite));  // what "rb+" would have asked for
+    OrvoParseOcode reader;
+    const ParseResult r = parseFile(reader, path);
+    ASSERT_EQ(r.finished, path) << r.failed.toStdString();
+    EXPECT_EQ(reader.recordedPrinterType(), QStringLiteral("TOLK S"));
+    ASSERT_EQ(reader.printer().profiles.size(), 1);
+    EXPECT_EQ(reader.printer().profiles.first().name, QStringLiteral("Résine 樹脂"));
+    EXPECT_EQ(reader.printer().profiles.first().currency, QStringLiteral("€"));
+    EXPECT_EQ(reader.layerOffsets().keys(), (QList<int>{1, 2, 3}));
+    ASSERT_EQ(reader.previews().size(), 3);
+    // Layer squares grow by 1 mm (10 px) per layer, so each preview is brighter.
+    auto white = [](const QImage& image) {
+        const QImage g = image.convertToFormat(QImage::Format_Grayscale8);
+        int n = 0;
+        for (int y = 0; y < g.height(); ++y)
+            for (int x = 0; x < g.width(); ++x)
+                n += g.constScanLine(y)[x] > 127;
+        return n;
+    };
+    EXPECT_LT(white(reader.previews()[0]), white(reader.previews()[1]));
+    EXPECT_LT(white(reader.previews()[1]), white(reader.previews()[2]));
+}
+
 TEST(OrvoParseOcode, PreviewsMirrorAsTheExportDid)
 {
     QImage image(2, 2, QImage::Format_Grayscale8);
