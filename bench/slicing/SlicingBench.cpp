@@ -525,6 +525,30 @@ void BM_ReadSliceFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadSliceFile)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
+// How long cancelExport blocks, cancelled range(0) ms into rasterising the
+// bunny-size shape's layers on five threads (the goal: under one layer).
+void BM_ExportCancelLatency(benchmark::State& state)
+{
+    SliceInfo info;
+    info.layers = cutOnce(bunnySized()).layers;
+    info.layerCount = int(info.layers.size());
+    OrvoExportSlice exporter;
+    exporter.setPrinter(screenPrinter());
+    exporter.setProfile(exportProfile());
+    exporter.setSliceInfo(info);
+    const QString path = QDir(outputDir()).filePath(QStringLiteral("cancelled.oslr"));
+    double worstMs = 0.0;
+    for (auto _ : state) {
+        exporter.startExport(path);
+        QThread::msleep(unsigned(state.range(0)));
+        const auto start = std::chrono::steady_clock::now();
+        exporter.cancelExport();
+        worstMs = std::max(worstMs, seconds(start) * 1e3);
+    }
+    state.counters["worst_cancel_ms"] = worstMs;
+}
+BENCHMARK(BM_ExportCancelLatency)->Arg(50)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Where the whole path's work goes, each phase on one thread over every
 // layer: contours, filter, raster (box), encode, write.
 void BM_WholePathPhases(benchmark::State& state)
