@@ -505,19 +505,23 @@ void BM_ReadSliceFile(benchmark::State& state)
         return;
     }
     double read = 0.0;
+    double cpu = 0.0;
     bool ok = false;
     int previews = 0;
     for (auto _ : state) {
         OrvoParseOcode reader;
         QObject::connect(&reader, &OrvoParseOcode::taskFinished, [&] { ok = true; });
+        const double cpuStart = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         reader.executeParse(path);
         read = seconds(start);
+        cpu = processCpuSeconds() - cpuStart;
         previews = int(reader.previews().size());
     }
     if (!ok)
         state.SkipWithError("the file did not read");
     state.counters["read_s"] = read;
+    state.counters["cpu_s"] = cpu;  // the pool's decoding threads included
     state.counters["previews"] = previews;
     if (exportSeconds.count(which))
         state.counters["read_to_export"] = read / exportSeconds[which];

@@ -368,11 +368,14 @@ TEST_F(SliceFileTest, PreviewsDecodedTogetherStayInLayerOrder)
     for (int i = 1; i <= layers; ++i)
         store.addPngImage(QString::number(i), layerImage(100, 4, i));
     store.add({QStringLiteral("50"), QByteArray("not a png")});  // a second record for layer 50
+    QImage colour(100, 4, QImage::Format_RGB32);  // not grey: read the general way
+    colour.fill(Qt::white);
+    store.addPngImage(QStringLiteral("91"), colour);
     ASSERT_EQ(makeWriter().writeFile(path(), store), OrvoSliceFileWriter::Result::Ok);
     OrvoParseOcode reader;
     const ParseResult r = parseFile(reader, path());
     ASSERT_EQ(r.finished, path()) << r.failed.toStdString();
-    ASSERT_EQ(reader.previews().size(), layers + 1);
+    ASSERT_EQ(reader.previews().size(), layers + 2);
     int nulls = 0;
     int previousWhite = -1;
     for (const QImage& preview : reader.previews()) {
@@ -392,7 +395,7 @@ TEST_F(SliceFileTest, PreviewsDecodedTogetherStayInLayerOrder)
         previousWhite = white;
     }
     EXPECT_EQ(nulls, 1);
-    EXPECT_EQ(previousWhite, 27);  // the last layer's 90 columns at a scale of 0.3
+    EXPECT_EQ(previousWhite, 30);  // the white colour layer, 100 columns at a scale of 0.3
 }
 
 TEST(OrvoParseOcode, AFileThatCannotBeWrittenIsRead)
