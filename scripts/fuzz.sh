@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the importer fuzz targets with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs each from the seed corpus in fuzz/corpus
-# for FUZZ_SECONDS (60) seconds.  New inputs go to a scratch folder; the corpus
+# Builds the importer fuzz targets and the slice-file reader's with clang
+# (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) and runs each
+# from its seed corpus (fuzz/corpus, or the reader's test fixtures) for
+# FUZZ_SECONDS (60) seconds.  New inputs go to a scratch folder; the corpus
 # in the tree stays as the fixture library writes it, which is checked first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +14,7 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTOVA_BUILD_FUZZ=ON -DKESTOVA_BUILD_TESTS=OFF -DKESTOVA_BUILD_BENCH=OFF
-targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf)
+targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf fuzz_executeParse)
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" fuzz_write_seeds
 
 scratch=$(mktemp -d)
@@ -27,6 +28,14 @@ fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Seeds of each target: the fixture library's corpus, or slice files our
+# export wrote for the reader's tests.
+seeds_of() {
+  case "$1" in
+    executeParse) echo "$root/tests/data/slicing" ;;
+    *) echo "$root/fuzz/corpus/$1" ;;
+  esac
+}
 for target in "${targets[@]}"; do
   format=${target#fuzz_}
   mkdir -p "$scratch/$format"
@@ -34,7 +43,7 @@ for target in "${targets[@]}"; do
   log="$scratch/$format.log"
   mkdir -p "$build/artifacts"
   if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
-         -print_final_stats=1 -artifact_prefix="$build/artifacts/$format-" "$scratch/$format" "$root/fuzz/corpus/$format" >"$log" 2>&1; then
+         -print_final_stats=1 -artifact_prefix="$build/artifacts/$format-" "$scratch/$format" "$(seeds_of "$format")" >"$log" 2>&1; then
     tail -n 60 "$log" >&2
     echo "fuzz.sh: $target found a fault; the input is in $build/artifacts" >&2
     exit 1

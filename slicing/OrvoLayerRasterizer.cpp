@@ -70,15 +70,12 @@ std::array<std::uint8_t, 256> OrvoLayerRasterizer::coverageTable(int antiAliasin
     return table;
 }
 
-bool OrvoLayerRasterizer::rasterize(const LayerContours& layer, std::vector<std::uint8_t>& pixels,
-                                    const std::atomic<bool>* cancel) const
+bool OrvoLayerRasterizer::buildOutline(const LayerContours& layer, Outline& outline,
+                                       const std::atomic<bool>* cancel) const
 {
-    pixels.assign(std::size_t(m_width) * std::size_t(m_height), 0);
-    if (m_width <= 0 || m_height <= 0)
-        return true;
-    agg::rasterizer_scanline_aa<> ras;
-    ras.filling_rule(agg::fill_non_zero);
-    ras.gamma(TableGamma{&m_table});
+    outline.points.clear();
+    outline.starts.clear();
+    bool any = false;
     for (const QPolygonF& polygon : layer) {
         bool first = true;
         for (const QPointF& point : polygon) {
@@ -89,16 +86,44 @@ bool OrvoLayerRasterizer::rasterize(const LayerContours& layer, std::vector<std:
             if (!std::isfinite(x) || !std::isfinite(y))
                 continue;
             if (first)
-                ras.move_to_d(x, y);
-            else
-                ras.line_to_d(x, y);
+                outline.starts.push_back(outline.points.size());
+            outline.points.emplace_back(x, y);
             first = false;
+            if (!any) {
+                outline.minX = outline.maxX = x;
+                outline.minY = outline.maxY = y;
+                any = true;
+            }
+            outline.minX = std::min(outline.minX, x);
+            outline.maxX = std::max(outline.maxX, x);
+            outline.minY = std::min(outline.minY, y);
+            outline.maxY = std::max(outline.maxY, y);
         }
         if (cancel && cancel->load(std::memory_order_relaxed))
             return false;
     }
+    return true;
+}
+
+void OrvoLayerRasterizer::render(const Outline& outline, int x, int y, int w, int h, std::uint8_t* pixels) const
+{
+    agg::rasterizer_scanline_aa<> ras;
+    ras.filling_rule(agg::fill_non_zero);
+    ras.gamma(TableGamma{&m_table});
+    for (std::size_t c = 0; c < outline.starts.size(); ++c) {
+        const std::size_t end = c + 1 < outline.starts.size() ? outline.starts[c + 1] : outline.points.size();
+        for (std::size_t i = outline.starts[c]; i < end; ++i) {
+            // Whole-pixel shifts keep the coverage exactly as in the full frame.
+            const double px = outline.points[i].x() - x;
+            const double py = outline.points[i].y() - y;
+            if (i == outline.starts[c])
+                ras.move_to_d(px, py);
+            else
+                ras.line_to_d(px, py);
+        }
+    }
     ras.close_polygon();
-    agg::rendering_buffer buffer(pixels.data(), unsigned(m_width), unsigned(m_height), m_width);
+    agg::rendering_buffer buffer(pixels, unsigned(w), unsigned(h), w);
     agg::pixfmt_gray8 format(buffer);
     agg::renderer_base<agg::pixfmt_gray8> base(format);
     agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_gray8>> solid(base);
@@ -107,5 +132,47 @@ bool OrvoLayerRasterizer::rasterize(const LayerContours& layer, std::vector<std:
     agg::render_scanlines(ras, scanline, solid);
     if (m_blurRadius > 0)
         agg::stack_blur_gray8(format, unsigned(m_blurRadius), unsigned(m_blurRadius));
+}
+
+bool OrvoLayerRasterizer::rasterize(const LayerContours& layer, std::vector<std::uint8_t>& pixels,
+                                    const std::atomic<bool>* cancel) const
+{
+    pixels.assign(std::size_t(std::max(m_width, 0)) * std::size_t(std::max(m_height, 0)), 0);
+    Outline outline;
+    if (!buildOutline(layer, outline, cancel))
+        return false;
+    if (m_width > 0 && m_height > 0)
+        render(outline, 0, 0, m_width, m_height, pixels.data());
+    return true;
+}
+
+bool OrvoLayerRasterizer::rasterizeBox(const LayerContours& layer, OrvoLayerRaster& raster,
+                                       const std::atomic<bool>* cancel) const
+{
+    raster.frameWidth = std::max(m_width, 0);
+    raster.frameHeight = std::max(m_height, 0);
+    raster.x = raster.y = raster.width = raster.height = 0;
+    raster.pixels.clear();
+    Outline outline;
+    if (!buildOutline(layer, outline, cancel))
+        return false;
+    if (outline.maxX < outline.minX)
+        return true;  // nothing to draw
+    // Coverage reaches one pixel past the snapped points and the blur its
+    // radius beyond that; a margin of zeros keeps the box edge like the frame's.
+    const double margin = m_blurRadius + 2.0;
+    auto clampTo = [](double v, int hi) { return int(std::clamp(v, 0.0, double(hi))); };
+    const int x0 = clampTo(std::floor(outline.minX - margin), raster.frameWidth);
+    const int x1 = clampTo(std::ceil(outline.maxX + margin), raster.frameWidth);
+    const int y0 = clampTo(std::floor(outline.minY - margin), raster.frameHeight);
+    const int y1 = clampTo(std::ceil(outline.maxY + margin), raster.frameHeight);
+    if (x1 <= x0 || y1 <= y0)
+        return true;
+    raster.x = x0;
+    raster.y = y0;
+    raster.width = x1 - x0;
+    raster.height = y1 - y0;
+    raster.pixels.assign(std::size_t(raster.width) * std::size_t(raster.height), 0);
+    render(outline, x0, y0, raster.width, raster.height, raster.pixels.data());
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/Profile.h"
+#include "slicing/OrvoLayerRaster.h"
 #include "slicing/SliceInfo.h"
 
 #include <QTransform>
@@ -19,13 +20,22 @@ class OrvoLayerRasterizer
 public:
     OrvoLayerRasterizer(const OrvoPrinterProperty& printer, const Profile& profile);
 
+    // Replaces the pixel transform the printer record gave.
+    void setTransform(const QTransform& transform) { m_transform = transform; }
+
     int imageWidth() const { return m_width; }
+    // Images hold only 0 and 255 (no anti-aliasing, no blur).
+    bool isBinary() const { return m_table[0] == 0 && m_table[127] == 0 && m_table[128] == 255 && m_blurRadius == 0; }
     int imageHeight() const { return m_height; }
 
     // False (and the buffer must not be used) when the cancel flag was seen
     // between polygons: a half-drawn layer is never handed on.
     bool rasterize(const LayerContours& layer, std::vector<std::uint8_t>& pixels,
                    const std::atomic<bool>* cancel = nullptr) const;
+    // The same image, but only the box the contours touch (grown by the blur
+    // reach) is cleared, filled and blurred; the rest is known to be 0.
+    bool rasterizeBox(const LayerContours& layer, OrvoLayerRaster& raster,
+                      const std::atomic<bool>* cancel = nullptr) const;
 
     // Millimetres of the tray plane to pixels of the layer image.
     static QTransform pixelTransform(const OrvoPrinterProperty& printer);
@@ -34,6 +44,17 @@ public:
     static std::array<std::uint8_t, 256> coverageTable(int antiAliasingLevel, int greyLevel);
 
 private:
+    // Snapped pixel points of every contour, with the bounds of all of them.
+    struct Outline
+    {
+        std::vector<QPointF> points;
+        std::vector<std::size_t> starts;
+        double minX = 0.0, minY = 0.0, maxX = -1.0, maxY = -1.0;
+    };
+    bool buildOutline(const LayerContours& layer, Outline& outline, const std::atomic<bool>* cancel) const;
+    // Fills and blurs the w x h part of the frame at (x, y) into pixels.
+    void render(const Outline& outline, int x, int y, int w, int h, std::uint8_t* pixels) const;
+
     QTransform m_transform;
     std::array<std::uint8_t, 256> m_table{};
     int m_width = 0;

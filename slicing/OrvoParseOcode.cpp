@@ -6,7 +6,14 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
+
+#include <spng.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,6 +28,46 @@ qint64 bytesLeft(QIODevice& file)
 quint32 bigEndianAt(const QByteArray& bytes, int offset)
 {
     return qFromBigEndian<quint32>(bytes.constData() + offset);
+}
+
+// A w x h nearest-neighbour preview of an 8-bit grey PNG, decoded row by row
+// so that the full frame is never held; other PNGs go through QImage. Null
+// when the PNG does not decode.
+QImage decodePreview(const QByteArray& png, float scale)
+{
+    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(0), &spng_ctx_free);
+    spng_ihdr ihdr{};
+    if (!ctx || spng_set_image_limits(ctx.get(), 1u << 16, 1u << 16) != 0 ||
+        spng_set_png_buffer(ctx.get(), png.constData(), std::size_t(png.size())) != 0 ||
+        spng_get_ihdr(ctx.get(), &ihdr) != 0)
+        return {};
+    const int width = int(ihdr.width);
+    const int height = int(ihdr.height);
+    const int w = qMax(1, int(float(width) * scale));
+    const int h = qMax(1, int(float(height) * scale));
+    if (ihdr.color_type != SPNG_COLOR_TYPE_GRAYSCALE || ihdr.bit_depth != 8 || ihdr.interlace_method != 0) {
+        const QImage image = QImage::fromData(png, "PNG");
+        return image.isNull() ? QImage() : image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    QImage preview(w, h, QImage::Format_Grayscale8);
+    if (preview.isNull() || spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_G8, SPNG_DECODE_PROGRESSIVE) != 0)
+        return {};
+    std::vector<std::uint8_t> row(std::size_t(width), 0);
+    std::vector<int> columns(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x)
+        columns[std::size_t(x)] = int(qint64(x) * width / w);
+    int y = 0;
+    for (int source = 0; source < height && y < h; ++source) {
+        const int ret = spng_decode_row(ctx.get(), row.data(), row.size());
+        if (ret != 0 && !(ret == SPNG_EOI && source == height - 1))
+            return {};
+        for (; y < h && int(qint64(y) * height / h) == source; ++y) {
+            uchar* out = preview.scanLine(y);
+            for (int x = 0; x < w; ++x)
+                out[x] = row[std::size_t(columns[std::size_t(x)])];
+        }
+    }
+    return y == h ? preview : QImage();
 }
 
 double number(const QDomElement& e, const char* name)
@@ -146,6 +193,28 @@ QString OrvoParseOcode::readRecords(QIODevice& file, quint32 records)
     if (qint64(records) * RecordHeadBytes > bytesLeft(file))
         return QStringLiteral("5001");
     const float scale = previewScale(m_job.layers);
+    const QString type = m_printer.type;
+    // Records are read in order; their images are decoded a batch at a time
+    // on the pool, so only one batch of PNG bytes is held.
+    struct Pending
+    {
+        qsizetype index;
+        QByteArray png;
+        QImage preview;
+    };
+    std::vector<Pending> batch;
+    const std::size_t batchSize = std::size_t(qMax(1, QThread::idealThreadCount()) * 2);
+    auto decodeBatch = [&] {
+        QtConcurrent::blockingMap(batch, [&](Pending& p) {
+            const QImage image = decodePreview(p.png, scale);
+            if (!image.isNull())
+                p.preview = mirrorPreview(image, type);
+        });
+        for (Pending& p : batch)
+            m_previews[p.index] = std::move(p.preview);
+        batch.clear();
+        throwIfCancelled();
+    };
     float lastFraction = 0.03f;
     for (quint32 i = 0; i < records; ++i) {
         throwIfCancelled();
@@ -171,16 +240,12 @@ QString OrvoParseOcode::readRecords(QIODevice& file, quint32 records)
         if (layer < 1 || (id >> 24) != 0)
             continue;
         m_offsets.insert(layer, offset);
-        const QImage image = QImage::fromData(png, "PNG");
-        if (image.isNull()) {
-            m_previews.append(QImage());
-            continue;
-        }
-        const int w = qMax(1, int(float(image.width()) * scale));
-        const int h = qMax(1, int(float(image.height()) * scale));
-        m_previews.append(
-            mirrorPreview(image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation), m_printer.type));
+        m_previews.append(QImage());  // a PNG that does not decode stays a null preview
+        batch.push_back({m_previews.size() - 1, png, QImage()});
+        if (batch.size() >= batchSize)
+            decodeBatch();
     }
+    decodeBatch();
     return {};
 }
 

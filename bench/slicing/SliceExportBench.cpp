@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -46,7 +47,8 @@ void BM_RasterizeLayer(benchmark::State& state)
 }
 BENCHMARK(BM_RasterizeLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_EncodeLayer(benchmark::State& state)
+// The plain whole-frame encoder (libspng, level 6, its default filters).
+void BM_EncodeWholeFrame(benchmark::State& state)
 {
     const OrvoLayerRasterizer rasterizer(referenceScreen(), Profile());
     std::vector<std::uint8_t> pixels;
@@ -59,6 +61,36 @@ void BM_EncodeLayer(benchmark::State& state)
     }
     state.counters["png_bytes"] = double(bytes);
 }
-BENCHMARK(BM_EncodeLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeWholeFrame)->Unit(benchmark::kMillisecond);
+
+// The export's path for one layer: only the contours' box is drawn, and the
+// zero rows around it are never deflated. range(0): AA; range(1): strategy.
+void BM_RasterizeAndEncodeBox(benchmark::State& state)
+{
+    Profile profile;
+    profile.antiAliasingLevel = int(state.range(0));
+    profile.blur = profile.antiAliasingLevel ? 2 : 0;
+    const OrvoLayerRasterizer rasterizer(referenceScreen(), profile);
+    const auto strategy = OrvoPngEncoder::Strategy(state.range(1));
+    OrvoPngEncoder encoder(strategy);
+    const LayerContours layer = crossSection();
+    OrvoLayerRaster raster;
+    std::size_t bytes = 0;
+    double rasterSeconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        rasterizer.rasterizeBox(layer, raster);
+        rasterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const QByteArray png = encoder.encode(raster);
+        bytes = std::size_t(png.size());
+        benchmark::DoNotOptimize(png.constData());
+    }
+    state.counters["png_bytes"] = double(bytes);
+    state.counters["raster_ms"] = rasterSeconds * 1e3 / double(state.iterations());
+    state.counters["box_px"] = double(raster.width) * raster.height;
+}
+BENCHMARK(BM_RasterizeAndEncodeBox)
+    ->ArgsProduct({{0, 1}, {int(OrvoPngEncoder::Strategy::Runs), int(OrvoPngEncoder::Strategy::Rle), int(OrvoPngEncoder::Strategy::Default)}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,15 +13,27 @@
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoGroup.h"
 #include "slicing/OrvoCollectSliceInfoVisitor.h"
+#include "slicing/OrvoExportSlice.h"
+#include "slicing/OrvoParseOcode.h"
 #include "slicing/OrvoLayerCutter.h"
 #include "slicing/OrvoLayerFilter.h"
+#include "slicing/OrvoLayerRasterizer.h"
+#include "slicing/OrvoPngEncoder.h"
+#include "slicing/OrvoSliceFileWriter.h"
 #include "slicing/OrvoSliceWoker.h"
 
 #include <benchmark/benchmark.h>
 
+#include <png.h>
+#include <spng.h>
+#include <zlib.h>
+
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -138,6 +150,7 @@ const char* nameOf(int which)
 }
 
 std::map<int, double> referenceSeconds;
+std::map<int, double> exportSeconds;
 
 double seconds(std::chrono::steady_clock::time_point from)
 {
@@ -354,6 +367,380 @@ void BM_CancelLatency(benchmark::State& state)
     state.counters["peak_MiB"] = peakMemoryMiB();
 }
 BENCHMARK(BM_CancelLatency)->Arg(20)->Arg(150)->Arg(300)->Arg(450)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto secondsOf = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+}
+
+OrvoPrinterProperty screenPrinter()
+{
+    OrvoPrinterProperty printer;
+    printer.type = QStringLiteral("TOLK");
+    printer.width = kScreenWidth;
+    printer.height = kScreenHeight;
+    printer.z = 180;
+    printer.pixelSize = float(kPixelMicrons);
+    return printer;
+}
+
+Profile exportProfile()
+{
+    Profile profile;
+    profile.name = QStringLiteral("bench");
+    profile.thickness = kThickness;
+    profile.offsetX = profile.offsetY = profile.offsetZ = 1.0f;
+    profile.bottomLayers = 4;
+    profile.exposure = 2000;
+    profile.exposureBottom = 20000;
+    profile.speed = 60.0f;
+    profile.speedBottom = 30.0f;
+    profile.height = 5.0f;
+    profile.heightBottom = 6.0f;
+    profile.ledPower = 85;
+    return profile;
+}
+
+// Loaded mesh to written slice file, as the program runs it: the slicing
+// worker on its thread, then the export with range(1) raster threads. Run
+// after BM_Reference in the same process for the ratio, one input per
+// process for a clean peak (the mesh stays resident, so it is included):
+//   bench_slicing --benchmark_filter='Reference/1|WholePath/1/'
+void BM_WholePath(benchmark::State& state)
+{
+    const int which = int(state.range(0));
+    const Input& input = inputOf(which);
+    OrvoModelInstanceManager manager;
+    manager.setRootGroup(QSharedPointer<OrvoGroup>::create());
+    auto record = spOrvoInstanceRecord::create();
+    record->instance = input.model;
+    manager.addInstances({record});
+    const OrvoPrinterProperty printer = screenPrinter();
+    OrvoCurrentPrinterType registry;
+    OrvoSliceWoker worker(&registry, [printer](const QString&) { return printer; });
+    worker.setInstanceManager(&manager);
+    QThread thread;
+    worker.moveToThread(&thread);
+    thread.start();
+    OrvoExportSlice exporter;
+    exporter.setRasterThreadCount(int(state.range(1)));
+    exporter.setPrinter(printer);
+    exporter.setProfile(exportProfile());
+    const QString path = QDir(outputDir()).filePath(QStringLiteral("%1.oslr").arg(QLatin1String(nameOf(which))));
+    resetPeakMemory();
+    double slice = 0.0;
+    double wall = 0.0;
+    double cpu = 0.0;
+    double sections = 0.0;
+    double writtenAt = 0.0;
+    int layers = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        const double cpuStart = processCpuSeconds();
+        QEventLoop loop;
+        SliceInfo info;
+        QObject::connect(&worker, &OrvoSliceWoker::sliceWorkFinished, &loop, [&](const SliceInfo& result) {
+            info = result;
+            loop.quit();
+        });
+        QObject::connect(&worker, &OrvoSliceWoker::sliceWorkFailed, &loop, [&](int) {
+            ok = false;
+            loop.quit();
+        });
+        QObject::connect(&exporter, &OrvoExportSlice::exportSuccessful, &loop, &QEventLoop::quit);
+        QObject::connect(&exporter, &OrvoExportSlice::exportFailed, &loop, [&] {
+            ok = false;
+            loop.quit();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        QMetaObject::invokeMethod(&worker, "onSlicingModel", Qt::QueuedConnection, Q_ARG(Profile, exportProfile()));
+        loop.exec();
+        slice = seconds(start);
+        exporter.setSliceInfo(info);
+        const auto exportStart = std::chrono::steady_clock::now();
+        QObject::connect(&exporter, &OrvoExportSlice::savePreviewImage, &loop,
+                         [&] { sections = seconds(exportStart); });
+        QObject::connect(&exporter, &OrvoExportSlice::compressFinished, &loop,
+                         [&] { writtenAt = seconds(exportStart); });
+        exporter.startExport(path);
+        if (ok)
+            loop.exec();
+        wall = seconds(start);
+        cpu = processCpuSeconds() - cpuStart;
+        layers = int(info.layers.size());
+    }
+    thread.quit();
+    thread.wait();
+    if (!ok)
+        state.SkipWithError("slicing or export failed");
+    state.counters["wall_s"] = wall;
+    state.counters["slice_s"] = slice;
+    state.counters["export_s"] = wall - slice;
+    state.counters["cpu_s"] = cpu;  // every thread of the process
+    state.counters["sections_s"] = sections;
+    state.counters["written_s"] = writtenAt;
+    exportSeconds[which] = wall - slice;
+    state.counters["layers"] = layers;
+    state.counters["file_MiB"] = mib(double(QFileInfo(path).size()));
+    state.counters["peak_MiB"] = peakMemoryMiB();
+    if (referenceSeconds.count(which))
+        state.counters["wall_to_reference"] = wall / referenceSeconds[which];
+    state.SetLabel(nameOf(which));
+}
+BENCHMARK(BM_WholePath)->Args({0, 5})->Args({1, 5})->Args({0, 8})->Args({1, 8})->Args({1, 1})->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Opening the file BM_WholePath wrote (run it first in the same process):
+// header, sections and every layer decoded into its preview.
+void BM_ReadSliceFile(benchmark::State& state)
+{
+    const int which = int(state.range(0));
+    const QString path = QDir(outputDir()).filePath(QStringLiteral("%1.oslr").arg(QLatin1String(nameOf(which))));
+    if (!QFile::exists(path)) {
+        state.SkipWithError("run BM_WholePath first");
+        return;
+    }
+    double read = 0.0;
+    double cpu = 0.0;
+    bool ok = false;
+    int previews = 0;
+    for (auto _ : state) {
+        OrvoParseOcode reader;
+        QObject::connect(&reader, &OrvoParseOcode::taskFinished, [&] { ok = true; });
+        const double cpuStart = processCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        reader.executeParse(path);
+        read = seconds(start);
+        cpu = processCpuSeconds() - cpuStart;
+        previews = int(reader.previews().size());
+    }
+    if (!ok)
+        state.SkipWithError("the file did not read");
+    state.counters["read_s"] = read;
+    state.counters["cpu_s"] = cpu;  // the pool's decoding threads included
+    state.counters["previews"] = previews;
+    if (exportSeconds.count(which))
+        state.counters["read_to_export"] = read / exportSeconds[which];
+    state.SetLabel(nameOf(which));
+}
+BENCHMARK(BM_ReadSliceFile)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+// How long cancelExport blocks, cancelled range(0) ms into rasterising the
+// bunny-size shape's layers on five threads (the goal: under one layer).
+void BM_ExportCancelLatency(benchmark::State& state)
+{
+    SliceInfo info;
+    info.layers = cutOnce(bunnySized()).layers;
+    info.layerCount = int(info.layers.size());
+    OrvoExportSlice exporter;
+    exporter.setPrinter(screenPrinter());
+    exporter.setProfile(exportProfile());
+    exporter.setSliceInfo(info);
+    const QString path = QDir(outputDir()).filePath(QStringLiteral("cancelled.oslr"));
+    double worstMs = 0.0;
+    for (auto _ : state) {
+        exporter.startExport(path);
+        QThread::msleep(unsigned(state.range(0)));
+        const auto start = std::chrono::steady_clock::now();
+        exporter.cancelExport();
+        worstMs = std::max(worstMs, seconds(start) * 1e3);
+    }
+    state.counters["worst_cancel_ms"] = worstMs;
+}
+BENCHMARK(BM_ExportCancelLatency)->Arg(50)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Where the whole path's work goes, each phase on one thread over every
+// layer: contours, filter, raster (box), encode, write.
+void BM_WholePathPhases(benchmark::State& state)
+{
+    const int which = int(state.range(0));
+    const Input& input = inputOf(which);
+    double contours = 0, filterTime = 0, raster = 0, encode = 0, write = 0;
+    for (auto _ : state) {
+        const Cut cut = cutOnce(input);
+        contours = cut.bucket + cut.cut;
+        OrvoLayerFilter filter = screenFilter();
+        QList<LayerContours> layers;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < cut.layers.size(); ++i) {
+            filter.areaSum = 0.0;
+            layers.append(filter.filter(cut.layers[i], false, i));
+        }
+        filterTime = seconds(start);
+        const OrvoLayerRasterizer rasterizer(screenPrinter(), exportProfile());
+        OrvoPngEncoder encoder;
+        OrvoLayerImageStore store;
+        OrvoLayerRaster box;
+        raster = encode = 0.0;
+        for (int i = 0; i < layers.size(); ++i) {
+            start = std::chrono::steady_clock::now();
+            rasterizer.rasterizeBox(layers[i], box);
+            raster += seconds(start);
+            start = std::chrono::steady_clock::now();
+            QByteArray png = encoder.encode(box);
+            encode += seconds(start);
+            store.addLayerImage(unsigned(i + 1), std::move(png));
+        }
+        OrvoSliceFileWriter writer({}, {});
+        start = std::chrono::steady_clock::now();
+        writer.writeFile(QDir(outputDir()).filePath(QStringLiteral("phases.oslr")), store);
+        write = seconds(start);
+    }
+    const double total = contours + filterTime + raster + encode + write;
+    const std::pair<const char*, double> phases[] = {
+        {"contours", contours}, {"filter", filterTime}, {"raster", raster}, {"encode", encode}, {"write", write}};
+    for (const auto& [name, time] : phases) {
+        state.counters[std::string(name) + "_ms"] = time * 1e3;
+        state.counters[std::string(name) + "_share"] = time / total;
+    }
+    state.SetLabel(nameOf(which));
+}
+BENCHMARK(BM_WholePathPhases)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Real layer images: every 96th layer of the bunny-size shape, whole frames.
+const std::vector<std::vector<std::uint8_t>>& tableLayers()
+{
+    static const std::vector<std::vector<std::uint8_t>> frames = [] {
+        const Cut cut = cutOnce(bunnySized());
+        OrvoLayerFilter filter = screenFilter();
+        const OrvoLayerRasterizer rasterizer(screenPrinter(), exportProfile());
+        std::vector<std::vector<std::uint8_t>> out;
+        for (int i = 48; i < cut.layers.size(); i += 96) {
+            filter.areaSum = 0.0;
+            std::vector<std::uint8_t> pixels;
+            rasterizer.rasterize(filter.filter(cut.layers[i], false, i), pixels);
+            out.push_back(std::move(pixels));
+        }
+        return out;
+    }();
+    return frames;
+}
+
+void appendToArray(png_structp png, png_bytep data, png_size_t size)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+QByteArray encodeLibpng(const std::vector<std::uint8_t>& pixels, int filters, int strategy)
+{
+    QByteArray out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, appendToArray, nullptr);
+    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 6);
+    png_set_compression_strategy(png, strategy);
+    png_set_filter(png, 0, filters);
+    png_write_info(png, info);
+    for (int y = 0; y < kScreenHeight; ++y)
+        png_write_row(png, pixels.data() + std::size_t(y) * kScreenWidth);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+QByteArray encodeSpng(const std::vector<std::uint8_t>& pixels, int filters, int strategy)
+{
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, 6);
+    spng_set_option(ctx, SPNG_IMG_COMPRESSION_STRATEGY, strategy);
+    spng_set_option(ctx, SPNG_FILTER_CHOICE, filters);
+    spng_ihdr ihdr{};
+    ihdr.width = kScreenWidth;
+    ihdr.height = kScreenHeight;
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
+    spng_set_ihdr(ctx, &ihdr);
+    QByteArray out;
+    if (spng_encode_image(ctx, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
+        std::size_t size = 0;
+        int ret = 0;
+        void* buffer = spng_get_png_buffer(ctx, &size, &ret);
+        out = QByteArray(static_cast<const char*>(buffer), qsizetype(size));
+        std::free(buffer);
+    }
+    spng_ctx_free(ctx);
+    return out;
+}
+
+// Encoder table at level 6. range(0): 0 libspng, 1 libpng, 2 ours (box
+// rasters; range(2) then names our strategy). range(1): filters none, sub,
+// up, adaptive. range(2): zlib strategy default, filtered, RLE.
+void BM_EncoderTable(benchmark::State& state)
+{
+    const auto& frames = tableLayers();
+    const int library = int(state.range(0));
+    const int filter = int(state.range(1));
+    const int strategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_RLE};
+    const int strategy = strategies[state.range(2) % 3];
+    const int pngFilters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_ALL_FILTERS};
+    const int spngFilters[] = {SPNG_FILTER_CHOICE_NONE, SPNG_FILTER_CHOICE_SUB, SPNG_FILTER_CHOICE_UP,
+                               SPNG_FILTER_CHOICE_ALL};
+    const OrvoPngEncoder::Strategy ours[] = {OrvoPngEncoder::Strategy::Default, OrvoPngEncoder::Strategy::Filtered,
+                                             OrvoPngEncoder::Strategy::Rle, OrvoPngEncoder::Strategy::Runs};
+    std::vector<OrvoLayerRaster> boxes;
+    if (library == 2) {
+        // The same images cut to their non-zero box, as the export holds them.
+        for (const auto& frame : frames) {
+            OrvoLayerRaster box;
+            box.frameWidth = kScreenWidth;
+            box.frameHeight = kScreenHeight;
+            int x0 = kScreenWidth, x1 = 0, y0 = kScreenHeight, y1 = 0;
+            for (int y = 0; y < kScreenHeight; ++y)
+                for (int x = 0; x < kScreenWidth; ++x)
+                    if (frame[std::size_t(y) * kScreenWidth + x]) {
+                        x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+                    }
+            if (x1 > x0) {
+                box.x = x0, box.y = y0, box.width = x1 - x0, box.height = y1 - y0;
+                for (int y = y0; y < y1; ++y)
+                    box.pixels.insert(box.pixels.end(), frame.begin() + std::ptrdiff_t(y) * kScreenWidth + x0,
+                                      frame.begin() + std::ptrdiff_t(y) * kScreenWidth + x1);
+            }
+            boxes.push_back(std::move(box));
+        }
+    }
+    double bytes = 0;
+    double time = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        const auto start = std::chrono::steady_clock::now();
+        if (library == 2) {
+            OrvoPngEncoder encoder(ours[state.range(2)]);
+            for (const auto& box : boxes)
+                bytes += double(encoder.encode(box).size());
+        } else {
+            for (const auto& frame : frames)
+                bytes += double(library == 0 ? encodeSpng(frame, spngFilters[filter], strategy).size()
+                                             : encodeLibpng(frame, pngFilters[filter], strategy).size());
+        }
+        time = seconds(start);
+    }
+    static const char* const filterNames[] = {"none", "sub", "up", "adaptive"};
+    static const char* const strategyNames[] = {"default", "filtered", "rle", "runs"};
+    static const char* const libraries[] = {"libspng", "libpng", "ours"};
+    state.SetLabel(std::string(libraries[library]) + " " + (library == 2 ? "none" : filterNames[filter]) + " " +
+                   strategyNames[state.range(2)]);
+    state.counters["total_kB"] = bytes / 1024.0;
+    state.counters["ms_per_layer"] = time * 1e3 / double(frames.size());
+}
+BENCHMARK(BM_EncoderTable)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}, {0, 1, 2}})
+    ->Args({2, 0, 0})
+    ->Args({2, 0, 2})
+    ->Args({2, 0, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

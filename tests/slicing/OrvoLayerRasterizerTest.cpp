@@ -1,11 +1,11 @@
 #include "slicing/OrvoLayerRasterizer.h"
 #include "slicing/OrvoPngEncoder.h"
 
+#include "SlicingPngHelpers.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
-
-#include <spng.h>
 
 #include <algorithm>
 #include <set>
@@ -45,22 +45,6 @@ std::vector<std::uint8_t> draw(const OrvoPrinterProperty& printer, const Profile
     std::vector<std::uint8_t> pixels;
     EXPECT_TRUE(OrvoLayerRasterizer(printer, profile).rasterize(layer, pixels));
     return pixels;
-}
-
-std::vector<std::uint8_t> decodeWithSpng(const QByteArray& png, int& w, int& h)
-{
-    spng_ctx* ctx = spng_ctx_new(0);
-    spng_set_png_buffer(ctx, png.constData(), size_t(png.size()));
-    spng_ihdr ihdr{};
-    spng_get_ihdr(ctx, &ihdr);
-    w = int(ihdr.width);
-    h = int(ihdr.height);
-    size_t size = 0;
-    spng_decoded_image_size(ctx, SPNG_FMT_G8, &size);
-    std::vector<std::uint8_t> out(size);
-    const int ret = spng_decode_image(ctx, out.data(), size, SPNG_FMT_G8, 0);
-    spng_ctx_free(ctx);
-    return ret == 0 ? out : std::vector<std::uint8_t>();
 }
 
 }  // namespace
@@ -164,4 +148,105 @@ TEST(OrvoPngEncoder, EncodedLayersDecodeToTheExactRaster)
                 << c.name << " row " << y;
     }
     EXPECT_TRUE(OrvoPngEncoder::encodeGray8({1, 2, 3}, 2, 2).isEmpty());
+}
+
+// Each case is drawn as a whole frame and as its box; the box, put back into
+// a zero frame, must be the same image.
+TEST(OrvoLayerRasterizer, TheBoxIsTheFrameImageCutToWhereTheContoursAre)
+{
+    const struct
+    {
+        const char* name;
+        const char* type;
+        bool rotation;
+        int aa;
+        int blur;
+        LayerContours layer;
+        bool wholeFrame;
+    } cases[] = {
+        {"shapes", "Other", false, 0, 0, shapes(), false},
+        {"grey, blurred", "Other", false, 1, 2, shapes(), false},
+        {"rotated, mirrored, blurred", "TOLK", true, 1, 2, shapes(), false},
+        {"across every edge", "Other", false, 0, 2, {square(-12.0, -8.0, 30.0)}, true},
+        {"past the left and top edges", "Other", false, 1, 2, {square(-11.0, -7.0, 2.5)}, false},
+        {"one pixel from the right edge", "Other", false, 0, 2, {square(9.0, 0.0, 0.95)}, false},
+        {"wholly outside", "Other", false, 1, 2, {square(30.0, 30.0, 2.0)}, false},
+        {"nothing", "Other", false, 0, 2, {}, false},
+    };
+    for (const auto& c : cases) {
+        Profile p;
+        p.antiAliasingLevel = c.aa;
+        p.antiAliasingGreyLevel = 3;
+        p.blur = c.blur;
+        const OrvoLayerRasterizer r(screen(c.type, c.rotation), p);
+        std::vector<std::uint8_t> frame;
+        ASSERT_TRUE(r.rasterize(c.layer, frame));
+        OrvoLayerRaster box;
+        ASSERT_TRUE(r.rasterizeBox(c.layer, box));
+        EXPECT_EQ(box.frameWidth, r.imageWidth());
+        EXPECT_EQ(box.frameHeight, r.imageHeight());
+        EXPECT_TRUE(box.toFrame() == frame) << c.name;
+        EXPECT_EQ(box.width * box.height == 400 * 240, c.wholeFrame) << c.name;  // else only a box was drawn
+    }
+    std::atomic<bool> cancel{true};
+    OrvoLayerRaster box;
+    EXPECT_FALSE(OrvoLayerRasterizer(screen("Other", false), Profile()).rasterizeBox(shapes(), box, &cancel));
+}
+
+TEST(OrvoPngEncoder, BoxEncodingDecodesExactlyWithBothLibraries)
+{
+    Profile aa;
+    aa.antiAliasingLevel = 1;
+    aa.blur = 2;
+    const OrvoLayerRasterizer plain(screen("Other", false), Profile());
+    const OrvoLayerRasterizer grey(screen("Other", false), aa);
+    auto boxOf = [](const OrvoLayerRasterizer& r, const LayerContours& layer) {
+        OrvoLayerRaster box;
+        EXPECT_TRUE(r.rasterizeBox(layer, box));
+        return box;
+    };
+    OrvoLayerRaster full = boxOf(plain, {square(-12.0, -8.0, 30.0)});
+    OrvoLayerRaster noise = full;  // incompressible box rows
+    for (std::size_t i = 0; i < noise.pixels.size(); ++i)
+        noise.pixels[i] = std::uint8_t((i * 2654435761u) >> 13);
+    OrvoLayerRaster oneRow;
+    oneRow.frameWidth = 400;
+    oneRow.frameHeight = 240;
+    oneRow.x = 399;
+    oneRow.y = 239;
+    oneRow.width = oneRow.height = 1;
+    oneRow.pixels = {77};
+    const struct
+    {
+        const char* name;
+        OrvoLayerRaster raster;
+    } cases[] = {{"empty layer", boxOf(plain, {})},
+                 {"shapes", boxOf(plain, shapes())},
+                 {"grey shapes", boxOf(grey, shapes())},
+                 {"top rows", boxOf(grey, {square(-3.0, -7.0, 1.0)})},
+                 {"bottom rows", boxOf(grey, {square(-3.0, 5.5, 1.0)})},
+                 {"whole frame", full},
+                 {"noise", noise},
+                 {"last pixel", oneRow}};
+    for (auto strategy : {OrvoPngEncoder::Strategy::Runs, OrvoPngEncoder::Strategy::Rle,
+                          OrvoPngEncoder::Strategy::Default, OrvoPngEncoder::Strategy::Filtered}) {
+        OrvoPngEncoder encoder(strategy);  // one encoder for every case, as a worker uses it
+        for (const auto& c : cases) {
+            const QByteArray png = encoder.encode(c.raster);
+            ASSERT_FALSE(png.isEmpty()) << c.name;
+            const std::vector<std::uint8_t> frame = c.raster.toFrame();
+            int w = 0;
+            int h = 0;
+            EXPECT_TRUE(decodeWithSpng(png, w, h) == frame) << c.name << " " << int(strategy);
+            EXPECT_EQ(QSize(w, h), QSize(400, 240));
+            EXPECT_TRUE(decodeWithLibpng(png, w, h) == frame) << c.name << " " << int(strategy);
+            EXPECT_EQ(QSize(w, h), QSize(400, 240));
+        }
+    }
+    OrvoLayerRaster bad = oneRow;
+    bad.x = 400;  // box outside the frame
+    EXPECT_TRUE(OrvoPngEncoder().encode(bad).isEmpty());
+    bad = oneRow;
+    bad.pixels.clear();
+    EXPECT_TRUE(OrvoPngEncoder().encode(bad).isEmpty());
 }

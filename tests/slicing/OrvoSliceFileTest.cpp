@@ -313,6 +313,118 @@ TEST_F(SliceFileTest, AFailedOpenLeavesNothingAndKeepsTheStore)
               QStringLiteral("An error occurred while writing Task into the file:") + bad);
 }
 
+TEST_F(SliceFileTest, SpooledRecordsAreStreamedAndAMissingSpoolKeepsTheOldFile)
+{
+    OrvoLayerImageStore memory;
+    memory.addPngImage(QStringLiteral("preview.png"), layerImage(4, 4, 4));
+    for (int i = 1; i <= 3; ++i)
+        memory.addPngImage(QString::number(i), layerImage(8, 6, i));
+    QList<LayerImageEntry> entries = memory.takeSorted();
+    const QByteArray inMemory = [&] {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_EQ(makeWriter().writeTo(buffer, entries), OrvoSliceFileWriter::Result::Ok);
+        return buffer.data();
+    }();
+
+    // The layers go to one spool, the preview stays in memory.
+    QFile spool(path(QStringLiteral("w.spool")));
+    ASSERT_TRUE(spool.open(QIODevice::WriteOnly));
+    OrvoLayerImageStore store;
+    store.add(entries[0]);
+    for (int i = 3; i >= 1; --i) {
+        LayerImageEntry e = entries[i];
+        e.spool = spool.fileName();
+        e.offset = spool.pos();
+        e.size = e.png.size();
+        ASSERT_EQ(spool.write(e.png), e.size);
+        e.png.clear();
+        store.add(e);
+    }
+    spool.close();
+    ASSERT_EQ(makeWriter().writeFile(path(), store), OrvoSliceFileWriter::Result::Ok);
+    QFile written(path());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), inMemory);
+
+    // A spool that lost its bytes fails the write; the earlier file stays.
+    for (qint64 offset : {qint64(0), qint64(1) << 40, qint64(-1)}) {
+        LayerImageEntry e{QStringLiteral("1"), QByteArray(), spool.fileName(), offset, qint64(1) << 20};
+        store.add(e);
+        EXPECT_EQ(makeWriter().writeFile(path(), store), OrvoSliceFileWriter::Result::RecordFailed) << offset;
+        ASSERT_TRUE(written.seek(0));
+        EXPECT_EQ(written.readAll(), inMemory);
+        store.clear();
+    }
+    store.add({QStringLiteral("1"), QByteArray(), path(QStringLiteral("gone.spool")), 0, 10});
+    EXPECT_EQ(makeWriter().writeFile(path(), store), OrvoSliceFileWriter::Result::RecordFailed);
+}
+
+// More layers than one decoding batch: previews keep the order of the layers.
+TEST_F(SliceFileTest, PreviewsDecodedTogetherStayInLayerOrder)
+{
+    OrvoLayerImageStore store;
+    const int layers = 90;
+    for (int i = 1; i <= layers; ++i)
+        store.addPngImage(QString::number(i), layerImage(100, 4, i));
+    store.add({QStringLiteral("50"), QByteArray("not a png")});  // a second record for layer 50
+    QImage colour(100, 4, QImage::Format_RGB32);  // not grey: read the general way
+    colour.fill(Qt::white);
+    store.addPngImage(QStringLiteral("91"), colour);
+    ASSERT_EQ(makeWriter().writeFile(path(), store), OrvoSliceFileWriter::Result::Ok);
+    OrvoParseOcode reader;
+    const ParseResult r = parseFile(reader, path());
+    ASSERT_EQ(r.finished, path()) << r.failed.toStdString();
+    ASSERT_EQ(reader.previews().size(), layers + 2);
+    int nulls = 0;
+    int previousWhite = -1;
+    for (const QImage& preview : reader.previews()) {
+        if (preview.isNull()) {
+            ++nulls;
+            continue;
+        }
+        // Mirrored left to right for "TOLK": white columns sit on the right.
+        const QImage g = preview.convertToFormat(QImage::Format_Grayscale8);
+        int white = 0;
+        for (int x = 0; x < g.width(); ++x)
+            white += g.constScanLine(0)[x] > 127;
+        EXPECT_GE(white, previousWhite);
+        if (white > 0) {
+            EXPECT_GT(g.constScanLine(0)[g.width() - 1], 127);
+        }
+        previousWhite = white;
+    }
+    EXPECT_EQ(nulls, 1);
+    EXPECT_EQ(previousWhite, 30);  // the white colour layer, 100 columns at a scale of 0.3
+}
+
+TEST(OrvoParseOcode, AFileThatCannotBeWrittenIsRead)
+{
+    const QString path = QStringLiteral(":/slicing/readonly.oslr");
+    QFile probe(path);
+    ASSERT_FALSE(probe.open(QIODevice::ReadWrite));  // what "rb+" would have asked for
+    OrvoParseOcode reader;
+    const ParseResult r = parseFile(reader, path);
+    ASSERT_EQ(r.finished, path) << r.failed.toStdString();
+    EXPECT_EQ(reader.recordedPrinterType(), QStringLiteral("TOLK S"));
+    ASSERT_EQ(reader.printer().profiles.size(), 1);
+    EXPECT_EQ(reader.printer().profiles.first().name, QStringLiteral("Résine 樹脂"));
+    EXPECT_EQ(reader.printer().profiles.first().currency, QStringLiteral("€"));
+    EXPECT_EQ(reader.layerOffsets().keys(), (QList<int>{1, 2, 3}));
+    ASSERT_EQ(reader.previews().size(), 3);
+    // Layer squares grow by 1 mm (10 px) per layer, so each preview is brighter.
+    auto white = [](const QImage& image) {
+        const QImage g = image.convertToFormat(QImage::Format_Grayscale8);
+        int n = 0;
+        for (int y = 0; y < g.height(); ++y)
+            for (int x = 0; x < g.width(); ++x)
+                n += g.constScanLine(y)[x] > 127;
+        return n;
+    };
+    EXPECT_LT(white(reader.previews()[0]), white(reader.previews()[1]));
+    EXPECT_LT(white(reader.previews()[1]), white(reader.previews()[2]));
+}
+
 TEST(OrvoParseOcode, PreviewsMirrorAsTheExportDid)
 {
     QImage image(2, 2, QImage::Format_Grayscale8);
