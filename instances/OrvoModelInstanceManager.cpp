@@ -92,6 +92,16 @@ void OrvoModelInstanceManager::addNameChangedListener(NameChangedListener* liste
     appendOnce(m_nameListeners, listener);
 }
 
+void OrvoModelInstanceManager::removeBoundingBoxListener(OnBoundingBoxChangedListener* listener)
+{
+    m_selectionBoundListeners.removeAll(listener);
+}
+
+void OrvoModelInstanceManager::removeNameChangedListener(NameChangedListener* listener)
+{
+    m_nameListeners.removeAll(listener);
+}
+
 void OrvoModelInstanceManager::setTitleListener(NameChangedListener* listener)
 {
     m_titleListener = listener;

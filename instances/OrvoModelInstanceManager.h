@@ -109,13 +109,16 @@ public:
     // The one manager of the process, created on first use.
     static OrvoModelInstanceManager& instance();
 
-    // Registration; nothing is ever unregistered or owned.
+    // Registration; nothing is owned.
     void addUIDelegate(OrvoUIDelegate* delegate);
     void addTrayCollisionListener(OnBoundingBoxChangedListener* listener);
     void addBoundingBoxListener(OnBoundingBoxChangedListener* listener);
     void addSceneDirtyListener(SceneDirtyListener* listener);
     void addNameChangedListener(NameChangedListener* listener);
     void setTitleListener(NameChangedListener* listener);
+    // For listeners that die before the process-wide manager.
+    void removeBoundingBoxListener(OnBoundingBoxChangedListener* listener);
+    void removeNameChangedListener(NameChangedListener* listener);
     void setSelectedListener(OnSelectedListener* listener);
     void setDrawCallBack(RequestDrawCallBack* callBack);
     void setSupportDelegate(SelectedModelSupportChangedDelegate* delegate);
