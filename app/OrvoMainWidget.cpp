@@ -9,6 +9,8 @@
 #include "core/OrvoButtonGroup.h"
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
+#include "dental/OrvoFontProperty.h"
+#include "dental/orvoFontMatrixProperty.h"
 #include "instances/OrvoCopyUI.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "instances/OrvoModelLayout.h"
@@ -26,6 +28,7 @@
 #include "slicing/RightTools.h"
 #include "slicing/SliceInfo.h"
 #include "supports/OrvoCreateSupports.h"
+#include "view/OrvoWorldView.h"
 
 #include <QCoreApplication>
 #include <QEasingCurve>
@@ -112,6 +115,8 @@ void OrvoMainWidget::registerMetaTypes()
     qRegisterMetaType<OrvoModelInstance*>("OrvoModelInstance *");
     qRegisterMetaType<OrvoDB::OrvoSceneWriteInfo>("OrvoDB::OrvoSceneWriteInfo");
     qRegisterMetaType<SliceInfo>("SliceInfo");
+    qRegisterMetaType<OrvoFontProperty>("OrvoFontProperty");
+    qRegisterMetaType<QVector<orvoFontMatrixProperty>*>("QVector<orvoFontMatrixProperty>*");
 }
 
 void OrvoMainWidget::build()
@@ -175,6 +180,7 @@ void OrvoMainWidget::buildTopToolBar()
     connect(m_jobPanel, SIGNAL(updateThickness(float)), slider, SLOT(setThickness(float)));
     connect(m_toolBars->button(QStringLiteral("rightToolSwitch")), &QPushButton::clicked, this,
             &OrvoMainWidget::onRightBtnClicked);
+    connectViewButtons();
 
     m_modes = new OrvoOperationModes(this, m_toolBars);
     m_modes->setJobPanel(m_jobPanel);
@@ -216,14 +222,37 @@ void OrvoMainWidget::buildLeftToolFrame()
     connect(this, &OrvoMainWidget::buttonToggledDefult, this, &OrvoMainWidget::onToolBtnToggled);
 }
 
-// The 3D view goes here; until it exists a plain widget holds its place, and
-// without OpenGL 2.1 the place stays plain for good.
+// The 3D view when OpenGL 2.1 is there; otherwise a plain widget holds its
+// place, and no OpenGL widget is ever made (it would move the whole window
+// to OpenGL composition).
 void OrvoMainWidget::buildViewArea()
 {
     m_openGLAvailable = OrvoOpenGLProbe::isAvailable();
-    m_viewArea = new QWidget(this);
-    m_viewArea->setObjectName(QStringLiteral("worldViewPlaceholder"));
+    if (m_openGLAvailable) {
+        m_worldView = new OrvoWorldView(this);
+        m_viewArea = m_worldView;
+    } else {
+        m_viewArea = new QWidget(this);
+        m_viewArea->setObjectName(QStringLiteral("worldViewPlaceholder"));
+    }
     m_worldViewAnimation = new QPropertyAnimation(m_viewArea, "geometry", this);
+}
+
+// What only a real view answers: the camera presets and the layer thickness.
+void OrvoMainWidget::connectViewButtons()
+{
+    if (!m_worldView)
+        return;
+    using Preset = void (OrvoWorldView::*)();
+    const std::pair<const char*, Preset> presets[] = {
+        {"LeftViewBtn", &OrvoWorldView::setLeftView}, {"RightViewBtn", &OrvoWorldView::setRightView},
+        {"TopViewBtn", &OrvoWorldView::setTopView},   {"HomeViewBtn", &OrvoWorldView::setHomeView},
+        {"FrontViewBtn", &OrvoWorldView::setFrontView},
+    };
+    for (const auto& [name, preset] : presets)
+        connect(m_toolBars->button(QLatin1String(name)), &QPushButton::clicked, m_worldView, preset);
+    m_toolBars->layerSlider()->installEventFilter(m_worldView);
+    connect(m_jobPanel, SIGNAL(updateThickness(float)), m_worldView, SLOT(setThickness(float)));
 }
 
 void OrvoMainWidget::buildProgressBar()

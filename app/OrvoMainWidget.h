@@ -25,6 +25,7 @@ class OrvoSizeSetWin;
 class OrvoSliceView;
 class OrvoSliceWoker;
 class OrvoWorkspaceToolBars;
+class OrvoWorldView;
 class QPropertyAnimation;
 class QPushButton;
 class QUndoStack;
@@ -55,6 +56,8 @@ public:
     QThread* workThread() { return &m_workThread; }
     OrvoModelLoader* modelLoader() const { return m_loader; }
     QWidget* viewArea() const { return m_viewArea; }
+    // The 3D view; null where OpenGL 2.1 is missing and a placeholder stands.
+    OrvoWorldView* worldView() const { return m_worldView; }
     bool openGLAvailable() const { return m_openGLAvailable; }
     int operationMode() const { return m_operationMode; }
     OrvoWorkspaceToolBars* toolBars() const { return m_toolBars; }
@@ -138,6 +141,7 @@ protected:
 private:
     void buildTopToolBar();
     void buildViewArea();
+    void connectViewButtons();
     void buildTransformPanels();
     void buildLeftToolFrame();
     void buildProgressBar();
@@ -151,6 +155,7 @@ private:
 
     QWidget* m_topToolWidget = nullptr;
     QWidget* m_viewArea = nullptr;
+    OrvoWorldView* m_worldView = nullptr;
     QPropertyAnimation* m_worldViewAnimation = nullptr;
     RightTools* m_jobPanel = nullptr;
     QPropertyAnimation* m_jobPanelAnimation = nullptr;

@@ -82,6 +82,16 @@ void OrvoModelInstanceManager::addBoundingBoxListener(OnBoundingBoxChangedListen
     appendOnce(m_selectionBoundListeners, listener);
 }
 
+void OrvoModelInstanceManager::removeTrayCollisionListener(OnBoundingBoxChangedListener* listener)
+{
+    m_sceneBoundListeners.removeAll(listener);
+}
+
+void OrvoModelInstanceManager::removeBoundingBoxListener(OnBoundingBoxChangedListener* listener)
+{
+    m_selectionBoundListeners.removeAll(listener);
+}
+
 void OrvoModelInstanceManager::addSceneDirtyListener(SceneDirtyListener* listener)
 {
     appendOnce(m_sceneDirtyListeners, listener);
@@ -90,11 +100,6 @@ void OrvoModelInstanceManager::addSceneDirtyListener(SceneDirtyListener* listene
 void OrvoModelInstanceManager::addNameChangedListener(NameChangedListener* listener)
 {
     appendOnce(m_nameListeners, listener);
-}
-
-void OrvoModelInstanceManager::removeBoundingBoxListener(OnBoundingBoxChangedListener* listener)
-{
-    m_selectionBoundListeners.removeAll(listener);
 }
 
 void OrvoModelInstanceManager::removeNameChangedListener(NameChangedListener* listener)

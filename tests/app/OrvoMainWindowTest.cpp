@@ -236,7 +236,7 @@ TEST(WorkspaceMetaTypes, NamesResolve)
     for (const char* name : {"QVector<OrvoModelInstance *>", "QVector<bool>", "LoadItemArray",
                              "OrvoModelLoader::ModelInfo", "OrvoModelLoader::SceneInfo", "Profile",
                              "OrvoPrinterProperty", "OrvoModelInstance *", "OrvoDB::OrvoSceneWriteInfo",
-                             "SliceInfo"})
+                             "SliceInfo", "OrvoFontProperty", "QVector<orvoFontMatrixProperty>*"})
         EXPECT_TRUE(QMetaType::fromName(name).isValid()) << name;
 }
 
