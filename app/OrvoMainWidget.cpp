@@ -1,23 +1,48 @@
 #include "app/OrvoMainWidget.h"
 
+#include "app/OrvoDissectionSlider.h"
 #include "app/OrvoOpenGLProbe.h"
+#include "app/OrvoOperationModes.h"
 #include "app/OrvoSceneInfoManager.h"
+#include "app/OrvoThreadTeardown.h"
+#include "app/OrvoWorkspaceToolBars.h"
+#include "core/OrvoButtonGroup.h"
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
+#include "dental/OrvoFontProperty.h"
+#include "dental/orvoFontMatrixProperty.h"
+#include "instances/OrvoCopyUI.h"
 #include "instances/OrvoModelInstanceManager.h"
+#include "instances/OrvoModelLayout.h"
+#include "instances/OrvoPositionWin.h"
+#include "instances/OrvoRotation.h"
+#include "instances/OrvoSizeSetWin.h"
+#include "io/OrvoSTLExport.h"
+#include "io/OrvoSceneExporter.h"
+#include "network/OrvoLoginWindow.h"
+#include "network/OrvoOneClickPrintWidget.h"
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/Profile.h"
+#include "slicing/OrvoSliceView.h"
+#include "slicing/OrvoSliceWoker.h"
+#include "slicing/RightTools.h"
+#include "slicing/SliceInfo.h"
+#include "supports/OrvoCreateSupports.h"
+#include "view/OrvoWorldView.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEasingCurve>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLoggingCategory>
+#include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSettings>
 #include <QUndoStack>
+#include <QVBoxLayout>
 #include <QVector>
-
-#include <cstdio>
-#include <cstdlib>
 
 Q_LOGGING_CATEGORY(lcApp, "kestova.app", QtWarningMsg)
 
@@ -41,23 +66,41 @@ OrvoMainWidget::~OrvoMainWidget()
     OrvoModelInstanceManager::instance().setUndoStack(nullptr);
 }
 
+// Every cancel flag is raised before the first wait, so each wait ends as
+// soon as its job looks at its flag.
 void OrvoMainWidget::stopWorkThread()
 {
+    if (m_arrangeWorker)
+        m_arrangeWorker->cancelRedirection();
     cancelAllStuff();
-    m_workThread.quit();
-    QElapsedTimer clock;
-    clock.start();
-    if (m_workThread.wait(kTeardownWaitMs)) {
-        m_loader = nullptr;  // deleted by the thread's finish
-        return;
+    if (m_sceneExporter)
+        m_sceneExporter->cancel();
+    if (m_supportJob)
+        m_supportJob->setCancel(1);
+    if (m_sliceWorker)
+        m_sliceWorker->cancel();
+    if (m_jobPanel)
+        m_jobPanel->cancelExport();
+    if (m_stlExport)
+        m_stlExport->cancel();
+    if (m_sliceView)
+        m_sliceView->cancelLoad();
+    if (m_sliceWorker)
+        OrvoModelInstanceManager::instance().removeNameChangedListener(m_sliceWorker);
+    OrvoThreadTeardown::quitAndWait(m_workThread, QStringLiteral("the worker thread"), kTeardownWaitMs);
+    // Deleted by the thread's finish.
+    m_loader = nullptr;
+    m_sceneExporter = nullptr;
+    m_sliceWorker = nullptr;
+    m_arrangeWorker = nullptr;
+    // The thread has stopped: the workers it does not delete go here.
+    delete m_supportJob;
+    m_supportJob = nullptr;
+    if (m_stlExport) {
+        OrvoThreadTeardown::quitAndWait(*m_stlExport, QStringLiteral("the STL export"), kTeardownWaitMs);
+        delete m_stlExport;
+        m_stlExport = nullptr;
     }
-    // A job that never looks at its cancel flag: keep the settings and end
-    // the process rather than hang or kill the thread in the middle of a write.
-    qCCritical(lcApp) << "The running job did not stop within" << clock.elapsed()
-                      << "ms after it was cancelled; the program ends now.";
-    QSettings().sync();
-    std::fflush(nullptr);
-    std::quick_exit(0);
 }
 
 void OrvoMainWidget::registerMetaTypes()
@@ -70,6 +113,10 @@ void OrvoMainWidget::registerMetaTypes()
     qRegisterMetaType<Profile>("Profile");
     qRegisterMetaType<OrvoPrinterProperty>("OrvoPrinterProperty");
     qRegisterMetaType<OrvoModelInstance*>("OrvoModelInstance *");
+    qRegisterMetaType<OrvoDB::OrvoSceneWriteInfo>("OrvoDB::OrvoSceneWriteInfo");
+    qRegisterMetaType<SliceInfo>("SliceInfo");
+    qRegisterMetaType<OrvoFontProperty>("OrvoFontProperty");
+    qRegisterMetaType<QVector<orvoFontMatrixProperty>*>("QVector<orvoFontMatrixProperty>*");
 }
 
 void OrvoMainWidget::build()
@@ -79,12 +126,24 @@ void OrvoMainWidget::build()
     m_undoStack->setUndoLimit(kUndoLimit);
     setAcceptDrops(true);
 
-    buildTopToolBar();
+    m_topToolWidget = new QWidget(this);
+    m_topToolWidget->setWindowFlags(m_topToolWidget->windowFlags() | Qt::WindowStaysOnTopHint);
+    m_topToolWidget->setObjectName(QStringLiteral("topToolWidget"));
+    m_jobPanel = new RightTools(this);
+    m_jobPanelAnimation = new QPropertyAnimation(m_jobPanel, "pos", this);
     buildViewArea();
     OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
     manager.setUndoStack(m_undoStack);
     markLogoutUnlessRemembered();
+    m_loginWindow = new OrvoLoginWindow(parentWidget());
+    m_loginWindow->hide();
+
+    buildTopToolBar();
+    buildTransformPanels();
+    buildLeftToolFrame();
     buildProgressBar();
+    m_sliceView = new OrvoSliceView(this);
+    buildWorkspaceLayout();
     registerMetaTypes();
     onChangeOperationMode(m_operationMode);
 
@@ -93,41 +152,148 @@ void OrvoMainWidget::build()
     sceneInfo->setInstanceManager(&manager);
 
     createLoader();
+    createWorkers();
+    m_jobPanel->init();
+    m_sliceView->initTray();
+    m_sliceView->hide();
+    buildInstanceMenu();
     m_workThread.start(QThread::InheritPriority);
-    layoutChildren();
+    m_loginWindow->getCloudDeviceList();
 }
 
 void OrvoMainWidget::buildTopToolBar()
 {
-    m_topToolWidget = new QWidget(this);
-    m_topToolWidget->setWindowFlags(m_topToolWidget->windowFlags() | Qt::WindowStaysOnTopHint);
-    m_topToolWidget->setObjectName(QStringLiteral("topToolWidget"));
-    m_saveButton = new QPushButton(m_topToolWidget);
-    m_saveButton->setObjectName(QStringLiteral("TopToolSave"));
-    m_saveButton->setEnabled(false);
+    m_toolBars = new OrvoWorkspaceToolBars(this);
+    m_toolBars->buildTopToolBar(m_topToolWidget, m_viewArea, m_undoStack);
+    for (const char* name : {"TopToolUndo", "TopToolRedo"}) {
+        connect(m_toolBars->button(QLatin1String(name)), &QPushButton::clicked, m_jobPanel, [this] {
+            Q_EMIT m_jobPanel->slicingBtnEnabled(OrvoModelInstanceManager::instance().hasInstances());
+        });
+    }
+    connect(m_toolBars->topGroup(), &OrvoButtonGroup::buttonToggled, this, &OrvoMainWidget::onToolBtnToggled);
+    connect(this, &OrvoMainWidget::hasSelectedInstance, m_toolBars->button(QStringLiteral("TopToolExportSTL")),
+            &QPushButton::setEnabled);
+    OrvoDissectionSlider* slider = m_toolBars->layerSlider();
+    connect(slider, SIGNAL(lowerValueChanged(int)), this, SLOT(onSliderDownPlaneChanged(int)));
+    connect(slider, SIGNAL(upperValueChanged(int)), this, SLOT(onSliderUpPlaneChanged(int)));
+    connect(slider, SIGNAL(lostFocus()), this, SLOT(onSliderLostFocus()));
+    connect(m_jobPanel, SIGNAL(updateThickness(float)), slider, SLOT(setThickness(float)));
+    connect(m_toolBars->button(QStringLiteral("rightToolSwitch")), &QPushButton::clicked, this,
+            &OrvoMainWidget::onRightBtnClicked);
+    connectViewButtons();
+
+    m_modes = new OrvoOperationModes(this, m_toolBars);
+    m_modes->setJobPanel(m_jobPanel);
+    connect(m_modes, &OrvoOperationModes::updateWidgetsSize, this, &OrvoMainWidget::updateWidgetsSize);
+    connect(m_modes, &OrvoOperationModes::sig_PrinterInfo, this, &OrvoMainWidget::sig_PrinterInfo);
+    connect(m_modes, &OrvoOperationModes::clipPlaneSet, this, &OrvoMainWidget::clipPlaneSet);
+    connect(m_modes, &OrvoOperationModes::referencePlaneAdjust, this, &OrvoMainWidget::referencePlaneAdjust);
 }
 
-// The 3D view goes here; until it exists a plain widget holds its place, and
-// without OpenGL 2.1 the place stays plain for good.
+// The panels that edit the selection slide in beside the view; the
+// duplicate panel stands under its button.
+void OrvoMainWidget::buildTransformPanels()
+{
+    m_oneClickPrintPanel = new OrvoOneClickPrintWidget(m_viewArea);
+    m_positionPanel = new OrvoPositionWin(m_viewArea);
+    m_rotationPanel = new OrvoRotation(m_viewArea);
+    m_sizePanel = new OrvoSizeSetWin(m_viewArea);
+    m_copyPanel = new OrvoCopyUI(this);
+    OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    m_positionPanel->setMoveObserver(&manager);
+    m_rotationPanel->setRotateObserver(&manager);
+    m_sizePanel->setScaleObserver(&manager);
+    m_modes->setLeftPanel(OrvoOperationModes::ONEPRINT_MODE, m_oneClickPrintPanel);
+    m_modes->setLeftPanel(OrvoOperationModes::MOVE_MODE, m_positionPanel);
+    m_modes->setLeftPanel(OrvoOperationModes::ROTATE_MODE, m_rotationPanel);
+    m_modes->setLeftPanel(OrvoOperationModes::SELECTFACE_MODE, m_rotationPanel);
+    m_modes->setLeftPanel(OrvoOperationModes::SIZE_MODE, m_sizePanel);
+    m_modes->setButtonPanel(OrvoOperationModes::COPY_MODE, m_copyPanel);
+    connect(m_rotationPanel, &OrvoRotation::changeOperationMode, this, &OrvoMainWidget::onChangeOperationMode);
+    connect(m_rotationPanel, &OrvoRotation::onlychangeOperationMode, this,
+            &OrvoMainWidget::onlyChangeOperationMode);
+    connect(this, &OrvoMainWidget::operationModeChanged, m_rotationPanel, &OrvoRotation::onOperationModeChanged);
+}
+
+void OrvoMainWidget::buildLeftToolFrame()
+{
+    m_toolBars->buildLeftToolFrame();
+    connect(m_toolBars->leftGroup(), &OrvoButtonGroup::buttonToggled, this, &OrvoMainWidget::onToolBtnToggled);
+    connect(this, &OrvoMainWidget::buttonToggledDefult, this, &OrvoMainWidget::onToolBtnToggled);
+}
+
+// The 3D view when OpenGL 2.1 is there; otherwise a plain widget holds its
+// place, and no OpenGL widget is ever made (it would move the whole window
+// to OpenGL composition).
 void OrvoMainWidget::buildViewArea()
 {
     m_openGLAvailable = OrvoOpenGLProbe::isAvailable();
-    m_viewArea = new QWidget(this);
-    m_viewArea->setObjectName(QStringLiteral("worldViewPlaceholder"));
+    if (m_openGLAvailable) {
+        m_worldView = new OrvoWorldView(this);
+        m_viewArea = m_worldView;
+    } else {
+        m_viewArea = new QWidget(this);
+        m_viewArea->setObjectName(QStringLiteral("worldViewPlaceholder"));
+    }
+    m_worldViewAnimation = new QPropertyAnimation(m_viewArea, "geometry", this);
+}
+
+// What only a real view answers: the camera presets and the layer thickness.
+void OrvoMainWidget::connectViewButtons()
+{
+    if (!m_worldView)
+        return;
+    using Preset = void (OrvoWorldView::*)();
+    const std::pair<const char*, Preset> presets[] = {
+        {"LeftViewBtn", &OrvoWorldView::setLeftView}, {"RightViewBtn", &OrvoWorldView::setRightView},
+        {"TopViewBtn", &OrvoWorldView::setTopView},   {"HomeViewBtn", &OrvoWorldView::setHomeView},
+        {"FrontViewBtn", &OrvoWorldView::setFrontView},
+    };
+    for (const auto& [name, preset] : presets)
+        connect(m_toolBars->button(QLatin1String(name)), &QPushButton::clicked, m_worldView, preset);
+    m_toolBars->layerSlider()->installEventFilter(m_worldView);
+    connect(m_jobPanel, SIGNAL(updateThickness(float)), m_worldView, SLOT(setThickness(float)));
 }
 
 void OrvoMainWidget::buildProgressBar()
 {
-    m_progressBar = new OrvoProgressBar(this);
-    m_progressBar->setObjectName(QStringLiteral("progressBar"));
     m_cancelJobButton = new QPushButton(this);
     m_cancelJobButton->setObjectName(QStringLiteral("cancel_job"));
+    m_cancelJobButton->setWindowFlags(m_cancelJobButton->windowFlags() | Qt::WindowStaysOnTopHint);
+    m_cancelJobButton->setFixedSize(15, 15);
+    m_cancelJobButton->raise();
+    m_progressBar = new OrvoProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setFixedSize(400, 50);
+    m_progressBar->raise();
     m_progressBar->setCancelButton(m_cancelJobButton);
     m_progressBar->setJobCanceller(this);
     m_progressBar->setMouseTracking(true);
+    m_progressBar->setInfo(QString(), 0);
     OrvoProgressBar::setInstance(m_progressBar);
     g_progressBar = m_progressBar;
     g_cancelJobButton = m_cancelJobButton;
+}
+
+void OrvoMainWidget::buildWorkspaceLayout()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_topToolWidget);
+    auto* columns = new QHBoxLayout;
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(m_toolBars->leftFrame());
+    columns->addWidget(m_viewArea, 1);
+    columns->addWidget(m_sliceView, 1);
+    columns->addWidget(m_jobPanel);
+    outer->addLayout(columns, 1);
+}
+
+void OrvoMainWidget::buildInstanceMenu()
+{
+    m_toolBars->buildInstanceMenu(m_jobPanel);
 }
 
 void OrvoMainWidget::markLogoutUnlessRemembered()
@@ -163,7 +329,7 @@ OrvoModelInstanceManager* OrvoMainWidget::modelInstanceManager() const
 
 bool OrvoMainWidget::saveToolEnabled() const
 {
-    return m_saveButton && m_saveButton->isEnabled();
+    return m_toolBars && m_toolBars->button(QStringLiteral("TopToolSave"))->isEnabled();
 }
 
 void OrvoMainWidget::cancelAllStuff()
@@ -183,7 +349,40 @@ void OrvoMainWidget::promptErrorAboutOpengl()
 void OrvoMainWidget::onChangeOperationMode(int mode)
 {
     m_operationMode = mode;
+    m_modes->applyMode(mode);
     Q_EMIT operationModeChanged(mode);
+}
+
+void OrvoMainWidget::onlyChangeOperationMode(int mode)
+{
+    m_operationMode = mode;
+    Q_EMIT operationModeChanged(mode);
+}
+
+void OrvoMainWidget::onToolBtnToggled(int id, bool checked)
+{
+    if (checked) {
+        setToolButtonsChecked(false, id);
+        onChangeOperationMode(id);
+    } else {
+        onChangeOperationMode(0);
+    }
+    Q_EMIT toolClicked(id, checked);
+}
+
+void OrvoMainWidget::hideOperationPanels()
+{
+    m_modes->hideOperationPanels();
+}
+
+void OrvoMainWidget::setToolButtonsChecked(bool checked, int mode)
+{
+    m_toolBars->setToolButtonsChecked(checked, mode);
+}
+
+void OrvoMainWidget::setModelToolsEnabled(bool enabled)
+{
+    m_toolBars->setModelToolsEnabled(enabled);
 }
 
 void OrvoMainWidget::setTopToolBarVisible(bool visible)
@@ -192,31 +391,120 @@ void OrvoMainWidget::setTopToolBarVisible(bool visible)
         m_topToolWidget->setVisible(visible);
 }
 
-void OrvoMainWidget::onSliderLostFocus() {}
-
-void OrvoMainWidget::onMainWidgetSizeChanged(int /*height*/)
+void OrvoMainWidget::on_Rightbtn_clicked(QPoint pos)
 {
-    layoutChildren();
+    if (OrvoModelInstanceManager::instance().selectedInstances().isEmpty())
+        return;
+    QMenu* menu = m_toolBars->instanceMenu();
+    menu->setGeometry(pos.x(), pos.y(), 50, 20);
+    menu->exec();
+}
+
+// Slides the job panel out (pressed) or back in, the view and its bar with it.
+void OrvoMainWidget::onRightBtnClicked(bool pressed)
+{
+    m_toolBars->hideLayerLabel();
+    m_sliceView->hideLayerLabel();
+    Q_EMIT m_rightButtonClicked(pressed);
+    const int top = m_topToolWidget->isVisible() ? m_topToolWidget->height() : 0;
+    const int w = width();
+    const int h = height();
+    const int left = m_toolBars->leftFrame()->width();
+    const int job = m_jobPanel->width();
+    const QRect view = m_viewArea->geometry();
+    QWidget* bar = m_toolBars->viewSelector();
+    QPropertyAnimation* barAnimation = m_toolBars->viewSelectorAnimation();
+    m_jobPanelAnimation->setStartValue(QPoint(pressed ? w - job : w, top));
+    m_jobPanelAnimation->setEndValue(QPoint(pressed ? w : w - job, top));
+    m_worldViewAnimation->setStartValue(QRect(left, top, view.width(), view.height()));
+    m_worldViewAnimation->setEndValue(pressed ? QRect(left, top, w, h - top) : QRect(left, top, w - left - job, h));
+    barAnimation->setStartValue(bar->pos());
+    barAnimation->setEndValue(bar->pos() + QPoint(pressed ? job : -job, 0));
+    for (QPropertyAnimation* animation : {m_jobPanelAnimation, m_worldViewAnimation, barAnimation}) {
+        animation->setEasingCurve(QEasingCurve::InSine);
+        animation->setDuration(200);
+        animation->start();
+    }
+}
+
+void OrvoMainWidget::onSliderDownPlaneChanged(int layer)
+{
+    m_toolBars->showLayerLabel(layer);
+}
+
+void OrvoMainWidget::onSliderUpPlaneChanged(int layer)
+{
+    m_toolBars->showLayerLabel(layer);
+}
+
+void OrvoMainWidget::onSliderLostFocus()
+{
+    m_toolBars->hideLayerLabel();
+    m_sliceView->hideLayerLabel();
+}
+
+void OrvoMainWidget::changeRedoStatus(bool enabled)
+{
+    m_toolBars->changeRedoStatus(enabled);
+}
+
+void OrvoMainWidget::changeUndoStatus(bool enabled)
+{
+    m_toolBars->changeUndoStatus(enabled);
+}
+
+void OrvoMainWidget::refreshUndoRedoButtons()
+{
+    m_toolBars->refreshUndoRedoButtons();
+}
+
+void OrvoMainWidget::disableUndoRedoButtons()
+{
+    m_toolBars->disableUndoRedoButtons();
+}
+
+void OrvoMainWidget::on_undobtn_clicked()
+{
+    m_undoStack->undo();
+}
+
+void OrvoMainWidget::on_redobtn_clicked()
+{
+    m_undoStack->redo();
+}
+
+void OrvoMainWidget::updateWorldView()
+{
+    m_viewArea->update();
+}
+
+// The support and position panels and the job panel fit the window height.
+void OrvoMainWidget::onMainWidgetSizeChanged(int height)
+{
+    m_positionPanel->fitToHeight(height);
+    m_jobPanel->onMainWidgetSizeChanged(height);
+}
+
+void OrvoMainWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
 }
 
 void OrvoMainWidget::resizeEvent(QResizeEvent* event)
 {
+    placeFloatingWidgets();
     QWidget::resizeEvent(event);
-    layoutChildren();
 }
 
-void OrvoMainWidget::layoutChildren()
+void OrvoMainWidget::placeFloatingWidgets()
 {
-    constexpr int kTopBarHeight = 60;
-    constexpr int kBarWidth = 400;
-    if (m_topToolWidget)
-        m_topToolWidget->setGeometry(0, 0, width(), kTopBarHeight);
-    if (m_viewArea)
-        m_viewArea->setGeometry(0, kTopBarHeight, width(), qMax(0, height() - kTopBarHeight));
-    if (m_progressBar) {
-        m_progressBar->resize(kBarWidth, m_progressBar->height());
-        m_progressBar->placeAt((width() - kBarWidth) / 2, height() - 2 * m_progressBar->height());
+    if (width() > 0 && m_progressBar) {
+        const int x = static_cast<int>(width() * 0.5 - m_progressBar->width() * 0.5 - m_jobPanel->width() * 0.5 - 30);
+        m_progressBar->move(x, height() - 50);
+        m_cancelJobButton->move(m_progressBar->geometry().right(), height() - 50);
     }
+    if (m_viewArea && m_viewArea->width() > 0)
+        m_toolBars->placeOverView(m_viewArea->size());
 }
 
 // No project writer yet: the save cannot happen, so a save asked for by the
@@ -231,3 +519,64 @@ void OrvoMainWidget::onLoadSceneFinished(OrvoModelLoader::SceneInfo /*info*/) {}
 void OrvoMainWidget::onBoolOperateLoadingModelFinished(OrvoModelLoader::ModelInfo /*info*/, bool /*keepOriCoord*/) {}
 void OrvoMainWidget::onLoadingCanceled() {}
 void OrvoMainWidget::onLoadingFailed() {}
+
+void OrvoMainWidget::writeSceneFinished() {}
+void OrvoMainWidget::writeSTLFileFinished() {}
+void OrvoMainWidget::onContextConstructed() {}
+void OrvoMainWidget::procRedirectedProgress(int /*percent*/) {}
+void OrvoMainWidget::procLayoutInstances() {}
+void OrvoMainWidget::cancelProcLayout() {}
+
+QList<QObject*> OrvoMainWidget::workThreadWorkers() const
+{
+    return {m_loader, m_sceneExporter, m_supportJob, m_sliceWorker, m_arrangeWorker};
+}
+
+// The workers run one job at a time on the worker thread; each is wired
+// before the thread starts. The STL export runs on a thread of its own.
+void OrvoMainWidget::createWorkers()
+{
+    m_stlExport = new OrvoSTLExport;
+    connect(m_stlExport, SIGNAL(writeFileFinished()), this, SLOT(writeSTLFileFinished()));
+    connect(m_stlExport, SIGNAL(writeFileCanceled()), this, SLOT(writeSTLFileFinished()));
+
+    m_supportJob = new OrvoCreateSupports;
+    m_supportJob->moveToThread(&m_workThread);
+
+    m_sceneExporter = new OrvoSceneExporter;
+    m_sceneExporter->moveToThread(&m_workThread);
+    connect(&m_workThread, &QThread::finished, m_sceneExporter, &QObject::deleteLater);
+    connect(this, &OrvoMainWidget::writeSceneFile, m_sceneExporter, &OrvoSceneExporter::onWriteSceneFile);
+    connect(m_sceneExporter, &OrvoSceneExporter::writeFileFinished, this, &OrvoMainWidget::writeSceneFinished);
+    connect(m_jobPanel, SIGNAL(updateProfile(Profile)), m_sceneExporter, SLOT(setProfile(Profile)));
+    connect(m_jobPanel, SIGNAL(updatePrinterProperty(OrvoPrinterProperty)), m_sceneExporter,
+            SLOT(setPrinterProperty(OrvoPrinterProperty)));
+
+    OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    m_sliceWorker = new OrvoSliceWoker;
+    m_sliceWorker->setInstanceManager(&manager);
+    manager.addNameChangedListener(m_sliceWorker);
+    m_sliceWorker->moveToThread(&m_workThread);
+    connect(&m_workThread, &QThread::finished, m_sliceWorker, &QObject::deleteLater);
+    connect(m_jobPanel, SIGNAL(slicingModel(Profile)), m_sliceWorker, SLOT(onSlicingModel(Profile)));
+    connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFinished, m_jobPanel, &RightTools::onSliceWorkFinished);
+    connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFinished, m_sliceView, &OrvoSliceView::onSliceWorkFinished);
+    connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFailed, m_jobPanel, &RightTools::onSliceWorkFailed);
+    connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFinished, m_jobPanel, [this] {
+        Q_EMIT m_jobPanel->saveSliceBtnEnabled(true);
+        Q_EMIT m_jobPanel->sendSliceBtnEnabled(true);
+        Q_EMIT m_jobPanel->returnBtnEnabled(true);
+        Q_EMIT m_jobPanel->sliceRLTVisible(true);
+        Q_EMIT m_jobPanel->slicingBtnEnabled(true);
+    });
+
+    m_arrangeWorker = new OrvoModelLayout;
+    m_arrangeWorker->setInstanceManager(&manager);
+    m_arrangeWorker->moveToThread(&m_workThread);
+    connect(&m_workThread, &QThread::finished, m_arrangeWorker, &QObject::deleteLater);
+    connect(m_oneClickPrintPanel, SIGNAL(CancelLayout()), m_arrangeWorker, SLOT(cancelAutoArrange()));
+    connect(m_arrangeWorker, SIGNAL(emitRedirectedProgress(int)), this, SLOT(procRedirectedProgress(int)));
+    connect(m_arrangeWorker, SIGNAL(emitStartLayoutInstances()), this, SLOT(procLayoutInstances()));
+    connect(m_arrangeWorker, SIGNAL(cancelTask()), this, SLOT(cancelProcLayout()));
+    connect(this, &OrvoMainWidget::autoArrange, m_arrangeWorker, &OrvoModelLayout::startAutoArrange);
+}

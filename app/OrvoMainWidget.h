@@ -2,15 +2,34 @@
 
 #include "core/OrvoJobCanceller.h"
 #include "io/OrvoModelLoader.h"
+#include "io/OrvoSceneWriteInfo.h"
 
+#include <QPoint>
 #include <QStringList>
 #include <QThread>
 #include <QWidget>
 
+class OrvoCopyUI;
+class OrvoCreateSupports;
+class OrvoLoginWindow;
 class OrvoModelInstanceManager;
+class OrvoModelLayout;
+class OrvoOneClickPrintWidget;
+class OrvoOperationModes;
+class OrvoPositionWin;
 class OrvoProgressBar;
+class OrvoRotation;
+class OrvoSTLExport;
+class OrvoSceneExporter;
+class OrvoSizeSetWin;
+class OrvoSliceView;
+class OrvoSliceWoker;
+class OrvoWorkspaceToolBars;
+class OrvoWorldView;
+class QPropertyAnimation;
 class QPushButton;
 class QUndoStack;
+class RightTools;
 
 // The workspace: the main window's central widget. It owns the undo stack,
 // the view area, the tool bars, the progress bar and the one worker thread
@@ -37,8 +56,16 @@ public:
     QThread* workThread() { return &m_workThread; }
     OrvoModelLoader* modelLoader() const { return m_loader; }
     QWidget* viewArea() const { return m_viewArea; }
+    // The 3D view; null where OpenGL 2.1 is missing and a placeholder stands.
+    OrvoWorldView* worldView() const { return m_worldView; }
     bool openGLAvailable() const { return m_openGLAvailable; }
     int operationMode() const { return m_operationMode; }
+    OrvoWorkspaceToolBars* toolBars() const { return m_toolBars; }
+    OrvoOperationModes* operationModes() const { return m_modes; }
+    RightTools* jobPanel() const { return m_jobPanel; }
+    OrvoSliceView* sliceView() const { return m_sliceView; }
+    OrvoSTLExport* stlExport() const { return m_stlExport; }
+    QList<QObject*> workThreadWorkers() const;
 
     bool saveToolEnabled() const;
     // Whether the job panel knows a file for the scene; no job panel yet.
@@ -60,13 +87,37 @@ Q_SIGNALS:
     void loadFileType(OrvoMainWidget::loadedFileType type);
     void modelChanged(QString tag, bool addStar);
     void reloadLanguage(QString scope);
+    void toolClicked(int id, bool checked);
+    void buttonToggledDefult(int id, bool checked);
+    void sig_PrinterInfo(QString type, QString serialNumber, QString manufacturer, QString profileName);
+    void clipPlaneSet(bool set);
+    void referencePlaneAdjust(int plane);
+    void m_rightButtonClicked(bool pressed);
+    void writeSceneFile(OrvoDB::OrvoSceneWriteInfo info);
+    void autoArrange(int oneClickPrint);
 
 public Q_SLOTS:
     void cancelAllStuff();
     void promptErrorAboutOpengl();
     void onChangeOperationMode(int mode);
+    void onlyChangeOperationMode(int mode);
+    void onToolBtnToggled(int id, bool checked);
+    void hideOperationPanels();
+    void setToolButtonsChecked(bool checked, int mode);
+    void setModelToolsEnabled(bool enabled);
     void setTopToolBarVisible(bool visible);
+    void on_Rightbtn_clicked(QPoint pos);
+    void onRightBtnClicked(bool pressed);
+    void onSliderDownPlaneChanged(int layer);
+    void onSliderUpPlaneChanged(int layer);
     void onSliderLostFocus();
+    void changeRedoStatus(bool enabled);
+    void changeUndoStatus(bool enabled);
+    void refreshUndoRedoButtons();
+    void disableUndoRedoButtons();
+    void on_undobtn_clicked();
+    void on_redobtn_clicked();
+    void updateWorldView();
     void onMainWidgetSizeChanged(int height);
     void onSaveScene();
 
@@ -76,21 +127,52 @@ public Q_SLOTS:
     void onLoadingCanceled();
     void onLoadingFailed();
 
+    void writeSceneFinished();
+    void writeSTLFileFinished();
+    void onContextConstructed();
+    void procRedirectedProgress(int percent);
+    void procLayoutInstances();
+    void cancelProcLayout();
+
 protected:
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildTopToolBar();
     void buildViewArea();
+    void connectViewButtons();
+    void buildTransformPanels();
+    void buildLeftToolFrame();
     void buildProgressBar();
+    void buildWorkspaceLayout();
+    void buildInstanceMenu();
     void createLoader();
+    void createWorkers();
     void markLogoutUnlessRemembered();
-    void layoutChildren();
+    void placeFloatingWidgets();
     void stopWorkThread();
 
     QWidget* m_topToolWidget = nullptr;
-    QPushButton* m_saveButton = nullptr;
     QWidget* m_viewArea = nullptr;
+    OrvoWorldView* m_worldView = nullptr;
+    QPropertyAnimation* m_worldViewAnimation = nullptr;
+    RightTools* m_jobPanel = nullptr;
+    QPropertyAnimation* m_jobPanelAnimation = nullptr;
+    OrvoSliceView* m_sliceView = nullptr;
+    OrvoLoginWindow* m_loginWindow = nullptr;
+    OrvoWorkspaceToolBars* m_toolBars = nullptr;
+    OrvoOperationModes* m_modes = nullptr;
+    OrvoPositionWin* m_positionPanel = nullptr;
+    OrvoRotation* m_rotationPanel = nullptr;
+    OrvoSizeSetWin* m_sizePanel = nullptr;
+    OrvoCopyUI* m_copyPanel = nullptr;
+    OrvoOneClickPrintWidget* m_oneClickPrintPanel = nullptr;
+    OrvoSceneExporter* m_sceneExporter = nullptr;
+    OrvoCreateSupports* m_supportJob = nullptr;
+    OrvoSliceWoker* m_sliceWorker = nullptr;
+    OrvoModelLayout* m_arrangeWorker = nullptr;
+    OrvoSTLExport* m_stlExport = nullptr;
     QUndoStack* m_undoStack = nullptr;
     OrvoProgressBar* m_progressBar = nullptr;
     QPushButton* m_cancelJobButton = nullptr;

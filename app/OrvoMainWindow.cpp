@@ -3,13 +3,16 @@
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "app/OrvoStartup.h"
+#include "app/OrvoThreadTeardown.h"
 #include "app/TitleNameUpdater.h"
 #include "core/OrvoEventHub.h"
 #include "core/OrvoMessageBox.h"
 #include "instances/OrvoModelInstanceManager.h"
+#include "network/OrvoSoftUpdate.h"
 #include "printer/OrvoCurrentPrinterType.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QPainter>
 
@@ -31,6 +34,10 @@ OrvoMainWindow::OrvoMainWindow(QWidget* parent) : QMainWindow(parent)
 
 OrvoMainWindow::~OrvoMainWindow()
 {
+    if (m_softUpdate) {
+        OrvoThreadTeardown::quitAndWait(*m_softUpdate, QStringLiteral("the update check"));
+        delete m_softUpdate;
+    }
     // The manager outlives the window; it must not call a dead listener.
     if (m_titleUpdater)
         OrvoModelInstanceManager::instance().setTitleListener(nullptr);
@@ -68,7 +75,21 @@ void OrvoMainWindow::init()
     m_loadedFileType = -1;
     connect(m_mainWidget, &OrvoMainWidget::loadFileType, this, &OrvoMainWindow::onloadFileType);
     connect(m_mainWidget, &OrvoMainWidget::modelChanged, this, &OrvoMainWindow::changeTitleShowName);
+
+    m_softUpdate = new OrvoSoftUpdate;
+    connect(m_softUpdate, SIGNAL(updateApp(QString,QString)), this, SLOT(updateApp(QString,QString)));
+    startUpdateCheck();
 }
+
+void OrvoMainWindow::startUpdateCheck()
+{
+    const QString version = QCoreApplication::applicationVersion().mid(8);
+    m_softUpdate->setQuery(QStringLiteral("vevazavi"), QStringLiteral("windows"), version, QString());
+    m_softUpdate->start(QThread::InheritPriority);
+}
+
+// The answer of a check; no update service answers yet.
+void OrvoMainWindow::updateApp(QString /*downloadAddress*/, QString /*version*/) {}
 
 void OrvoMainWindow::printerTypeChanged(OrvoCurrentPrinterType* /*registry*/) {}
 

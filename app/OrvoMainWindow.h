@@ -7,6 +7,7 @@
 #include <QString>
 
 class OrvoMainWidget;
+class OrvoSoftUpdate;
 class TitleNameUpdater;
 
 // The program's only top-level window: hosts the workspace, keeps the title,
@@ -35,6 +36,8 @@ Q_SIGNALS:
     void reloadLanguage(QString scope);
 
 public Q_SLOTS:
+    void startUpdateCheck();
+    void updateApp(QString downloadAddress, QString version);
     void onloadFileType(int type);
     void changeTitleShowName(QString tag, bool addStar);
     void onMainWinSizeChanged();
@@ -52,6 +55,7 @@ private:
     void finishClose(QCloseEvent* event);
 
     OrvoMainWidget* m_mainWidget = nullptr;
+    OrvoSoftUpdate* m_softUpdate = nullptr;
     QString m_currentLanguage;
     QString m_currentFileName;
     QSharedPointer<TitleNameUpdater> m_titleUpdater;

@@ -1,5 +1,6 @@
 #include "app/OrvoOpenGLProbe.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -7,9 +8,25 @@
 
 Q_LOGGING_CATEGORY(lcProbe, "kestova.app.opengl", QtWarningMsg)
 
+namespace {
+
+// Platforms that draw windows without OpenGL composition cannot host an
+// OpenGL widget, even where a context can be made on the side.
+bool platformHostsOpenGLWidgets()
+{
+    const QString platform = QGuiApplication::platformName();
+    for (const char* name : {"offscreen", "minimal", "linuxfb", "vnc"}) {
+        if (platform == QLatin1String(name))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool OrvoOpenGLProbe::isAvailable()
 {
-    const bool available = tryContext();
+    const bool available = platformHostsOpenGLWidgets() && tryContext();
     if (!available)
         qCWarning(lcProbe) << "No OpenGL 2.1 context on this display; the 3D view is left out.";
     return available;

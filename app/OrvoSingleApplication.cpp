@@ -29,6 +29,9 @@ bool waitUntil(QLocalSocket &socket, int timeoutMs, Done done)
 {
     if (done())
         return true;
+    // A connect that failed at once (no server) reports before we listen.
+    if (socket.state() == QLocalSocket::UnconnectedState)
+        return false;
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);

@@ -102,6 +102,11 @@ void OrvoModelInstanceManager::addNameChangedListener(NameChangedListener* liste
     appendOnce(m_nameListeners, listener);
 }
 
+void OrvoModelInstanceManager::removeNameChangedListener(NameChangedListener* listener)
+{
+    m_nameListeners.removeAll(listener);
+}
+
 void OrvoModelInstanceManager::setTitleListener(NameChangedListener* listener)
 {
     m_titleListener = listener;

@@ -121,6 +121,7 @@ public:
     void addSceneDirtyListener(SceneDirtyListener* listener);
     void addNameChangedListener(NameChangedListener* listener);
     void setTitleListener(NameChangedListener* listener);
+    void removeNameChangedListener(NameChangedListener* listener);
     void setSelectedListener(OnSelectedListener* listener);
     void setDrawCallBack(RequestDrawCallBack* callBack);
     void setSupportDelegate(SelectedModelSupportChangedDelegate* delegate);

@@ -235,7 +235,8 @@ TEST(WorkspaceMetaTypes, NamesResolve)
     OrvoMainWidget::registerMetaTypes();
     for (const char* name : {"QVector<OrvoModelInstance *>", "QVector<bool>", "LoadItemArray",
                              "OrvoModelLoader::ModelInfo", "OrvoModelLoader::SceneInfo", "Profile",
-                             "OrvoPrinterProperty", "OrvoModelInstance *"})
+                             "OrvoPrinterProperty", "OrvoModelInstance *", "OrvoDB::OrvoSceneWriteInfo",
+                             "SliceInfo", "OrvoFontProperty", "QVector<orvoFontMatrixProperty>*"})
         EXPECT_TRUE(QMetaType::fromName(name).isValid()) << name;
 }
 
@@ -290,6 +291,9 @@ TEST_F(MainWindowFixture, ClosingDuringALoadStopsTheWorkerWithinTheBound)
 {
     OrvoMainWidget* workspace = window->mainWidget();
     QPointer<OrvoModelLoader> loader = workspace->modelLoader();
+    QList<QPointer<QObject>> workers;
+    for (QObject* worker : workspace->workThreadWorkers())
+        workers << QPointer<QObject>(worker);
     const QString dir = TestEnvironment::makeTempDir(QStringLiteral("teardown"));
     const QString big = MeshFileHelpers::writeFile(
         dir, QStringLiteral("huge.stl"), MeshFileHelpers::binaryStl(MeshFileHelpers::sphereFacets(400000)));
@@ -304,6 +308,8 @@ TEST_F(MainWindowFixture, ClosingDuringALoadStopsTheWorkerWithinTheBound)
     window.reset();  // the teardown ends the process if the wait runs out
     EXPECT_LT(clock.elapsed(), OrvoMainWidget::kTeardownWaitMs);
     EXPECT_TRUE(loader.isNull()) << "the loader goes with the thread";
+    for (const QPointer<QObject>& worker : workers)
+        EXPECT_TRUE(worker.isNull()) << "every worker of the thread is gone after the teardown";
     const int atTeardown = results;
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
