@@ -1,5 +1,10 @@
 #include "app/OrvoMainWidget.h"
 
+#include "app/OrvoFileRouter.h"
+#include "app/OrvoInstanceListOperations.h"
+#include "app/OrvoJobUiStates.h"
+#include "app/OrvoLoadResultPlacer.h"
+#include "app/OrvoOpenDialog.h"
 #include "app/OrvoOpenGLProbe.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "core/OrvoMessageBox.h"
@@ -9,6 +14,10 @@
 #include "printer/Profile.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -31,6 +40,12 @@ OrvoMainWidget::OrvoMainWidget(QWidget* parent) : QWidget(parent)
 
 OrvoMainWidget::~OrvoMainWidget()
 {
+    m_placer.reset();
+    // The stack's clear at its deletion must not reach controls being deleted.
+    if (m_undoStack)
+        m_undoStack->disconnect(this);
+    if (m_undoStack && m_uiStates)
+        m_undoStack->disconnect(m_uiStates);
     if (m_progressBar)
         m_progressBar->setJobCanceller(nullptr);
     stopWorkThread();
@@ -78,10 +93,21 @@ void OrvoMainWidget::build()
     m_undoStack = new QUndoStack(this);
     m_undoStack->setUndoLimit(kUndoLimit);
     setAcceptDrops(true);
+    m_texts.retranslate();
+    m_texts.retranslateSecondHalf();
 
     buildTopToolBar();
     buildViewArea();
     OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    m_uiStates = new OrvoJobUiStates(this, manager, this);
+    m_uiStates->setUndoStack(m_undoStack);
+    connect(m_uiStates, &OrvoJobUiStates::menuBarEnabled, this, &OrvoMainWidget::menuBarEnabled);
+    connect(m_uiStates, &OrvoJobUiStates::setMainWindowToolBarVisible, this,
+            &OrvoMainWidget::setMainWindowToolBarVisible);
+    connect(m_uiStates, &OrvoJobUiStates::endUIset, this, &OrvoMainWidget::endUIset);
+    connect(this, &OrvoMainWidget::setUIstate, this, &OrvoMainWidget::updateUIWhenBoolOperate);
+    connect(this, &OrvoMainWidget::endUIset, this, &OrvoMainWidget::updateUIAfterBoolOperate);
+    m_placer = std::make_unique<OrvoLoadResultPlacer>(manager, m_texts, this);
     manager.setUndoStack(m_undoStack);
     markLogoutUnlessRemembered();
     buildProgressBar();
@@ -94,7 +120,34 @@ void OrvoMainWidget::build()
 
     createLoader();
     m_workThread.start(QThread::InheritPriority);
+    ensureJobButtons();
     layoutChildren();
+}
+
+// The job-state buttons of the top tool bar; the tool bar's own build makes
+// the real ones, so only missing ones are added here.
+void OrvoMainWidget::ensureJobButtons()
+{
+    const auto ensure = [this](const char* name) -> QPushButton* {
+        const QString objectName = QString::fromLatin1(name);
+        if (findChild<QWidget*>(objectName))
+            return nullptr;
+        auto* button = new QPushButton(m_topToolWidget);
+        button->setObjectName(objectName);
+        return button;
+    };
+    if (QPushButton* open = ensure("TopToolOpen"))
+        connect(open, &QPushButton::clicked, this, &OrvoMainWidget::onOpenButtonClicked);
+    if (QPushButton* undo = ensure("TopToolUndo"))
+        connect(undo, &QPushButton::clicked, m_undoStack, &QUndoStack::undo);
+    if (QPushButton* redo = ensure("TopToolRedo"))
+        connect(redo, &QPushButton::clicked, m_undoStack, &QUndoStack::redo);
+    ensure("TopToolNew");
+    m_uiStates->refreshUndoRedoButtons();
+    connect(m_undoStack, &QUndoStack::indexChanged, m_uiStates, [this] {
+        if (!m_uiStates->jobRunning())
+            m_uiStates->refreshUndoRedoButtons();
+    });
 }
 
 void OrvoMainWidget::buildTopToolBar()
@@ -166,10 +219,179 @@ bool OrvoMainWidget::saveToolEnabled() const
     return m_saveButton && m_saveButton->isEnabled();
 }
 
+// Flags only: every job stops at its next poll and ends through its own signal.
 void OrvoMainWidget::cancelAllStuff()
 {
+    m_oneClickPrint = false;
+    const OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    if (m_uiStates && manager.hasInstances() && manager.hasSelection()) {
+        Q_EMIT m_uiStates->generalViewBtnEnable(true);
+        Q_EMIT m_uiStates->slicingBtnEnabled(true);
+    }
+    // The repair worker's cancel signal reaches this at once.
+    repairFailed();
     if (m_loader)
         m_loader->cancel();
+}
+
+void OrvoMainWidget::repairFailed()
+{
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 0);
+    if (m_uiStates)
+        m_uiStates->afterRepairCanceled();
+}
+
+void OrvoMainWidget::warn(const QString& title, const QString& text)
+{
+    OrvoMessageBox::showWarning(this, title, text, m_texts.okButton);
+}
+
+void OrvoMainWidget::recordWorkingDir(const QString& file)
+{
+    QSettings().setValue(QStringLiteral("WorkingDir"), OrvoFileRouter::workingDirOf(file));
+}
+
+bool OrvoMainWidget::openAvailable() const
+{
+    if (m_uiStates && m_uiStates->jobRunning())
+        return false;
+    const QWidget* open = findChild<QWidget*>(QStringLiteral("TopToolOpen"));
+    return !open || open->isEnabled();
+}
+
+void OrvoMainWidget::openFiles(QStringList files, bool keepOriCoord)
+{
+    if (files.isEmpty())
+        return;
+    // Every way in (dialog, drop, shortcut, hand-over) meets the same guard.
+    if (!openAvailable()) {
+        warn(m_texts.warningTitle, m_texts.busyText);
+        return;
+    }
+    const OrvoFileRouter::Route route = OrvoFileRouter::route(files);
+    setFocus(Qt::OtherFocusReason);
+    switch (route.action) {
+    case OrvoFileRouter::Action::Nothing:
+        return;
+    case OrvoFileRouter::Action::TooManySlcFiles:
+        warn(m_texts.errorTitle, m_texts.multipleSlcFiles);
+        return;
+    case OrvoFileRouter::Action::TooManySliceFiles:
+        warn(m_texts.errorTitle, m_texts.multipleSliceFiles);
+        return;
+    case OrvoFileRouter::Action::TooManyProjects:
+        warn(m_texts.errorTitle, m_texts.multipleProjects);
+        return;
+    case OrvoFileRouter::Action::OpenSlcFile:
+        qCWarning(lcApp) << "No slice preview in this build to read" << route.files.first();
+        Q_EMIT readOpenedFileNames(route.files);
+        return;
+    case OrvoFileRouter::Action::OpenSliceFile:
+        qCWarning(lcApp) << "No slice preview in this build to read" << route.files.first();
+        Q_EMIT loadFileType(SliceFile);
+        Q_EMIT readOpenedFileNames(route.files);
+        return;
+    case OrvoFileRouter::Action::OpenProject:
+        recordWorkingDir(route.files.first());
+        if (sceneCreate(true)) {
+            m_pendingProjectPath = route.files.first();
+            return;
+        }
+        disableWorkspaceForJob();
+        Q_EMIT readSceneFile(route.files.first());
+        Q_EMIT readOpenedFileNames(route.files);
+        return;
+    case OrvoFileRouter::Action::OpenModels:
+        recordWorkingDir(route.files.first());
+        disableWorkspaceForJob();
+        Q_EMIT readModelFiles(route.files, keepOriCoord);
+        Q_EMIT readOpenedFileNames(route.files);
+        return;
+    }
+}
+
+void OrvoMainWidget::onOpenButtonClicked()
+{
+    if (!openAvailable()) {
+        warn(m_texts.warningTitle, m_texts.busyText);
+        return;
+    }
+    const QList<QUrl> urls = OrvoOpenDialog::ask(window(), m_texts.openCaption, m_texts.openFilter);
+    QStringList files;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    openFiles(files, false);
+}
+
+void OrvoMainWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (OrvoFileRouter::acceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void OrvoMainWidget::dropEvent(QDropEvent* event)
+{
+    if (!openAvailable()) {
+        event->ignore();
+        warn(m_texts.warningTitle, m_texts.busyText);
+        return;
+    }
+    const QStringList files = OrvoFileRouter::localFiles(event->mimeData()->urls());
+    event->acceptProposedAction();
+    // Opened once the drop has ended, so the drag source is not held by our boxes.
+    QTimer::singleShot(0, this, [this, files] { openFiles(files, false); });
+}
+
+void OrvoMainWidget::disableWorkspaceForJob()
+{
+    m_uiStates->disableWorkspaceForJob();
+}
+
+void OrvoMainWidget::enableWorkspaceAfterJob()
+{
+    m_uiStates->enableWorkspaceAfterJob();
+}
+
+void OrvoMainWidget::updateUIWhenBoolOperate()
+{
+    m_uiStates->updateUIWhenBoolOperate();
+}
+
+void OrvoMainWidget::updateUIAfterBoolOperate(bool /*ok*/)
+{
+    m_uiStates->updateUIAfterBoolOperate();
+}
+
+void OrvoMainWidget::updateRightUIBeforeOperating()
+{
+    m_uiStates->updateRightUIBeforeOperating();
+}
+
+void OrvoMainWidget::updateUIBeforeExportSlice()
+{
+    m_uiStates->updateRightUIBeforeOperating();
+}
+
+void OrvoMainWidget::procOpereteModelInstances(QVector<OrvoModelInstance*> instances, int code)
+{
+    OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    OrvoInstanceListOperations::apply(manager, instances, code, m_operationMode);
+    if (code == OrvoInstanceListOperations::Delete)
+        Q_EMIT m_uiStates->slicingBtnEnabled(manager.hasInstances());
+}
+
+void OrvoMainWidget::procSelectOrNotSelectInstance(QVector<OrvoModelInstance*> instances, int /*code*/)
+{
+    OrvoModelInstanceManager::instance().selectRecordsWithUndo(instances);
+}
+
+void OrvoMainWidget::deleteOperands(QList<OrvoModelInstance*> instances)
+{
+    if (!instances.isEmpty())
+        OrvoModelInstanceManager::instance().deleteInstancesWithUndo(instances);
 }
 
 void OrvoMainWidget::promptErrorAboutOpengl()
@@ -226,8 +448,43 @@ void OrvoMainWidget::onSaveScene()
     OrvoSceneInfoManager::instance()->onSaveAbandoned();
 }
 
-void OrvoMainWidget::onLoadingModelFinished(OrvoModelLoader::ModelInfo /*info*/, bool /*keepOriCoord*/) {}
-void OrvoMainWidget::onLoadSceneFinished(OrvoModelLoader::SceneInfo /*info*/) {}
-void OrvoMainWidget::onBoolOperateLoadingModelFinished(OrvoModelLoader::ModelInfo /*info*/, bool /*keepOriCoord*/) {}
-void OrvoMainWidget::onLoadingCanceled() {}
-void OrvoMainWidget::onLoadingFailed() {}
+void OrvoMainWidget::onLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord)
+{
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 100);
+    m_placer->placeLoaded(info._items, keepOriCoord);
+    enableWorkspaceAfterJob();
+}
+
+// No project reader yet: the loader reports every project as failed.
+void OrvoMainWidget::onLoadSceneFinished(OrvoModelLoader::SceneInfo /*info*/)
+{
+    enableWorkspaceAfterJob();
+}
+
+void OrvoMainWidget::onBoolOperateLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord)
+{
+    m_placer->placeComputed(info._items, keepOriCoord);
+    enableWorkspaceAfterJob();
+}
+
+void OrvoMainWidget::onLoadingCanceled()
+{
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 0);
+    enableWorkspaceAfterJob();
+}
+
+void OrvoMainWidget::onOperationCanceled()
+{
+    onLoadingCanceled();
+    updateUIAfterBoolOperate();
+}
+
+void OrvoMainWidget::onLoadingFailed()
+{
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 0);
+    OrvoMessageBox::showError(this, m_texts.fileErrorTitle, m_texts.corruptFile, m_texts.okButton);
+    enableWorkspaceAfterJob();
+}

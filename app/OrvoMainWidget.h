@@ -1,12 +1,18 @@
 #pragma once
 
+#include "app/OrvoWorkspaceTexts.h"
 #include "core/OrvoJobCanceller.h"
 #include "io/OrvoModelLoader.h"
 
 #include <QStringList>
 #include <QThread>
+#include <QVector>
 #include <QWidget>
 
+#include <memory>
+
+class OrvoJobUiStates;
+class OrvoLoadResultPlacer;
 class OrvoModelInstanceManager;
 class OrvoProgressBar;
 class QPushButton;
@@ -49,6 +55,16 @@ public:
 
     void cancelAllJobs() override { cancelAllStuff(); }
 
+    // Routes the files of one open request by suffix to their readers.
+    void openFiles(QStringList files, bool keepOriCoord);
+    // Asks whether to save the scene before another replaces it; true while
+    // a save runs first. No project writer yet: never saves.
+    bool sceneCreate(bool /*ask*/) { return false; }
+    OrvoJobUiStates* jobUiStates() const { return m_uiStates; }
+    const OrvoWorkspaceTexts& texts() const { return m_texts; }
+    void retranslateText() { m_texts.retranslate(); }
+    QString pendingProjectPath() const { return m_pendingProjectPath; }
+
 Q_SIGNALS:
     void updateWidgetsSize();
     void hasSelectedInstance(bool hasSelection, bool flag);
@@ -60,6 +76,9 @@ Q_SIGNALS:
     void loadFileType(OrvoMainWidget::loadedFileType type);
     void modelChanged(QString tag, bool addStar);
     void reloadLanguage(QString scope);
+    void readOpenedFileNames(QStringList Files);
+    void setUIstate();
+    void endUIset(bool ok);
 
 public Q_SLOTS:
     void cancelAllStuff();
@@ -75,11 +94,31 @@ public Q_SLOTS:
     void onBoolOperateLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord);
     void onLoadingCanceled();
     void onLoadingFailed();
+    // A cancelled mesh operation ends the operation state as well as the job.
+    void onOperationCanceled();
+    void repairFailed();
+
+    void onOpenButtonClicked();
+    void disableWorkspaceForJob();
+    void enableWorkspaceAfterJob();
+    void updateUIWhenBoolOperate();
+    void updateUIAfterBoolOperate(bool ok = true);
+    void updateRightUIBeforeOperating();
+    void updateUIBeforeExportSlice();
+    void procOpereteModelInstances(QVector<OrvoModelInstance *> instances, int code);
+    void procSelectOrNotSelectInstance(QVector<OrvoModelInstance *> instances, int code);
+    void deleteOperands(QList<OrvoModelInstance *> instances);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void ensureJobButtons();
+    void warn(const QString& title, const QString& text);
+    bool openAvailable() const;
+    void recordWorkingDir(const QString& file);
     void buildTopToolBar();
     void buildViewArea();
     void buildProgressBar();
@@ -95,8 +134,13 @@ private:
     OrvoProgressBar* m_progressBar = nullptr;
     QPushButton* m_cancelJobButton = nullptr;
     OrvoModelLoader* m_loader = nullptr;
+    OrvoWorkspaceTexts m_texts;
+    OrvoJobUiStates* m_uiStates = nullptr;
+    std::unique_ptr<OrvoLoadResultPlacer> m_placer;
+    QString m_pendingProjectPath;
     int m_operationMode = 0;
     bool m_openGLAvailable = false;
+    bool m_oneClickPrint = false;
     QThread m_workThread;
 };
 

@@ -32,6 +32,12 @@ void OrvoCurrentPrinterType::addPrinterTypeListener(OrvoPrinterTypeUpdater* list
         m_listeners.append(listener);
 }
 
+void OrvoCurrentPrinterType::removePrinterTypeListener(OrvoPrinterTypeUpdater* listener)
+{
+    QMutexLocker lock(&m_mutex);
+    m_listeners.removeAll(listener);
+}
+
 void OrvoCurrentPrinterType::setPrinterType(const QString& model)
 {
     if (!store()->hasDeviceType(model))

@@ -27,6 +27,8 @@ public:
     QString printerType() const;
     // Appends the listener unless it is already registered.
     void addPrinterTypeListener(OrvoPrinterTypeUpdater* listener);
+    // For a listener that dies before the registry.
+    void removePrinterTypeListener(OrvoPrinterTypeUpdater* listener);
     // Accepts only models the built-in catalogue holds; every accepted call,
     // also one with the current name, tells every listener in order.
     void setPrinterType(const QString& model);
