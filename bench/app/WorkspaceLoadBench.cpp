@@ -1,6 +1,6 @@
 // A 2M-triangle STL opened through the workspace (routing, worker thread,
 // placement) beside a direct load in the same process; the cancel of such a
-// load; heap growth of both. Run under the offscreen platform, e.g.
+// load; resident growth of both. Run under the offscreen platform, e.g.
 //   QT_QPA_PLATFORM=offscreen bench_app
 #include "bench/common/BenchMemory.h"
 #include "MeshFileHelpers.h"
@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -40,23 +41,30 @@ double toMs(qint64 ns)
     return double(ns) / 1e6;
 }
 
-// Spins the GUI event loop until the workspace is idle and records the
-// longest gap between two turns of the loop.
+// Runs the GUI event loop until the workspace is idle; a 2 ms timer records
+// the longest time the loop was held up.
 struct GuiWatch
 {
     qint64 longestStallNs = 0;
 
     bool runUntilIdle(OrvoMainWidget& workspace, int limitMs)
     {
+        QEventLoop loop;
         QElapsedTimer clock;
         clock.start();
         qint64 last = clock.nsecsElapsed();
-        while (workspace.jobUiStates()->jobRunning() && clock.elapsed() < limitMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
             const qint64 now = clock.nsecsElapsed();
             longestStallNs = std::max(longestStallNs, now - last);
             last = now;
-        }
+            if (!workspace.jobUiStates()->jobRunning() || clock.elapsed() > limitMs)
+                loop.quit();
+        });
+        tick.start(2);
+        if (workspace.jobUiStates()->jobRunning())
+            loop.exec();
         return !workspace.jobUiStates()->jobRunning();
     }
 };
@@ -66,7 +74,7 @@ void BM_DirectLoad2M(benchmark::State& state)
     const QString file = sphereFile();
     double growthMiB = 0;
     for (auto _ : state) {
-        const double before = benchmemory::heapBytes();
+        const double before = benchmemory::residentMegabytes();
         OrvoModelLoader loader;
         OrvoModelLoader::ModelInfo kept;
         QObject::connect(&loader, &OrvoModelLoader::loadModelFinished,
@@ -74,9 +82,9 @@ void BM_DirectLoad2M(benchmark::State& state)
         loader.loadModels({file}, false);
         if (kept._items.isEmpty() || !kept._items.first()._loaded)
             state.SkipWithError("load failed");
-        growthMiB = (benchmemory::heapBytes() - before) / (1024.0 * 1024.0);
+        growthMiB = benchmemory::residentMegabytes() - before;
     }
-    state.counters["heap_growth_MiB"] = growthMiB;
+    state.counters["rss_growth_MiB"] = growthMiB;
 }
 BENCHMARK(BM_DirectLoad2M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -88,7 +96,7 @@ void BM_OpenFilesToPlaced2M(benchmark::State& state)
     OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
     double loadMs = 0, placeMs = 0, stallMs = 0, growthMiB = 0;
     for (auto _ : state) {
-        const double before = benchmemory::heapBytes();
+        const double before = benchmemory::residentMegabytes();
         QElapsedTimer clock;
         qint64 arrived = 0;
         QObject context;
@@ -103,7 +111,7 @@ void BM_OpenFilesToPlaced2M(benchmark::State& state)
         loadMs = toMs(arrived);
         placeMs = toMs(done - arrived);
         stallMs = toMs(watch.longestStallNs);
-        growthMiB = (benchmemory::heapBytes() - before) / (1024.0 * 1024.0);
+        growthMiB = benchmemory::residentMegabytes() - before;
         state.PauseTiming();
         manager.removeInstances(manager.instanceRecordList());
         workspace.undoStack()->clear();
@@ -112,7 +120,7 @@ void BM_OpenFilesToPlaced2M(benchmark::State& state)
     state.counters["load_ms"] = loadMs;
     state.counters["place_ms"] = placeMs;
     state.counters["longest_gui_stall_ms"] = stallMs;
-    state.counters["heap_growth_MiB"] = growthMiB;
+    state.counters["rss_growth_MiB"] = growthMiB;
 }
 BENCHMARK(BM_OpenFilesToPlaced2M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
