@@ -109,8 +109,17 @@ void OrvoJobUiStates::enableWorkspaceAfterJob()
     Q_EMIT slicingBtnEnabled(filled);
 }
 
+void OrvoJobUiStates::openOperationMacro()
+{
+    if (!m_operationRunning || m_macroOpen)
+        return;
+    m_manager.beginBoolOpMacro();
+    m_macroOpen = true;
+}
+
 void OrvoJobUiStates::updateUIWhenBoolOperate()
 {
+    m_operationRunning = true;
     Q_EMIT setMainWindowToolBarVisible(true);
     Q_EMIT generalViewBtnEnable(false);
     Q_EMIT menuBarEnabled(false, true);
@@ -127,6 +136,11 @@ void OrvoJobUiStates::updateUIWhenBoolOperate()
 
 void OrvoJobUiStates::updateUIAfterBoolOperate()
 {
+    m_operationRunning = false;
+    if (m_macroOpen) {
+        m_macroOpen = false;
+        m_manager.endMacro();
+    }
     Q_EMIT generalViewBtnEnable(true);
     setEditing(true);
     // On purpose whatever the scene holds: the next instance change corrects them.

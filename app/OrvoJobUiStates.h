@@ -45,6 +45,10 @@ public:
     // The end of a cancelled repair: undo and mouse editing come back unless
     // a load or save still holds the workspace.
     void afterRepairCanceled();
+    // The edits of one mesh operation (operands deleted, results added) go
+    // into one undo macro, opened by the first edit and closed by its end.
+    void openOperationMacro();
+    bool operationRunning() const { return m_operationRunning; }
 
     void refreshUndoRedoButtons();
     void setModelToolsEnabled(bool enabled);
@@ -75,4 +79,6 @@ private:
     std::function<void(bool)> m_mouseTarget;
     bool m_mouseEditing = true;
     bool m_jobRunning = false;
+    bool m_operationRunning = false;
+    bool m_macroOpen = false;
 };

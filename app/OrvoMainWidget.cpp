@@ -7,6 +7,7 @@
 #include "app/OrvoOpenDialog.h"
 #include "app/OrvoOpenGLProbe.h"
 #include "app/OrvoSceneInfoManager.h"
+#include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
 #include "instances/OrvoModelInstanceManager.h"
@@ -64,6 +65,7 @@ void OrvoMainWidget::stopWorkThread()
     clock.start();
     if (m_workThread.wait(kTeardownWaitMs)) {
         m_loader = nullptr;  // deleted by the thread's finish
+        m_meshOperations = nullptr;
         return;
     }
     // A job that never looks at its cancel flag: keep the settings and end
@@ -119,6 +121,7 @@ void OrvoMainWidget::build()
     sceneInfo->setInstanceManager(&manager);
 
     createLoader();
+    createMeshOperations();
     m_workThread.start(QThread::InheritPriority);
     ensureJobButtons();
     layoutChildren();
@@ -209,6 +212,35 @@ void OrvoMainWidget::createLoader()
             &OrvoMainWidget::onBoolOperateLoadingModelFinished);
 }
 
+// Its quitWorkThread stays unconnected: the thread ends only at teardown.
+void OrvoMainWidget::createMeshOperations()
+{
+    m_meshOperations = new OrvoModelDataToOffFormat;
+    m_meshOperations->setInstanceManager(&OrvoModelInstanceManager::instance());
+    m_meshOperations->moveToThread(&m_workThread);
+    connect(&m_workThread, &QThread::finished, m_meshOperations, &QObject::deleteLater);
+    connect(m_meshOperations, &OrvoModelDataToOffFormat::reapairScanDentalModelFinsh, this,
+            &OrvoMainWidget::onReapairScanDentalModelFinsh);
+    connect(m_meshOperations, &OrvoModelDataToOffFormat::cannotReapairScanDentalModel, this,
+            &OrvoMainWidget::onCannotReapairScanDentalModel);
+    connect(m_meshOperations, &OrvoModelDataToOffFormat::taskCanceled, this, &OrvoMainWidget::onOperationCanceled);
+    connect(m_meshOperations, &OrvoModelDataToOffFormat::sig_DeleteSelectInstances, this,
+            &OrvoMainWidget::deleteOperands);
+    connect(m_meshOperations, &OrvoModelDataToOffFormat::BoolOperateModelFinished, this,
+            &OrvoMainWidget::onBoolOperateLoadingModelFinished);
+}
+
+void OrvoMainWidget::onReapairScanDentalModelFinsh(bool ok)
+{
+    Q_EMIT canReclickReapairScanDentalModel(ok);
+    Q_EMIT endUIset(true);
+}
+
+void OrvoMainWidget::onCannotReapairScanDentalModel()
+{
+    OrvoMessageBox::showWarning(window(), m_texts.warningTitle, m_texts.repairFailed, m_texts.okButton);
+}
+
 OrvoModelInstanceManager* OrvoMainWidget::modelInstanceManager() const
 {
     return &OrvoModelInstanceManager::instance();
@@ -230,6 +262,8 @@ void OrvoMainWidget::cancelAllStuff()
     }
     // The repair worker's cancel signal reaches this at once.
     repairFailed();
+    if (m_meshOperations)
+        m_meshOperations->cancel();
     if (m_loader)
         m_loader->cancel();
 }
@@ -390,8 +424,10 @@ void OrvoMainWidget::procSelectOrNotSelectInstance(QVector<OrvoModelInstance*> i
 
 void OrvoMainWidget::deleteOperands(QList<OrvoModelInstance*> instances)
 {
-    if (!instances.isEmpty())
-        OrvoModelInstanceManager::instance().deleteInstancesWithUndo(instances);
+    if (instances.isEmpty())
+        return;
+    m_uiStates->openOperationMacro();
+    OrvoModelInstanceManager::instance().deleteInstancesWithUndo(instances);
 }
 
 void OrvoMainWidget::promptErrorAboutOpengl()
@@ -464,6 +500,7 @@ void OrvoMainWidget::onLoadSceneFinished(OrvoModelLoader::SceneInfo /*info*/)
 
 void OrvoMainWidget::onBoolOperateLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord)
 {
+    m_uiStates->openOperationMacro();
     m_placer->placeComputed(info._items, keepOriCoord);
     enableWorkspaceAfterJob();
 }

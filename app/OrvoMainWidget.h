@@ -13,6 +13,7 @@
 
 class OrvoJobUiStates;
 class OrvoLoadResultPlacer;
+class OrvoModelDataToOffFormat;
 class OrvoModelInstanceManager;
 class OrvoProgressBar;
 class QPushButton;
@@ -42,6 +43,7 @@ public:
     QUndoStack* undoStack() const { return m_undoStack; }
     QThread* workThread() { return &m_workThread; }
     OrvoModelLoader* modelLoader() const { return m_loader; }
+    OrvoModelDataToOffFormat* meshOperations() const { return m_meshOperations; }
     QWidget* viewArea() const { return m_viewArea; }
     bool openGLAvailable() const { return m_openGLAvailable; }
     int operationMode() const { return m_operationMode; }
@@ -78,6 +80,7 @@ Q_SIGNALS:
     void reloadLanguage(QString scope);
     void readOpenedFileNames(QStringList Files);
     void setUIstate();
+    void canReclickReapairScanDentalModel(bool can);
     void endUIset(bool ok);
 
 public Q_SLOTS:
@@ -108,6 +111,8 @@ public Q_SLOTS:
     void procOpereteModelInstances(QVector<OrvoModelInstance *> instances, int code);
     void procSelectOrNotSelectInstance(QVector<OrvoModelInstance *> instances, int code);
     void deleteOperands(QList<OrvoModelInstance *> instances);
+    void onReapairScanDentalModelFinsh(bool ok);
+    void onCannotReapairScanDentalModel();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -123,6 +128,7 @@ private:
     void buildViewArea();
     void buildProgressBar();
     void createLoader();
+    void createMeshOperations();
     void markLogoutUnlessRemembered();
     void layoutChildren();
     void stopWorkThread();
@@ -134,6 +140,7 @@ private:
     OrvoProgressBar* m_progressBar = nullptr;
     QPushButton* m_cancelJobButton = nullptr;
     OrvoModelLoader* m_loader = nullptr;
+    OrvoModelDataToOffFormat* m_meshOperations = nullptr;
     OrvoWorkspaceTexts m_texts;
     OrvoJobUiStates* m_uiStates = nullptr;
     std::unique_ptr<OrvoLoadResultPlacer> m_placer;

@@ -1,6 +1,7 @@
 // Files into the scene through the built workspace: routing boxes, the busy
 // guard, the open dialog seam, drops, real loads on the worker thread, undo
 // and cancel.
+#include "../instances/InstancesTestHelpers.h"
 #include "MeshFileHelpers.h"
 #include "common/TestEnvironment.h"
 
@@ -10,6 +11,7 @@
 #include "app/OrvoMainWindow.h"
 #include "app/OrvoOpenDialog.h"
 #include "app/OrvoSceneInfoManager.h"
+#include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
 #include "instances/OrvoModelInstanceManager.h"
@@ -30,6 +32,7 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -343,6 +346,63 @@ TEST_F(WorkspaceFiles, AHandOverMessageOpensItsFiles)
     ASSERT_EQ(models.count(), 1);
     EXPECT_EQ(models.at(0).at(0).toStringList(), (QStringList{a, b}));
     ASSERT_TRUE(waitIdle());
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST_F(WorkspaceFiles, AMeshOperationIsOneUndoStepFromItsWorker)
+{
+    workspace->openFiles({cube(QStringLiteral("a.stl")), cube(QStringLiteral("b.stl"))}, false);
+    ASSERT_TRUE(waitIdle());
+    const int before = stack()->count();
+    OrvoModelInstance* operand = manager().instances().first();
+    OrvoJobUiStates* states = workspace->jobUiStates();
+    workspace->updateUIWhenBoolOperate();
+    EXPECT_FALSE(button("TopToolOpen")->isEnabled());
+
+    OrvoModelLoader::LoadItem result;
+    result._instance = InstancesTest::makeModel(QVector3D(12, 12, 12), QVector3D(0, 0, 6));
+    result._name = QStringLiteral("result");
+    result._loaded = result._closed = true;
+    OrvoModelDataToOffFormat* worker = workspace->meshOperations();
+    QMetaObject::invokeMethod(worker, [worker, operand, result] {
+        Q_EMIT worker->sig_DeleteSelectInstances({operand});
+        Q_EMIT worker->BoolOperateModelFinished({{result}}, true);
+        Q_EMIT worker->reapairScanDentalModelFinsh(true);
+    });
+    ASSERT_TRUE(waitUntil([&] { return !states->operationRunning(); }));
+    EXPECT_EQ(stack()->count(), before + 1) << "operands out and result in: one step";
+    EXPECT_EQ(manager().instanceRecordList().size(), 2);
+    EXPECT_TRUE(button("TopToolOpen")->isEnabled());
+    stack()->undo();
+    EXPECT_EQ(manager().instanceRecordList().size(), 2);
+    EXPECT_TRUE(manager().instances().contains(operand));
+}
+
+TEST_F(WorkspaceFiles, ACancelledMeshOperationGivesTheControlsBack)
+{
+    workspace->openFiles({cube(QStringLiteral("a.stl"))}, false);
+    ASSERT_TRUE(waitIdle());
+    const int before = stack()->count();
+    OrvoJobUiStates* states = workspace->jobUiStates();
+    QSignalSpy general(states, &OrvoJobUiStates::generalViewBtnEnable);
+    workspace->updateUIWhenBoolOperate();
+    QMetaObject::invokeMethod(workspace->meshOperations(), "repairModel", Qt::QueuedConnection, Q_ARG(double, 0.1),
+                              Q_ARG(int, 1));
+    ASSERT_TRUE(waitUntil([&] { return !states->operationRunning(); }));
+    ASSERT_EQ(general.count(), 2);
+    EXPECT_FALSE(general.at(0).at(0).toBool());
+    EXPECT_TRUE(general.at(1).at(0).toBool()) << "the support controls come back";
+    EXPECT_TRUE(button("TopToolOpen")->isEnabled());
+    EXPECT_TRUE(states->mouseEditing());
+    EXPECT_EQ(stack()->count(), before) << "a cancelled operation leaves no step";
 }
 
 }  // namespace
