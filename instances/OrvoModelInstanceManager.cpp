@@ -83,6 +83,16 @@ void OrvoModelInstanceManager::addBoundingBoxListener(OnBoundingBoxChangedListen
     appendOnce(m_selectionBoundListeners, listener);
 }
 
+void OrvoModelInstanceManager::removeTrayCollisionListener(OnBoundingBoxChangedListener* listener)
+{
+    m_sceneBoundListeners.removeAll(listener);
+}
+
+void OrvoModelInstanceManager::removeBoundingBoxListener(OnBoundingBoxChangedListener* listener)
+{
+    m_selectionBoundListeners.removeAll(listener);
+}
+
 void OrvoModelInstanceManager::addSceneDirtyListener(SceneDirtyListener* listener)
 {
     appendOnce(m_sceneDirtyListeners, listener);

@@ -109,10 +109,15 @@ public:
     // The one manager of the process, created on first use.
     static OrvoModelInstanceManager& instance();
 
-    // Registration; nothing is ever unregistered or owned.
+    // Registration; nothing is owned. A view that dies before the manager
+    // takes its listeners back.
     void addUIDelegate(OrvoUIDelegate* delegate);
     void addTrayCollisionListener(OnBoundingBoxChangedListener* listener);
     void addBoundingBoxListener(OnBoundingBoxChangedListener* listener);
+    void removeTrayCollisionListener(OnBoundingBoxChangedListener* listener);
+    void removeBoundingBoxListener(OnBoundingBoxChangedListener* listener);
+    OnSelectedListener* selectedListener() const { return m_selectedListener; }
+    RequestDrawCallBack* drawCallBack() const { return m_drawCallBack; }
     void addSceneDirtyListener(SceneDirtyListener* listener);
     void addNameChangedListener(NameChangedListener* listener);
     void setTitleListener(NameChangedListener* listener);

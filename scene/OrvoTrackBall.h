@@ -37,6 +37,8 @@ public:
     OrvoTrackBall& setRadius(float radius);
     void rebuild();
     void setVisible(bool visible) { m_visible = visible; }
+    bool isVisible() const { return m_visible; }
+    bool hasSelection() const { return m_hasSelection; }
     void setHasSelection(bool hasSelection) { m_hasSelection = hasSelection; }
     void setActiveAxis(int axis) { m_activeAxis = axis; }
     // Greys the hovered ring; any other value whitens all three.

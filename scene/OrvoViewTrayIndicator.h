@@ -25,6 +25,7 @@ public:
     // Refills the nine points from the size and the scale.
     void rebuild();
     void setVisible(bool visible) { m_visible = visible; }
+    bool isVisible() const { return m_visible; }
     void draw(const OrvoRenderInfo& info) override;
 
     const QList<QVector3D>& getVertices() const { return m_vertices; }

@@ -27,6 +27,18 @@ public:
     // Folds the current rotation into the baked matrix and pivots later
     // rotations about the scene point; the picture does not change.
     void setRotationCentre(const QVector3D& point);
+    // Shifts the picture in screen units.
+    void pan(const QVector3D& delta);
+    // About the screen's horizontal axis; halved up to ten times while it
+    // would turn the scene's up axis away from the top of the screen.
+    void tilt(float degrees);
+    // About the scene's own vertical axis as the camera sees it.
+    void turn(float degrees);
+    // Takes the rotation as the whole camera turn: no baked part, no pivot.
+    void setRotation(const QQuaternion& rotation);
+    void setPosition(const QVector3D& position);
+    // Home rotation, no pan, no pivot.
+    void resetView();
 
     const QVector3D& getRotationCentre() const { return m_rotationCentre; }
     const QMatrix4x4& getBakedMatrix() const { return m_bakedMatrix; }

@@ -1,0 +1,4 @@
+#include "scene/KeyframeContainer.h"
+
+KeyframeContainer::KeyframeContainer() = default;
+KeyframeContainer::~KeyframeContainer() = default;

@@ -1,0 +1,307 @@
+#include "view/OrvoWorldView.h"
+
+#include "boolOperation/OrvoBoolOperationHelper.h"
+#include "boolOperation/OrvoModeSpliteHelper.h"
+#include "dental/OrvoGumLineManager.h"
+#include "dental/OrvoText3dModelInstance.h"
+#include "instances/OrvoModelInstanceManager.h"
+#include "printer/OrvoCurrentPrinterType.h"
+#include "scene/OrvoProgram.h"
+#include "supportedit/OrvoHemispheroidIndicator.h"
+#include "supportedit/OrvoSupportManager.h"
+#include "view/OrvoCameraAnimation.h"
+#include "view/OrvoWorldViewPrivate.h"
+#include "view/UpdateOrvoWorldViewTransfrom.h"
+#include "view/detail/OrvoViewLog.h"
+
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QResizeEvent>
+#include <QSurfaceFormat>
+
+namespace {
+
+constexpr int kTickMilliseconds = 16;
+constexpr float kTrackBallRadius = 25.0f;
+constexpr int kTrackBallSegments = 100;
+constexpr float kRotateCylinderHeight = 30.0f;
+constexpr float kBackgroundGrey = 26.0f / 255.0f;
+constexpr float kCameraZ = -500.0f;
+constexpr float kDepthRange = 1000.0f;
+
+QSurfaceFormat viewFormat(QSurfaceFormat format)
+{
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    format.setSamples(4);
+    return format;
+}
+
+}  // namespace
+
+OrvoWorldView::OrvoWorldView(QWidget* parent)
+    : QOpenGLWidget(parent), d(std::make_unique<OrvoWorldViewPrivate>())
+{
+    setFormat(viewFormat(format()));
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
+    onPrinterTypeChanged();
+    d->drawCallBack = std::make_unique<WorldViewDrawCallBack>(this);
+    d->animationClock.start();
+    d->trackBall->setSegments(kTrackBallSegments).setRadius(kTrackBallRadius);
+    d->trackBall->rebuild();
+    d->trackBall->setVisible(false);
+    d->rotateCylinderRadius = kTrackBallRadius;
+    d->rotateCylinderHeight = kRotateCylinderHeight;
+    d->moveIndicator->setOffset(QVector3D(-26, 26, 0));
+    d->scaleIndicator->setOffset(QVector3D(26, 26, 0));
+    buildSceneTree();
+    currentPrinterType()->addPrinterTypeListener(this);
+    d->instanceManager->setDrawCallBack(d->drawCallBack.get());
+    d->instanceManager->setSelectedListener(d->trackBallUpdater.get());
+    d->supportManager->setRequestDrawCallBack(d->drawCallBack.get());
+    d->updateTimer.start(kTickMilliseconds);
+    connectManagers();
+}
+
+OrvoWorldView::~OrvoWorldView()
+{
+    d->updateTimer.stop();
+    if (d->cameraAnimation)
+        d->animationManager->stopAnimation(d->cameraAnimation);
+    // The camera callback must not reach a view that is going.
+    d->viewTransform->setUpdateCallback(nullptr);
+    unregisterEverywhere();
+    // The drawables free their GL buffers with the view's context current.
+    const bool current = context() && context()->isValid();
+    if (context())
+        disconnect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &OrvoWorldView::releaseGlObjects);
+    if (current)
+        makeCurrent();
+    d.reset();
+    if (current)
+        doneCurrent();
+}
+
+OrvoModelInstanceManager* OrvoWorldView::modelInstanceManager() const
+{
+    return d->instanceManager;
+}
+
+OrvoSupportManager* OrvoWorldView::supportManager() const
+{
+    return d->supportManager;
+}
+
+void OrvoWorldView::buildSceneTree()
+{
+    d->topGroup->addChild(d->viewTransform);
+    d->topGroup->addChild(d->dragRect);
+    d->topGroup->addChild(d->dragOutline);
+    d->topGroup->setUpdateCallback(d->animationManager);
+    const spOrvoGroup& camera = d->viewTransform;
+    camera->addChild(d->sceneRoot);
+    camera->addChild(d->selectionBox);
+    camera->addChild(d->tray);
+    camera->addChild(d->trayIndicator);
+    camera->addChild(d->pointIndicatorTransform);
+    camera->addChild(d->dragFill);
+    camera->addChild(OrvoBoolOperationHelper::instance()->shapeTransform());
+    camera->addChild(OrvoModeSpliteHelper::instance()->planeTransform());
+    camera->addChild(d->trackBallTransform);
+    camera->addChild(d->normalIndicatorTransform);
+    camera->addChild(d->hemispheroidTransform);
+    camera->addChild(d->moveIndicator);
+    camera->addChild(d->scaleIndicator);
+    camera->setUpdateCallback(
+        QSharedPointer<UpdateOrvoWorldViewTransfrom>::create(OrvoCameraAnimation::targetName(), this));
+    d->trackBallTransform->addChild(d->trackBall);
+    d->hemispheroidTransform->addChild(d->hemispheroidIndicator);
+    d->normalIndicatorTransform->addChild(d->normalIndicator);
+    d->pointIndicatorTransform->addChild(d->pointIndicator);
+}
+
+void OrvoWorldView::connectManagers()
+{
+    OrvoModelInstanceManager* manager = d->instanceManager;
+    connect(manager, &OrvoModelInstanceManager::hasSelectedInstanceNow, this, &OrvoWorldView::hasSelectedInstance);
+    connect(manager, &OrvoModelInstanceManager::hasSelectedInstanceNow, this, [this](bool hasSelection, bool) {
+        if (!m_manipulatorFollowsSelection) {
+            d->trackBall->setVisible(false);
+            d->selectionBox->setVisible(false);
+        } else if (!m_manipulatorEnabled) {
+            return;
+        } else {
+            d->trackBall->setVisible(hasSelection);
+            d->selectionBox->setVisible(hasSelection);
+        }
+        update();
+    });
+    connect(&d->updateTimer, &QTimer::timeout, this, &OrvoWorldView::onUpdateTick);
+    connect(d->supportManager, SIGNAL(sig_supportEditModeChanged(QString)), this,
+            SLOT(onSupportEditModeChanged(QString)));
+    connect(OrvoModeSpliteHelper::instance(), &OrvoModeSpliteHelper::sig_update, this, [this] { update(); });
+    connect(OrvoBoolOperationHelper::instance(), &OrvoBoolOperationHelper::sig_update, this, [this] { update(); });
+}
+
+void OrvoWorldView::unregisterEverywhere()
+{
+    currentPrinterType()->removePrinterTypeListener(this);
+    OrvoModelInstanceManager* manager = d->instanceManager;
+    manager->removeTrayCollisionListener(d->trayCollisioner.get());
+    manager->removeBoundingBoxListener(d->boxUpdater.get());
+    manager->removeBoundingBoxListener(d->rotateCentreUpdater.get());
+    if (manager->selectedListener() == d->trackBallUpdater.get())
+        manager->setSelectedListener(nullptr);
+    if (manager->drawCallBack() == d->drawCallBack.get())
+        manager->setDrawCallBack(nullptr);
+    if (manager->rootGroup() == d->sceneRoot)
+        manager->setRootGroup(nullptr);
+    OrvoSupportManager* supports = d->supportManager;
+    if (supports->requestDrawCallBack() == d->drawCallBack.get())
+        supports->setRequestDrawCallBack(nullptr);
+    if (supports->sceneRoot() == d->sceneRoot)
+        supports->setSceneRoot(nullptr);
+    // The tool objects outlive the view; their transforms leave its tree.
+    d->viewTransform->removeChild(OrvoBoolOperationHelper::instance()->shapeTransform());
+    d->viewTransform->removeChild(OrvoModeSpliteHelper::instance()->planeTransform());
+}
+
+void OrvoWorldView::initializeGL()
+{
+    if (!initializeOpenGLFunctions()) {
+        qCWarning(lcView) << "OpenGL 2.1 functions are not available in this context";
+        Q_EMIT errorAboutOpenGL();
+        return;
+    }
+    glClearColor(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey, 1.0f);
+    setUpStateSets();
+    d->pickProgram = loadProgram(QStringLiteral(":/shader/vshaderPicked.glsl"),
+                                 QStringLiteral(":/shader/fshaderPicked.glsl"));
+    d->pickFaceProgram = loadProgram(QStringLiteral(":/shader/vshaderPickFace.glsl"),
+                                     QStringLiteral(":/shader/fshaderPickFace.glsl"));
+    d->renderVisitor->initializeOpenGLFunctions();
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &OrvoWorldView::releaseGlObjects,
+            Qt::UniqueConnection);
+    m_glReady = true;
+    Q_EMIT contextConstructed();
+}
+
+QSharedPointer<QOpenGLShaderProgram> OrvoWorldView::loadProgram(const QString& vertex, const QString& fragment)
+{
+    auto program = QSharedPointer<QOpenGLShaderProgram>::create();
+    const bool ok = program->addShaderFromSourceFile(QOpenGLShader::Vertex, vertex)
+                    && program->addShaderFromSourceFile(QOpenGLShader::Fragment, fragment) && program->link();
+    if (!ok) {
+        qCWarning(lcView).noquote() << "shader program" << vertex << fragment << "failed:" << program->log();
+        Q_EMIT errorAboutOpenGL();
+        return {};
+    }
+    return program;
+}
+
+void OrvoWorldView::releaseGlObjects()
+{
+    if (!d)
+        return;
+    makeCurrent();
+    // Every program dies with this context; the next initializeGL makes new ones.
+    for (const QSharedPointer<OrvoProgram>& attribute : d->programAttributes)
+        attribute->setProgram(nullptr);
+    d->programAttributes.clear();
+    d->pickProgram.reset();
+    d->pickFaceProgram.reset();
+    m_glReady = false;
+    doneCurrent();
+}
+
+void OrvoWorldView::resizeGL(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    const GLenum buffers[] = {GL_COLOR_ATTACHMENT0};
+    glDrawBuffers(1, buffers);
+    d->aspectRatio = float(w) / float(h == 0 ? 1 : h);
+    const float s = viewExtent(d->cameraDistance);
+    d->viewHeight = s;
+    d->viewWidth = s * d->aspectRatio;
+}
+
+void OrvoWorldView::resizeEvent(QResizeEvent* event)
+{
+    if (width() == 0)
+        return;
+    QOpenGLWidget::resizeEvent(event);
+}
+
+void OrvoWorldView::paintGL()
+{
+    // The gizmo outlines mark the stencil; each frame starts from a clear one.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    d->projectionMatrix.setToIdentity();
+    d->projectionMatrix.ortho(-d->viewWidth / 2, d->viewWidth / 2, -d->viewHeight / 4, 3 * d->viewHeight / 4,
+                              -kDepthRange, kDepthRange);
+    d->viewMatrix.setToIdentity();
+    d->viewMatrix.translate(0, 0, kCameraZ);
+    OrvoRenderSceneVistor& render = *d->renderVisitor;
+    render.reset();
+    render.setProjectionMatrix(d->projectionMatrix);
+    render.pushModelViewMatrix(d->viewMatrix);
+    render.setViewMatrix(d->viewMatrix);
+    d->topGroup->accept(render);
+    render.popModelViewMatrix();
+    render.resetProjectionMatrix();
+    render.finishFrame();
+    d->supportManager->setViewMatrix(windowMatrix());
+    QMatrix4x4 camera;
+    d->viewTransform->computeLocalToWorldMatrix(camera);
+    d->inverseViewRotation = quaternionFromMatrix(camera).inverted();
+}
+
+QMatrix4x4 OrvoWorldView::windowMatrix() const
+{
+    QMatrix4x4 viewport;
+    viewport.scale(float(width() / 2), float(height() / 2), 0.5f);
+    viewport.translate(1, 1, 1);
+    QMatrix4x4 path;
+    const OrvoNodePathList paths = d->tray->getParentalNodePaths();
+    if (!paths.empty()) {
+        for (OrvoNode* node : paths.front()) {
+            if (auto* transform = dynamic_cast<OrvoTransform*>(node))
+                transform->computeLocalToWorldMatrix(path);
+        }
+    }
+    return viewport * d->projectionMatrix * d->viewMatrix * path;
+}
+
+void OrvoWorldView::mouseMoveEvent(QMouseEvent* event)
+{
+    d->cursorPosition = event->position().toPoint();
+    QOpenGLWidget::mouseMoveEvent(event);
+}
+
+void OrvoWorldView::onSupportEditModeChanged(QString mode)
+{
+    qCDebug(lcView) << "support edit mode" << mode;
+}
+
+void OrvoWorldView::setThickness(float thickness)
+{
+    d->layerThickness = thickness;
+}
+
+void OrvoWorldView::needUpdate()
+{
+    update();
+}
+
+void OrvoWorldView::onCanAddTextToModel(bool armed)
+{
+    d->textAddArmed = armed;
+    update();
+}
+
+void OrvoWorldView::clearTrayVariantFlag(bool visible)
+{
+    d->tray->centreFrameVisible = visible;
+    update();
+}

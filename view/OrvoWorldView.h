@@ -1,0 +1,183 @@
+#pragma once
+
+#include "dental/OrvoFontProperty.h"
+#include "dental/orvoFontMatrixProperty.h"
+#include "printer/OrvoPrinterTypeUpdater.h"
+#include "scene/OrvoModelInstance.h"
+#include "scene/OrvoStateSet.h"
+#include "view/OrvoCameraDistanceUpdater.h"
+
+#include <QImage>
+#include <QList>
+#include <QMatrix4x4>
+#include <QOpenGLFunctions_2_1>
+#include <QOpenGLWidget>
+#include <QPoint>
+#include <QStringList>
+#include <QVector3D>
+#include <QVector4D>
+
+#include <memory>
+
+class OrvoModelInstanceManager;
+class OrvoSupportManager;
+class OrvoWorldViewPrivate;
+class QOpenGLShaderProgram;
+
+// The OpenGL view of the build tray: the placed models, their supports and
+// the editing gadgets under an orthographic camera. It owns the tray scene,
+// wires the process-wide instance and support managers to it, follows the
+// current printer and draws one frame whenever Qt asks it to paint.
+class OrvoWorldView : public QOpenGLWidget,
+                      protected QOpenGLFunctions_2_1,
+                      public OrvoPrinterTypeUpdater,
+                      public OrvoCameraDistanceUpdater
+{
+    Q_OBJECT
+
+public:
+    // Image kinds of renderSceneImage.
+    enum ImageKind { FrontImage = 0, TopImage = 1, SideImage = 2, PerspectiveImage = 3 };
+    static constexpr int ImageWidth = 640;
+    static constexpr int ImageHeight = 480;
+
+    explicit OrvoWorldView(QWidget* parent = nullptr);
+    ~OrvoWorldView() override;
+
+    OrvoModelInstanceManager* modelInstanceManager() const;
+    OrvoSupportManager* supportManager() const;
+    // The private record; the view's other parts read its fields directly.
+    OrvoWorldViewPrivate* privateRecord() const { return d.get(); }
+
+    // Scene coordinates to window pixels from the bottom-left, depth 0..1.
+    QMatrix4x4 windowMatrix() const;
+
+    // Camera distance and all that follows it; no repaint.
+    void setCameraDistance(float distance);
+    // The animated setter: also remembers the distance and repaints.
+    void applyCameraDistance(float distance) override;
+    void rescaleHemispheroidIndicator();
+    void rescaleNormalIndicator();
+    // Starts a 0.3 s camera move to the rotation X(angles.x) x Z(angles.z),
+    // the offset and the home distance.
+    void animateCamera(const QVector3D& angles, double factor, const QVector3D& offset);
+
+    // Offscreen 640 x 480 image of the placed models; a null image when no
+    // framebuffer could be made. GUI thread only.
+    QImage renderSceneImage(int kind);
+
+    // Loads and links one program in the current context; on any failure logs
+    // the shader log, emits errorAboutOpenGL and gives null.
+    QSharedPointer<QOpenGLShaderProgram> loadProgram(const QString& vertex, const QString& fragment);
+
+    void applyNormalMaterial(OrvoModelInstance* instance) const;
+    void applyHoverMaterial(OrvoModelInstance* instance) const;
+
+    // Reads the current printer: tray, margins, home distance, home view.
+    void onPrinterTypeChanged();
+    void printerTypeChanged(OrvoCurrentPrinterType* registry) override;
+
+    // While false the view ignores mouse editing; set by the workspace.
+    void setMouseEditing(bool enabled) { m_mouseEditing = enabled; }
+    bool isMouseEditing() const { return m_mouseEditing; }
+    // The tray's centre frame, then a repaint.
+    void clearTrayVariantFlag(bool visible);
+    int trayVariant() const { return m_trayVariant; }
+
+Q_SIGNALS:
+    void contextConstructed();
+    void rightBtnClicked(QPoint point);
+    void hasSelectedInstance(bool hasSelection, bool flag);
+    void errorAboutOpenGL();
+    void leftBtnFontBoolOperate(QPoint point);
+    void show3DText(QList<QVector3D> points, QList<QVector3D> normals);
+    void text3DUnionModel(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance, QStringList letters);
+    void ChangeFontProperty(OrvoFontProperty fontProperty);
+    void isShowText3D(bool show);
+    void deleteText();
+    void scanDentalModelReapair(OrvoModelInstance* instance, float z, float baseHeight, QVector3D norm,
+                                QVector3D point);
+    void scanDentalModelReapair(OrvoModelInstance* instance, float z, float baseHeight, QVector3D norm);
+    void scanDentalModelReapair(OrvoModelInstance* instance, float z, float baseHeight);
+    void scanDentalModelListReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight, QVector3D norm,
+                                    QVector3D point);
+    void scanDentalModelListReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight, QVector3D norm);
+    void scanDentalModelListReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight);
+    void unionScanRepairHollowSpiliteDigHole(OrvoModelInstance* instance, float z, float basehight, float thicknees,
+                                             float diam, QList<QVector3D>& list, QList<bool>& checklist,
+                                             QVector3D norm, QVector3D pt);
+    void unionScanRepairHollowSpiliteDigHole(OrvoModelInstance* instance, float z, float basehight, float thicknees,
+                                             float diam, QList<QVector3D>& list, QList<bool>& checklist,
+                                             QVector3D norm);
+    void unionScanRepairHollowSpiliteDigHole(OrvoModelInstance* instance, float z, float basehight, float thicknees,
+                                             float diam, QList<QVector3D>& list, QList<bool>& checklist);
+    void BoolSplite(QList<OrvoModelInstance*> instances);
+    void BoolSplite1();
+    void BoolDigHole(OrvoModelInstance* instance);
+    void setUIstate();
+    void endUIset(bool done);
+    void setPlanePos(float z);
+    void setPlanePos2(QVector3D point);
+    void setSpliteBntDisable();
+    void setScanDentalBntDisable();
+    void setPlaneNormalAndPoint(QVector3D normal, QVector3D point);
+    void scanBtnEnable(bool enable);
+    void clipBtnEnable(bool enable);
+    void refreshNeedRepair(QList<OrvoModelInstance*> instancelist);
+    void haveReferencePlane(bool have);
+    void Synchronizationparameters(float zpos);
+    void sig_ActivatePlaneAdjustbtn(bool active);
+    void sig_defaultOperateState();
+    void sig_OpenglContext();
+
+public Q_SLOTS:
+    // Handled by the support-edit input; connected by the view to the
+    // support manager and kept here so that connection resolves.
+    void onSupportEditModeChanged(QString mode);
+    void savePerspectivImage(QString unused);
+    void setThickness(float thickness);
+    void needUpdate();
+    void onCanAddTextToModel(bool armed);
+    void onSetMiniTray(int minitray);
+    void onUpdateTick();
+
+    void setHomeView();
+    void setFrontView();
+    void setLeftView();
+    void setRightView();
+    void setTopView();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+private:
+    void buildSceneTree();
+    void connectManagers();
+    void unregisterEverywhere();
+    void releaseGlObjects();
+
+    void setUpStateSets();
+    void setUpTopGroup();
+    void setUpSceneRoot();
+    void setUpImageGroup();
+    void setUpGadgets();
+    void setUpHighlights();
+    void setProgram(const spOrvoStateSet& stateSet, const QString& vertex, const QString& fragment);
+    // Height of the orthographic volume at a camera distance.
+    static float viewExtent(float distance);
+    QImage drawImageGroup(const QMatrix4x4& projection, const QMatrix4x4& view, const QVector4D& background,
+                          bool drawModels);
+    void fillImageGroup();
+
+    std::unique_ptr<OrvoWorldViewPrivate> d;
+    bool m_mouseEditing = true;
+    bool m_manipulatorFollowsSelection = true;
+    bool m_manipulatorEnabled = true;
+    int m_trayVariant = 0;
+    bool m_glReady = false;
+};

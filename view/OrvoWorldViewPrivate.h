@@ -1,0 +1,143 @@
+#pragma once
+
+#include "scene/BasicAnimationManager.h"
+#include "scene/OrvoAnimation.h"
+#include "scene/OrvoBillBoard.h"
+#include "scene/OrvoBox.h"
+#include "scene/OrvoDragPolygon.h"
+#include "scene/OrvoDragRect.h"
+#include "scene/OrvoGroup.h"
+#include "scene/OrvoNormalIndicator.h"
+#include "scene/OrvoPointIndicator.h"
+#include "scene/OrvoPositionAttitudeTransfrom.h"
+#include "scene/OrvoProgram.h"
+#include "scene/OrvoRenderSceneVistor.h"
+#include "scene/OrvoSceneNode.h"
+#include "scene/OrvoStateSet.h"
+#include "scene/OrvoTrackBall.h"
+#include "scene/OrvoUpdateVisitor.h"
+#include "scene/OrvoViewTrayIndicator.h"
+#include "scene/OrvoWorldViewTray.h"
+#include "view/OrvoDrawBoundingBoxUpdater.h"
+#include "view/OrvoViewRotateCenterUpdater.h"
+#include "view/OrvoWorldViewTransfrom.h"
+#include "view/OrvoWorldViewTrayCollisioner.h"
+#include "view/TrackBallUpdater.h"
+#include "view/WorldViewDrawCallBack.h"
+
+#include <QElapsedTimer>
+#include <QMatrix4x4>
+#include <QOpenGLShaderProgram>
+#include <QPoint>
+#include <QQuaternion>
+#include <QSharedPointer>
+#include <QTimer>
+#include <QVector3D>
+
+#include <memory>
+
+class OrvoGumLineManager;
+class OrvoHemispheroidIndicator;
+class OrvoModelInstance;
+class OrvoModelInstanceManager;
+class OrvoSupportManager;
+class OrvoText3dModelInstance;
+
+// Everything the tray view owns: its scene, gadgets, listeners, visitors,
+// programs, highlight state sets and camera values. One per view.
+class OrvoWorldViewPrivate
+{
+public:
+    OrvoWorldViewPrivate();
+    ~OrvoWorldViewPrivate();
+    OrvoWorldViewPrivate(const OrvoWorldViewPrivate&) = delete;
+    OrvoWorldViewPrivate& operator=(const OrvoWorldViewPrivate&) = delete;
+
+    // Input state the wheel reads: the pointer as the last move left it.
+    QPoint cursorPosition;
+
+    QVector3D traySize;
+    QMatrix4x4 projectionMatrix;
+    QMatrix4x4 viewMatrix;
+    QQuaternion ringRotation;
+    QQuaternion inverseViewRotation;
+
+    OrvoModelInstance* pickedInstance = nullptr;
+    OrvoModelInstance* hoveredInstance = nullptr;
+
+    QSharedPointer<OrvoSceneNode> sceneRoot;
+    spOrvoGroup topGroup;
+    spOrvoWorldViewTransfrom viewTransform;
+    spOrvoPositionAttitudeTransfrom trackBallTransform;
+    spOrvoPositionAttitudeTransfrom normalIndicatorTransform;
+    spOrvoPositionAttitudeTransfrom pointIndicatorTransform;
+    spOrvoPositionAttitudeTransfrom hemispheroidTransform;
+    QSharedPointer<OrvoWorldViewTray> tray;
+    QSharedPointer<OrvoViewTrayIndicator> trayIndicator;
+    spOrvoNormalIndicator normalIndicator;
+    QSharedPointer<OrvoPointIndicator> pointIndicator;
+    QSharedPointer<OrvoHemispheroidIndicator> hemispheroidIndicator;
+    QSharedPointer<OrvoDragRect> dragRect;
+    QSharedPointer<OrvoDragPolygon> dragOutline;
+    QSharedPointer<OrvoDragPolygon> dragFill;
+    spOrvoTrackBall trackBall;
+    QSharedPointer<OrvoBox> selectionBox;
+    spOrvoBillBoard moveIndicator;
+    spOrvoBillBoard scaleIndicator;
+    spOrvoGroup imageGroup;
+
+    std::unique_ptr<TrackBallUpdater> trackBallUpdater;
+    std::unique_ptr<WorldViewDrawCallBack> drawCallBack;
+    std::unique_ptr<OrvoWorldViewTrayCollisioner> trayCollisioner;
+    std::unique_ptr<OrvoDrawBoundingBoxUpdater> boxUpdater;
+    std::unique_ptr<OrvoViewRotateCenterUpdater> rotateCentreUpdater;
+
+    std::unique_ptr<OrvoRenderSceneVistor> renderVisitor;
+    std::unique_ptr<OrvoUpdateVisitor> updateVisitor;
+
+    // The program attributes of the state sets, emptied when the context goes.
+    QList<QSharedPointer<OrvoProgram>> programAttributes;
+    QSharedPointer<QOpenGLShaderProgram> pickProgram;
+    QSharedPointer<QOpenGLShaderProgram> pickFaceProgram;
+    spOrvoStateSet selectedStateSet;
+    spOrvoStateSet hoverStateSet;
+    spOrvoStateSet savedStateSet;
+    spOrvoStateSet editMarkStateSet;
+
+    OrvoModelInstanceManager* instanceManager = nullptr;
+    OrvoSupportManager* supportManager = nullptr;
+    std::unique_ptr<OrvoGumLineManager> gumLineManager;
+
+    QVector3D rotateCylinderCentre;
+    float rotateCylinderRadius = 1.0f;
+    float rotateCylinderHeight = 1.0f;
+    QVector3D rotateSphereCentre;
+    float rotateSphereRadius = 1.0f;
+
+    float homeDistance = 1.0f;
+    float cameraDistance = 1.0f;
+    float lastCameraDistance = 1.0f;
+    float viewWidth = 1.0f;
+    float viewHeight = 1.0f;
+    float aspectRatio = 1.0f;
+    float normalIndicatorScale = 3.0f;
+    float hemispheroidScale = 5.0f;
+    float trayIndicatorLimit = 450.0f;
+
+    float layerThickness = 0.1f;
+    bool textAddArmed = true;
+
+    QTimer updateTimer;
+    QElapsedTimer animationClock;
+    double animationTime = 0.0;
+    QSharedPointer<BasicAnimationManager> animationManager;
+    // The last camera move started; kept after it ends.
+    QSharedPointer<OrvoAnimation> cameraAnimation;
+    std::unique_ptr<OrvoText3dModelInstance> text3d;
+
+private:
+    void createNodes();
+    void createListeners();
+    void wireManagers();
+    void setUpIndicators();
+};

@@ -1,0 +1,3 @@
+#include "view/detail/OrvoViewLog.h"
+
+Q_LOGGING_CATEGORY(lcView, "kestova.view", QtInfoMsg)
