@@ -13,6 +13,7 @@
 #include "instances/OrvoModelInstanceManager.h"
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/Profile.h"
+#include "view/OrvoWorldView.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -110,6 +111,7 @@ void OrvoMainWidget::build()
     connect(this, &OrvoMainWidget::setUIstate, this, &OrvoMainWidget::updateUIWhenBoolOperate);
     connect(this, &OrvoMainWidget::endUIset, this, &OrvoMainWidget::updateUIAfterBoolOperate);
     m_placer = std::make_unique<OrvoLoadResultPlacer>(manager, m_texts, this);
+    connectWorldView();
     manager.setUndoStack(m_undoStack);
     markLogoutUnlessRemembered();
     buildProgressBar();
@@ -163,11 +165,16 @@ void OrvoMainWidget::buildTopToolBar()
     m_saveButton->setEnabled(false);
 }
 
-// The 3D view goes here; until it exists a plain widget holds its place, and
-// without OpenGL 2.1 the place stays plain for good.
+// Without OpenGL 2.1 a plain widget holds the view's place for good.
 void OrvoMainWidget::buildViewArea()
 {
     m_openGLAvailable = OrvoOpenGLProbe::isAvailable();
+    if (m_openGLAvailable) {
+        m_worldView = new OrvoWorldView(this);
+        m_worldView->setObjectName(QStringLiteral("worldView"));
+        m_viewArea = m_worldView;
+        return;
+    }
     m_viewArea = new QWidget(this);
     m_viewArea->setObjectName(QStringLiteral("worldViewPlaceholder"));
 }
@@ -210,6 +217,21 @@ void OrvoMainWidget::createLoader()
     connect(m_loader, &OrvoModelLoader::loadedFailed, this, &OrvoMainWidget::onLoadingFailed);
     connect(m_loader, &OrvoModelLoader::BoolOperateModelFinished, this,
             &OrvoMainWidget::onBoolOperateLoadingModelFinished);
+}
+
+void OrvoMainWidget::connectWorldView()
+{
+    if (!m_worldView)
+        return;
+    OrvoWorldView* view = m_worldView;
+    m_uiStates->setViews(view, nullptr, nullptr);
+    m_uiStates->setMouseEditingTarget([view](bool on) { view->setMouseEditing(on); });
+    connect(view, &OrvoWorldView::hasSelectedInstance, this, &OrvoMainWidget::hasSelectedInstance);
+    connect(view, &OrvoWorldView::errorAboutOpenGL, this, &OrvoMainWidget::promptErrorAboutOpengl);
+    connect(this, &OrvoMainWidget::operationModeChanged, view, &OrvoWorldView::onOperationModeChanged);
+    connect(view, &OrvoWorldView::setUIstate, this, &OrvoMainWidget::updateUIWhenBoolOperate);
+    connect(this, &OrvoMainWidget::canReclickReapairScanDentalModel, view,
+            &OrvoWorldView::onCanReclickReapairScanDentalModel);
 }
 
 // Its quitWorkThread stays unconnected: the thread ends only at teardown.

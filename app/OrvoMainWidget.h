@@ -16,6 +16,7 @@ class OrvoLoadResultPlacer;
 class OrvoModelDataToOffFormat;
 class OrvoModelInstanceManager;
 class OrvoProgressBar;
+class OrvoWorldView;
 class QPushButton;
 class QUndoStack;
 
@@ -45,6 +46,8 @@ public:
     OrvoModelLoader* modelLoader() const { return m_loader; }
     OrvoModelDataToOffFormat* meshOperations() const { return m_meshOperations; }
     QWidget* viewArea() const { return m_viewArea; }
+    // Null without OpenGL 2.1.
+    OrvoWorldView* worldView() const { return m_worldView; }
     bool openGLAvailable() const { return m_openGLAvailable; }
     int operationMode() const { return m_operationMode; }
 
@@ -129,6 +132,7 @@ private:
     void buildProgressBar();
     void createLoader();
     void createMeshOperations();
+    void connectWorldView();
     void markLogoutUnlessRemembered();
     void layoutChildren();
     void stopWorkThread();
@@ -136,6 +140,7 @@ private:
     QWidget* m_topToolWidget = nullptr;
     QPushButton* m_saveButton = nullptr;
     QWidget* m_viewArea = nullptr;
+    OrvoWorldView* m_worldView = nullptr;
     QUndoStack* m_undoStack = nullptr;
     OrvoProgressBar* m_progressBar = nullptr;
     QPushButton* m_cancelJobButton = nullptr;
