@@ -1,12 +1,18 @@
 #include "app/OrvoMainWidget.h"
 
 #include "app/OrvoDissectionSlider.h"
+#include "app/OrvoFileRouter.h"
+#include "app/OrvoInstanceListOperations.h"
+#include "app/OrvoJobUiStates.h"
+#include "app/OrvoLoadResultPlacer.h"
+#include "app/OrvoOpenDialog.h"
 #include "app/OrvoOpenGLProbe.h"
 #include "app/OrvoOperationModes.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "app/OrvoThreadTeardown.h"
 #include "app/OrvoWorkspaceToolBars.h"
 #include "core/OrvoButtonGroup.h"
+#include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
 #include "dental/OrvoFontProperty.h"
@@ -35,6 +41,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTimer>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPropertyAnimation>
@@ -56,6 +67,12 @@ OrvoMainWidget::OrvoMainWidget(QWidget* parent) : QWidget(parent)
 
 OrvoMainWidget::~OrvoMainWidget()
 {
+    m_placer.reset();
+    // The stack's clear at its deletion must not reach controls being deleted.
+    if (m_undoStack)
+        m_undoStack->disconnect(this);
+    if (m_undoStack && m_uiStates)
+        m_undoStack->disconnect(m_uiStates);
     if (m_progressBar)
         m_progressBar->setJobCanceller(nullptr);
     stopWorkThread();
@@ -93,6 +110,7 @@ void OrvoMainWidget::stopWorkThread()
     m_sceneExporter = nullptr;
     m_sliceWorker = nullptr;
     m_arrangeWorker = nullptr;
+    m_meshOperations = nullptr;
     // The thread has stopped: the workers it does not delete go here.
     delete m_supportJob;
     m_supportJob = nullptr;
@@ -125,6 +143,8 @@ void OrvoMainWidget::build()
     m_undoStack = new QUndoStack(this);
     m_undoStack->setUndoLimit(kUndoLimit);
     setAcceptDrops(true);
+    m_texts.retranslate();
+    m_texts.retranslateSecondHalf();
 
     m_topToolWidget = new QWidget(this);
     m_topToolWidget->setWindowFlags(m_topToolWidget->windowFlags() | Qt::WindowStaysOnTopHint);
@@ -133,6 +153,16 @@ void OrvoMainWidget::build()
     m_jobPanelAnimation = new QPropertyAnimation(m_jobPanel, "pos", this);
     buildViewArea();
     OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    m_uiStates = new OrvoJobUiStates(this, manager, this);
+    m_uiStates->setUndoStack(m_undoStack);
+    connect(m_uiStates, &OrvoJobUiStates::menuBarEnabled, this, &OrvoMainWidget::menuBarEnabled);
+    connect(m_uiStates, &OrvoJobUiStates::setMainWindowToolBarVisible, this,
+            &OrvoMainWidget::setMainWindowToolBarVisible);
+    connect(m_uiStates, &OrvoJobUiStates::endUIset, this, &OrvoMainWidget::endUIset);
+    connect(this, &OrvoMainWidget::setUIstate, this, &OrvoMainWidget::updateUIWhenBoolOperate);
+    connect(this, &OrvoMainWidget::endUIset, this, &OrvoMainWidget::updateUIAfterBoolOperate);
+    m_placer = std::make_unique<OrvoLoadResultPlacer>(manager, m_texts, this);
+    connectWorldView();
     manager.setUndoStack(m_undoStack);
     markLogoutUnlessRemembered();
     m_loginWindow = new OrvoLoginWindow(parentWidget());
@@ -153,12 +183,41 @@ void OrvoMainWidget::build()
 
     createLoader();
     createWorkers();
+    createMeshOperations();
     m_jobPanel->init();
     m_sliceView->initTray();
     m_sliceView->hide();
     buildInstanceMenu();
     m_workThread.start(QThread::InheritPriority);
+    ensureJobButtons();
     m_loginWindow->getCloudDeviceList();
+}
+
+// The job-state buttons of the top tool bar; the tool bar's own build makes
+// the real ones, so only missing ones are added here.
+void OrvoMainWidget::ensureJobButtons()
+{
+    const auto ensure = [this](const char* name) -> QPushButton* {
+        const QString objectName = QString::fromLatin1(name);
+        if (findChild<QWidget*>(objectName))
+            return nullptr;
+        auto* button = new QPushButton(m_topToolWidget);
+        button->setObjectName(objectName);
+        return button;
+    };
+    ensure("TopToolOpen");
+    connect(findChild<QPushButton*>(QStringLiteral("TopToolOpen")), &QPushButton::clicked, this,
+            &OrvoMainWidget::onOpenButtonClicked);
+    if (QPushButton* undo = ensure("TopToolUndo"))
+        connect(undo, &QPushButton::clicked, m_undoStack, &QUndoStack::undo);
+    if (QPushButton* redo = ensure("TopToolRedo"))
+        connect(redo, &QPushButton::clicked, m_undoStack, &QUndoStack::redo);
+    ensure("TopToolNew");
+    m_uiStates->refreshUndoRedoButtons();
+    connect(m_undoStack, &QUndoStack::indexChanged, m_uiStates, [this] {
+        if (!m_uiStates->jobRunning())
+            m_uiStates->refreshUndoRedoButtons();
+    });
 }
 
 void OrvoMainWidget::buildTopToolBar()
@@ -230,6 +289,7 @@ void OrvoMainWidget::buildViewArea()
     m_openGLAvailable = OrvoOpenGLProbe::isAvailable();
     if (m_openGLAvailable) {
         m_worldView = new OrvoWorldView(this);
+        m_worldView->setObjectName(QStringLiteral("worldView"));
         m_viewArea = m_worldView;
     } else {
         m_viewArea = new QWidget(this);
@@ -322,6 +382,50 @@ void OrvoMainWidget::createLoader()
             &OrvoMainWidget::onBoolOperateLoadingModelFinished);
 }
 
+void OrvoMainWidget::connectWorldView()
+{
+    if (!m_worldView)
+        return;
+    OrvoWorldView* view = m_worldView;
+    m_uiStates->setViews(view, nullptr, nullptr);
+    m_uiStates->setMouseEditingTarget([view](bool on) { view->setMouseEditing(on); });
+    connect(view, &OrvoWorldView::hasSelectedInstance, this, &OrvoMainWidget::hasSelectedInstance);
+    connect(view, &OrvoWorldView::errorAboutOpenGL, this, &OrvoMainWidget::promptErrorAboutOpengl);
+    connect(this, &OrvoMainWidget::operationModeChanged, view, &OrvoWorldView::onOperationModeChanged);
+    connect(view, &OrvoWorldView::setUIstate, this, &OrvoMainWidget::updateUIWhenBoolOperate);
+    connect(this, &OrvoMainWidget::canReclickReapairScanDentalModel, view,
+            &OrvoWorldView::onCanReclickReapairScanDentalModel);
+}
+
+// Its quitWorkThread stays unconnected: the thread ends only at teardown.
+void OrvoMainWidget::createMeshOperations()
+{
+    m_meshOperations = new OrvoModelDataToOffFormat;
+    m_meshOperations->setInstanceManager(&OrvoModelInstanceManager::instance());
+    m_meshOperations->moveToThread(&m_workThread);
+    connect(&m_workThread, &QThread::finished, m_meshOperations, &QObject::deleteLater);
+    connect(m_meshOperations, &OrvoModelDataToOffFormat::reapairScanDentalModelFinsh, this,
+            &OrvoMainWidget::onReapairScanDentalModelFinsh);
+    connect(m_meshOperations, &OrvoModelDataToOffFormat::cannotReapairScanDentalModel, this,
+            &OrvoMainWidget::onCannotReapairScanDentalModel);
+    connect(m_meshOperations, &OrvoModelDataToOffFormat::taskCanceled, this, &OrvoMainWidget::onOperationCanceled);
+    connect(m_meshOperations, &OrvoModelDataToOffFormat::sig_DeleteSelectInstances, this,
+            &OrvoMainWidget::deleteOperands);
+    connect(m_meshOperations, &OrvoModelDataToOffFormat::BoolOperateModelFinished, this,
+            &OrvoMainWidget::onBoolOperateLoadingModelFinished);
+}
+
+void OrvoMainWidget::onReapairScanDentalModelFinsh(bool ok)
+{
+    Q_EMIT canReclickReapairScanDentalModel(ok);
+    Q_EMIT endUIset(true);
+}
+
+void OrvoMainWidget::onCannotReapairScanDentalModel()
+{
+    OrvoMessageBox::showWarning(window(), m_texts.warningTitle, m_texts.repairFailed, m_texts.okButton);
+}
+
 OrvoModelInstanceManager* OrvoMainWidget::modelInstanceManager() const
 {
     return &OrvoModelInstanceManager::instance();
@@ -332,10 +436,183 @@ bool OrvoMainWidget::saveToolEnabled() const
     return m_toolBars && m_toolBars->button(QStringLiteral("TopToolSave"))->isEnabled();
 }
 
+// Flags only: every job stops at its next poll and ends through its own signal.
 void OrvoMainWidget::cancelAllStuff()
 {
+    m_oneClickPrint = false;
+    const OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    if (m_uiStates && manager.hasInstances() && manager.hasSelection()) {
+        Q_EMIT m_uiStates->generalViewBtnEnable(true);
+        Q_EMIT m_uiStates->slicingBtnEnabled(true);
+    }
+    // The repair worker's cancel signal reaches this at once.
+    repairFailed();
+    if (m_meshOperations)
+        m_meshOperations->cancel();
     if (m_loader)
         m_loader->cancel();
+}
+
+void OrvoMainWidget::repairFailed()
+{
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 0);
+    if (m_uiStates)
+        m_uiStates->afterRepairCanceled();
+}
+
+void OrvoMainWidget::warn(const QString& title, const QString& text)
+{
+    OrvoMessageBox::showWarning(this, title, text, m_texts.okButton);
+}
+
+void OrvoMainWidget::recordWorkingDir(const QString& file)
+{
+    QSettings().setValue(QStringLiteral("WorkingDir"), OrvoFileRouter::workingDirOf(file));
+}
+
+bool OrvoMainWidget::openAvailable() const
+{
+    if (m_uiStates && m_uiStates->jobRunning())
+        return false;
+    const QWidget* open = findChild<QWidget*>(QStringLiteral("TopToolOpen"));
+    return !open || open->isEnabled();
+}
+
+void OrvoMainWidget::openFiles(QStringList files, bool keepOriCoord)
+{
+    if (files.isEmpty())
+        return;
+    // Every way in (dialog, drop, shortcut, hand-over) meets the same guard.
+    if (!openAvailable()) {
+        warn(m_texts.warningTitle, m_texts.busyText);
+        return;
+    }
+    const OrvoFileRouter::Route route = OrvoFileRouter::route(files);
+    setFocus(Qt::OtherFocusReason);
+    switch (route.action) {
+    case OrvoFileRouter::Action::Nothing:
+        return;
+    case OrvoFileRouter::Action::TooManySlcFiles:
+        warn(m_texts.errorTitle, m_texts.multipleSlcFiles);
+        return;
+    case OrvoFileRouter::Action::TooManySliceFiles:
+        warn(m_texts.errorTitle, m_texts.multipleSliceFiles);
+        return;
+    case OrvoFileRouter::Action::TooManyProjects:
+        warn(m_texts.errorTitle, m_texts.multipleProjects);
+        return;
+    case OrvoFileRouter::Action::OpenSlcFile:
+        qCWarning(lcApp) << "No slice preview in this build to read" << route.files.first();
+        Q_EMIT readOpenedFileNames(route.files);
+        return;
+    case OrvoFileRouter::Action::OpenSliceFile:
+        qCWarning(lcApp) << "No slice preview in this build to read" << route.files.first();
+        Q_EMIT loadFileType(SliceFile);
+        Q_EMIT readOpenedFileNames(route.files);
+        return;
+    case OrvoFileRouter::Action::OpenProject:
+        recordWorkingDir(route.files.first());
+        if (sceneCreate(true)) {
+            m_pendingProjectPath = route.files.first();
+            return;
+        }
+        disableWorkspaceForJob();
+        Q_EMIT readSceneFile(route.files.first());
+        Q_EMIT readOpenedFileNames(route.files);
+        return;
+    case OrvoFileRouter::Action::OpenModels:
+        recordWorkingDir(route.files.first());
+        disableWorkspaceForJob();
+        Q_EMIT readModelFiles(route.files, keepOriCoord);
+        Q_EMIT readOpenedFileNames(route.files);
+        return;
+    }
+}
+
+void OrvoMainWidget::onOpenButtonClicked()
+{
+    if (!openAvailable()) {
+        warn(m_texts.warningTitle, m_texts.busyText);
+        return;
+    }
+    const QList<QUrl> urls = OrvoOpenDialog::ask(window(), m_texts.openCaption, m_texts.openFilter);
+    QStringList files;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    openFiles(files, false);
+}
+
+void OrvoMainWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (OrvoFileRouter::acceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void OrvoMainWidget::dropEvent(QDropEvent* event)
+{
+    if (!openAvailable()) {
+        event->ignore();
+        warn(m_texts.warningTitle, m_texts.busyText);
+        return;
+    }
+    const QStringList files = OrvoFileRouter::localFiles(event->mimeData()->urls());
+    event->acceptProposedAction();
+    // Opened once the drop has ended, so the drag source is not held by our boxes.
+    QTimer::singleShot(0, this, [this, files] { openFiles(files, false); });
+}
+
+void OrvoMainWidget::disableWorkspaceForJob()
+{
+    m_uiStates->disableWorkspaceForJob();
+}
+
+void OrvoMainWidget::enableWorkspaceAfterJob()
+{
+    m_uiStates->enableWorkspaceAfterJob();
+}
+
+void OrvoMainWidget::updateUIWhenBoolOperate()
+{
+    m_uiStates->updateUIWhenBoolOperate();
+}
+
+void OrvoMainWidget::updateUIAfterBoolOperate(bool /*ok*/)
+{
+    m_uiStates->updateUIAfterBoolOperate();
+}
+
+void OrvoMainWidget::updateRightUIBeforeOperating()
+{
+    m_uiStates->updateRightUIBeforeOperating();
+}
+
+void OrvoMainWidget::updateUIBeforeExportSlice()
+{
+    m_uiStates->updateRightUIBeforeOperating();
+}
+
+void OrvoMainWidget::procOpereteModelInstances(QVector<OrvoModelInstance*> instances, int code)
+{
+    OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    OrvoInstanceListOperations::apply(manager, instances, code, m_operationMode);
+    if (code == OrvoInstanceListOperations::Delete)
+        Q_EMIT m_uiStates->slicingBtnEnabled(manager.hasInstances());
+}
+
+void OrvoMainWidget::procSelectOrNotSelectInstance(QVector<OrvoModelInstance*> instances, int /*code*/)
+{
+    OrvoModelInstanceManager::instance().selectRecordsWithUndo(instances);
+}
+
+void OrvoMainWidget::deleteOperands(QList<OrvoModelInstance*> instances)
+{
+    if (instances.isEmpty())
+        return;
+    m_uiStates->openOperationMacro();
+    OrvoModelInstanceManager::instance().deleteInstancesWithUndo(instances);
 }
 
 void OrvoMainWidget::promptErrorAboutOpengl()
@@ -514,11 +791,47 @@ void OrvoMainWidget::onSaveScene()
     OrvoSceneInfoManager::instance()->onSaveAbandoned();
 }
 
-void OrvoMainWidget::onLoadingModelFinished(OrvoModelLoader::ModelInfo /*info*/, bool /*keepOriCoord*/) {}
-void OrvoMainWidget::onLoadSceneFinished(OrvoModelLoader::SceneInfo /*info*/) {}
-void OrvoMainWidget::onBoolOperateLoadingModelFinished(OrvoModelLoader::ModelInfo /*info*/, bool /*keepOriCoord*/) {}
-void OrvoMainWidget::onLoadingCanceled() {}
-void OrvoMainWidget::onLoadingFailed() {}
+void OrvoMainWidget::onLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord)
+{
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 100);
+    m_placer->placeLoaded(info._items, keepOriCoord);
+    enableWorkspaceAfterJob();
+}
+
+// No project reader yet: the loader reports every project as failed.
+void OrvoMainWidget::onLoadSceneFinished(OrvoModelLoader::SceneInfo /*info*/)
+{
+    enableWorkspaceAfterJob();
+}
+
+void OrvoMainWidget::onBoolOperateLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord)
+{
+    m_uiStates->openOperationMacro();
+    m_placer->placeComputed(info._items, keepOriCoord);
+    enableWorkspaceAfterJob();
+}
+
+void OrvoMainWidget::onLoadingCanceled()
+{
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 0);
+    enableWorkspaceAfterJob();
+}
+
+void OrvoMainWidget::onOperationCanceled()
+{
+    onLoadingCanceled();
+    updateUIAfterBoolOperate();
+}
+
+void OrvoMainWidget::onLoadingFailed()
+{
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 0);
+    OrvoMessageBox::showError(this, m_texts.fileErrorTitle, m_texts.corruptFile, m_texts.okButton);
+    enableWorkspaceAfterJob();
+}
 
 void OrvoMainWidget::writeSceneFinished() {}
 void OrvoMainWidget::writeSTLFileFinished() {}
@@ -529,7 +842,7 @@ void OrvoMainWidget::cancelProcLayout() {}
 
 QList<QObject*> OrvoMainWidget::workThreadWorkers() const
 {
-    return {m_loader, m_sceneExporter, m_supportJob, m_sliceWorker, m_arrangeWorker};
+    return {m_loader, m_sceneExporter, m_supportJob, m_sliceWorker, m_arrangeWorker, m_meshOperations};
 }
 
 // The workers run one job at a time on the worker thread; each is wired

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/OrvoWorkspaceTexts.h"
 #include "core/OrvoJobCanceller.h"
 #include "io/OrvoModelLoader.h"
 #include "io/OrvoSceneWriteInfo.h"
@@ -7,8 +8,14 @@
 #include <QPoint>
 #include <QStringList>
 #include <QThread>
+#include <QVector>
 #include <QWidget>
 
+#include <memory>
+
+class OrvoJobUiStates;
+class OrvoLoadResultPlacer;
+class OrvoModelDataToOffFormat;
 class OrvoCopyUI;
 class OrvoCreateSupports;
 class OrvoLoginWindow;
@@ -55,6 +62,7 @@ public:
     QUndoStack* undoStack() const { return m_undoStack; }
     QThread* workThread() { return &m_workThread; }
     OrvoModelLoader* modelLoader() const { return m_loader; }
+    OrvoModelDataToOffFormat* meshOperations() const { return m_meshOperations; }
     QWidget* viewArea() const { return m_viewArea; }
     // The 3D view; null where OpenGL 2.1 is missing and a placeholder stands.
     OrvoWorldView* worldView() const { return m_worldView; }
@@ -76,6 +84,16 @@ public:
 
     void cancelAllJobs() override { cancelAllStuff(); }
 
+    // Routes the files of one open request by suffix to their readers.
+    void openFiles(QStringList files, bool keepOriCoord);
+    // Asks whether to save the scene before another replaces it; true while
+    // a save runs first. No project writer yet: never saves.
+    bool sceneCreate(bool /*ask*/) { return false; }
+    OrvoJobUiStates* jobUiStates() const { return m_uiStates; }
+    const OrvoWorkspaceTexts& texts() const { return m_texts; }
+    void retranslateText() { m_texts.retranslate(); }
+    QString pendingProjectPath() const { return m_pendingProjectPath; }
+
 Q_SIGNALS:
     void updateWidgetsSize();
     void hasSelectedInstance(bool hasSelection, bool flag);
@@ -95,6 +113,10 @@ Q_SIGNALS:
     void m_rightButtonClicked(bool pressed);
     void writeSceneFile(OrvoDB::OrvoSceneWriteInfo info);
     void autoArrange(int oneClickPrint);
+    void readOpenedFileNames(QStringList Files);
+    void setUIstate();
+    void canReclickReapairScanDentalModel(bool can);
+    void endUIset(bool ok);
 
 public Q_SLOTS:
     void cancelAllStuff();
@@ -126,6 +148,22 @@ public Q_SLOTS:
     void onBoolOperateLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord);
     void onLoadingCanceled();
     void onLoadingFailed();
+    // A cancelled mesh operation ends the operation state as well as the job.
+    void onOperationCanceled();
+    void repairFailed();
+
+    void onOpenButtonClicked();
+    void disableWorkspaceForJob();
+    void enableWorkspaceAfterJob();
+    void updateUIWhenBoolOperate();
+    void updateUIAfterBoolOperate(bool ok = true);
+    void updateRightUIBeforeOperating();
+    void updateUIBeforeExportSlice();
+    void procOpereteModelInstances(QVector<OrvoModelInstance *> instances, int code);
+    void procSelectOrNotSelectInstance(QVector<OrvoModelInstance *> instances, int code);
+    void deleteOperands(QList<OrvoModelInstance *> instances);
+    void onReapairScanDentalModelFinsh(bool ok);
+    void onCannotReapairScanDentalModel();
 
     void writeSceneFinished();
     void writeSTLFileFinished();
@@ -137,8 +175,14 @@ public Q_SLOTS:
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void ensureJobButtons();
+    void warn(const QString& title, const QString& text);
+    bool openAvailable() const;
+    void recordWorkingDir(const QString& file);
     void buildTopToolBar();
     void buildViewArea();
     void connectViewButtons();
@@ -149,6 +193,8 @@ private:
     void buildInstanceMenu();
     void createLoader();
     void createWorkers();
+    void createMeshOperations();
+    void connectWorldView();
     void markLogoutUnlessRemembered();
     void placeFloatingWidgets();
     void stopWorkThread();
@@ -177,8 +223,14 @@ private:
     OrvoProgressBar* m_progressBar = nullptr;
     QPushButton* m_cancelJobButton = nullptr;
     OrvoModelLoader* m_loader = nullptr;
+    OrvoModelDataToOffFormat* m_meshOperations = nullptr;
+    OrvoWorkspaceTexts m_texts;
+    OrvoJobUiStates* m_uiStates = nullptr;
+    std::unique_ptr<OrvoLoadResultPlacer> m_placer;
+    QString m_pendingProjectPath;
     int m_operationMode = 0;
     bool m_openGLAvailable = false;
+    bool m_oneClickPrint = false;
     QThread m_workThread;
 };
 

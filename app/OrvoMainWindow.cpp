@@ -1,5 +1,7 @@
 #include "app/OrvoMainWindow.h"
 
+#include "app/OrvoInstanceMessage.h"
+
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "app/OrvoStartup.h"
@@ -41,6 +43,7 @@ OrvoMainWindow::~OrvoMainWindow()
     // The manager outlives the window; it must not call a dead listener.
     if (m_titleUpdater)
         OrvoModelInstanceManager::instance().setTitleListener(nullptr);
+    currentPrinterType()->removePrinterTypeListener(this);
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }
@@ -199,4 +202,21 @@ void OrvoMainWindow::keyPressEvent(QKeyEvent* event)
 {
     Q_EMIT OrvoEventHub::instance()->keyPressed(event);
     QMainWindow::keyPressEvent(event);
+}
+
+void OrvoMainWindow::onAppStartDelayExec()
+{
+    if (m_startMode == 2)
+        handleMessage(m_pendingFiles);
+}
+
+// Scanner choices and print requests are not read yet: the message is its file list.
+void OrvoMainWindow::handleMessage(const QString& message)
+{
+    if (m_startMode < 1 || currentPrinterType()->printerType().isNull())
+        return;
+    const QStringList files = OrvoInstanceMessage::split(message);
+    activateWindow();
+    if (!files.isEmpty() && !files.first().isEmpty() && m_mainWidget)
+        m_mainWidget->openFiles(files, false);
 }

@@ -30,6 +30,9 @@ public:
 
     void printerTypeChanged(OrvoCurrentPrinterType* registry) override;
 
+    // The files named at start-up, opened by the deferred start.
+    void setLoadParameters(const QString& files) { m_pendingFiles = files; }
+
 Q_SIGNALS:
     void menuBarEnabled(bool enabled, bool wholeMenus);
     void mainWinSizeChanged();
@@ -42,6 +45,9 @@ public Q_SLOTS:
     void changeTitleShowName(QString tag, bool addStar);
     void onMainWinSizeChanged();
     void onProfileModified();
+    // A start-up or hand-over message: the files it names go to the workspace.
+    void handleMessage(const QString& message);
+    void onAppStartDelayExec();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +65,7 @@ private:
     QString m_currentLanguage;
     QString m_currentFileName;
     QSharedPointer<TitleNameUpdater> m_titleUpdater;
+    QString m_pendingFiles;
     int m_startMode = 0;
     bool m_closeAfterSave = false;
     int m_loadedFileType = -1;

@@ -21,6 +21,8 @@ public:
     void clearDirty();
     // Changed, and there is at least one model to save.
     bool isDirty() const;
+    // The flag alone, whether or not the scene holds a model.
+    bool dirtyFlag() const { return m_dirty; }
     bool saveRequested() const { return m_saveRequested; }
 
     void requestSave();

@@ -1,8 +1,14 @@
 #include "app/OrvoStartup.h"
 
+#include "app/OrvoInstanceMessage.h"
+#include "app/OrvoMainWidget.h"
+#include "app/OrvoMainWindow.h"
+#include "app/OrvoSingleApplication.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 // The maker's web domain; a build may set its own with
 // -DKESTOVA_ORGANISATION_DOMAIN=...
@@ -40,6 +46,26 @@ bool applyStyleSheet()
         bytes.truncate(zero);
     qApp->setStyleSheet(QString::fromLatin1(bytes));
     return true;
+}
+
+std::unique_ptr<OrvoMainWindow> startMainWindow(OrvoSingleApplication *app, const QStringList &arguments)
+{
+    auto window = std::make_unique<OrvoMainWindow>();
+    window->init();
+    if (app)
+        QObject::connect(app, &OrvoSingleApplication::messageReceived, window.get(), &OrvoMainWindow::handleMessage);
+    window->setStartMode(arguments.isEmpty() ? 1 : 2);
+    if (!arguments.isEmpty())
+        window->setLoadParameters(OrvoInstanceMessage::join(arguments));
+    window->setWindowTitle(QString::fromLatin1(kApplicationName));
+    window->setMinimumSize(800, 600);
+    window->show();
+    if (!window->mainWidget()->openGLAvailable())
+        QTimer::singleShot(0, window->mainWidget(), &OrvoMainWidget::promptErrorAboutOpengl);
+    if (app)
+        app->setActivationWindow(window.get(), true);
+    QTimer::singleShot(10, window.get(), &OrvoMainWindow::onAppStartDelayExec);
+    return window;
 }
 
 } // namespace OrvoStartup

@@ -2,6 +2,13 @@
 
 // Application identity and the process-wide settings that must be in place
 // before the application object exists.
+#include <QStringList>
+
+#include <memory>
+
+class OrvoMainWindow;
+class OrvoSingleApplication;
+
 namespace OrvoStartup {
 
 inline constexpr const char *kApplicationName = "ORVO Vevazavi";
@@ -13,5 +20,10 @@ void prepareProcess();
 
 // Applies ":/theme.qss" to the application; false when it cannot be read.
 bool applyStyleSheet();
+
+// The first instance's window: initialised, connected to the channel's
+// messages (when there is one), given the files of the absolute arguments
+// and shown; the files open 10 ms after the event loop starts.
+std::unique_ptr<OrvoMainWindow> startMainWindow(OrvoSingleApplication *app, const QStringList &arguments);
 
 } // namespace OrvoStartup

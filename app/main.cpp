@@ -7,9 +7,9 @@
 #include "printer/OrvoCurrentPrinterType.h"
 
 #include <QDir>
-#include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -46,14 +46,7 @@ int main(int argc, char *argv[])
         return forwardToRunningInstance(app, message);
 
     QCoreApplication::processEvents();
-    OrvoMainWindow window;
-    window.init();
-    window.setWindowTitle(QString::fromLatin1(OrvoStartup::kApplicationName));
-    window.setMinimumSize(800, 600);
-    window.show();
-    if (!window.mainWidget()->openGLAvailable())
-        QTimer::singleShot(0, window.mainWidget(), &OrvoMainWidget::promptErrorAboutOpengl);
-    app.setActivationWindow(&window, true);
+    const std::unique_ptr<OrvoMainWindow> window = OrvoStartup::startMainWindow(&app, arguments);
     const int result = app.exec();
     // A new start may take over at once, even while this process winds down.
     app.closeChannel();

@@ -4,6 +4,7 @@
 #include "instances/DeleteInstanceCommand.h"
 #include "instances/DeselectInstanceCommand.h"
 #include "instances/HideInstanceCommand.h"
+#include "instances/MirrorInstanceCommand.h"
 #include "instances/OrvoModelListDelegate.h"
 #include "instances/OrvoSceneNames.h"
 #include "instances/SelectInstanceCommand.h"
@@ -710,6 +711,13 @@ void OrvoModelInstanceManager::deleteSelectedWithUndo()
 void OrvoModelInstanceManager::deleteInstancesWithUndo(const QList<OrvoModelInstance*>& instances)
 {
     pushCommand(new DeleteInstanceCommand(this, recordsOf(instances)));
+}
+
+void OrvoModelInstanceManager::mirrorSelectedWithUndo(const QList<OrvoModelInstance*>& instances, int axis)
+{
+    const OrvoInstanceRecordList records = recordsOf(instances);
+    if (!records.isEmpty())
+        pushCommand(new MirrorInstanceCommand(this, records, axis));
 }
 
 void OrvoModelInstanceManager::deleteTextLetters()

@@ -208,6 +208,8 @@ public:
     void deleteAllWithUndo();
     void deleteSelectedWithUndo();
     void deleteInstancesWithUndo(const QList<OrvoModelInstance*>& instances);
+    // One mirror command toggling the axis bit (1 x, 2 y, 4 z) of the listed models.
+    void mirrorSelectedWithUndo(const QList<OrvoModelInstance*>& instances, int axis);
     void deleteTextLetters();
 
     // State changes, called by the commands only; they never push.

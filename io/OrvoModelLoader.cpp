@@ -19,6 +19,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 #include <new>
@@ -103,6 +104,17 @@ OrvoModelLoader::LoadItem loadedItem(const spOrvoModelInstance& instance, const 
     item._closed = closed;
     item._loaded = true;
     return item;
+}
+
+// Only plain files are opened: a FIFO or a device would block the worker on
+// its first read, and a dangling link has nothing to read.
+bool isRegularFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && info.isFile())
+        return true;
+    qCWarning(lcIo) << "Loading Error:" << path << "  is not a regular file.";
+    return false;
 }
 
 }  // namespace
@@ -342,7 +354,7 @@ OrvoModelLoader::LoadItem OrvoModelLoader::loadOne(const QString& name, int k, O
 {
     LoadItem item;
     item._name = name;
-    BaseImporter* importer = importerFor(name);
+    BaseImporter* importer = isRegularFile(name) ? importerFor(name) : nullptr;
     if (!importer) {
         qCWarning(lcIo) << "No importer reads" << name;
         setStage(handler, 3 * k + 3);
@@ -390,7 +402,7 @@ void OrvoModelLoader::loadScene(QString sceneName)
 {
     beginJob(JobKind::CurrentLoad);
     QFile file(sceneName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!isRegularFile(sceneName) || !file.open(QIODevice::ReadOnly)) {
         qCCritical(lcIo) << "Loading scene Error:" << sceneName << "  cannot be opened.";
         // The workspace waits for an answer; an unopenable project is a failed one.
         Q_EMIT loadedFailed();
@@ -489,7 +501,7 @@ void OrvoModelLoader::buildInstancesFromList(const QList<spOrvoModelData>& meshe
 spOrvoModelData OrvoModelLoader::loadModelFile(const QString& path)
 {
     beginJob(JobKind::Private);
-    BaseImporter* importer = importerFor(path);
+    BaseImporter* importer = isRegularFile(path) ? importerFor(path) : nullptr;
     if (!importer)
         return spOrvoModelData();
     auto modelData = spOrvoModelData::create();
@@ -506,7 +518,7 @@ spOrvoModelData OrvoModelLoader::loadModelFile(const QString& path)
 bool OrvoModelLoader::loadIntoModelData(const QString& path, OrvoModelData& modelData)
 {
     beginJob(JobKind::Private);
-    BaseImporter* importer = importerFor(path);
+    BaseImporter* importer = isRegularFile(path) ? importerFor(path) : nullptr;
     if (!importer)
         return false;
     try {

@@ -140,6 +140,9 @@ public Q_SLOTS:
     void onCanAddTextToModel(bool armed);
     void onSetMiniTray(int minitray);
     void onUpdateTick();
+    // Reactions of the operation modes; the modes' input is not built yet.
+    void onOperationModeChanged(int /*mode*/) {}
+    void onCanReclickReapairScanDentalModel(bool /*can*/) {}
 
     void setHomeView();
     void setFrontView();

@@ -17,6 +17,17 @@ inline double peakMegabytes()
     return 0.0;
 }
 
+// Current resident size of the process in MB (VmRSS).
+inline double residentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
 // Starts a new peak from the current resident size.
 inline void resetPeak()
 {

@@ -9,11 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace MeshFileHelpers;
 
@@ -308,6 +316,48 @@ TEST(OrvoModelLoader, LoadSceneAnswersEveryCall)
     loader.loadScene(writeFile(dir, QStringLiteral("s.oprj"), "scene text"));
     loader.loadScene(dir + QStringLiteral("/missing.oprj"));
     EXPECT_EQ(failed.count(), 2);
+}
+
+// Runs the call on its own thread; a read that blocks on a FIFO is released by
+// a writer after the bound, so a regression fails instead of hanging.
+bool finishesWithoutBlocking(const QString& fifo, const std::function<void()>& call)
+{
+    auto done = std::async(std::launch::async, call);
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        return true;
+    const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
+    done.wait();
+    return false;
+}
+
+TEST(OrvoModelLoader, NonRegularFilesFailAloneWithoutBeingOpened)
+{
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("kinds"));
+    const QString fifo = dir + QStringLiteral("/pipe.stl");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString dangling = dir + QStringLiteral("/gone.stl");
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/nowhere.stl"), dangling));
+    const QString folder = dir + QStringLiteral("/folder.stl");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString good = writeFile(dir, QStringLiteral("good.stl"), binaryStl(cubeFacets()));
+
+    OrvoModelLoader loader;
+    OrvoModelLoader::ModelInfo info;
+    ASSERT_TRUE(finishesWithoutBlocking(fifo, [&] { info = runLoad(loader, {fifo, dangling, folder, good}); }));
+    ASSERT_EQ(info._items.size(), 4);
+    EXPECT_FALSE(info._items[0]._loaded);
+    EXPECT_FALSE(info._items[1]._loaded);
+    EXPECT_FALSE(info._items[2]._loaded);
+    EXPECT_TRUE(info._items[3]._loaded);
+
+    QSignalSpy failed(&loader, &OrvoModelLoader::loadedFailed);
+    const QString fifoProject = dir + QStringLiteral("/pipe.oprj");
+    ASSERT_EQ(::mkfifo(fifoProject.toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(finishesWithoutBlocking(fifoProject, [&] { loader.loadScene(fifoProject); }));
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_TRUE(finishesWithoutBlocking(fifo, [&] { EXPECT_TRUE(loader.loadModelFile(fifo).isNull()); }));
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QMessageBox;
+
+// The standard warning box for a file that could not be opened; the file is
+// named in the box's detail. Test seam: an installed presenter gets the built
+// box in place of running it modally.
+class OrvoFileErrorBox
+{
+public:
+    using Presenter = std::function<void(QMessageBox& box)>;
+
+    static void show(const QString& title, const QString& text, const QString& file);
+    // An empty function restores the modal box.
+    static void setPresenter(Presenter presenter);
+};

@@ -1,0 +1,178 @@
+#include "app/OrvoJobUiStates.h"
+
+#include "instances/OrvoModelInstanceManager.h"
+
+#include <QUndoStack>
+#include <QWidget>
+
+namespace {
+
+const QString kOpen = QStringLiteral("TopToolOpen");
+const QString kUndo = QStringLiteral("TopToolUndo");
+const QString kRedo = QStringLiteral("TopToolRedo");
+const QString kNew = QStringLiteral("TopToolNew");
+
+}  // namespace
+
+OrvoJobUiStates::OrvoJobUiStates(QWidget* root, OrvoModelInstanceManager& manager, QObject* parent)
+    : QObject(parent), m_root(root), m_manager(manager)
+{
+}
+
+const QStringList& OrvoJobUiStates::modelToolNames()
+{
+    static const QStringList kNames{
+        QStringLiteral("LeftToolMove"),     QStringLiteral("LeftToolRot"),       QStringLiteral("LeftToolSize"),
+        QStringLiteral("LeftToolSupport"),  QStringLiteral("LeftToolHollow"),    QStringLiteral("TopToolCopy"),
+        QStringLiteral("TopToolSave"),      QStringLiteral("TopToolSaveAs"),     QStringLiteral("TopToolExportSTL"),
+        QStringLiteral("LeftToolText3d"),   QStringLiteral("LeftToolDentalsort"), QStringLiteral("LeftToolBool"),
+        QStringLiteral("LeftToolSplit"),    QStringLiteral("LeftToolScanDentalReapair"),
+        QStringLiteral("TopToolRepair")};
+    return kNames;
+}
+
+void OrvoJobUiStates::setMouseEditingTarget(std::function<void(bool)> target)
+{
+    m_mouseTarget = std::move(target);
+    if (m_mouseTarget)
+        m_mouseTarget(m_mouseEditing);
+}
+
+void OrvoJobUiStates::setViews(QWidget* worldView, QWidget* slicePreview, QWidget* leftFrame)
+{
+    m_worldView = worldView;
+    m_slicePreview = slicePreview;
+    m_leftFrame = leftFrame;
+}
+
+void OrvoJobUiStates::setControlEnabled(const QString& objectName, bool enabled)
+{
+    if (!m_root)
+        return;
+    if (QWidget* control = m_root->findChild<QWidget*>(objectName))
+        control->setEnabled(enabled);
+}
+
+void OrvoJobUiStates::setModelToolsEnabled(bool enabled)
+{
+    for (const QString& name : modelToolNames())
+        setControlEnabled(name, enabled);
+}
+
+void OrvoJobUiStates::setMouseEditing(bool enabled)
+{
+    m_mouseEditing = enabled;
+    if (m_mouseTarget)
+        m_mouseTarget(enabled);
+}
+
+void OrvoJobUiStates::refreshUndoRedoButtons()
+{
+    setControlEnabled(kRedo, m_undoStack && m_undoStack->canRedo());
+    setControlEnabled(kUndo, m_undoStack && m_undoStack->canUndo());
+}
+
+bool OrvoJobUiStates::sceneHasInstances() const
+{
+    return m_manager.hasInstances();
+}
+
+void OrvoJobUiStates::setEditing(bool enabled)
+{
+    setControlEnabled(kOpen, enabled);
+    if (enabled) {
+        refreshUndoRedoButtons();
+    } else {
+        setControlEnabled(kUndo, false);
+        setControlEnabled(kRedo, false);
+    }
+    setMouseEditing(enabled);
+}
+
+void OrvoJobUiStates::disableWorkspaceForJob()
+{
+    m_jobRunning = true;
+    Q_EMIT menuBarEnabled(false, true);
+    setEditing(false);
+    setModelToolsEnabled(false);
+    setControlEnabled(kNew, false);
+}
+
+void OrvoJobUiStates::enableWorkspaceAfterJob()
+{
+    m_jobRunning = false;
+    Q_EMIT menuBarEnabled(true, true);
+    setEditing(true);
+    const bool filled = sceneHasInstances();
+    setModelToolsEnabled(filled);
+    setControlEnabled(kNew, filled);
+    Q_EMIT slicingBtnEnabled(filled);
+}
+
+void OrvoJobUiStates::openOperationMacro()
+{
+    if (!m_operationRunning || m_macroOpen)
+        return;
+    m_manager.beginBoolOpMacro();
+    m_macroOpen = true;
+}
+
+void OrvoJobUiStates::updateUIWhenBoolOperate()
+{
+    m_operationRunning = true;
+    Q_EMIT setMainWindowToolBarVisible(true);
+    Q_EMIT generalViewBtnEnable(false);
+    Q_EMIT menuBarEnabled(false, true);
+    setEditing(false);
+    setModelToolsEnabled(false);
+    setControlEnabled(kNew, false);
+    if (m_worldView)
+        m_worldView->show();
+    if (m_slicePreview)
+        m_slicePreview->hide();
+    if (m_leftFrame)
+        m_leftFrame->show();
+}
+
+void OrvoJobUiStates::updateUIAfterBoolOperate()
+{
+    m_operationRunning = false;
+    if (m_macroOpen) {
+        m_macroOpen = false;
+        m_manager.endMacro();
+    }
+    Q_EMIT generalViewBtnEnable(true);
+    setEditing(true);
+    // On purpose whatever the scene holds: the next instance change corrects them.
+    setModelToolsEnabled(true);
+    setControlEnabled(kNew, true);
+    Q_EMIT menuBarEnabled(true, true);
+    Q_EMIT buttonToggledDefult(0, true);
+    if (m_root)
+        m_root->update();
+}
+
+void OrvoJobUiStates::updateRightUIBeforeOperating()
+{
+    Q_EMIT slicingBtnEnabled(false);
+    Q_EMIT saveSliceBtnEnabled(false);
+    Q_EMIT sendSliceBtnEnabled(false);
+    Q_EMIT returnBtnEnabled(false);
+    Q_EMIT endUIset(true);
+}
+
+void OrvoJobUiStates::updateRightUIAfterOperating(int source)
+{
+    Q_EMIT slicingBtnEnabled(source == SceneSlices);
+    Q_EMIT saveSliceBtnEnabled(source == SceneSlices || source == SlcImport);
+    Q_EMIT sendSliceBtnEnabled(true);
+    Q_EMIT returnBtnEnabled(true);
+}
+
+void OrvoJobUiStates::afterRepairCanceled()
+{
+    if (m_jobRunning)
+        return;
+    refreshUndoRedoButtons();
+    setMouseEditing(true);
+}

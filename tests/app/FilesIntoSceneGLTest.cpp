@@ -1,0 +1,200 @@
+// The real main window, built by the start-up code with a binary STL among
+// its arguments, on a real display: the file, a drop, undo, a cancelled large
+// load and the release of the meshes.
+#include "MeshFileHelpers.h"
+#include "common/TestEnvironment.h"
+
+#include "app/OrvoJobUiStates.h"
+#include "app/OrvoMainWidget.h"
+#include "app/OrvoMainWindow.h"
+#include "app/OrvoSceneInfoManager.h"
+#include "app/OrvoStartup.h"
+#include "core/OrvoMessageBox.h"
+#include "core/OrvoProgressBar.h"
+#include "instances/OrvoModelInstanceManager.h"
+#include "printer/OrvoCurrentPrinterType.h"
+#include "scene/OrvoModelInstance.h"
+#include "view/OrvoWorldView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QEventLoop>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUndoStack>
+#include <QWeakPointer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace MeshFileHelpers;
+
+OrvoModelInstanceManager& manager()
+{
+    return OrvoModelInstanceManager::instance();
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Share of pixels that differ between two frames of one size.
+double differingShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+class FilesIntoScene : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestEnvironment::hasGlDisplay())
+            GTEST_SKIP() << "needs a display";
+        currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
+        // Any prompt (inch, shrink, OpenGL) is answered No.
+        OrvoMessageBox::setAnswerProvider([](OrvoMessageBox&) { return 3; });
+        dir = TestEnvironment::makeTempDir(QStringLiteral("scene"));
+    }
+
+    void TearDown() override
+    {
+        OrvoMessageBox::setAnswerProvider({});
+        if (window) {
+            manager().removeInstances(manager().instanceRecordList());
+            OrvoSceneInfoManager::instance()->clearDirty();
+        }
+        window.reset();
+    }
+
+    QString cube(const QString& name, float size)
+    {
+        return writeFile(dir, name, binaryStl(cubeFacets(QVector3D(0, 0, 0), QVector3D(size, size, size))));
+    }
+
+    OrvoMainWidget* workspace() const { return window->mainWidget(); }
+    bool idle() const { return !workspace()->jobUiStates()->jobRunning(); }
+    int models() const { return int(manager().instanceRecordList().size()); }
+
+    // A settled frame of the view: drawn twice, after any camera move.
+    QImage frame()
+    {
+        OrvoWorldView* view = workspace()->worldView();
+        waitFor([] { return false; }, 400);
+        view->grabFramebuffer();
+        return view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The window pixel (top-left origin) of a scene point.
+    QPoint pixelOf(const QVector3D& point, int height) const
+    {
+        const QVector3D p = workspace()->worldView()->windowMatrix().map(point);
+        return QPoint(int(p.x()), height - 1 - int(p.y()));
+    }
+
+    void drop(const QString& file)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(workspace(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(workspace(), &dropped);
+    }
+
+    QString dir;
+    std::unique_ptr<OrvoMainWindow> window;
+};
+
+TEST_F(FilesIntoScene, ArgumentDropUndoCancelAndRelease)
+{
+    const QString first = cube(QStringLiteral("first.stl"), 20.0f);
+    window = OrvoStartup::startMainWindow(nullptr, {first});
+    ASSERT_TRUE(waitFor([&] { return models() == 1 && idle(); })) << "the argument's model arrives";
+    EXPECT_EQ(manager().instanceRecordList().first()->sourcePath, first);
+    ASSERT_NE(workspace()->worldView(), nullptr) << "a GL display gives the real view";
+    const QImage withFirst = frame();
+    const OrvoBoundingBox firstBound = manager().instanceRecordList().first()->instance->getBound();
+
+    drop(cube(QStringLiteral("dropped.stl"), 30.0f));
+    ASSERT_TRUE(waitFor([&] { return models() == 2 && idle(); })) << "the dropped model arrives";
+    QUndoStack* stack = workspace()->undoStack();
+    EXPECT_EQ(stack->count(), 2);
+    const QImage withTwo = frame();
+    EXPECT_GT(differingShare(withFirst, withTwo), 0.001) << "the dropped model is drawn";
+
+    QList<QWeakPointer<OrvoNode>> meshes;
+    for (const auto& record : manager().instanceRecordList())
+        meshes << record->instance->getChild(0).toWeakRef();
+
+    // Cancel from the progress bar's button during a large load.
+    const int index = stack->index();
+    const QString big = writeFile(dir, QStringLiteral("big.stl"), binaryStl(sphereFacets(2000000, 50.0f)));
+    workspace()->openFiles({big}, false);
+    QPushButton* cancel = OrvoProgressBar::instance()->cancelButton();
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(waitFor([&] { return cancel->isVisible() || idle(); }, 20000));
+    ASSERT_FALSE(idle()) << "the load ended before it could be cancelled";
+    cancel->click();
+    ASSERT_TRUE(waitFor([&] { return idle(); }, 20000));
+    EXPECT_EQ(models(), 2);
+    EXPECT_EQ(stack->index(), index);
+    QPushButton* open = workspace()->findChild<QPushButton*>(QStringLiteral("TopToolOpen"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_LT(differingShare(frame(), withTwo), 0.002) << "the cancelled load draws nothing";
+
+    workspace()->openFiles({cube(QStringLiteral("small.stl"), 10.0f)}, false);
+    ASSERT_TRUE(waitFor([&] { return models() == 3 && idle(); })) << "a small load after the cancel";
+    meshes << manager().instanceRecordList().last()->instance->getChild(0).toWeakRef();
+
+    // Each undo removes one model and brings the earlier frame back.
+    const QImage* earlier[] = {&withTwo, &withFirst};
+    for (int expected = 2; expected >= 0; --expected) {
+        stack->undo();
+        EXPECT_EQ(models(), expected);
+        if (expected > 0) {
+            EXPECT_LT(differingShare(frame(), *earlier[2 - expected]), 0.002) << expected << " models";
+        }
+    }
+    // The first model against the empty tray: its pixels changed, the far corners did not.
+    const QImage empty = frame();
+    const int h = empty.height();
+    const int w = empty.width();
+    const QPoint centre = pixelOf(firstBound.center(), h);
+    ASSERT_TRUE(empty.rect().contains(centre));
+    int changed = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx)
+            changed += withFirst.pixel(centre + QPoint(dx, dy)) != empty.pixel(centre + QPoint(dx, dy));
+    }
+    EXPECT_GE(changed, 20) << "the model covers its projected centre";
+    for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+        EXPECT_EQ(withFirst.pixel(corner), empty.pixel(corner));
+    stack->clear();
+    QCoreApplication::processEvents();
+    for (const auto& mesh : meshes)
+        EXPECT_TRUE(mesh.isNull()) << "no second owner keeps a mesh alive";
+}
+
+}  // namespace
