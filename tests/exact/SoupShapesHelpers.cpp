@@ -184,11 +184,19 @@ SoupMesh cylinderSoup(double radius, double z0, double z1, int segments)
 
 double signedVolume(const SoupMesh& soup)
 {
+    // Relative to the first vertex, so models far from the origin lose no
+    // digits.
     double sum = 0.0;
+    if (soup.coords.empty())
+        return 0.0;
+    const double* o = soup.coords.data();
     for (std::size_t t = 0; t < soup.indices.size(); t += 3) {
-        const double* a = &soup.coords[3 * std::size_t(soup.indices[t])];
-        const double* b = &soup.coords[3 * std::size_t(soup.indices[t + 1])];
-        const double* c = &soup.coords[3 * std::size_t(soup.indices[t + 2])];
+        const double* pa = &soup.coords[3 * std::size_t(soup.indices[t])];
+        const double* pb = &soup.coords[3 * std::size_t(soup.indices[t + 1])];
+        const double* pc = &soup.coords[3 * std::size_t(soup.indices[t + 2])];
+        const double a[3] = {pa[0] - o[0], pa[1] - o[1], pa[2] - o[2]};
+        const double b[3] = {pb[0] - o[0], pb[1] - o[1], pb[2] - o[2]};
+        const double c[3] = {pc[0] - o[0], pc[1] - o[1], pc[2] - o[2]};
         sum += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
     }
     return sum / 6.0;
