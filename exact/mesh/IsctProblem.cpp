@@ -6,12 +6,14 @@
 #include "exact/IsctPredicates.h"
 #include "exact/Quantisation.h"
 #include "exact/accel/AABVH.h"
+#include "exact/mesh/PieceCheck.h"
 #include "exact/mesh/PslgTriangulation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace exact {
@@ -142,12 +144,45 @@ bool IsctProblem::tryFindIntersections()
     if (!findEdgeTriangleCuts() || !findTripleCuts())
         return false;
     m_problems.forEach([this](TriangleProblem* p) { consolidate(p); });
+    // Every copy of a cut point takes the position its vertex will have.
+    m_glues.forEach([](GluePointMarker* glue) {
+        for (IsctVertType* copy : glue->copies)
+            copyPoint(copy->position, glue->copies[0]->position);
+    });
     bool ok = true;
     m_problems.forEach([&](TriangleProblem* p) {
         if (ok)
             ok = retriangulate(p);
     });
-    return ok;
+    return ok && piecesAreClean();
+}
+
+bool IsctProblem::piecesAreClean() const
+{
+    if (m_problems.size() == 0)
+        return true;
+    std::vector<double> points(m_quant);
+    std::unordered_map<const GluePointMarker*, std::uint32_t> glueIndex;
+    for (const GluePointMarker* glue : m_glues) {
+        glueIndex.emplace(glue, std::uint32_t(points.size() / 3));
+        points.insert(points.end(), glue->copies[0]->position, glue->copies[0]->position + 3);
+    }
+    std::vector<CheckedTriangle> triangles;
+    for (const TopoTri* t : tris())
+        if (!t->payload)
+            triangles.push_back(CheckedTriangle{
+                {t->cornerVertices[0]->meshIndex, t->cornerVertices[1]->meshIndex, t->cornerVertices[2]->meshIndex}});
+    const std::size_t firstPiece = triangles.size();
+    for (const TriangleProblem* p : m_problems)
+        for (const GenericTriType* piece : p->pieces) {
+            CheckedTriangle c;
+            for (int k = 0; k < 3; ++k) {
+                const auto* cut = dynamic_cast<const IsctVertType*>(piece->corners[k]);
+                c.v[k] = cut ? glueIndex.at(cut->gluePoint) : piece->corners[k]->concrete->meshIndex;
+            }
+            triangles.push_back(c);
+        }
+    return exact::piecesAreClean(points, triangles, firstPiece);
 }
 
 void IsctProblem::resetAttempt()

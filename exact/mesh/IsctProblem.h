@@ -35,7 +35,9 @@ public:
     // Runs attempts until one succeeds; after the last failure writes the
     // exhaustion report and throws std::runtime_error.
     void findIntersectionsWithRetries();
-    // One attempt: search, consolidate, retriangulate. False on failure.
+    // One attempt: search, consolidate, retriangulate, and check that the
+    // rounded pieces meet their neighbours only where they share corners.
+    // False on failure.
     bool tryFindIntersections();
     void resetAttempt();
 
@@ -61,6 +63,7 @@ private:
     bool findTripleCuts();
     void consolidate(TriangleProblem* problem);
     bool retriangulate(TriangleProblem* problem);
+    bool piecesAreClean() const;
 
     TriangleProblem* problemOf(TopoTri* tri);
     IsctVertType* newCutPoint(TriangleProblem* problem, GluePointMarker* glue, const double* position,
