@@ -4,6 +4,7 @@
 #include "exact/mesh/RayCast.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -87,13 +88,23 @@ void BoolProblem::prepare(const ExactMesh& second)
     for (auto& t : labelled.triangleArray)
         t.data.boolLabel = 1;
     m_mesh.appendDisjoint(labelled);
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
+    auto start = Clock::now();
     {
         IsctProblem problem(m_mesh, m_attemptLimit);
         problem.findIntersectionsWithRetries();
         m_attempts = problem.attempts();
+        m_phases.search = seconds(start);
+        start = Clock::now();
         problem.splitAllIntersectionsAndCommit();
     }
+    m_phases.cut = seconds(start);
+    start = Clock::now();
     classify();
+    m_phases.classify = seconds(start);
 }
 
 bool BoolProblem::isInside(std::uint32_t t, std::uint8_t operand) { return sideOf(t, operand) == RaySide::Inside; }

@@ -44,6 +44,12 @@ public:
     static TriCode symmetricDifferenceRule(std::uint8_t label);
 
     int attempts() const { return m_attempts; }
+    // Wall seconds of the last prepare: search, cut, classify.
+    struct Phases
+    {
+        double search = 0, cut = 0, classify = 0;
+    };
+    const Phases& phases() const { return m_phases; }
 
 private:
     RaySide sideOf(std::uint32_t t, std::uint8_t operand) const;
@@ -53,6 +59,7 @@ private:
     ExactMesh& m_mesh;
     int m_attemptLimit;
     int m_attempts = 0;
+    Phases m_phases;
 };
 
 }  // namespace exact
