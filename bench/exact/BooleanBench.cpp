@@ -62,13 +62,20 @@ const Operands& operands(int workload)
         o.tools.push_back(exact::test::boxSoup(lo, hi, 20));
         break;
     }
-    default:  // a 500,000-triangle model and ten small cylinders
+    default: {  // a 500,000-triangle model and ten small disjoint cylinders, one operand
         o.a = exact::test::sphereSoup(20.0, 354, 708);
+        SoupMesh tools;
         for (int i = 0; i < 10; ++i) {
-            o.tools.push_back(exact::test::cylinderSoup(1.0, 10.0, 30.0, 32));
-            o.tools.back().translate(-9.0 + 2.0 * i, 0.3 * i, 0.0);
+            SoupMesh c = exact::test::cylinderSoup(1.0, 10.0, 30.0, 32);
+            c.translate(-9.0 + 2.0 * i, 0.3 * i, 0.0);
+            const auto offset = std::uint32_t(tools.coords.size() / 3);
+            tools.coords.insert(tools.coords.end(), c.coords.begin(), c.coords.end());
+            for (const std::uint32_t v : c.indices)
+                tools.indices.push_back(v + offset);
         }
+        o.tools.push_back(tools);
         break;
+    }
     }
     return o;
 }
