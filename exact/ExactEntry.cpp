@@ -169,6 +169,31 @@ bool emptyWithoutCutting(Operation op, const ExactMesh& a, const ExactMesh& b)
     return false;
 }
 
+constexpr int kWholeRounds = 8;
+constexpr const char* kExhausted = "Ran out of tries to perturb the mesh";
+
+// Every directed edge once, and its reverse once: closed and manifold
+// along edges, consistently oriented.
+bool everyEdgePaired(const ExactMesh& mesh)
+{
+    std::vector<std::uint64_t> keys;
+    keys.reserve(3 * mesh.triangleArray.size());
+    for (const auto& t : mesh.triangleArray) {
+        const std::uint32_t c[3] = {t.a, t.b, t.c};
+        for (int k = 0; k < 3; ++k)
+            keys.push_back(std::uint64_t(c[k]) << 32 | c[(k + 1) % 3]);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i + 1 < keys.size() && keys[i + 1] == keys[i])
+            return false;
+        const std::uint64_t reverse = (keys[i] << 32) | (keys[i] >> 32);
+        if (!std::binary_search(keys.begin(), keys.end(), reverse))
+            return false;
+    }
+    return true;
+}
+
 BoolProblem::Rule ruleOf(Operation op)
 {
     switch (op) {
@@ -215,12 +240,26 @@ void runExactOperation(ExactOperation op, const ExactTriangleSoup& in0, const Ex
     }
     if (op == Operation::Resolve) {
         resolveIntersections(a, b, attemptLimit);
-    } else {
-        BoolProblem problem(a, attemptLimit);
+        storeExactTriangleSoup(a, out);
+        return;
+    }
+    // Closed operands must give a closed result (the symmetric difference
+    // keeps both surfaces, which meet along the cut lines). Perturbation can
+    // fold a sliver of an earlier cut; such a result is a failed round, and
+    // the next round draws other offsets.
+    const bool closed = op != Operation::SymmetricDifference && everyEdgePaired(a) && everyEdgePaired(b);
+    for (int round = 0; round < kWholeRounds; ++round) {
+        ExactMesh result = a;
+        BoolProblem problem(result, attemptLimit);
         problem.prepare(b);
         problem.applyTriangleRule(ruleOf(op));
+        if (!closed || everyEdgePaired(result)) {
+            storeExactTriangleSoup(result, out);
+            return;
+        }
     }
-    storeExactTriangleSoup(a, out);
+    reportExactError("exact/mesh/mesh.isct", __LINE__, kExhausted);
+    throw std::runtime_error(kExhausted);
 }
 
 std::mutex& exactEngineMutex()

@@ -75,6 +75,7 @@ IsctProblem::IsctProblem(ExactMesh& mesh, int attemptLimit)
         largest = std::max({largest, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
     setQuantisation(largest);
     m_quant.resize(3 * std::size_t(m_originalVertexCount));
+    m_suspect.assign(m_originalVertexCount, 0);
     for (std::size_t i = 0; i < m_originalVertexCount; ++i) {
         const ExactVertex& v = mesh.vertexArray[i];
         m_quant[3 * i] = quantise(v.x);
@@ -103,12 +104,26 @@ void IsctProblem::findIntersectionsWithRetries()
     throw std::runtime_error(kExhausted);
 }
 
+void IsctProblem::markSuspect(const TopoVert* v)
+{
+    if (v->meshIndex < m_originalVertexCount)
+        m_suspect[v->meshIndex] = 1;
+}
+
 void IsctProblem::perturb()
 {
+    // Only the vertices of degenerate edge-triangle configurations move when
+    // there are any, so small features elsewhere (the slivers of earlier
+    // cuts) keep their shape; any other failure moves every vertex.
+    const bool all = std::find(m_suspect.begin(), m_suspect.end(), 1) == m_suspect.end();
     ExactRandom& random = ExactRandom::engine();
-    for (std::size_t i = 0; i < m_originalVertexCount; ++i)
+    for (std::size_t i = 0; i < m_originalVertexCount; ++i) {
+        if (!all && !m_suspect[i])
+            continue;
         for (int k = 2; k >= 0; --k)
             m_quant[3 * i + std::size_t(k)] += double(random.symmetric(kOffsetUnits)) * quantUnit;
+    }
+    std::fill(m_suspect.begin(), m_suspect.end(), 0);
 }
 
 void IsctProblem::pushSecondOperandOutward()
@@ -141,6 +156,7 @@ void IsctProblem::pushSecondOperandOutward()
 bool IsctProblem::tryFindIntersections()
 {
     degenerateCount = 0;
+    m_degenerate = false;
     if (!findEdgeTriangleCuts() || !findTripleCuts())
         return false;
     m_problems.forEach([this](TriangleProblem* p) { consolidate(p); });
@@ -241,7 +257,7 @@ bool IsctProblem::findEdgeTriangleCuts()
         if (!ok)
             return false;
     }
-    return true;
+    return !m_degenerate;
 }
 
 bool IsctProblem::edgeTriangleStep(TopoEdge* edge, TopoTri* tri)
@@ -253,8 +269,20 @@ bool IsctProblem::edgeTriangleStep(TopoEdge* edge, TopoTri* tri)
         copyPoint(q.tri[k], quantPoint(tri->cornerVertices[k]));
     copyPoint(q.edge[0], quantPoint(edge->endVertices[0]));
     copyPoint(q.edge[1], quantPoint(edge->endVertices[1]));
-    if (isTriEdgeIsctEmpty(q) || degenerateCount > 0)
-        return degenerateCount < 1;
+    const bool empty = isTriEdgeIsctEmpty(q);
+    if (degenerateCount > 0) {
+        // Note the vertices and go on: the next perturbation moves only
+        // the vertices of all degenerate configurations found.
+        markSuspect(edge->endVertices[0]);
+        markSuspect(edge->endVertices[1]);
+        for (TopoVert* v : tri->cornerVertices)
+            markSuspect(v);
+        m_degenerate = true;
+        degenerateCount = 0;
+        return true;
+    }
+    if (empty)
+        return true;
     const IsctPoint p = triEdgeIsctPoint(q);
     const double position[3] = {p.x, p.y, p.z};
 

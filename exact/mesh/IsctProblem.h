@@ -56,6 +56,7 @@ public:
 private:
     const double* quantPoint(const TopoVert* v) const { return static_cast<const double*>(v->payload); }
     void perturb();
+    void markSuspect(const TopoVert* v);
     void pushSecondOperandOutward();
 
     bool findEdgeTriangleCuts();
@@ -82,6 +83,8 @@ private:
     bool m_moved = false;
     std::uint32_t m_originalVertexCount = 0;
     std::vector<double> m_quant;
+    std::vector<std::uint8_t> m_suspect;  // per vertex: in a degenerate configuration
+    bool m_degenerate = false;
 
     ItemPool<GluePointMarker> m_glues;
     ItemPool<TriangleProblem> m_problems;

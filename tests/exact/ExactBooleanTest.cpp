@@ -13,6 +13,7 @@
 #include <functional>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -188,5 +189,45 @@ TEST_P(RandomRotationTest, SphereAndTorusAgainstTheirTurnedCopies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Booleans, RandomRotationTest, ::testing::Range(0, 50));
+
+}  // namespace
+
+namespace {
+
+// Holes cut one after another into earlier results, whose slivers near
+// earlier rims a perturbation may fold: every step gives a sound closed
+// surface or the exhaustion error, never a broken result.
+TEST(ExactBoolean, HolesCutIntoEarlierResultsAreSoundOrRefused)
+{
+    const SoupMesh model = sphereSoup(20.0, 40, 80);
+    SoupMesh current = model, tools;
+    bool refused = false;
+    for (int i = 0; i < 10 && !refused; ++i) {
+        SoupMesh c = cylinderSoup(1.0, 10.0, 30.0, 32);
+        c.translate(-9.0 + 2.0 * i, 0.3 * i, 0.0);
+        OwnedResult out;
+        try {
+            ::testing::internal::CaptureStderr();
+            runBoolean(BoolOp::Difference, current, c, &out.soup);
+            ::testing::internal::GetCapturedStderr();
+        } catch (const std::runtime_error& e) {
+            ::testing::internal::GetCapturedStderr();
+            EXPECT_STREQ(e.what(), "Ran out of tries to perturb the mesh") << i;
+            EXPECT_EQ(out.soup.triangleIndices, nullptr);
+            refused = true;
+            break;
+        }
+        current = copyOf(out.soup);
+        const SurfaceReport step = inspectSoup(current);
+        ASSERT_TRUE(step.everyEdgeTwice && step.closed && !step.selfIntersects) << i << ": " << describe(step);
+        const auto offset = std::uint32_t(tools.coords.size() / 3);
+        tools.coords.insert(tools.coords.end(), c.coords.begin(), c.coords.end());
+        for (const std::uint32_t v : c.indices)
+            tools.indices.push_back(v + offset);
+    }
+    double expected = 0.0;
+    ASSERT_TRUE(cgalBooleanVolume(BoolOp::Difference, model, tools, expected));
+    EXPECT_NEAR(signedVolume(current), expected, 1e-6 * signedVolume(model));
+}
 
 }  // namespace
