@@ -3,7 +3,8 @@
 // vertex positions, and cuts the triangles along them.
 //
 // A degenerate configuration, or a cut that cannot be triangulated without
-// new points, fails the attempt: every grid position then moves by a few
+// new points, fails the attempt: the vertices of the degenerate
+// configurations (every vertex after any other failure) then move by a few
 // whole grid units and the search starts again, up to an attempt limit.
 // Triangles whose label bit 0 is set (the second operand) also move outward
 // along their normals on the first retry, so flush contacts resolve as
