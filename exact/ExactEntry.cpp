@@ -3,6 +3,8 @@
 #include "exact/ExactErrorLog.h"
 #include "exact/ExactInputError.h"
 #include "exact/ExactRandom.h"
+#include "exact/mesh/BoolProblem.h"
+#include "exact/mesh/IsctProblem.h"
 
 #include <gmp.h>
 
@@ -151,7 +153,7 @@ void checkSoupArea(const ExactTriangleSoup& soup, const std::vector<ExactTriangl
         inputError(__LINE__, "mesh input to Exact routine is too small to resolve.");
 }
 
-enum class Operation { Union, Difference, Intersection, SymmetricDifference, Resolve };
+using Operation = ExactOperation;
 
 // Results that follow from empty operands alone, with nothing to cut.
 bool emptyWithoutCutting(Operation op, const ExactMesh& a, const ExactMesh& b)
@@ -167,7 +169,63 @@ bool emptyWithoutCutting(Operation op, const ExactMesh& a, const ExactMesh& b)
     return false;
 }
 
-void runOperation(Operation op, const ExactTriangleSoup& in0, const ExactTriangleSoup& in1, ExactTriangleSoup* out)
+constexpr int kWholeRounds = 8;
+constexpr const char* kExhausted = "Ran out of tries to perturb the mesh";
+
+// Every directed edge once, and its reverse once: closed and manifold
+// along edges, consistently oriented.
+bool everyEdgePaired(const ExactMesh& mesh)
+{
+    std::vector<std::uint64_t> keys;
+    keys.reserve(3 * mesh.triangleArray.size());
+    for (const auto& t : mesh.triangleArray) {
+        const std::uint32_t c[3] = {t.a, t.b, t.c};
+        for (int k = 0; k < 3; ++k)
+            keys.push_back(std::uint64_t(c[k]) << 32 | c[(k + 1) % 3]);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i + 1 < keys.size() && keys[i + 1] == keys[i])
+            return false;
+        const std::uint64_t reverse = (keys[i] << 32) | (keys[i] >> 32);
+        if (!std::binary_search(keys.begin(), keys.end(), reverse))
+            return false;
+    }
+    return true;
+}
+
+BoolProblem::Rule ruleOf(Operation op)
+{
+    switch (op) {
+    case Operation::Union:
+        return &BoolProblem::unionRule;
+    case Operation::Difference:
+        return &BoolProblem::differenceRule;
+    case Operation::Intersection:
+        return &BoolProblem::intersectionRule;
+    default:
+        return &BoolProblem::symmetricDifferenceRule;
+    }
+}
+
+// Both surfaces together, cut along all their intersections.
+void resolveIntersections(ExactMesh& a, ExactMesh& b, int attemptLimit)
+{
+    // The second operand's label lets a flush contact resolve as an overlap.
+    for (auto& t : b.triangleArray)
+        t.data.boolLabel = 1;
+    a.appendDisjoint(b);
+    IsctProblem problem(a, attemptLimit);
+    problem.findIntersectionsWithRetries();
+    problem.splitAllIntersectionsAndCommit();
+    for (auto& t : a.triangleArray)
+        t.data.boolLabel = 0;
+}
+
+}  // namespace
+
+void runExactOperation(ExactOperation op, const ExactTriangleSoup& in0, const ExactTriangleSoup& in1,
+                       ExactTriangleSoup* out, int attemptLimit)
 {
     std::lock_guard<std::mutex> lock(exactEngineMutex());
     ExactRandom::engine().reseed(kOperationSeed);
@@ -180,10 +238,29 @@ void runOperation(Operation op, const ExactTriangleSoup& in0, const ExactTriangl
         storeExactTriangleSoup(ExactMesh(), out);
         return;
     }
-    throw std::runtime_error("the exact engine cannot cut meshes yet: only results of empty operands are available");
+    if (op == Operation::Resolve) {
+        resolveIntersections(a, b, attemptLimit);
+        storeExactTriangleSoup(a, out);
+        return;
+    }
+    // Closed operands must give a closed result (the symmetric difference
+    // keeps both surfaces, which meet along the cut lines). Perturbation can
+    // fold a sliver of an earlier cut; such a result is a failed round, and
+    // the next round draws other offsets.
+    const bool closed = op != Operation::SymmetricDifference && everyEdgePaired(a) && everyEdgePaired(b);
+    for (int round = 0; round < kWholeRounds; ++round) {
+        ExactMesh result = a;
+        BoolProblem problem(result, attemptLimit);
+        problem.prepare(b);
+        problem.applyTriangleRule(ruleOf(op));
+        if (!closed || everyEdgePaired(result)) {
+            storeExactTriangleSoup(result, out);
+            return;
+        }
+    }
+    reportExactError("exact/mesh/mesh.isct", __LINE__, kExhausted);
+    throw std::runtime_error(kExhausted);
 }
-
-}  // namespace
 
 std::mutex& exactEngineMutex()
 {
@@ -237,27 +314,27 @@ void storeExactTriangleSoup(const ExactMesh& mesh, ExactTriangleSoup* out)
 
 void runExactUnion(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out)
 {
-    runOperation(Operation::Union, in0, in1, out);
+    runExactOperation(Operation::Union, in0, in1, out);
 }
 
 void runExactDifference(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out)
 {
-    runOperation(Operation::Difference, in0, in1, out);
+    runExactOperation(Operation::Difference, in0, in1, out);
 }
 
 void runExactIntersection(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out)
 {
-    runOperation(Operation::Intersection, in0, in1, out);
+    runExactOperation(Operation::Intersection, in0, in1, out);
 }
 
 void runExactSymmetricDifference(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out)
 {
-    runOperation(Operation::SymmetricDifference, in0, in1, out);
+    runExactOperation(Operation::SymmetricDifference, in0, in1, out);
 }
 
 void runExactResolveIntersections(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out)
 {
-    runOperation(Operation::Resolve, in0, in1, out);
+    runExactOperation(Operation::Resolve, in0, in1, out);
 }
 
 }  // namespace exact

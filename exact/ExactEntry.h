@@ -14,11 +14,21 @@
 
 namespace exact {
 
+// Intersection attempts before an operation gives up with "Ran out of
+// tries to perturb the mesh".
+constexpr int kExactAttemptLimit = 300;
+
+enum class ExactOperation { Union, Difference, Intersection, SymmetricDifference, Resolve };
+
 void runExactUnion(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out);
 void runExactDifference(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out);
 void runExactIntersection(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out);
 void runExactSymmetricDifference(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out);
 void runExactResolveIntersections(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out);
+// Any of the five with its own attempt limit (a small one lets a caller
+// reach the exhaustion error).
+void runExactOperation(ExactOperation op, const ExactTriangleSoup& in0, const ExactTriangleSoup& in1,
+                       ExactTriangleSoup* out, int attemptLimit = kExactAttemptLimit);
 
 // Replaces mesh by the soup's mesh, all labels 0. An empty soup is reported
 // and gives the empty mesh; triangles with a repeated corner are dropped.

@@ -1,0 +1,660 @@
+#include "exact/mesh/IsctProblem.h"
+
+#include "exact/ExactErrorLog.h"
+#include "exact/ExactInternalError.h"
+#include "exact/ExactRandom.h"
+#include "exact/IsctPredicates.h"
+#include "exact/Quantisation.h"
+#include "exact/accel/AABVH.h"
+#include "exact/mesh/PieceCheck.h"
+#include "exact/mesh/PslgTriangulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+
+namespace exact {
+
+namespace {
+
+constexpr const char* kLabel = "exact/mesh/mesh.isct";
+constexpr const char* kExhausted = "Ran out of tries to perturb the mesh";
+
+void copyPoint(double* to, const double* from)
+{
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}
+
+int cornerIndex(const TopoTri* tri, const TopoVert* v)
+{
+    for (int k = 0; k < 3; ++k)
+        if (tri->cornerVertices[k] == v)
+            return k;
+    return -1;
+}
+
+bool hasCorner(const TopoTri* tri, const TopoVert* v) { return cornerIndex(tri, v) >= 0; }
+
+// The first corner of a (in a's order) that is also a corner of b, or -1.
+int firstSharedCorner(const TopoTri* a, const TopoTri* b)
+{
+    for (int k = 0; k < 3; ++k)
+        if (hasCorner(b, a->cornerVertices[k]))
+            return k;
+    return -1;
+}
+
+TopoEdge* findTableEdge(std::vector<IsctProblem::EdgeTableList>& table, std::uint32_t i, std::uint32_t j)
+{
+    const std::uint32_t lo = std::min(i, j), hi = std::max(i, j);
+    for (const auto& entry : table[lo])
+        if (entry.first == hi)
+            return entry.second;
+    return nullptr;
+}
+
+std::ostream& printPoint(std::ostream& out, const double* p)
+{
+    return out << "[" << p[0] << "," << p[1] << "," << p[2] << "]";
+}
+
+}  // namespace
+
+IsctProblem::IsctProblem(ExactMesh& mesh, int attemptLimit)
+    : TopoCache(mesh)
+    , m_attemptLimit(attemptLimit)
+    , m_originalVertexCount(std::uint32_t(mesh.vertexArray.size()))
+{
+    double largest = 0.0;
+    for (const ExactVertex& v : mesh.vertexArray)
+        largest = std::max({largest, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    setQuantisation(largest);
+    m_quant.resize(3 * std::size_t(m_originalVertexCount));
+    m_suspect.assign(m_originalVertexCount, 0);
+    for (std::size_t i = 0; i < m_originalVertexCount; ++i) {
+        const ExactVertex& v = mesh.vertexArray[i];
+        m_quant[3 * i] = quantise(v.x);
+        m_quant[3 * i + 1] = quantise(v.y);
+        m_quant[3 * i + 2] = quantise(v.z);
+    }
+    verts().forEach([this](TopoVert* v) { v->payload = &m_quant[3 * std::size_t(v->meshIndex)]; });
+    tris().forEach([](TopoTri* t) { t->payload = nullptr; });
+}
+
+IsctProblem::~IsctProblem() { resetAttempt(); }
+
+void IsctProblem::findIntersectionsWithRetries()
+{
+    for (m_attempts = 1; m_attempts <= m_attemptLimit; ++m_attempts) {
+        if (tryFindIntersections())
+            return;
+        resetAttempt();
+        if (m_attempts == 1)
+            pushSecondOperandOutward();
+        perturb();
+        m_moved = true;
+    }
+    m_attempts = m_attemptLimit;
+    reportExactError(kLabel, __LINE__, kExhausted);
+    throw std::runtime_error(kExhausted);
+}
+
+void IsctProblem::markSuspect(const TopoVert* v)
+{
+    if (v->meshIndex < m_originalVertexCount)
+        m_suspect[v->meshIndex] = 1;
+}
+
+void IsctProblem::perturb()
+{
+    // Only the vertices of degenerate edge-triangle configurations move when
+    // there are any, so small features elsewhere (the slivers of earlier
+    // cuts) keep their shape; any other failure moves every vertex.
+    const bool all = std::find(m_suspect.begin(), m_suspect.end(), 1) == m_suspect.end();
+    ExactRandom& random = ExactRandom::engine();
+    for (std::size_t i = 0; i < m_originalVertexCount; ++i) {
+        if (!all && !m_suspect[i])
+            continue;
+        for (int k = 2; k >= 0; --k)
+            m_quant[3 * i + std::size_t(k)] += double(random.symmetric(kOffsetUnits)) * quantUnit;
+    }
+    std::fill(m_suspect.begin(), m_suspect.end(), 0);
+}
+
+void IsctProblem::pushSecondOperandOutward()
+{
+    std::vector<double> normals(m_quant.size(), 0.0);
+    for (TopoTri* t : tris()) {
+        if ((m_mesh.triangleArray[t->meshIndex].data.boolLabel & 1) == 0)
+            continue;
+        const double* a = quantPoint(t->cornerVertices[0]);
+        const double* b = quantPoint(t->cornerVertices[1]);
+        const double* c = quantPoint(t->cornerVertices[2]);
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        for (TopoVert* corner : t->cornerVertices)
+            for (int k = 0; k < 3; ++k)
+                normals[3 * std::size_t(corner->meshIndex) + std::size_t(k)] += n[k];
+    }
+    const double reach = 2.0 * kOffsetUnits;
+    for (std::size_t i = 0; i < m_originalVertexCount; ++i) {
+        const double* n = &normals[3 * i];
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(length > 0.0))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            m_quant[3 * i + std::size_t(k)] += std::round(reach * n[k] / length) * quantUnit;
+    }
+}
+
+bool IsctProblem::tryFindIntersections()
+{
+    degenerateCount = 0;
+    m_degenerate = false;
+    if (!findEdgeTriangleCuts() || !findTripleCuts())
+        return false;
+    m_problems.forEach([this](TriangleProblem* p) { consolidate(p); });
+    // Every copy of a cut point takes the position its vertex will have.
+    m_glues.forEach([](GluePointMarker* glue) {
+        for (IsctVertType* copy : glue->copies)
+            copyPoint(copy->position, glue->copies[0]->position);
+    });
+    bool ok = true;
+    m_problems.forEach([&](TriangleProblem* p) {
+        if (ok)
+            ok = retriangulate(p);
+    });
+    return ok && piecesAreClean();
+}
+
+bool IsctProblem::piecesAreClean() const
+{
+    if (m_problems.size() == 0)
+        return true;
+    std::vector<double> points(m_quant);
+    std::unordered_map<const GluePointMarker*, std::uint32_t> glueIndex;
+    for (const GluePointMarker* glue : m_glues) {
+        glueIndex.emplace(glue, std::uint32_t(points.size() / 3));
+        points.insert(points.end(), glue->copies[0]->position, glue->copies[0]->position + 3);
+    }
+    std::vector<CheckedTriangle> triangles;
+    for (const TopoTri* t : tris())
+        if (!t->payload)
+            triangles.push_back(CheckedTriangle{
+                {t->cornerVertices[0]->meshIndex, t->cornerVertices[1]->meshIndex, t->cornerVertices[2]->meshIndex}});
+    const std::size_t firstPiece = triangles.size();
+    for (const TriangleProblem* p : m_problems)
+        for (const GenericTriType* piece : p->pieces) {
+            CheckedTriangle c;
+            for (int k = 0; k < 3; ++k) {
+                const auto* cut = dynamic_cast<const IsctVertType*>(piece->corners[k]);
+                c.v[k] = cut ? glueIndex.at(cut->gluePoint) : piece->corners[k]->concrete->meshIndex;
+            }
+            triangles.push_back(c);
+        }
+    return exact::piecesAreClean(points, triangles, firstPiece);
+}
+
+void IsctProblem::resetAttempt()
+{
+    m_problems.forEach([](TriangleProblem* p) {
+        if (p->cutTriangle)
+            p->cutTriangle->payload = nullptr;
+    });
+    m_glues.clear();
+    m_problems.clear();
+    m_isctVerts.clear();
+    m_origVerts.clear();
+    m_isctEdges.clear();
+    m_origEdges.clear();
+    m_splitEdges.clear();
+    m_pieces.clear();
+}
+
+bool IsctProblem::findEdgeTriangleCuts()
+{
+    std::vector<GeomBlob<TopoEdge*>> blobs;
+    blobs.reserve(edges().size());
+    for (TopoEdge* e : edges()) {
+        GeomBlob<TopoEdge*> blob;
+        const double* p = quantPoint(e->endVertices[0]);
+        const double* q = quantPoint(e->endVertices[1]);
+        for (int k = 0; k < 3; ++k) {
+            blob.box.minp[k] = std::min(p[k], q[k]);
+            blob.box.maxp[k] = std::max(p[k], q[k]);
+            blob.point[k] = 0.5 * (p[k] + q[k]);
+        }
+        blob.id = e;
+        blobs.push_back(blob);
+    }
+    if (blobs.empty())
+        return true;
+    AABVH<TopoEdge*> tree(blobs, ExactRandom::engine());
+    std::vector<TopoTri*> triangles;
+    triangles.reserve(tris().size());
+    for (TopoTri* t : tris())
+        triangles.push_back(t);
+    for (TopoTri* t : triangles) {
+        BBox3d box;
+        for (TopoVert* corner : t->cornerVertices) {
+            const double* p = quantPoint(corner);
+            for (int k = 0; k < 3; ++k) {
+                box.minp[k] = std::min(box.minp[k], p[k]);
+                box.maxp[k] = std::max(box.maxp[k], p[k]);
+            }
+        }
+        bool ok = true;
+        tree.query(box, [&](TopoEdge* e) {
+            if (ok)
+                ok = edgeTriangleStep(e, t);
+        });
+        if (!ok)
+            return false;
+    }
+    return !m_degenerate;
+}
+
+bool IsctProblem::edgeTriangleStep(TopoEdge* edge, TopoTri* tri)
+{
+    if (hasCorner(tri, edge->endVertices[0]) || hasCorner(tri, edge->endVertices[1]))
+        return true;
+    TriEdgeQuery q;
+    for (int k = 0; k < 3; ++k)
+        copyPoint(q.tri[k], quantPoint(tri->cornerVertices[k]));
+    copyPoint(q.edge[0], quantPoint(edge->endVertices[0]));
+    copyPoint(q.edge[1], quantPoint(edge->endVertices[1]));
+    const bool empty = isTriEdgeIsctEmpty(q);
+    if (degenerateCount > 0) {
+        // Note the vertices and go on: the next perturbation moves only
+        // the vertices of all degenerate configurations found.
+        markSuspect(edge->endVertices[0]);
+        markSuspect(edge->endVertices[1]);
+        for (TopoVert* v : tri->cornerVertices)
+            markSuspect(v);
+        m_degenerate = true;
+        degenerateCount = 0;
+        return true;
+    }
+    if (empty)
+        return true;
+    const IsctPoint p = triEdgeIsctPoint(q);
+    const double position[3] = {p.x, p.y, p.z};
+
+    GluePointMarker* glue = m_glues.create();
+    glue->isEdgeTriangle = 1;
+    glue->piercingEdge = edge;
+    glue->meetingTriangles[0] = tri;
+    TriangleProblem* pierced = problemOf(tri);
+    IsctVertType* inner = newCutPoint(pierced, glue, position, 0);
+    for (TopoTri* u : edge->triangleList)
+        addCutEdge(pierced, inner, u);
+    for (TopoTri* u : edge->triangleList) {
+        TriangleProblem* problem = problemOf(u);
+        IsctVertType* copy = newCutPoint(problem, glue, position, 1);
+        for (OrigEdgeType* side : problem->sides)
+            if (side->concrete == edge) {
+                side->interior.push_back(copy);
+                copy->edgeList.push_back(side);
+            }
+        addCutEdge(problem, copy, tri);
+    }
+    return degenerateCount < 1;
+}
+
+bool IsctProblem::findTripleCuts()
+{
+    struct Triple
+    {
+        TopoTri* r;
+        TopoTri* s;
+        TopoTri* q;
+    };
+    std::vector<Triple> triples;
+    for (TriangleProblem* p : m_problems) {
+        const auto& cuts = p->intersectionEdges;
+        const std::uint32_t self = p->cutTriangle->meshIndex;
+        for (std::uint32_t i = 0; i < cuts.size(); ++i)
+            for (std::uint32_t j = i + 1; j < cuts.size(); ++j) {
+                TopoTri* t1 = cuts[i]->otherTriangle;
+                TopoTri* t2 = cuts[j]->otherTriangle;
+                if (self >= t1->meshIndex || self >= t2->meshIndex || !t1->payload)
+                    continue;
+                for (IsctEdgeType* other : static_cast<TriangleProblem*>(t1->payload)->intersectionEdges)
+                    if (other->otherTriangle == t2) {
+                        triples.push_back(Triple{p->cutTriangle, t1, t2});
+                        break;
+                    }
+            }
+    }
+    for (const Triple& t : triples) {
+        const int shared = firstSharedCorner(t.r, t.s);
+        if (shared >= 0 && hasCorner(t.q, t.r->cornerVertices[shared]))
+            continue;
+        TriTriTriQuery query;
+        const TopoTri* three[3] = {t.r, t.s, t.q};
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k)
+                copyPoint(query.tri[i][k], quantPoint(three[i]->cornerVertices[k]));
+        if (isTriTriTriIsctEmpty(query))
+            continue;
+        if (degenerateCount > 0)
+            return false;
+        GluePointMarker* glue = m_glues.create();
+        glue->meetingTriangles[0] = t.r;
+        glue->meetingTriangles[1] = t.s;
+        glue->meetingTriangles[2] = t.q;
+        addTriplePoint(problemOf(t.r), glue, t.s, t.q);
+        addTriplePoint(problemOf(t.s), glue, t.r, t.q);
+        addTriplePoint(problemOf(t.q), glue, t.r, t.s);
+    }
+    return degenerateCount < 1;
+}
+
+TriangleProblem* IsctProblem::problemOf(TopoTri* tri)
+{
+    if (tri->payload)
+        return static_cast<TriangleProblem*>(tri->payload);
+    TriangleProblem* p = m_problems.create();
+    p->cutTriangle = tri;
+    tri->payload = p;
+    for (int k = 0; k < 3; ++k) {
+        OrigVertType* corner = m_origVerts.create();
+        corner->concrete = tri->cornerVertices[k];
+        copyPoint(corner->position, quantPoint(tri->cornerVertices[k]));
+        corner->boundary = 1;
+        p->corners[k] = corner;
+    }
+    for (int k = 0; k < 3; ++k) {
+        OrigEdgeType* side = m_origEdges.create();
+        side->concrete = tri->sideEdges[k];
+        side->boundary = 1;
+        side->ends[0] = p->corners[(k + 1) % 3];
+        side->ends[1] = p->corners[(k + 2) % 3];
+        side->ends[0]->edgeList.push_back(side);
+        side->ends[1]->edgeList.push_back(side);
+        p->sides[k] = side;
+    }
+    return p;
+}
+
+IsctVertType* IsctProblem::newCutPoint(TriangleProblem* problem, GluePointMarker* glue, const double* position,
+                                       std::uint8_t boundary)
+{
+    IsctVertType* v = m_isctVerts.create();
+    copyPoint(v->position, position);
+    v->boundary = boundary;
+    v->gluePoint = glue;
+    glue->copies.push_back(v);
+    problem->intersectionVertices.push_back(v);
+    return v;
+}
+
+void IsctProblem::addCutEdge(TriangleProblem* problem, IsctVertType* v, TopoTri* other)
+{
+    for (IsctEdgeType* e : problem->intersectionEdges)
+        if (e->otherTriangle == other) {
+            EXACT_ENSURE_AT(kLabel, e->ends[1] == nullptr);
+            e->ends[1] = v;
+            v->edgeList.push_back(e);
+            return;
+        }
+    IsctEdgeType* e = m_isctEdges.create();
+    e->ends[0] = v;
+    e->otherTriangle = other;
+    v->edgeList.push_back(e);
+    problem->intersectionEdges.push_back(e);
+}
+
+void IsctProblem::addTriplePoint(TriangleProblem* problem, GluePointMarker* glue, TopoTri* t0, TopoTri* t1)
+{
+    TriTriTriQuery query;
+    const TopoTri* three[3] = {problem->cutTriangle, t0, t1};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            copyPoint(query.tri[i][k], quantPoint(three[i]->cornerVertices[k]));
+    const IsctPoint p = triTriTriIsctPoint(query);
+    const double position[3] = {p.x, p.y, p.z};
+    IsctVertType* v = newCutPoint(problem, glue, position, 0);
+    for (IsctEdgeType* e : problem->intersectionEdges)
+        if (e->otherTriangle == t0 || e->otherTriangle == t1) {
+            e->interior.push_back(v);
+            v->edgeList.push_back(e);
+        }
+}
+
+void IsctProblem::consolidate(TriangleProblem* problem)
+{
+    const TopoTri* the_tri = problem->cutTriangle;
+    EXACT_ENSURE_AT(kLabel, the_tri);
+    for (IsctEdgeType* e : problem->intersectionEdges) {
+        if (e->ends[1])
+            continue;
+        const int shared = firstSharedCorner(the_tri, e->otherTriangle);
+        GenericVertType* vert = shared >= 0 ? problem->corners[shared] : nullptr;
+        if (!vert)
+            dumpUnfinishedEdge(e, problem);
+        EXACT_ENSURE_AT(kLabel, vert);
+        e->ends[1] = vert;
+        vert->edgeList.push_back(e);
+    }
+}
+
+void IsctProblem::dumpUnfinishedEdge(const IsctEdgeType* edge, const TriangleProblem* problem) const
+{
+    auto describe = [this](std::ostream& out, const TopoTri* t) {
+        out << "ref(" << t->meshIndex << ") v(3):";
+        for (const TopoVert* v : t->cornerVertices)
+            out << static_cast<const void*>(v) << "(" << v->meshIndex << ");";
+        out << " e(3):";
+        for (const TopoEdge* e : t->sideEdges)
+            out << static_cast<const void*>(e) << ";";
+        (void)this;
+    };
+    std::ostream& out = std::cout;
+    out << "the  edge is " << static_cast<const void*>(edge->ends[0]) << ",  "
+        << static_cast<const void*>(edge->ends[1]) << "\n";
+    const auto* first = dynamic_cast<const IsctVertType*>(edge->ends[0]);
+    out << "   " << (first && first->gluePoint && first->gluePoint->isEdgeTriangle ? 1 : 0) << "\n";
+    out << "the   tri is " << static_cast<const void*>(problem->cutTriangle) << ": ";
+    describe(out, problem->cutTriangle);
+    out << "\nother tri is " << static_cast<const void*>(edge->otherTriangle) << ": ";
+    describe(out, edge->otherTriangle);
+    out << "\ncoordinates for triangles\nthe tri\n";
+    const TopoTri* both[2] = {problem->cutTriangle, edge->otherTriangle};
+    for (const TopoTri* t : both)
+        for (const TopoVert* v : t->cornerVertices)
+            printPoint(out, quantPoint(v)) << "\n";
+    out << "degen count:" << degenerateCount << "\nexact count: " << exactTestCount << std::endl;
+}
+
+SplitEdgeType* IsctProblem::newSplitEdge(GenericVertType* a, GenericVertType* b, std::uint8_t boundary)
+{
+    SplitEdgeType* e = m_splitEdges.create();
+    e->ends[0] = a;
+    e->ends[1] = b;
+    e->boundary = boundary;
+    a->edgeList.push_back(e);
+    b->edgeList.push_back(e);
+    return e;
+}
+
+void IsctProblem::release(GenericEdgeType* edge)
+{
+    for (GenericVertType* end : edge->ends)
+        end->edgeList.remove(edge);
+    for (IsctVertType* v : edge->interior)
+        v->edgeList.remove(edge);
+    if (auto* cut = dynamic_cast<IsctEdgeType*>(edge)) {
+        m_isctEdges.release(cut);
+        return;
+    }
+    auto* oe = dynamic_cast<OrigEdgeType*>(edge);
+    EXACT_ENSURE_AT(kLabel, oe);
+    m_origEdges.release(oe);
+}
+
+void IsctProblem::split(GenericEdgeType* edge, std::vector<GenericEdgeType*>& out)
+{
+    if (edge->interior.empty()) {
+        out.push_back(edge);
+        return;
+    }
+    GenericVertType* a = edge->ends[0];
+    GenericVertType* b = edge->ends[1];
+    std::vector<GenericVertType*> chain;
+    chain.push_back(a);
+    chain.insert(chain.end(), edge->interior.begin(), edge->interior.end());
+    if (chain.size() > 2) {
+        double d[3];
+        for (int k = 0; k < 3; ++k)
+            d[k] = std::fabs(b->position[k] - a->position[k]);
+        const int axis = (d[0] > d[1] && d[0] > d[2]) ? 0 : (d[1] > d[2] ? 1 : 2);
+        const double s = b->position[axis] - a->position[axis] > 0.0 ? 1.0 : -1.0;
+        std::stable_sort(chain.begin() + 1, chain.end(), [axis, s](const GenericVertType* p, const GenericVertType* q) {
+            return s * p->position[axis] < s * q->position[axis];
+        });
+    }
+    chain.push_back(b);
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        out.push_back(newSplitEdge(chain[i], chain[i + 1], edge->boundary));
+    release(edge);
+}
+
+bool IsctProblem::retriangulate(TriangleProblem* problem)
+{
+    std::vector<GenericVertType*> points(problem->corners, problem->corners + 3);
+    points.insert(points.end(), problem->intersectionVertices.begin(), problem->intersectionVertices.end());
+    for (std::uint32_t i = 0; i < points.size(); ++i)
+        points[i]->localIndex = i;
+    std::vector<GenericEdgeType*> edgeList;
+    for (OrigEdgeType*& side : problem->sides) {
+        split(side, edgeList);
+        side = nullptr;
+    }
+    for (IsctEdgeType* cut : problem->intersectionEdges)
+        split(cut, edgeList);
+    problem->intersectionEdges.clear();
+
+    const double* c0 = points[0]->position;
+    const double* c1 = points[1]->position;
+    const double* c2 = points[2]->position;
+    const double u[3] = {c1[0] - c0[0], c1[1] - c0[1], c1[2] - c0[2]};
+    const double v[3] = {c2[0] - c0[0], c2[1] - c0[1], c2[2] - c0[2]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    int drop = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(n[k]) > std::fabs(n[drop]))
+            drop = k;
+    const int ax = (drop + 1) % 3, ay = (drop + 2) % 3;
+    const double sign = n[drop] < 0.0 ? -1.0 : 1.0;
+
+    PslgInput input;
+    input.points.reserve(2 * points.size());
+    for (const GenericVertType* p : points) {
+        input.points.push_back(p->position[ax]);
+        input.points.push_back(sign * p->position[ay]);
+    }
+    for (std::uint32_t i = 0; i < edgeList.size(); ++i) {
+        GenericEdgeType* e = edgeList[i];
+        e->localIndex = i;
+        input.segments.push_back(e->ends[0]->localIndex);
+        input.segments.push_back(e->ends[1]->localIndex);
+        input.segmentMarkers.push_back(e->boundary);
+    }
+    std::vector<std::uint32_t> triangles;
+    if (!triangulatePslg(input, triangles))
+        return false;
+    // Every point must be a corner of some piece, or the surface would tear.
+    std::vector<bool> used(points.size(), false);
+    for (const std::uint32_t i : triangles)
+        used[i] = true;
+    if (std::find(used.begin(), used.end(), false) != used.end())
+        return false;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        GenericTriType* piece = m_pieces.create();
+        for (int k = 0; k < 3; ++k)
+            piece->corners[k] = points[triangles[t + std::size_t(k)]];
+        problem->pieces.push_back(piece);
+    }
+    return true;
+}
+
+void IsctProblem::makePieceTriangles(TriangleProblem* problem, std::vector<EdgeTableList>& table)
+{
+    TopoTri* parent = problem->cutTriangle;
+    const std::uint8_t label = m_mesh.triangleArray[parent->meshIndex].data.boolLabel;
+    for (GenericTriType* piece : problem->pieces) {
+        const auto index = std::uint32_t(m_mesh.triangleArray.size());
+        m_mesh.triangleArray.push_back(ExactMesh::Tri{ExactTriangle{0, 0, 0, label}, 0, 0, 0});
+        TopoTri* t = newTri();
+        t->meshIndex = index;
+        t->payload = nullptr;
+        std::uint32_t corner[3];
+        for (int k = 0; k < 3; ++k) {
+            TopoVert* v = piece->corners[k]->concrete;
+            t->cornerVertices[k] = v;
+            v->triangleList.push_back(t);
+            corner[k] = v->meshIndex;
+        }
+        ExactMesh::Tri& mt = m_mesh.triangleArray[index];
+        mt.a = corner[0];
+        mt.b = corner[1];
+        mt.c = corner[2];
+        ExactMesh::refreshRecord(mt);
+        for (int k = 0; k < 3; ++k) {
+            TopoVert* p = t->cornerVertices[(k + 1) % 3];
+            TopoVert* q = t->cornerVertices[(k + 2) % 3];
+            TopoEdge* edge = findTableEdge(table, p->meshIndex, q->meshIndex);
+            if (!edge) {
+                edge = newEdge();
+                edge->endVertices[0] = p;
+                edge->endVertices[1] = q;
+                p->edgeList.push_back(edge);
+                q->edgeList.push_back(edge);
+                table[std::min(p->meshIndex, q->meshIndex)].push_back(
+                    std::make_pair(std::max(p->meshIndex, q->meshIndex), edge));
+            }
+            edge->triangleList.push_back(t);
+            t->sideEdges[k] = edge;
+        }
+    }
+    parent->payload = nullptr;
+    problem->cutTriangle = nullptr;
+    deleteTriangle(parent);
+}
+
+void IsctProblem::splitAllIntersectionsAndCommit()
+{
+    if (m_moved || m_problems.size() > 0)
+        for (std::size_t i = 0; i < m_originalVertexCount; ++i)
+            m_mesh.vertexArray[i] = ExactVertex{m_quant[3 * i], m_quant[3 * i + 1], m_quant[3 * i + 2]};
+    m_glues.forEach([this](GluePointMarker* glue) {
+        EXACT_ENSURE_AT(kLabel, glue->copies.size() > 0);
+        const double* p = glue->copies[0]->position;
+        const auto index = std::uint32_t(m_mesh.vertexArray.size());
+        m_mesh.vertexArray.push_back(ExactVertex{p[0], p[1], p[2]});
+        TopoVert* v = newVert();
+        v->meshIndex = index;
+        v->payload = nullptr;
+        for (IsctVertType* copy : glue->copies)
+            copy->concrete = v;
+    });
+    std::vector<EdgeTableList> table(m_mesh.vertexArray.size());
+    m_problems.forEach([&](TriangleProblem* p) { makePieceTriangles(p, table); });
+    auto check = [&](GenericEdgeType* edge) {
+        TopoEdge* e = findTableEdge(table, edge->ends[0]->concrete->meshIndex, edge->ends[1]->concrete->meshIndex);
+        EXACT_ENSURE_AT(kLabel, e);
+    };
+    m_isctEdges.forEach(check);
+    m_splitEdges.forEach(check);
+    resetAttempt();
+    commitToMesh();
+}
+
+}  // namespace exact

@@ -1,0 +1,100 @@
+// Finds every place where the surface of a mesh cuts itself (edges piercing
+// triangles, three triangles meeting in a point) on a grid copy of its
+// vertex positions, and cuts the triangles along them.
+//
+// A degenerate configuration, or a cut that cannot be triangulated without
+// new points, fails the attempt: the vertices of the degenerate
+// configurations (every vertex after any other failure) then move by a few
+// whole grid units and the search starts again, up to an attempt limit.
+// Triangles whose label bit 0 is set (the second operand) also move outward
+// along their normals on the first retry, so flush contacts resolve as
+// overlaps.
+#pragma once
+
+#include "exact/ItemPool.h"
+#include "exact/mesh/IsctElements.h"
+#include "exact/mesh/TopoCache.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace exact {
+
+class IsctProblem : public TopoCache
+{
+public:
+    static constexpr int kAttemptLimit = 300;
+    // Largest random offset per coordinate and retry, in grid units.
+    static constexpr int kOffsetUnits = 16;
+
+    // Builds the cache and sets the process-wide grid from the largest
+    // coordinate magnitude.
+    explicit IsctProblem(ExactMesh& mesh, int attemptLimit = kAttemptLimit);
+    ~IsctProblem() override;
+
+    // Runs attempts until one succeeds; after the last failure writes the
+    // exhaustion report and throws std::runtime_error.
+    void findIntersectionsWithRetries();
+    // One attempt: search, consolidate, retriangulate, and check that the
+    // rounded pieces meet their neighbours only where they share corners.
+    // False on failure.
+    bool tryFindIntersections();
+    void resetAttempt();
+
+    // Turns the pieces into mesh triangles and cut points into mesh
+    // vertices, then commits. When anything was cut or moved, every old
+    // vertex takes its grid position, so the mesh is the surface the search
+    // resolved.
+    void splitAllIntersectionsAndCommit();
+
+    // One vertex's edges in the resolution's table: (higher index, edge).
+    using EdgeTableList = ShortVector<std::pair<std::uint32_t, TopoEdge*>, 8, pooltag::EdgeTableEntries>;
+
+    int attempts() const { return m_attempts; }
+    std::size_t problemCount() const { return m_problems.size(); }
+
+private:
+    const double* quantPoint(const TopoVert* v) const { return static_cast<const double*>(v->payload); }
+    void perturb();
+    void markSuspect(const TopoVert* v);
+    void pushSecondOperandOutward();
+
+    bool findEdgeTriangleCuts();
+    bool edgeTriangleStep(TopoEdge* edge, TopoTri* tri);
+    bool findTripleCuts();
+    void consolidate(TriangleProblem* problem);
+    bool retriangulate(TriangleProblem* problem);
+    bool piecesAreClean() const;
+
+    TriangleProblem* problemOf(TopoTri* tri);
+    IsctVertType* newCutPoint(TriangleProblem* problem, GluePointMarker* glue, const double* position,
+                              std::uint8_t boundary);
+    void addCutEdge(TriangleProblem* problem, IsctVertType* v, TopoTri* other);
+    void addTriplePoint(TriangleProblem* problem, GluePointMarker* glue, TopoTri* t0, TopoTri* t1);
+
+    void split(GenericEdgeType* edge, std::vector<GenericEdgeType*>& out);
+    SplitEdgeType* newSplitEdge(GenericVertType* a, GenericVertType* b, std::uint8_t boundary);
+    void release(GenericEdgeType* edge);
+    void makePieceTriangles(TriangleProblem* problem, std::vector<EdgeTableList>& table);
+    void dumpUnfinishedEdge(const IsctEdgeType* edge, const TriangleProblem* problem) const;
+
+    int m_attemptLimit;
+    int m_attempts = 0;
+    bool m_moved = false;
+    std::uint32_t m_originalVertexCount = 0;
+    std::vector<double> m_quant;
+    std::vector<std::uint8_t> m_suspect;  // per vertex: in a degenerate configuration
+    bool m_degenerate = false;
+
+    ItemPool<GluePointMarker> m_glues;
+    ItemPool<TriangleProblem> m_problems;
+    ItemPool<IsctVertType> m_isctVerts;
+    ItemPool<OrigVertType> m_origVerts;
+    ItemPool<IsctEdgeType> m_isctEdges;
+    ItemPool<OrigEdgeType> m_origEdges;
+    ItemPool<SplitEdgeType> m_splitEdges;
+    ItemPool<GenericTriType> m_pieces;
+};
+
+}  // namespace exact

@@ -1,0 +1,233 @@
+// The four booleans on closed operands, judged by CGAL: a closed,
+// outward, self-intersection-free surface with every edge between two
+// opposite triangles, enclosing the volume CGAL's corefinement gives.
+#include "SoupOracle.h"
+#include "SoupShapes.h"
+
+#include "exact/ExactEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace exact;
+using namespace exact::test;
+
+namespace {
+
+struct OwnedResult
+{
+    ExactTriangleSoup soup{0, 0, nullptr, nullptr};
+    ~OwnedResult()
+    {
+        delete[] soup.triangleIndices;
+        delete[] soup.vertexCoords;
+    }
+};
+
+const char* opName(BoolOp op)
+{
+    switch (op) {
+    case BoolOp::Union:
+        return "Union";
+    case BoolOp::Difference:
+        return "Difference";
+    case BoolOp::Intersection:
+        return "Intersection";
+    default:
+        return "SymmetricDifference";
+    }
+}
+
+void runBoolean(BoolOp op, const SoupMesh& a, const SoupMesh& b, ExactTriangleSoup* out)
+{
+    const ExactOperation ops[4] = {ExactOperation::Union, ExactOperation::Difference, ExactOperation::Intersection,
+                                   ExactOperation::SymmetricDifference};
+    runExactOperation(ops[int(op)], a.soup(), b.soup(), out);
+}
+
+double largerVolume(const SoupMesh& a, const SoupMesh& b)
+{
+    return std::max(std::fabs(signedVolume(a)), std::fabs(signedVolume(b)));
+}
+
+// Checks one result against CGAL; `analytic` stands in where CGAL refuses.
+void expectSoundResult(BoolOp op, const SoupMesh& a, const SoupMesh& b, double analytic = NAN)
+{
+    OwnedResult out;
+    ASSERT_NO_THROW(runBoolean(op, a, b, &out.soup));
+    const SoupMesh result = copyOf(out.soup);
+    double expected = analytic;
+    if (std::isnan(expected)) {
+        ASSERT_TRUE(cgalBooleanVolume(op, a, b, expected)) << "CGAL refused the operands";
+    }
+    const double tolerance = 1e-6 * largerVolume(a, b);
+    // The symmetric difference keeps both surfaces, which meet along the
+    // cut lines: judged by its enclosed volume only.
+    if (op == BoolOp::SymmetricDifference) {
+        EXPECT_NEAR(signedVolume(result), expected, tolerance);
+        return;
+    }
+    const SurfaceReport report = inspectSoup(result);
+    EXPECT_TRUE(report.everyEdgeTwice) << describe(report);
+    EXPECT_TRUE(report.builds && report.closed) << describe(report);
+    EXPECT_FALSE(report.selfIntersects) << describe(report);
+    EXPECT_TRUE(report.outward) << describe(report);
+    EXPECT_NEAR(signedVolume(result), expected, tolerance) << describe(report);
+}
+
+struct HardCase
+{
+    std::string name;
+    std::function<SoupMesh()> a;
+    std::function<SoupMesh()> b;
+    // Volumes per operation where CGAL refuses the operands (a shared edge
+    // makes its result non-manifold); empty to ask CGAL.
+    std::vector<double> analytic = {};
+};
+
+void PrintTo(const HardCase& c, std::ostream* os) { *os << c.name; }
+
+SoupMesh shifted(SoupMesh m, double x, double y, double z)
+{
+    m.translate(x, y, z);
+    return m;
+}
+
+SoupMesh flushHoleTool()
+{
+    const double lo[3] = {0.5, 0.5, 1.0}, hi[3] = {1.5, 1.5, 2.0};
+    return boxSoup(lo, hi);
+}
+
+SoupMesh flushLid()
+{
+    const double lo[3] = {0.5, 0.5, 2.0}, hi[3] = {1.5, 1.5, 3.0};
+    return boxSoup(lo, hi);
+}
+
+// A cylinder whose side edges run through the sphere's ring vertices.
+SoupMesh cylinderThroughRing()
+{
+    const double r = std::cos(3.14159265358979323846 / 8.0 * 1.0);
+    return cylinderSoup(r, -2.0, 2.0, 16);
+}
+
+const HardCase kHardCases[] = {
+    {"CubesSharingAFace", [] { return cubeSoup(0, 0, 0, 1); }, [] { return cubeSoup(1, 0, 0, 1); }},
+    {"BoxFlushWithTheTopInside", [] { return cubeSoup(0, 0, 0, 2); }, flushHoleTool},
+    {"BoxFlushOnTheTop", [] { return cubeSoup(0, 0, 0, 2); }, flushLid},
+    {"HalfOffsetCubes", [] { return cubeSoup(0, 0, 0, 1); }, [] { return cubeSoup(0.5, 0.5, 0.5, 1); }},
+    {"CubesSharingAnEdge", [] { return cubeSoup(0, 0, 0, 1); }, [] { return cubeSoup(1, 1, 0, 1); }, {2, 1, 0, 2}},
+    {"CubesTouchingAtCorners", [] { return cubeSoup(0, 0, 0, 1); }, [] { return cubeSoup(1, 1, 1, 1); }},
+    {"IdenticalCubes", [] { return cubeSoup(0, 0, 0, 1); }, [] { return cubeSoup(0, 0, 0, 1); }},
+    {"IdenticalSpheres", [] { return sphereSoup(1, 8, 16); }, [] { return sphereSoup(1, 8, 16); }},
+    {"CubeAndItsRetriangulatedCopy", [] { return cubeSoup(0, 0, 0, 1); }, [] { return cubeSoup(0, 0, 0, 1, 3); }},
+    {"NestedCubesTouchingInside", [] { return cubeSoup(0, 0, 0, 2); }, [] { return cubeSoup(0, 0, 0, 1); }},
+    {"DisjointCubes", [] { return cubeSoup(0, 0, 0, 1); }, [] { return cubeSoup(3, 0, 0, 1); }},
+    {"CubeStrictlyInside", [] { return cubeSoup(0, 0, 0, 3); }, [] { return cubeSoup(1, 1, 1, 1); }},
+    {"CylinderThroughSphereVertices", [] { return sphereSoup(1, 8, 16); }, cylinderThroughRing},
+    {"SphereThroughTorus", [] { return torusSoup(1.0, 0.4, 24, 12); }, [] { return shifted(sphereSoup(0.5, 8, 16), 1.0, 0, 0); }},
+};
+
+class HardCaseTest : public ::testing::TestWithParam<std::tuple<HardCase, BoolOp>>
+{
+};
+
+TEST_P(HardCaseTest, ResultIsASoundClosedSurfaceWithCgalsVolume)
+{
+    const HardCase& c = std::get<0>(GetParam());
+    const BoolOp op = std::get<1>(GetParam());
+    expectSoundResult(op, c.a(), c.b(), c.analytic.empty() ? NAN : c.analytic[std::size_t(op)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Booleans, HardCaseTest,
+    ::testing::Combine(::testing::ValuesIn(kHardCases),
+                       ::testing::Values(BoolOp::Union, BoolOp::Difference, BoolOp::Intersection,
+                                         BoolOp::SymmetricDifference)),
+    [](const ::testing::TestParamInfo<std::tuple<HardCase, BoolOp>>& info) {
+        return std::get<0>(info.param).name + "_" + opName(std::get<1>(info.param));
+    });
+
+// A − A and A ∩ A of the same mesh: empty and A.
+TEST(ExactBoolean, AMeshMinusItselfIsEmptyAndMeetsItselfWhole)
+{
+    const SoupMesh sphere = sphereSoup(1, 8, 16);
+    OwnedResult diff, meet;
+    runBoolean(BoolOp::Difference, sphere, sphere, &diff.soup);
+    runBoolean(BoolOp::Intersection, sphere, sphere, &meet.soup);
+    EXPECT_EQ(diff.soup.triangleCount, 0u);
+    EXPECT_NEAR(signedVolume(copyOf(meet.soup)), signedVolume(sphere), 1e-6 * signedVolume(sphere));
+}
+
+class RandomRotationTest : public ::testing::TestWithParam<int>
+{
+};
+
+// The same shape turned about a random axis through its centre: every
+// vertex of one lies on or near the other's surface.
+TEST_P(RandomRotationTest, SphereAndTorusAgainstTheirTurnedCopies)
+{
+    std::mt19937_64 rng(std::uint64_t(GetParam()) * 7919u + 11u);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double axis[3] = {unit(rng), unit(rng), unit(rng)};
+    const double angle = 3.0 * unit(rng);
+    for (const SoupMesh& shape : {sphereSoup(1, 6, 12), torusSoup(1.0, 0.35, 16, 8)}) {
+        SoupMesh turned = shape;
+        turned.rotate(axis[0], axis[1], axis[2], angle);
+        for (const BoolOp op : {BoolOp::Union, BoolOp::Difference, BoolOp::Intersection})
+            expectSoundResult(op, shape, turned);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Booleans, RandomRotationTest, ::testing::Range(0, 50));
+
+}  // namespace
+
+namespace {
+
+// Holes cut one after another into earlier results, whose slivers near
+// earlier rims a perturbation may fold: every step gives a sound closed
+// surface or the exhaustion error, never a broken result.
+TEST(ExactBoolean, HolesCutIntoEarlierResultsAreSoundOrRefused)
+{
+    const SoupMesh model = sphereSoup(20.0, 40, 80);
+    SoupMesh current = model, tools;
+    bool refused = false;
+    for (int i = 0; i < 10 && !refused; ++i) {
+        SoupMesh c = cylinderSoup(1.0, 10.0, 30.0, 32);
+        c.translate(-9.0 + 2.0 * i, 0.3 * i, 0.0);
+        OwnedResult out;
+        try {
+            ::testing::internal::CaptureStderr();
+            runBoolean(BoolOp::Difference, current, c, &out.soup);
+            ::testing::internal::GetCapturedStderr();
+        } catch (const std::runtime_error& e) {
+            ::testing::internal::GetCapturedStderr();
+            EXPECT_STREQ(e.what(), "Ran out of tries to perturb the mesh") << i;
+            EXPECT_EQ(out.soup.triangleIndices, nullptr);
+            refused = true;
+            break;
+        }
+        current = copyOf(out.soup);
+        const SurfaceReport step = inspectSoup(current);
+        ASSERT_TRUE(step.everyEdgeTwice && step.closed && !step.selfIntersects) << i << ": " << describe(step);
+        const auto offset = std::uint32_t(tools.coords.size() / 3);
+        tools.coords.insert(tools.coords.end(), c.coords.begin(), c.coords.end());
+        for (const std::uint32_t v : c.indices)
+            tools.indices.push_back(v + offset);
+    }
+    double expected = 0.0;
+    ASSERT_TRUE(cgalBooleanVolume(BoolOp::Difference, model, tools, expected));
+    EXPECT_NEAR(signedVolume(current), expected, 1e-6 * signedVolume(model));
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// What the cutting engine promises beyond single results: the exhaustion
+// error, same input same bytes (also from two threads), untouched meshes
+// where nothing pierces, the rules per label, and hand-sized cuts.
+#include "SoupOracle.h"
+#include "SoupShapes.h"
+
+#include "exact/ExactEntry.h"
+#include "exact/mesh/BoolProblem.h"
+#include "exact/mesh/IsctProblem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace exact;
+using namespace exact::test;
+
+namespace {
+
+struct OwnedResult
+{
+    ExactTriangleSoup soup{0, 0, nullptr, nullptr};
+    OwnedResult() = default;
+    OwnedResult(const OwnedResult&) = delete;
+    ~OwnedResult()
+    {
+        delete[] soup.triangleIndices;
+        delete[] soup.vertexCoords;
+    }
+};
+
+bool sameBytes(const SoupMesh& a, const SoupMesh& b)
+{
+    return a.indices == b.indices && a.coords.size() == b.coords.size()
+           && std::memcmp(a.coords.data(), b.coords.data(), a.coords.size() * sizeof(double)) == 0;
+}
+
+SoupMesh differenceOf(const SoupMesh& a, const SoupMesh& b)
+{
+    OwnedResult out;
+    runExactDifference(a.soup(), b.soup(), &out.soup);
+    return copyOf(out.soup);
+}
+
+TEST(ExactEngine, RunningOutOfAttemptsReportsThrowsAndLeavesTheOutputUnwritten)
+{
+    // Cubes sharing a face are degenerate until perturbed: one attempt fails.
+    const SoupMesh a = cubeSoup(0, 0, 0, 1), b = cubeSoup(1, 0, 0, 1);
+    ExactTriangleSoup out{0, 0, nullptr, nullptr};
+    ::testing::internal::CaptureStderr();
+    try {
+        runExactOperation(ExactOperation::Union, a.soup(), b.soup(), &out, 1);
+        FAIL() << "no exhaustion";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Ran out of tries to perturb the mesh");
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("error at exact/mesh/mesh.isct, line #", 0), 0u) << err;
+    EXPECT_NE(err.find(": Ran out of tries to perturb the mesh\n"), std::string::npos) << err;
+    EXPECT_EQ(out.triangleIndices, nullptr);
+    EXPECT_EQ(out.vertexCoords, nullptr);
+
+    OwnedResult next;
+    runExactUnion(a.soup(), b.soup(), &next.soup);
+    EXPECT_TRUE(inspectSoup(copyOf(next.soup)).closed);
+}
+
+// A flush contact far from the origin has a coarse grid; whole-unit offsets
+// still resolve it (fractional offsets rounded to zero there).
+TEST(ExactEngine, FlushContactsResolveAtLargeCoordinates)
+{
+    for (const double at : {4096.0, 1.0e6}) {
+        SoupMesh a = cubeSoup(at, at, at, 10), b = cubeSoup(at + 10, at, at, 10);
+        OwnedResult out;
+        ASSERT_NO_THROW(runExactUnion(a.soup(), b.soup(), &out.soup)) << at;
+        const SurfaceReport r = inspectSoup(copyOf(out.soup));
+        EXPECT_TRUE(r.closed && r.everyEdgeTwice && !r.selfIntersects) << describe(r);
+        // The second box grew by up to 2K grid units to fuse; the grid step
+        // here is at ~1e6 coarse next to the boxes.
+        const double unit = std::ldexp(1.0, std::ilogb(at + 20.0) + 1 - 29);
+        EXPECT_NEAR(signedVolume(copyOf(out.soup)), 2000.0, 600.0 * 3 * IsctProblem::kOffsetUnits * unit) << at;
+    }
+}
+
+TEST(ExactEngine, SameInputGivesTheSameBytesAlsoFromTwoThreads)
+{
+    const SoupMesh a = sphereSoup(1.0, 10, 20);
+    SoupMesh b = sphereSoup(0.7, 8, 16);
+    b.translate(0.6, 0.1, 0.05);
+    const SoupMesh serial = differenceOf(a, b);
+    ASSERT_GT(serial.indices.size(), a.indices.size() / 2);
+    EXPECT_TRUE(sameBytes(serial, differenceOf(a, b)));
+
+    constexpr int kRuns = 20;
+    std::vector<SoupMesh> results(2 * kRuns);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRuns; ++i)
+                results[std::size_t(t * kRuns + i)] = differenceOf(a, b);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const SoupMesh& r : results)
+        EXPECT_TRUE(sameBytes(serial, r));
+}
+
+// Nothing pierces anything: the merged mesh comes back as it went in.
+TEST(ExactEngine, ResolvingDisjointMeshesLeavesThemByteEqual)
+{
+    // Off the grid, so any write-back of grid positions would show.
+    SoupMesh a = cubeSoup(0.1234567, 0.7654321, 0.3, 1.1), b = cubeSoup(3.3333333, 0.2, 0.1, 0.9);
+    OwnedResult out;
+    runExactResolveIntersections(a.soup(), b.soup(), &out.soup);
+    SoupMesh expected = a;
+    const auto offset = std::uint32_t(a.coords.size() / 3);
+    expected.coords.insert(expected.coords.end(), b.coords.begin(), b.coords.end());
+    for (const std::uint32_t i : b.indices)
+        expected.indices.push_back(i + offset);
+    EXPECT_TRUE(sameBytes(expected, copyOf(out.soup)));
+}
+
+struct HandCut
+{
+    const char* name;
+    SoupMesh a;
+    SoupMesh b;
+    std::size_t triangles;
+    std::size_t vertices;
+};
+
+void PrintTo(const HandCut& c, std::ostream* os) { *os << c.name; }
+
+class HandCutTest : public ::testing::TestWithParam<HandCut>
+{
+};
+
+// Resolving keeps every piece: counts of pieces and vertices, the pieces'
+// orientation, and the old vertices first and unmoved (all on the grid).
+TEST_P(HandCutTest, PiecesKeepTheirParentsOrientationAndTheOldVertices)
+{
+    const HandCut& c = GetParam();
+    OwnedResult out;
+    ::testing::internal::CaptureStderr();  // an empty second operand is reported
+    runExactResolveIntersections(c.a.soup(), c.b.soup(), &out.soup);
+    ::testing::internal::GetCapturedStderr();
+    const SoupMesh r = copyOf(out.soup);
+    EXPECT_EQ(r.indices.size() / 3, c.triangles);
+    ASSERT_EQ(r.coords.size() / 3, c.vertices);
+    std::vector<double> old = c.a.coords;
+    old.insert(old.end(), c.b.coords.begin(), c.b.coords.end());
+    EXPECT_TRUE(std::equal(old.begin(), old.end(), r.coords.begin()));
+    // Every piece faces the way its parent does: the summed area vectors
+    // equal the parents' (a flipped piece would break the sum).
+    auto areaVector = [](const SoupMesh& m) {
+        std::vector<double> sum(3, 0.0);
+        for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+            const double* p = &m.coords[3 * std::size_t(m.indices[t])];
+            const double* q = &m.coords[3 * std::size_t(m.indices[t + 1])];
+            const double* s = &m.coords[3 * std::size_t(m.indices[t + 2])];
+            const double u[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+            const double v[3] = {s[0] - p[0], s[1] - p[1], s[2] - p[2]};
+            sum[0] += u[1] * v[2] - u[2] * v[1];
+            sum[1] += u[2] * v[0] - u[0] * v[2];
+            sum[2] += u[0] * v[1] - u[1] * v[0];
+        }
+        return sum;
+    };
+    const std::vector<double> got = areaVector(r), a = areaVector(c.a), b = areaVector(c.b);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(got[std::size_t(k)], a[std::size_t(k)] + b[std::size_t(k)], 1e-12) << k;
+}
+
+SoupMesh triangleSoup(std::vector<double> coords) { return SoupMesh{{0, 1, 2}, std::move(coords)}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Resolve, HandCutTest,
+    ::testing::Values(
+        // Two triangles of one mesh share a corner and cross: one cut
+        // segment in each from the pierce point to that corner.
+        HandCut{"CrossingWithASharedCorner", SoupMesh{{0, 1, 2, 0, 3, 4}, {0, 0, 0, 2, 0, 0, 0, 2, 0, 0.5, 0.5, -1, 0.5, 0.5, 1}},
+                SoupMesh{}, 5, 6},
+        // A segment from side to side: three pieces and two pieces.
+        HandCut{"CutFromSideToSide", triangleSoup({0, 0, 0, 4, 0, 0, 0, 4, 0}),
+                triangleSoup({1, -1, -1, 1, 5, -1, 1, 0.5, 3}), 8, 8},
+        HandCut{"NoTouch", triangleSoup({0, 0, 0, 4, 0, 0, 0, 4, 0}), triangleSoup({0, 0, 1, 4, 0, 1, 0, 4, 1}), 2, 6}),
+    [](const ::testing::TestParamInfo<HandCut>& info) { return std::string(info.param.name); });
+
+struct RuleCase
+{
+    const char* name;
+    BoolProblem::Rule rule;
+    BoolProblem::TriCode verdict[4];
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
+class RuleTest : public ::testing::TestWithParam<RuleCase>
+{
+};
+
+TEST_P(RuleTest, VerdictPerLabel)
+{
+    for (std::uint8_t label = 0; label < 4; ++label)
+        EXPECT_EQ(GetParam().rule(label), GetParam().verdict[label]) << int(label);
+}
+
+using TC = BoolProblem::TriCode;
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RuleTest,
+    ::testing::Values(RuleCase{"Union", &BoolProblem::unionRule, {TC::Keep, TC::Keep, TC::Delete, TC::Delete}},
+                      RuleCase{"Difference", &BoolProblem::differenceRule, {TC::Keep, TC::Delete, TC::Delete, TC::Flip}},
+                      RuleCase{"Intersection", &BoolProblem::intersectionRule, {TC::Delete, TC::Delete, TC::Keep, TC::Keep}},
+                      RuleCase{"SymmetricDifference", &BoolProblem::symmetricDifferenceRule,
+                               {TC::Keep, TC::Keep, TC::Flip, TC::Flip}}),
+    [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
