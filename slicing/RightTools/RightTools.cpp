@@ -4,6 +4,7 @@
 #include "core/OrvoConstants.h"
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
+#include "network/OrvoCredentialStore.h"
 #include "network/OrvoDnsSdBackend.h"
 #include "network/OrvoDownloadTool.h"
 #include "network/OrvoMachineComboBox.h"
@@ -64,6 +65,12 @@ QString& downloadUrl()
     return url;
 }
 
+std::shared_ptr<OrvoCredentialStore>& credentialStore()
+{
+    static std::shared_ptr<OrvoCredentialStore> store;
+    return store;
+}
+
 OrvoPrinterConfigManager* store()
 {
     return OrvoPrinterConfigManager::instance();
@@ -79,6 +86,11 @@ void RightTools::setSaveFileProvider(SaveFileProvider provider)
 void RightTools::setDnsSdBackendFactory(DnsSdBackendFactory factory)
 {
     backendFactory() = std::move(factory);
+}
+
+void RightTools::setCredentialStore(std::shared_ptr<OrvoCredentialStore> store)
+{
+    credentialStore() = std::move(store);
 }
 
 void RightTools::setConfigDownloadUrl(const QString& url)
@@ -299,7 +311,7 @@ void RightTools::connectExport()
 
 void RightTools::connectSender()
 {
-    m_sendLocalSlices = new OrvoSendLocalSlices();
+    m_sendLocalSlices = new OrvoSendLocalSlices(credentialStore());
     m_sendLocalSlices->setPort(QString::number(m_ftpPort));
     connect(m_sendLocalSlices, &OrvoSendLocalSlices::SendToMessage, this, &RightTools::RecvFromMessage);
     connect(m_sendLocalSlices, &OrvoSendLocalSlices::sendFinished, this, &RightTools::sendSliceSuccessful);

@@ -19,6 +19,7 @@
 #include <memory>
 
 class OrvoCompanyEditForm;
+class OrvoCredentialStore;
 class OrvoDnsSdBackend;
 class OrvoDownloadTool;
 class OrvoModelInstance;
@@ -48,6 +49,8 @@ public:
     static void setDnsSdBackendFactory(DnsSdBackendFactory factory);
     // Where the maker's printer configuration is downloaded from; empty: nowhere.
     static void setConfigDownloadUrl(const QString& url);
+    // The store of the printers' FTP login; null: the platform's.
+    static void setCredentialStore(std::shared_ptr<OrvoCredentialStore> store);
 
     explicit RightTools(QWidget* parent = nullptr);
     ~RightTools() override;
