@@ -1,10 +1,13 @@
 #include "slicing/OrvoImageSave.h"
 
 #include "core/OrvoLayerImageStore.h"
+#include "slicing/OrvoLayerSpool.h"
 #include "slicing/OrvoPngEncoder.h"
 #include "slicing/OrvoSlicingLog.h"
 
 #include <QThread>
+
+#include <optional>
 
 OrvoImageSave::OrvoImageSave(QList<LayerContours> layers, const OrvoLayerRasterizer& rasterizer,
                              OrvoLayerImageStore* store, QObject* parent)
@@ -18,6 +21,9 @@ void OrvoImageSave::startGenImages(int first, int last)
     last = qMin(last, int(m_layers.size()));
     float lastReported = 0.0f;
     std::vector<std::uint8_t> pixels;
+    std::optional<OrvoLayerSpool> spool;
+    if (!m_spoolPath.isEmpty())
+        spool.emplace(m_spoolPath);
     for (int layer = first; layer < last; ++layer) {
         if (m_reports) {
             const auto f = float(double(layer - first) / double(last - first));
@@ -26,17 +32,28 @@ void OrvoImageSave::startGenImages(int first, int last)
                 lastReported = f;
             }
         }
-        if (m_cancel.load(std::memory_order_relaxed))
+        if (m_cancel->load(std::memory_order_relaxed))
             return;
-        if (!m_rasterizer.rasterize(m_layers[layer], pixels, &m_cancel))
+        if (!m_rasterizer.rasterize(m_layers[layer], pixels, m_cancel.get()))
             return;
         QByteArray png = OrvoPngEncoder::encodeGray8(pixels, m_rasterizer.imageWidth(), m_rasterizer.imageHeight());
         if (png.isEmpty()) {
             m_ok.store(false, std::memory_order_relaxed);
             break;
         }
-        m_store->addLayerImage(unsigned(layer + 1), std::move(png));
+        if (!spool) {
+            m_store->addLayerImage(unsigned(layer + 1), std::move(png));
+            continue;
+        }
+        const qint64 at = spool->append(png);
+        if (at < 0) {
+            m_ok.store(false, std::memory_order_relaxed);
+            break;
+        }
+        m_store->add({QString::number(layer + 1), QByteArray(), m_spoolPath, at, png.size()});
     }
+    if (spool && !spool->flush())
+        m_ok.store(false, std::memory_order_relaxed);
     qCDebug(lcSlicing) << "Finished Thread ： " << QThread::currentThreadId();
     Q_EMIT completedThread();
     Q_EMIT finishedThread();

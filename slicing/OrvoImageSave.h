@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <memory>
 
 class OrvoLayerImageStore;
 
@@ -22,8 +23,13 @@ public:
 
     // The one worker of an export that reports progress.
     void setProgressRole(bool reports) { m_reports = reports; }
-    void cancel() { m_cancel.store(true, std::memory_order_relaxed); }
-    // False after an encoder failure.
+    void cancel() { m_cancel->store(true, std::memory_order_relaxed); }
+    // Shares the flag with the owner, who may set it after the worker is gone.
+    void setCancelFlag(std::shared_ptr<std::atomic<bool>> flag) { m_cancel = std::move(flag); }
+    // Appends the encoded layers to this file (the store keeps where each
+    // lies) instead of holding them in memory.
+    void setSpoolPath(const QString& path) { m_spoolPath = path; }
+    // False after an encoder or spool failure.
     bool succeeded() const { return m_ok.load(std::memory_order_relaxed); }
 
 public Q_SLOTS:
@@ -31,6 +37,8 @@ public Q_SLOTS:
     void startGenImages(int first, int last);
 
 Q_SIGNALS:
+    // Emitted by the owner once; connected to startGenImages across threads.
+    void startgen(int first, int last);
     void process(float fraction);
     void completedThread();
     void finishedThread();
@@ -39,7 +47,8 @@ private:
     QList<LayerContours> m_layers;
     OrvoLayerRasterizer m_rasterizer;
     OrvoLayerImageStore* m_store;
+    QString m_spoolPath;
     bool m_reports = false;
-    std::atomic<bool> m_cancel{false};
+    std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool> m_ok{true};
 };

@@ -19,6 +19,9 @@ class OrvoLayerRasterizer
 public:
     OrvoLayerRasterizer(const OrvoPrinterProperty& printer, const Profile& profile);
 
+    // Replaces the pixel transform the printer record gave.
+    void setTransform(const QTransform& transform) { m_transform = transform; }
+
     int imageWidth() const { return m_width; }
     int imageHeight() const { return m_height; }
 

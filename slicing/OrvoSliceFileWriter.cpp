@@ -5,9 +5,13 @@
 #include "slicing/OrvoSlicingLog.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSaveFile>
 #include <QStringList>
 #include <QtEndian>
+
+#include <map>
+#include <memory>
 
 const QByteArray OrvoSliceFileWriter::HeaderMarker = QByteArray::fromHex("0affffff");
 const QByteArray OrvoSliceFileWriter::TaskMarker = QByteArray::fromHex("0bffffff");
@@ -28,6 +32,29 @@ bool writeAll(QIODevice& device, const QByteArray& bytes)
 {
     return device.write(bytes) == bytes.size();
 }
+
+// Reads spooled PNG bytes back, one record at a time, keeping each spool open.
+class SpoolReader
+{
+public:
+    bool read(const LayerImageEntry& entry, QByteArray& bytes)
+    {
+        std::unique_ptr<QFile>& file = m_files[entry.spool];
+        if (!file) {
+            file = std::make_unique<QFile>(entry.spool);
+            if (!file->open(QIODevice::ReadOnly))
+                return false;
+        }
+        if (entry.offset < 0 || entry.size < 0 || entry.offset + entry.size > file->size() ||
+            !file->seek(entry.offset))
+            return false;
+        bytes.resize(entry.size);
+        return file->read(bytes.data(), entry.size) == entry.size;
+    }
+
+private:
+    std::map<QString, std::unique_ptr<QFile>> m_files;
+};
 
 }  // namespace
 
@@ -83,12 +110,17 @@ bool OrvoSliceFileWriter::writeRecords(QIODevice& device, const QList<LayerImage
 {
     const auto total = float(entries.size());
     float last = 0.0f;
+    SpoolReader spools;
+    QByteArray spooled;
     for (qsizetype k = 0; k < entries.size(); ++k) {
         const LayerImageEntry& entry = entries[k];
+        if (entry.isSpooled() && !spools.read(entry, spooled))
+            return false;
+        const QByteArray& png = entry.isSpooled() ? spooled : entry.png;
         QByteArray head = RecordMarker;
         appendBigEndian(head, layerId(entry.name));
-        appendBigEndian(head, quint32(entry.png.size()));
-        if (!writeAll(device, head) || !writeAll(device, entry.png))
+        appendBigEndian(head, quint32(png.size()));
+        if (!writeAll(device, head) || !writeAll(device, png))
             return false;
         const float value = 0.97f + 0.02f * float(k + 1) / total;
         if (value - last > 0.0099f) {

@@ -30,6 +30,7 @@ public:
     // cannot be written the entries go back into the store.
     Result writeFile(const QString& path, OrvoLayerImageStore& store);
     // Writes the whole file to an open device; the entries must be sorted.
+    // Spooled entries are read back from their spool one at a time.
     Result writeTo(QIODevice& device, const QList<LayerImageEntry>& entries);
 
     // The user-facing text for a failed result, path appended.

@@ -2,7 +2,9 @@
 #include "core/OrvoLayerImageStore.h"
 #include "slicing/OrvoPngEncoder.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -91,4 +93,47 @@ TEST(OrvoImageSave, ACancelledWorkerStoresNothingAndSignalsNothing)
     EXPECT_EQ(store.count(), 4);
     EXPECT_EQ(done.count(), 1);
     EXPECT_EQ(progress.count(), 3);  // 0.25, 0.5, 0.75
+}
+
+TEST(OrvoImageSave, ASpooledRunKeepsOnlyOffsetsAndTheBytesMatch)
+{
+    QTemporaryDir dir;
+    OrvoLayerImageStore memory;
+    OrvoLayerImageStore spooled;
+    const OrvoLayerRasterizer rasterizer(printer(), Profile());
+    OrvoImageSave inMemory(growingSquares(5), rasterizer, &memory);
+    inMemory.startGenImages(0, 5);
+    OrvoImageSave toFile(growingSquares(5), rasterizer, &spooled);
+    toFile.setSpoolPath(dir.filePath(QStringLiteral("w.spool")));
+    toFile.startGenImages(1, 5);
+    ASSERT_TRUE(toFile.succeeded());
+
+    const QList<LayerImageEntry> expected = memory.takeSorted();
+    const QList<LayerImageEntry> entries = spooled.takeSorted();
+    ASSERT_EQ(entries.size(), 4);
+    QFile spool(dir.filePath(QStringLiteral("w.spool")));
+    ASSERT_TRUE(spool.open(QIODevice::ReadOnly));
+    const QByteArray bytes = spool.readAll();
+    qint64 end = 0;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(entries[i].name, expected[i + 1].name);
+        EXPECT_TRUE(entries[i].png.isEmpty());
+        EXPECT_EQ(entries[i].offset, end);
+        EXPECT_EQ(bytes.mid(entries[i].offset, entries[i].size), expected[i + 1].png) << i;
+        end += entries[i].size;
+    }
+    EXPECT_EQ(end, bytes.size());
+}
+
+TEST(OrvoImageSave, ASpoolThatCannotBeWrittenFailsTheRunButStillCompletes)
+{
+    QTemporaryDir dir;
+    OrvoLayerImageStore store;
+    OrvoImageSave worker(growingSquares(3), OrvoLayerRasterizer(printer(), Profile()), &store);
+    worker.setSpoolPath(dir.filePath(QStringLiteral("missing/w.spool")));
+    QSignalSpy completed(&worker, &OrvoImageSave::completedThread);
+    worker.startGenImages(0, 3);
+    EXPECT_FALSE(worker.succeeded());
+    EXPECT_EQ(completed.count(), 1);
+    EXPECT_EQ(store.count(), 0);
 }

@@ -313,6 +313,53 @@ TEST_F(SliceFileTest, AFailedOpenLeavesNothingAndKeepsTheStore)
               QStringLiteral("An error occurred while writing Task into the file:") + bad);
 }
 
+TEST_F(SliceFileTest, SpooledRecordsAreStreamedAndAMissingSpoolKeepsTheOldFile)
+{
+    OrvoLayerImageStore memory;
+    memory.addPngImage(QStringLiteral("preview.png"), layerImage(4, 4, 4));
+    for (int i = 1; i <= 3; ++i)
+        memory.addPngImage(QString::number(i), layerImage(8, 6, i));
+    QList<LayerImageEntry> entries = memory.takeSorted();
+    const QByteArray inMemory = [&] {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_EQ(makeWriter().writeTo(buffer, entries), OrvoSliceFileWriter::Result::Ok);
+        return buffer.data();
+    }();
+
+    // The layers go to one spool, the preview stays in memory.
+    QFile spool(path(QStringLiteral("w.spool")));
+    ASSERT_TRUE(spool.open(QIODevice::WriteOnly));
+    OrvoLayerImageStore store;
+    store.add(entries[0]);
+    for (int i = 3; i >= 1; --i) {
+        LayerImageEntry e = entries[i];
+        e.spool = spool.fileName();
+        e.offset = spool.pos();
+        e.size = e.png.size();
+        ASSERT_EQ(spool.write(e.png), e.size);
+        e.png.clear();
+        store.add(e);
+    }
+    spool.close();
+    ASSERT_EQ(makeWriter().writeFile(path(), store), OrvoSliceFileWriter::Result::Ok);
+    QFile written(path());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), inMemory);
+
+    // A spool that lost its bytes fails the write; the earlier file stays.
+    for (qint64 offset : {qint64(0), qint64(1) << 40, qint64(-1)}) {
+        LayerImageEntry e{QStringLiteral("1"), QByteArray(), spool.fileName(), offset, qint64(1) << 20};
+        store.add(e);
+        EXPECT_EQ(makeWriter().writeFile(path(), store), OrvoSliceFileWriter::Result::RecordFailed) << offset;
+        ASSERT_TRUE(written.seek(0));
+        EXPECT_EQ(written.readAll(), inMemory);
+        store.clear();
+    }
+    store.add({QStringLiteral("1"), QByteArray(), path(QStringLiteral("gone.spool")), 0, 10});
+    EXPECT_EQ(makeWriter().writeFile(path(), store), OrvoSliceFileWriter::Result::RecordFailed);
+}
+
 TEST(OrvoParseOcode, PreviewsMirrorAsTheExportDid)
 {
     QImage image(2, 2, QImage::Format_Grayscale8);

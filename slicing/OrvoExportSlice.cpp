@@ -1,0 +1,260 @@
+#include "slicing/OrvoExportSlice.h"
+
+#include "core/OrvoAppFolders.h"
+#include "core/OrvoDefaltProgressHandler.h"
+#include "core/OrvoMessageBox.h"
+#include "slicing/OrvoImageSave.h"
+#include "slicing/OrvoLayerRasterizer.h"
+#include "slicing/OrvoSliceFileWriter.h"
+#include "slicing/OrvoSliceJobText.h"
+#include "slicing/OrvoSliceScrambler.h"
+#include "slicing/OrvoSlicingLog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+OrvoExportSlice::OrvoExportSlice(QObject* parent)
+    : QObject(parent), m_cancel(std::make_shared<std::atomic<bool>>(false))
+{
+    retranslateText();
+}
+
+OrvoExportSlice::~OrvoExportSlice()
+{
+    m_cancel->store(true, std::memory_order_relaxed);
+    stopThreads();
+    removeWorkFolder();
+}
+
+void OrvoExportSlice::retranslateText()
+{
+    m_title = tr("Saving slice");
+}
+
+QList<QPair<int, int>> OrvoExportSlice::layerRanges(int layers)
+{
+    const int n = qMax(layers, 0);
+    if (n <= 10)
+        return {{0, n}};
+    const double s = n / 5.0 + 0.5;
+    QList<QPair<int, int>> ranges;
+    for (int i = 0; i < ThreadCount - 1; ++i)
+        ranges.append({int(i * s), int((i + 1) * s)});
+    ranges.append({int((ThreadCount - 1) * s), n});
+    return ranges;
+}
+
+void OrvoExportSlice::startExport(QString saveFile)
+{
+    if (m_running)
+        cancelExport();
+    stopThreads();  // threads of a finished export may still be winding down
+    ++m_exportId;
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_store.clear();
+    m_finished = 0;
+    m_workerFailed = false;
+    m_running = true;
+
+    m_SavePath = saveFile;
+    qCDebug(lcSlicing) << "m_SavePath = " << m_SavePath;
+
+    m_handler = std::make_unique<OrvoDefaltProgressHandler>();
+    m_handler->title = m_title;
+    m_handler->stage = 1;
+    m_handler->stageCount = 1;
+    m_handler->beginRun();
+    report(0.01f);
+
+    if (!makeWorkFolder()) {
+        fail(OrvoSliceFileWriter::errorText(OrvoSliceFileWriter::Result::OpenFailed, m_SavePath));
+        return;
+    }
+    if (!buildJobGcode()) {
+        if (m_cancel->load(std::memory_order_relaxed)) {
+            finish();
+            report(0.0f);
+            Q_EMIT exportSliceCanceled();
+        } else {
+            fail(QString());
+        }
+        return;
+    }
+    report(0.02f);
+    buildTaskXml();
+    report(0.03f);
+    // The preview slot stores into the process-wide store while the signal is
+    // emitted; the entry moves into this export's own store right after.
+    layerImageStore()->clear();
+    Q_EMIT savePreviewImage(m_workDir + QStringLiteral("/preview.png"));
+    takePreview();
+    startImageWorkers();
+}
+
+bool OrvoExportSlice::buildJobGcode()
+{
+    const std::optional<QString> gcode =
+        OrvoSliceJobText::buildJobGcode(SliceInfo(m_info), OrvoPrinterProperty(m_printer), m_profile, m_cancel.get());
+    if (!gcode)
+        return false;
+    m_gcodeUnits =
+        OrvoSliceScrambler(OrvoSliceScrambler::Set::Gcode).scrambleSection(OrvoSliceFileWriter::GcodeMarker, *gcode);
+    return true;
+}
+
+bool OrvoExportSlice::buildTaskXml()
+{
+    const QString xml = OrvoSliceJobText::buildTaskXml(m_info, m_printer, m_profile);
+    m_taskUnits =
+        OrvoSliceScrambler(OrvoSliceScrambler::Set::Task).scrambleSection(OrvoSliceFileWriter::TaskMarker, xml);
+    return true;
+}
+
+void OrvoExportSlice::takePreview()
+{
+    for (LayerImageEntry& entry : layerImageStore()->takeSorted())
+        m_store.add(std::move(entry));
+}
+
+void OrvoExportSlice::startImageWorkers()
+{
+    const QList<QPair<int, int>> ranges = layerRanges(int(m_info.layers.size()));
+    m_workerCount = int(ranges.size());
+    OrvoLayerRasterizer rasterizer(m_printer, m_profile);
+    if (m_transform)
+        rasterizer.setTransform(*m_transform);
+    const quint64 id = m_exportId;
+    for (int i = 0; i < m_workerCount; ++i) {
+        QThread& thread = m_threads[std::size_t(i)];
+        auto* worker = new OrvoImageSave(m_info.layers, rasterizer, &m_store);
+        worker->setProgressRole(i == ThreadCount - 1);
+        worker->setCancelFlag(m_cancel);
+        worker->setSpoolPath(m_workDir + QStringLiteral("/layers%1.spool").arg(i));
+        worker->moveToThread(&thread);
+        connect(worker, &OrvoImageSave::startgen, worker, &OrvoImageSave::startGenImages, Qt::QueuedConnection);
+        connect(
+            worker, &OrvoImageSave::process, worker, [this](float f) { report(0.03f + 0.94f * f); },
+            Qt::DirectConnection);
+        connect(
+            worker, &OrvoImageSave::completedThread, worker,
+            [this, worker, id] {
+                const bool ok = worker->succeeded();
+                QMetaObject::invokeMethod(this, [this, id, ok] { workerCompleted(id, ok); }, Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
+        connect(worker, &OrvoImageSave::finishedThread, &thread, &QThread::quit, Qt::DirectConnection);
+        connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+        thread.start();
+        Q_EMIT worker->startgen(ranges[i].first, ranges[i].second);
+    }
+}
+
+void OrvoExportSlice::workerCompleted(quint64 exportId, bool ok)
+{
+    if (exportId != m_exportId || !m_running)
+        return;  // a worker of an export that was cancelled or replaced
+    if (!ok)
+        m_workerFailed = true;
+    startPackage();
+}
+
+void OrvoExportSlice::startPackage()
+{
+    if (!m_running || ++m_finished < m_workerCount)
+        return;
+    qCDebug(lcSlicing) << "start package";
+    if (m_workerFailed) {
+        fail(OrvoSliceFileWriter::errorText(OrvoSliceFileWriter::Result::RecordFailed, m_SavePath));
+        return;
+    }
+    if (!writeSliceFile(m_SavePath)) {
+        fail(m_writeError);
+        return;
+    }
+    const QString path = m_SavePath;
+    finish();
+    report(1.0f);
+    Q_EMIT exportSuccessful(path);
+}
+
+bool OrvoExportSlice::writeSliceFile(const QString& path)
+{
+    OrvoSliceFileWriter writer(m_taskUnits, m_gcodeUnits);
+    writer.setProgress([this](float value) { report(value); });
+    const OrvoSliceFileWriter::Result result = writer.writeFile(path, m_store);
+    if (result != OrvoSliceFileWriter::Result::Ok) {
+        m_writeError = OrvoSliceFileWriter::errorText(result, path);
+        return false;
+    }
+    Q_EMIT compressFinished(path);
+    return true;
+}
+
+void OrvoExportSlice::fail(const QString& message)
+{
+    finish();
+    if (m_handler)
+        m_handler->title.clear();
+    report(1.0f);
+    if (!message.isEmpty())
+        OrvoMessageBox::showError(nullptr, tr("Error"), message, tr("OK"));
+    Q_EMIT exportFailed();
+}
+
+void OrvoExportSlice::cancelExport()
+{
+    m_cancel->store(true, std::memory_order_relaxed);
+    stopThreads();
+    ++m_exportId;  // completions already queued no longer count
+    if (m_running)
+        finish();
+}
+
+void OrvoExportSlice::finish()
+{
+    m_running = false;
+    m_store.clear();
+    removeWorkFolder();
+}
+
+void OrvoExportSlice::report(float value)
+{
+    if (m_handler)
+        m_handler->setProgress(value);
+    if (m_observer)
+        m_observer(value);
+}
+
+void OrvoExportSlice::stopThreads()
+{
+    for (QThread& thread : m_threads) {
+        if (!thread.isRunning())
+            continue;
+        thread.requestInterruption();
+        thread.quit();
+        thread.wait();
+    }
+}
+
+bool OrvoExportSlice::makeWorkFolder()
+{
+    const QString base = getDir(QStringLiteral("CREATE_DIR")) + QStringLiteral("/tmp") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    // Two exports started in the same millisecond get folders of their own.
+    QString folder = base;
+    for (int k = 1; QFileInfo::exists(folder); ++k)
+        folder = base + QLatin1Char('-') + QString::number(k);
+    if (!QDir().mkpath(folder))
+        return false;
+    m_workDir = folder;
+    return true;
+}
+
+void OrvoExportSlice::removeWorkFolder()
+{
+    if (m_workDir.isEmpty())
+        return;
+    QDir(m_workDir).removeRecursively();
+    m_workDir.clear();
+}

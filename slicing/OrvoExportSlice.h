@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/OrvoLayerImageStore.h"
+#include "printer/OrvoPrinterProperty.h"
+#include "printer/Profile.h"
+#include "slicing/SliceInfo.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QThread>
+#include <QTransform>
+#include <QVector>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class OrvoDefaltProgressHandler;
+class OrvoImageSave;
+
+// Turns one slicing result into a slice file. The owner sets the inputs and
+// calls startExport; the sections are built and the file is written on the
+// caller's (GUI) thread, only the layers are rasterised on the five threads
+// the export keeps for its whole life.
+//
+// Every export owns its image store and a working folder, which is removed
+// when the export ends. Completions are counted per export: a worker of a
+// cancelled export never counts towards the next one.
+class OrvoExportSlice : public QObject
+{
+    Q_OBJECT
+public:
+    enum WorkStatus { Cancelled = 2 };
+    static constexpr int ThreadCount = 5;
+
+    explicit OrvoExportSlice(QObject* parent = nullptr);
+    ~OrvoExportSlice() override;
+
+    void setSliceInfo(const SliceInfo& info) { m_info = info; }
+    void setPrinter(const OrvoPrinterProperty& printer) { m_printer = printer; }
+    void setProfile(const Profile& profile) { m_profile = profile; }
+    // Contour millimetres to image pixels; without one the printer's own.
+    void setTransform(const QTransform& transform) { m_transform = transform; }
+
+    // Stops the running export within one layer; emits no result signal.
+    void cancelExport();
+    bool isExporting() const { return m_running; }
+
+    // (first, last) per worker: one worker for up to 10 layers, else five.
+    static QList<QPair<int, int>> layerRanges(int layers);
+
+    // Called with every progress value the export reports (any thread).
+    using ProgressObserver = std::function<void(float)>;
+    void setProgressObserver(ProgressObserver observer) { m_observer = std::move(observer); }
+
+public Q_SLOTS:
+    void startExport(QString saveFile);
+    // Counts one worker completion; the last one writes the file.
+    void startPackage();
+    void retranslateText();
+
+Q_SIGNALS:
+    void savePreviewImage(QString path);
+    void compressFinished(QString path);
+    void exportFailed();
+    void exportSuccessful(QString path);
+    void exportSliceCanceled();
+
+private:
+    bool buildJobGcode();
+    bool buildTaskXml();
+    void takePreview();
+    void startImageWorkers();
+    bool writeSliceFile(const QString& path);
+    void workerCompleted(quint64 exportId, bool ok);
+    void fail(const QString& message);
+    void finish();
+    void report(float value);
+    void stopThreads();
+    bool makeWorkFolder();
+    void removeWorkFolder();
+
+    QString m_title;
+    SliceInfo m_info;
+    OrvoPrinterProperty m_printer;
+    Profile m_profile;
+    std::optional<QTransform> m_transform;
+    ProgressObserver m_observer;
+
+    std::unique_ptr<OrvoDefaltProgressHandler> m_handler;
+    std::array<QThread, ThreadCount> m_threads;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    OrvoLayerImageStore m_store;
+    quint64 m_exportId = 0;
+    int m_workerCount = 0;
+    int m_finished = 0;
+    bool m_workerFailed = false;
+    bool m_running = false;
+
+    QString m_SavePath;
+    QString m_workDir;
+    QString m_writeError;
+    QVector<quint16> m_taskUnits;
+    QVector<quint16> m_gcodeUnits;
+};
