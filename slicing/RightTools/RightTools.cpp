@@ -23,7 +23,7 @@
 #include "slicing/OrvoLayerRasterizer.h"
 #include "slicing/OrvoSliceWoker.h"
 #include "slicing/OrvoSlicingLog.h"
-#include "slicing/RightTools/OrvoPanelSliceExport.h"
+#include "slicing/OrvoExportSlice.h"
 #include "slicing/RightTools/OrvoPrinterKey.h"
 #include "slicing/RightTools/OrvoSliceFileName.h"
 #include "slicing/RightTools/OrvoSliceResultText.h"
@@ -106,7 +106,7 @@ RightTools::RightTools(QWidget* parent) : QWidget(parent), ui(std::make_unique<R
     qRegisterMetaType<ReviewLayerMode>("ReviewLayerMode");
     OrvoPrinterSearch::registerMetaTypes();
     ui->setupUi(this);
-    QMetaObject::connectSlotsByName(this);
+    connectFormSlots();
     m_ftpPort = 21;
     ui->pushButton_editmachine->show();
     ui->scrollArea->setGeometry(0, 0, width(), height() + 100);
@@ -135,6 +135,27 @@ RightTools::~RightTools()
     delete m_profileEditForm;
     delete m_companyEditForm;
     delete m_downloadTool;
+}
+
+// The form's slots by object and signal name, connected one by one: the
+// panel has further on_ slots that belong to no form widget.
+void RightTools::connectFormSlots()
+{
+    connect(ui->pushButton_slice, &QPushButton::clicked, this, &RightTools::on_pushButton_slice_clicked);
+    connect(ui->pushButton_return, &QPushButton::clicked, this, &RightTools::on_pushButton_return_clicked);
+    connect(ui->pushButton_editmachine, &QPushButton::clicked, this, &RightTools::on_pushButton_editmachine_clicked);
+    connect(ui->pushButton_send_slice, &QPushButton::clicked, this, &RightTools::on_pushButton_send_slice_clicked);
+    connect(ui->pushButton_saveSlice, &QPushButton::clicked, this, &RightTools::on_pushButton_saveSlice_clicked);
+    connect(ui->pushButton_modellist, &QPushButton::clicked, this, &RightTools::on_pushButton_modellist_clicked);
+    connect(ui->pushButton_printers, &QPushButton::clicked, this, &RightTools::on_pushButton_printers_clicked);
+    connect(ui->pushButton_profiles, &QPushButton::clicked, this, &RightTools::on_pushButton_profiles_clicked);
+    connect(ui->comboBox_deviceType, &QComboBox::activated, this, &RightTools::on_comboBox_deviceType_activated);
+    connect(ui->comboBox_printers, &QComboBox::currentTextChanged, this,
+            &RightTools::on_comboBox_printers_currentTextChanged);
+    connect(ui->comboBox_profile, &QComboBox::currentTextChanged, this,
+            &RightTools::on_comboBox_profile_currentTextChanged);
+    connect(ui->comboBox_company, &QComboBox::currentTextChanged, this,
+            &RightTools::on_comboBox_company_currentTextChanged);
 }
 
 void RightTools::stopDiscovery()
@@ -294,8 +315,8 @@ void RightTools::startDiscovery()
 
 void RightTools::connectExport()
 {
-    m_exportSlice = new OrvoPanelSliceExport();
-    connect(this, &RightTools::startExportSlice, m_exportSlice, &OrvoPanelSliceExport::startExport);
+    m_exportSlice = new OrvoExportSlice();
+    connect(this, &RightTools::startExportSlice, m_exportSlice, &OrvoExportSlice::startExport);
     connect(this, &RightTools::slicingBtnEnabled, this, &RightTools::setSlicingBtnEnabled);
     connect(this, &RightTools::saveSliceBtnEnabled, this, &RightTools::setSaveSliceBtnEnabled);
     connect(this, &RightTools::sendSliceBtnEnabled, this, &RightTools::setSendSliceBtnEnabled);
@@ -303,15 +324,16 @@ void RightTools::connectExport()
     connect(this, &RightTools::saveSliceBtnVisible, this, &RightTools::setSaveSliceBtnVisible);
     connect(this, &RightTools::returnBtnVisible, this, &RightTools::setReturnBtnVisible);
     connect(this, &RightTools::sliceRLTVisible, this, &RightTools::setSliceRltUI);
-    connect(m_exportSlice, &OrvoPanelSliceExport::exportSuccessful, this, &RightTools::exportSliceSuccessful);
-    connect(m_exportSlice, &OrvoPanelSliceExport::exportFailed, this, &RightTools::exportSliceFailed);
-    connect(m_exportSlice, &OrvoPanelSliceExport::exportSliceCanceled, this, &RightTools::exportSliceCanceled);
-    connect(m_exportSlice, &OrvoPanelSliceExport::savePreviewImage, this, &RightTools::savePreviewImage);
+    connect(m_exportSlice, &OrvoExportSlice::exportSuccessful, this, &RightTools::exportSliceSuccessful);
+    connect(m_exportSlice, &OrvoExportSlice::exportFailed, this, &RightTools::exportSliceFailed);
+    connect(m_exportSlice, &OrvoExportSlice::exportSliceCanceled, this, &RightTools::exportSliceCanceled);
+    connect(m_exportSlice, &OrvoExportSlice::savePreviewImage, this, &RightTools::savePreviewImage);
 }
 
 void RightTools::connectSender()
 {
     m_sendLocalSlices = new OrvoSendLocalSlices(credentialStore());
+    m_sendLocalSlices->retranslateText();
     m_sendLocalSlices->setPort(QString::number(m_ftpPort));
     connect(m_sendLocalSlices, &OrvoSendLocalSlices::SendToMessage, this, &RightTools::RecvFromMessage);
     connect(m_sendLocalSlices, &OrvoSendLocalSlices::sendFinished, this, &RightTools::sendSliceSuccessful);
@@ -564,7 +586,7 @@ void RightTools::startExport(QString path)
     }
     Q_EMIT updateUI_beforeExportSlice();
     m_exportSlice->setProfile(m_profile);
-    m_exportSlice->setPrinterProperty(m_printerProperty);
+    m_exportSlice->setPrinter(m_printerProperty);
     m_exportSlice->setSliceInfo(m_sliceInfo);
     m_exportSlice->setTransform(m_transform);
     Q_EMIT startExportSlice(path);
@@ -670,8 +692,11 @@ void RightTools::sendSliceSuccessful()
 void RightTools::cancelExport()
 {
     m_sendAfterSave = false;
-    if (m_exportSlice)
+    // A cancelled export reports nothing: the panel returns to its idle state here.
+    if (m_exportSlice && m_exportSlice->isExporting()) {
         m_exportSlice->cancelExport();
+        exportSliceCanceled();
+    }
     if (m_sendLocalSlices && m_sendLocalSlices->isRunning())
         m_sendLocalSlices->cancel();
 }

@@ -23,7 +23,7 @@ class OrvoCredentialStore;
 class OrvoDnsSdBackend;
 class OrvoDownloadTool;
 class OrvoModelInstance;
-class OrvoPanelSliceExport;
+class OrvoExportSlice;
 class OrvoPrinterItem;
 class OrvoPrinterNet;
 class OrvoPrinterSearch;
@@ -177,6 +177,7 @@ protected:
 
 private:
     void retranslateTexts();
+    void connectFormSlots();
     void connectPrinterNet();
     void connectEditors();
     void fillDeviceTypes();
@@ -224,7 +225,7 @@ private:
     QTransform m_transform;
     bool m_transformValid = false;
     ReviewLayerMode m_loadedFileMode = ReviewScene;
-    OrvoPanelSliceExport* m_exportSlice = nullptr;
+    OrvoExportSlice* m_exportSlice = nullptr;
     QThread m_discoveryThread;
     OrvoPrinterSearch* m_discovery = nullptr;
     OrvoSendLocalSlices* m_sendLocalSlices = nullptr;
