@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,8 @@ void RightTools::setConfigDownloadUrl(const QString& url)
 
 // ---------------------------------------------------------------- construction
 
-RightTools::RightTools(QWidget* parent) : QWidget(parent), ui(std::make_unique<RightToolsUi>())
+RightTools::RightTools(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<RightToolsUi>()), m_settings(std::make_unique<QSettings>())
 {
     SliceInfo::registerMetaType();
     qRegisterMetaType<ReviewLayerMode>("ReviewLayerMode");
@@ -288,7 +290,7 @@ void RightTools::fillDeviceTypes()
 
 void RightTools::restoreDeviceType()
 {
-    QSettings settings;
+    QSettings& settings = *m_settings;
     if (settings.contains(QStringLiteral("PrinterSetting/PrinterType"))) {
         const QString type = settings.value(QStringLiteral("PrinterSetting/PrinterType")).toString();
         currentPrinterType()->setPrinterType(type);
@@ -778,6 +780,11 @@ void RightTools::setSendSliceBtnEnabled(bool enabled)
     applySendState();
 }
 
+int RightTools::pendingProbes() const
+{
+    return m_probe ? m_probe->pending() : 0;
+}
+
 bool RightTools::isCurrentPrinterReachable() const
 {
     // The row of the selected printer (by serial, as aliases may repeat);
@@ -868,7 +875,7 @@ void RightTools::rebuildPrinterList(bool restore)
     }
     int index = -1;
     if (restore) {
-        const QString sn = QSettings().value(QStringLiteral("PrinterSetting/PrinterSN")).toString();
+        const QString sn = m_settings->value(QStringLiteral("PrinterSetting/PrinterSN")).toString();
         for (int i = 0; i < ui->comboBox_printers->count() && index < 0; ++i)
             if (ui->comboBox_printers->itemData(i).toString().contains(sn, Qt::CaseInsensitive))
                 index = i;
@@ -901,18 +908,34 @@ void RightTools::fillPrinterRows(const QList<OrvoPrinterProperty>& printers)
     // Every probe of the last list is stale now; rows show unreachable
     // until their printer answers.
     m_probeRound = m_probe ? m_probe->newRound() : 0;
+    m_probeAnswers.clear();
+    m_probing.clear();
+    m_pendingRows.clear();
     const OrvoPrinterProperty* lastVirtual = nullptr;
     for (const OrvoPrinterProperty& p : printers) {
         if (p.alias == VirtualPrinterName)
             lastVirtual = &p;
         else
-            addPrinterRow(p);
+            m_pendingRows.append(p);
     }
     if (lastVirtual)
-        addPrinterRow(*lastVirtual);
+        m_pendingRows.append(*lastVirtual);
+    addPendingRows(++m_rowGeneration);
+}
+
+// Row widgets are costly to make: a long list is built a few rows per turn
+// of the event loop, so the GUI keeps answering.
+void RightTools::addPendingRows(quint64 generation)
+{
+    if (generation != m_rowGeneration)
+        return;
+    for (int made = 0; made < kRowsPerTurn && !m_pendingRows.isEmpty(); ++made)
+        addPrinterRow(m_pendingRows.takeFirst());
     connect(ui->listWidget_printer, &QListWidget::itemSelectionChanged, this, &RightTools::changePrinterItem,
             Qt::UniqueConnection);
     applySendState();
+    if (!m_pendingRows.isEmpty())
+        QTimer::singleShot(0, this, [this, generation] { addPendingRows(generation); });
 }
 
 void RightTools::addPrinterRow(const OrvoPrinterProperty& printer)
@@ -921,7 +944,7 @@ void RightTools::addPrinterRow(const OrvoPrinterProperty& printer)
     item->setSizeHint(QSize(253, 30));
     auto* row = new OrvoPrinterItem(ui->listWidget_printer);
     ui->listWidget_printer->setItemWidget(item, row);
-    m_signedIn = !QSettings().value(QStringLiteral("USERINFO/logout"), false).toBool();
+    m_signedIn = !m_settings->value(QStringLiteral("USERINFO/logout"), false).toBool();
     row->setButtonVisible(m_signedIn);
     row->setPrinterName(printer.alias);
     row->setPrinterSn(printer.sn);
@@ -931,10 +954,14 @@ void RightTools::addPrinterRow(const OrvoPrinterProperty& printer)
         row->setIconVisible(false);
         row->setButtonVisible(false);
     }
-    row->setLinkState(false);
-    m_linkStates.append({false, printer.alias});
-    if (!isVirtual && m_probe)
+    const bool answered = !isVirtual && m_probeAnswers.contains(printer.ip);
+    const bool reachable = answered && m_probeAnswers.value(printer.ip);
+    row->setLinkState(reachable);
+    m_linkStates.append({reachable, printer.alias});
+    if (!isVirtual && !answered && m_probe && !m_probing.contains(printer.ip)) {
+        m_probing.insert(printer.ip);
         m_probe->probe(printer.ip);
+    }
     for (auto it = m_cloudPrinters.cbegin(); it != m_cloudPrinters.cend(); ++it) {
         if (it.key() == printer.sn) {
             row->setCloudBindIcon(true);
@@ -957,8 +984,12 @@ void RightTools::addPrinterRow(const OrvoPrinterProperty& printer)
         }
         changePrinterSelect(name);
     });
-    if (printer.alias == ui->comboBox_printers->currentText() && printer.sn == currentSerial())
-        row->setSelectedStyle();
+    // The selection chain has run for this printer already: the row only
+    // takes the look of the selection.
+    if (printer.alias == ui->comboBox_printers->currentText() && printer.sn == currentSerial()) {
+        row->setStyleSheet(OrvoPrinterItem::selectedStyle());
+        m_currentPrinterIp = printer.ip;
+    }
 }
 
 QList<OrvoPrinterItem*> RightTools::rows() const
@@ -974,6 +1005,7 @@ void RightTools::onProbed(quint64 round, const QString& ip, bool reachable)
 {
     if (round != m_probeRound)
         return;
+    m_probeAnswers.insert(ip, reachable);
     setLinkState(ip, reachable);
 }
 
@@ -1186,7 +1218,7 @@ void RightTools::on_comboBox_printers_currentTextChanged(const QString& text)
 {
     if (text.isEmpty())
         return;
-    QSettings settings;
+    QSettings& settings = *m_settings;
     const QString storedProfile = settings.value(QStringLiteral("PrinterSetting/ProfileName")).toString();
     const QString storedCompany = settings.value(QStringLiteral("PrinterSetting/Manufacturer")).toString();
     const QString storedAlias = settings.value(QStringLiteral("PrinterSetting/PrinterAlias")).toString();
@@ -1263,7 +1295,7 @@ void RightTools::on_comboBox_company_currentTextChanged(const QString& text)
         if (p.name == keep)
             ui->comboBox_profile->setCurrentText(p.name);
     }
-    QSettings().setValue(QStringLiteral("PrinterSetting/Manufacturer"), ui->comboBox_company->currentText());
+    m_settings->setValue(QStringLiteral("PrinterSetting/Manufacturer"), ui->comboBox_company->currentText());
     m_lastDeviceType = type;
     m_lastSerial = serial;
     m_lastCompany = text;
@@ -1302,7 +1334,7 @@ void RightTools::on_comboBox_profile_currentTextChanged(const QString& text)
     }
     ui->pushButton_saveSlice->setEnabled(false);
     setSendSliceBtnEnabled(false);
-    QSettings().setValue(QStringLiteral("PrinterSetting/ProfileName"), ui->comboBox_profile->currentText());
+    m_settings->setValue(QStringLiteral("PrinterSetting/ProfileName"), ui->comboBox_profile->currentText());
     m_lastDeviceType = deviceTypeText();
     m_lastSerial = key.serial;
     m_lastCompany = ui->comboBox_company->currentText();
@@ -1392,7 +1424,7 @@ void RightTools::updateProfilesInit(const QString& profile)
 
 void RightTools::saveCurrentSelection()
 {
-    QSettings settings;
+    QSettings& settings = *m_settings;
     settings.beginGroup(QStringLiteral("PrinterSetting"));
     settings.setValue(QStringLiteral("PrinterType"), deviceTypeText());
     settings.setValue(QStringLiteral("Manufacturer"), ui->comboBox_company->currentText());

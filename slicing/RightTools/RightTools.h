@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <QTransform>
@@ -31,6 +32,7 @@ class OrvoProfileEditForm;
 class OrvoReachabilityProbe;
 class OrvoSendLocalSlices;
 class QListWidgetItem;
+class QSettings;
 class RightToolsUi;
 
 // The right-hand job panel: device type, printer, manufacturer and profile,
@@ -71,6 +73,8 @@ public:
     const QTransform& pixelTransform() const { return m_transform; }
     const Profile& currentProfile() const { return m_profile; }
     const OrvoPrinterProperty& currentPrinterProperty() const { return m_printerProperty; }
+    // Connection checks of the printer rows still under way.
+    int pendingProbes() const;
     OrvoSendLocalSlices* sender() const { return m_sendLocalSlices; }
     OrvoPrinterNet* printerNet() const { return m_printerNet; }
     RightToolsUi* form() const { return ui.get(); }
@@ -198,6 +202,7 @@ private:
     QList<OrvoPrinterProperty> userPrintersOfType(const QString& type) const;
     bool addPrinterItem(const QString& key);
     void fillPrinterRows(const QList<OrvoPrinterProperty>& printers);
+    void addPendingRows(quint64 generation);
     void addPrinterRow(const OrvoPrinterProperty& printer);
     QList<OrvoPrinterItem*> rows() const;
     void onProbed(quint64 round, const QString& ip, bool reachable);
@@ -214,6 +219,9 @@ private:
     OrvoCompanyEditForm* m_companyEditForm = nullptr;
     OrvoPrinterNet* m_printerNet = nullptr;
     std::unique_ptr<RightToolsUi> ui;
+    // One handle for the whole panel: the chain writes several keys per
+    // selection, and the store writes them out together.
+    std::unique_ptr<QSettings> m_settings;
     QList<OrvoPrinterProperty> m_printers;
     OrvoPrinterProperty m_printerProperty;
     QList<Profile> m_profiles;
@@ -231,6 +239,11 @@ private:
     OrvoSendLocalSlices* m_sendLocalSlices = nullptr;
     OrvoReachabilityProbe* m_probe = nullptr;
     quint64 m_probeRound = 0;
+    QMap<QString, bool> m_probeAnswers;  // this round's answers by address
+    QSet<QString> m_probing;             // addresses asked in this round
+    QList<OrvoPrinterProperty> m_pendingRows;
+    quint64 m_rowGeneration = 0;
+    static constexpr int kRowsPerTurn = 8;
     int m_ftpPort = 21;
     QString m_sliceFilePath;
     bool m_hasSliceResult = false;

@@ -437,7 +437,7 @@ TEST_F(JobPanel, ClosingWhileProbesHangReturnsPromptly)
     QElapsedTimer timer;
     timer.start();
     panel.reset();
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 }  // namespace
