@@ -31,7 +31,7 @@
 #include "printer/Profile.h"
 #include "slicing/OrvoSliceView.h"
 #include "slicing/OrvoSliceWoker.h"
-#include "slicing/RightTools.h"
+#include "slicing/RightTools/RightTools.h"
 #include "slicing/SliceInfo.h"
 #include "supports/OrvoCreateSupports.h"
 #include "view/OrvoWorldView.h"

@@ -1,7 +1,7 @@
 #include "app/OrvoOperationModes.h"
 
 #include "app/OrvoWorkspaceToolBars.h"
-#include "slicing/RightTools.h"
+#include "slicing/RightTools/RightTools.h"
 
 #include <QLoggingCategory>
 #include <QPropertyAnimation>

@@ -5,7 +5,7 @@
 #include "instances/OrvoModelInstanceManager.h"
 #include "network/OrvoUserInfoDlg.h"
 #include "network/User.h"
-#include "slicing/RightTools.h"
+#include "slicing/RightTools/RightTools.h"
 
 #include <QAction>
 #include <QCoreApplication>

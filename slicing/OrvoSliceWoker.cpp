@@ -43,7 +43,11 @@ OrvoSliceWoker::OrvoSliceWoker(OrvoCurrentPrinterType* registry, PrinterLookup p
     m_registry->addPrinterTypeListener(this);
 }
 
-OrvoSliceWoker::~OrvoSliceWoker() = default;
+// The registry outlives every worker; a dead listener would be called on the next printer change.
+OrvoSliceWoker::~OrvoSliceWoker()
+{
+    m_registry->removePrinterTypeListener(this);
+}
 
 void OrvoSliceWoker::retranslateText()
 {

@@ -219,47 +219,13 @@ void BM_Download50MB(benchmark::State& state)
 }
 BENCHMARK(BM_Download50MB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// A listener on ip whose accept queue is full, so that further connects hang.
-int fullListener(const char* ip, std::vector<int>* fillers)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    inet_pton(AF_INET, ip, &addr.sin_addr);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 0) != 0) {
-        close(fd);
-        return -1;
-    }
-    socklen_t len = sizeof(addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    for (int i = 0; i < 3; ++i) {
-        const int c = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        fillers->push_back(c);
-    }
-    return fd;
-}
-
 // 20 offline printers probed in one round: the longest gap of a 1-ms timer on
 // the calling thread, and the time until every row has its answer.
 void BM_Probe20OfflinePrinters(benchmark::State& state)
 {
-    std::vector<int> listeners;
-    std::vector<int> fillers;
-    QStringList ips;
-    QList<int> ports;
-    for (int i = 0; i < 20; ++i) {
-        const QByteArray ip = "127.0.0." + QByteArray::number(2 + i);
-        const int fd = fullListener(ip.constData(), &fillers);
-        if (fd < 0)
-            continue;
-        sockaddr_in addr = {};
-        socklen_t len = sizeof(addr);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        listeners.push_back(fd);
-        ips.append(QString::fromLatin1(ip));
-        ports.append(ntohs(addr.sin_port));
-    }
+    const OfflinePrinters offline(20);
+    const QStringList ips = offline.ips();
+    const QList<int> ports = offline.ports();
     double worstGapMs = 0;
     double allAnsweredMs = 0;
     for (auto _ : state) {
@@ -294,10 +260,6 @@ void BM_Probe20OfflinePrinters(benchmark::State& state)
     state.counters["printers"] = ips.size();
     state.counters["worst_gap_ms"] = worstGapMs;
     state.counters["all_answered_ms"] = allAnsweredMs;
-    for (int fd : fillers)
-        close(fd);
-    for (int fd : listeners)
-        close(fd);
 }
 BENCHMARK(BM_Probe20OfflinePrinters)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -9,7 +9,7 @@
 #include "core/OrvoProgressBar.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "network/User.h"
-#include "slicing/RightTools.h"
+#include "slicing/RightTools/RightTools.h"
 
 #include <gtest/gtest.h>
 

@@ -427,3 +427,49 @@ void HttpTestServer::serve(QTcpSocket* socket)
         socket->disconnectFromHost();
     });
 }
+
+OfflinePrinters::OfflinePrinters(int count, int first, bool samePort)
+{
+    int port = 0;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray ip = "127.0.0." + QByteArray::number(first + i);
+        const int bound = listen(ip, samePort ? port : 0);
+        if (bound <= 0)
+            continue;
+        if (samePort)
+            port = bound;
+        m_ips.append(QString::fromLatin1(ip));
+        m_ports.append(bound);
+    }
+}
+
+OfflinePrinters::~OfflinePrinters()
+{
+    for (int fd : m_fillers)
+        close(fd);
+    for (int fd : m_listeners)
+        close(fd);
+}
+
+// Returns the bound port, or 0.
+int OfflinePrinters::listen(const QByteArray& ip, int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(quint16(port));
+    inet_pton(AF_INET, ip.constData(), &addr.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd, 0) != 0) {
+        close(fd);
+        return 0;
+    }
+    socklen_t len = sizeof(addr);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    for (int i = 0; i < 3; ++i) {
+        const int c = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        m_fillers.push_back(c);
+    }
+    m_listeners.push_back(fd);
+    return ntohs(addr.sin_port);
+}

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Self-signed certificates (SAN IP:127.0.0.1) made once per test process.
 struct TestCertificate
@@ -162,3 +163,26 @@ private:
 
 // Adds the trusted test certificate to Qt's default TLS configuration.
 void trustTestCaInQt();
+
+// Offline printers: listeners on 127.0.0.first .. whose accept queues are
+// full, so that connects to them hang. All share one port when samePort is
+// set (the job panel checks every printer on one FTP port).
+class OfflinePrinters
+{
+public:
+    OfflinePrinters(int count, int first = 2, bool samePort = false);
+    ~OfflinePrinters();
+    OfflinePrinters(const OfflinePrinters&) = delete;
+    OfflinePrinters& operator=(const OfflinePrinters&) = delete;
+
+    QStringList ips() const { return m_ips; }
+    QList<int> ports() const { return m_ports; }
+
+private:
+    int listen(const QByteArray& ip, int port);
+
+    std::vector<int> m_listeners;
+    std::vector<int> m_fillers;
+    QStringList m_ips;
+    QList<int> m_ports;
+};
