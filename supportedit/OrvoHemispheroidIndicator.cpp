@@ -1,9 +1,7 @@
 #include "supportedit/OrvoHemispheroidIndicator.h"
 
-#include "scene/detail/OrvoAttributeScope.h"
+#include "scene/detail/OrvoTriangleListDraw.h"
 
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 
 #include <cmath>
 
@@ -52,14 +50,6 @@ void OrvoHemispheroidIndicator::appendBase(int segments)
 
 void OrvoHemispheroidIndicator::draw(const OrvoRenderInfo& info)
 {
-    if (!m_visible || m_vertices.isEmpty())
-        return;
-    if (m_needsUpload) {
-        if (!m_vertexBuffer.allocate(m_vertices.constData(), int(m_vertices.size() * sizeof(QVector3D))))
-            return;
-        m_needsUpload = false;
-    }
-    detail::OrvoAttributeScope position(info.program, "a_position", m_vertexBuffer, 3);
-    if (position.isBound())
-        QOpenGLContext::currentContext()->functions()->glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_vertices.size()));
+    if (m_visible)
+        detail::drawTriangleList(info, m_vertexBuffer, m_vertices, m_needsUpload);
 }
