@@ -313,6 +313,8 @@ void OrvoMainWidget::connectViewButtons()
         connect(m_toolBars->button(QLatin1String(name)), &QPushButton::clicked, m_worldView, preset);
     m_toolBars->layerSlider()->installEventFilter(m_worldView);
     connect(m_jobPanel, SIGNAL(updateThickness(float)), m_worldView, SLOT(setThickness(float)));
+    // A saved slice file carries the view's picture of the scene as its preview.
+    connect(m_jobPanel, SIGNAL(savePreviewImage(QString)), m_worldView, SLOT(savePerspectivImage(QString)));
 }
 
 void OrvoMainWidget::buildProgressBar()

@@ -9,11 +9,13 @@
 #include "app/OrvoMainWindow.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "app/OrvoStartup.h"
+#include "core/OrvoLayerImageStore.h"
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoModelInstance.h"
+#include "slicing/RightTools/RightTools.h"
 #include "view/OrvoWorldView.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +197,21 @@ TEST_F(FilesIntoScene, ArgumentDropUndoCancelAndRelease)
     QCoreApplication::processEvents();
     for (const auto& mesh : meshes)
         EXPECT_TRUE(mesh.isNull()) << "no second owner keeps a mesh alive";
+}
+
+// The job panel asks for the slice file's preview; the view renders it into the store.
+TEST_F(FilesIntoScene, JobPanelPreviewRequestStoresTheViewsPicture)
+{
+    window = OrvoStartup::startMainWindow(nullptr, {cube(QStringLiteral("preview.stl"), 20.0f)});
+    ASSERT_TRUE(waitFor([&] { return models() == 1 && idle(); }));
+    ASSERT_NE(workspace()->worldView(), nullptr);
+    frame();
+    layerImageStore()->clear();
+    Q_EMIT workspace()->jobPanel()->savePreviewImage(QString());
+    const QList<LayerImageEntry> stored = layerImageStore()->takeSorted();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().name, QStringLiteral("preview.png"));
+    EXPECT_FALSE(QImage::fromData(stored.first().png).isNull());
 }
 
 }  // namespace
