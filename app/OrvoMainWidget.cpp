@@ -87,21 +87,7 @@ OrvoMainWidget::~OrvoMainWidget()
 // soon as its job looks at its flag.
 void OrvoMainWidget::stopWorkThread()
 {
-    if (m_arrangeWorker)
-        m_arrangeWorker->cancelRedirection();
     cancelAllStuff();
-    if (m_sceneExporter)
-        m_sceneExporter->cancel();
-    if (m_supportJob)
-        m_supportJob->setCancel(1);
-    if (m_sliceWorker)
-        m_sliceWorker->cancel();
-    if (m_jobPanel)
-        m_jobPanel->cancelExport();
-    if (m_stlExport)
-        m_stlExport->cancel();
-    if (m_sliceView)
-        m_sliceView->cancelLoad();
     if (m_sliceWorker)
         OrvoModelInstanceManager::instance().removeNameChangedListener(m_sliceWorker);
     OrvoThreadTeardown::quitAndWait(m_workThread, QStringLiteral("the worker thread"), kTeardownWaitMs);
@@ -447,12 +433,26 @@ void OrvoMainWidget::cancelAllStuff()
         Q_EMIT m_uiStates->generalViewBtnEnable(true);
         Q_EMIT m_uiStates->slicingBtnEnabled(true);
     }
+    if (m_arrangeWorker)
+        m_arrangeWorker->cancelRedirection();
     // The repair worker's cancel signal reaches this at once.
     repairFailed();
     if (m_meshOperations)
         m_meshOperations->cancel();
     if (m_loader)
         m_loader->cancel();
+    if (m_sceneExporter)
+        m_sceneExporter->cancel();
+    if (m_supportJob)
+        m_supportJob->setCancel(1);
+    if (m_sliceWorker)
+        m_sliceWorker->cancel();
+    if (m_jobPanel)
+        m_jobPanel->cancelExport();
+    if (m_stlExport)
+        m_stlExport->cancel();
+    if (m_sliceView)
+        m_sliceView->cancelLoad();
 }
 
 void OrvoMainWidget::repairFailed()
