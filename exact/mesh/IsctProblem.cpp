@@ -6,7 +6,7 @@
 #include "exact/IsctPredicates.h"
 #include "exact/Quantisation.h"
 #include "exact/accel/AABVH.h"
-#include "exact/mesh/PieceCheck.h"
+#include "exact/mesh/SeamCheck.h"
 #include "exact/mesh/PslgTriangulation.h"
 
 #include <algorithm>

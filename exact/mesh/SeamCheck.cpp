@@ -1,6 +1,6 @@
 // Exact predicates of CGAL's filtered kernel on the rounded positions; the
 // engine's only use of CGAL's triangle intersection tests.
-#include "exact/mesh/PieceCheck.h"
+#include "exact/mesh/SeamCheck.h"
 
 #include "exact/ExactRandom.h"
 #include "exact/accel/AABVH.h"

@@ -1,6 +1,6 @@
 // The rounded-pieces check: triangles may meet only in shared corners or
 // along a shared edge without folding.
-#include "exact/mesh/PieceCheck.h"
+#include "exact/mesh/SeamCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +22,11 @@ struct PieceCase
 
 void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
 
-class PieceCheckTest : public ::testing::TestWithParam<PieceCase>
+class SeamCheckTest : public ::testing::TestWithParam<PieceCase>
 {
 };
 
-TEST_P(PieceCheckTest, Verdict)
+TEST_P(SeamCheckTest, Verdict)
 {
     const PieceCase& c = GetParam();
     EXPECT_EQ(piecesAreClean(c.points, c.triangles, c.firstPiece), c.clean);
@@ -41,7 +41,7 @@ std::vector<double> withBase(std::vector<double> more)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pieces, PieceCheckTest,
+    Pieces, SeamCheckTest,
     ::testing::Values(
         PieceCase{"FarApart", withBase({0, 0, 5, 1, 0, 5, 0, 1, 5}), {{{0, 1, 2}}, {{3, 4, 5}}}, 1, true},
         PieceCase{"Crossing", withBase({1, 1, -1, 1, 1, 1, 2, -1, 0}), {{{0, 1, 2}}, {{3, 4, 5}}}, 1, false},
