@@ -1,6 +1,7 @@
 #include "exact/mesh/BoolProblem.h"
 
 #include "exact/ExactRandom.h"
+#include "exact/StableSort.h"
 #include "exact/mesh/RayCast.h"
 
 #include <algorithm>
@@ -177,7 +178,7 @@ void BoolProblem::classify()
             // The centre lies on the other surface; start from another
             // large triangle of the piece.
             std::vector<std::uint32_t> byArea(piece);
-            std::stable_sort(byArea.begin(), byArea.end(), [this](std::uint32_t a, std::uint32_t b) {
+            stableSort(byArea.begin(), byArea.end(), [this](std::uint32_t a, std::uint32_t b) {
                 return doubleArea(m_mesh, a) > doubleArea(m_mesh, b);
             });
             for (std::size_t i = 0; i < byArea.size() && i < kReferenceTries && side == RaySide::OnSurface; ++i) {

@@ -3,6 +3,7 @@
 #include "exact/ExactErrorLog.h"
 #include "exact/ExactInternalError.h"
 #include "exact/ExactRandom.h"
+#include "exact/StableSort.h"
 #include "exact/IsctPredicates.h"
 #include "exact/Quantisation.h"
 #include "exact/accel/AABVH.h"
@@ -516,7 +517,7 @@ void IsctProblem::split(GenericEdgeType* edge, std::vector<GenericEdgeType*>& ou
             d[k] = std::fabs(b->position[k] - a->position[k]);
         const int axis = (d[0] > d[1] && d[0] > d[2]) ? 0 : (d[1] > d[2] ? 1 : 2);
         const double s = b->position[axis] - a->position[axis] > 0.0 ? 1.0 : -1.0;
-        std::stable_sort(chain.begin() + 1, chain.end(), [axis, s](const GenericVertType* p, const GenericVertType* q) {
+        stableSort(chain.begin() + 1, chain.end(), [axis, s](const GenericVertType* p, const GenericVertType* q) {
             return s * p->position[axis] < s * q->position[axis];
         });
     }

@@ -54,8 +54,10 @@ void forEachEdgeOf(SidePair* group, std::size_t count, std::vector<SidePair>& sc
     std::vector<std::uint32_t> order(count);
     for (std::uint32_t k = 0; k < count; ++k)
         order[k] = k;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t x, std::uint32_t y) { return scratch[x].hi < scratch[y].hi; });
+    // Ties by index keep triangle order.
+    std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+        return scratch[x].hi < scratch[y].hi || (scratch[x].hi == scratch[y].hi && x < y);
+    });
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // (first side, start in order)
     for (std::uint32_t k = 0; k < count; ++k)
         if (k == 0 || scratch[order[k]].hi != scratch[order[k - 1]].hi)
