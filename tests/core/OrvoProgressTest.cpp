@@ -294,8 +294,10 @@ TEST_F(ProgressBarTest, TwoReportingThreadsAndAGuiResetShareOneHandler)
         Qt::DirectConnection);
     constexpr int kReports = 3000;
     std::atomic<int> running{2};
+    // Under load a worker can finish inside one cancelled run; each keeps
+    // reporting (boundedly) until some report has gone through.
     auto worker = [&](int offset) {
-        for (int i = 0; i < kReports; ++i)
+        for (int i = 0; i < kReports || (emitted.load() == 0 && i < 100 * kReports); ++i)
             handler.setProgress(float((i * 7 + offset) % 99 + 1) / 100.0f);
         --running;
     };
