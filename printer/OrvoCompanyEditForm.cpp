@@ -1,13 +1,8 @@
 #include "printer/OrvoCompanyEditForm.h"
 
-OrvoCompanyEditForm::OrvoCompanyEditForm(QWidget* parent) : QWidget(parent)
+OrvoCompanyEditForm::OrvoCompanyEditForm(QWidget* parent) : OrvoPrinterEditForm(parent)
 {
     retranslateUi();
-}
-
-void OrvoCompanyEditForm::updateContents()
-{
-    ++m_updates;
 }
 
 void OrvoCompanyEditForm::retranslateUi()

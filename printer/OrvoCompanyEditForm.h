@@ -1,28 +1,15 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "printer/OrvoPrinterEditForm.h"
 
 // The company editor window as the job panel drives it: it is told the
 // device type, printer serial, manufacturer and company, refreshed and shown,
-// and reports a save by its signals. This version has no form of its own yet.
-class OrvoCompanyEditForm : public QWidget
+// and reports a save by its signals.
+class OrvoCompanyEditForm : public OrvoPrinterEditForm
 {
     Q_OBJECT
 public:
     explicit OrvoCompanyEditForm(QWidget* parent = nullptr);
-
-    void setDeviceType(const QString& type) { m_deviceType = type; }
-    void setPrinterSn(const QString& sn) { m_printerSn = sn; }
-    void setCompanyName(const QString& name) { m_companyName = name; }
-    void setProfileName(const QString& name) { m_profileName = name; }
-    QString deviceType() const { return m_deviceType; }
-    QString printerSn() const { return m_printerSn; }
-    QString companyName() const { return m_companyName; }
-    QString profileName() const { return m_profileName; }
-
-    void updateContents();
-    int contentUpdates() const { return m_updates; }
 
 public Q_SLOTS:
     void retranslateUi();
@@ -30,11 +17,4 @@ public Q_SLOTS:
 Q_SIGNALS:
     void editCompanyFinished(const QString& name);
     void editProfileFinishedNew(const QString& name);
-
-private:
-    QString m_deviceType;
-    QString m_printerSn;
-    QString m_companyName;
-    QString m_profileName;
-    int m_updates = 0;
 };

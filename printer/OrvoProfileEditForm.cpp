@@ -1,13 +1,8 @@
 #include "printer/OrvoProfileEditForm.h"
 
-OrvoProfileEditForm::OrvoProfileEditForm(QWidget* parent) : QWidget(parent)
+OrvoProfileEditForm::OrvoProfileEditForm(QWidget* parent) : OrvoPrinterEditForm(parent)
 {
     retranslateUi();
-}
-
-void OrvoProfileEditForm::updateContents()
-{
-    ++m_updates;
 }
 
 void OrvoProfileEditForm::retranslateUi()
