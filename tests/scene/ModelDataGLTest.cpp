@@ -36,44 +36,10 @@ varying vec4 v_color;
 void main() { gl_FragColor = v_color; }
 )";
 
-int codeOf(const QColor& c)
-{
-    return c.red() + c.green() * 256 + c.blue() * 65536;
-}
-
-// Pixel of a world coordinate in the fixture's 64-pixel top view of -10..10.
-int px(float world)
-{
-    return int((world + 10.0f) / 20.0f * 64.0f);
-}
-
 class ModelDataGL : public RenderGLFixture
 {
 protected:
-    // Draws the mesh straight through its draw(), as the picking pass does.
-    QImage drawDirect(OrvoModelData& mesh, QOpenGLShaderProgram& program)
-    {
-        QOpenGLFunctions* f = m_context->functions();
-        m_fbo->bind();
-        f->glViewport(0, 0, kSize, kSize);
-        f->glClearColor(1, 1, 1, 1);
-        f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        f->glEnable(GL_DEPTH_TEST);
-        program.bind();
-        program.setUniformValue("modelView", m_view);
-        program.setUniformValue("projection", m_projection);
-        program.setUniformValue("notraymodel", QMatrix4x4());
-        program.setUniformValue("u_clipPlane", QVector4D(0, 0, 0, 1));
-        program.setUniformValue("d_clipPlane", QVector4D(0, 0, 0, 1));
-        mesh.draw(OrvoRenderInfo{&program, nullptr});
-        program.release();
-        f->glDisable(GL_DEPTH_TEST);
-        const QImage image = m_fbo->toImage();
-        m_fbo->release();
-        return image;
-    }
-
-    int codeAt(const QImage& image, float x, float y) const { return codeOf(pixel(image, px(x), px(y))); }
+    int codeAt(const QImage& image, float x, float y) const { return colorCode(pixel(image, topViewPixel(x), topViewPixel(y))); }
 
     // The mesh's own vertices scaled about the origin.
     static QSharedPointer<QList<QVector3D>> scaled(const OrvoModelData& mesh, float factor)
@@ -136,7 +102,7 @@ TEST_F(ModelDataGL, PickedFlagsReachTheShaderAndAreOptional)
         (*flags)[c] = QVector2D(1, 0);
     withFlags->setPickedFlags(flags);
     const QImage picked = drawDirect(*withFlags, *program);
-    EXPECT_EQ(pixel(picked, px(3), px(-3)), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(picked, topViewPixel(3), topViewPixel(-3)), QColor(255, 0, 0));
     EXPECT_EQ(codeAt(picked, -3, 3), 3);
 
     spOrvoModelData withoutFlags = cube(5);
@@ -329,10 +295,10 @@ TEST_F(ModelDataGL, RenderTraversalDrawsAPlacedLitModel)
     instance->setPosition({5, 0, 0});
     root->addChild(instance);
     const QImage image = render(*root);
-    const QColor lit = pixel(image, px(5), px(0));
+    const QColor lit = pixel(image, topViewPixel(5), topViewPixel(0));
     EXPECT_GT(lit.red(), 100);
     EXPECT_LT(lit.green(), 50);
-    EXPECT_EQ(pixel(image, px(-5), px(0)), QColor(0, 0, 128));
+    EXPECT_EQ(pixel(image, topViewPixel(-5), topViewPixel(0)), QColor(0, 0, 128));
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ QImage RenderGLFixture::render(OrvoNode& root)
 {
     QOpenGLFunctions* f = m_context->functions();
     m_fbo->bind();
-    f->glViewport(0, 0, m_fbo->width(), m_fbo->height());
+    f->glViewport(0, 0, kSize, kSize);
     f->glClearColor(float(m_clearColor.redF()), float(m_clearColor.greenF()), float(m_clearColor.blueF()), 1.0f);
     f->glClearStencil(0);
     f->glStencilMask(0xFF);
@@ -157,6 +157,28 @@ void RenderGLFixture::resizeTarget(int width, int height)
 QColor RenderGLFixture::pixel(const QImage& image, int x, int yFromBottom) const
 {
     return image.pixelColor(x, image.height() - 1 - yFromBottom);
+}
+
+QImage RenderGLFixture::drawDirect(OrvoDrawable& drawable, QOpenGLShaderProgram& program)
+{
+    QOpenGLFunctions* f = m_context->functions();
+    m_fbo->bind();
+    f->glViewport(0, 0, kSize, kSize);
+    f->glClearColor(1, 1, 1, 1);
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    f->glEnable(GL_DEPTH_TEST);
+    program.bind();
+    program.setUniformValue("modelView", m_view);
+    program.setUniformValue("projection", m_projection);
+    program.setUniformValue("notraymodel", QMatrix4x4());
+    program.setUniformValue("u_clipPlane", QVector4D(0, 0, 0, 1));
+    program.setUniformValue("d_clipPlane", QVector4D(0, 0, 0, 1));
+    drawable.draw(OrvoRenderInfo{&program, nullptr});
+    program.release();
+    f->glDisable(GL_DEPTH_TEST);
+    const QImage image = m_fbo->toImage();
+    m_fbo->release();
+    return image;
 }
 
 QSharedPointer<OrvoSupportData> makeBoxDrawable(const QVector3D& c, const QVector3D& h)
@@ -207,6 +229,16 @@ QSharedPointer<OrvoSupportData> makeSquareDrawable(float halfSize, float zLevel)
     square->setNormalArray(normals);
     square->setIndexArray(indices);
     return square;
+}
+
+int colorCode(const QColor& c)
+{
+    return c.red() + c.green() * 256 + c.blue() * 65536;
+}
+
+int topViewPixel(float world)
+{
+    return int((world + 10.0f) / 20.0f * 64.0f);
 }
 
 bool isRed(const QColor& c)

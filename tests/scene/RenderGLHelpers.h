@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/OrvoDrawable.h"
 #include "scene/OrvoGroup.h"
 #include "scene/OrvoRenderSceneVistor.h"
 #include "scene/OrvoStateSet.h"
@@ -48,6 +49,10 @@ protected:
 
     QColor pixel(const QImage& image, int x, int yFromBottom) const;
 
+    // Draws one drawable straight through its draw(), as the picking pass
+    // does, with the current view and projection and no clip planes.
+    QImage drawDirect(OrvoDrawable& drawable, QOpenGLShaderProgram& program);
+
     std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<QOpenGLContext> m_context;
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
@@ -63,4 +68,8 @@ QSharedPointer<OrvoSupportData> makeBoxDrawable(const QVector3D& c, const QVecto
 QSharedPointer<OrvoSupportData> makeSquareDrawable(float halfSize, float zLevel = 0.0f);
 
 bool isRed(const QColor& c);
+// A colour as one integer, the form the picking pass encodes ids in.
+int colorCode(const QColor& c);
+// Pixel of a world coordinate in the top view's 64-pixel square of -10..10.
+int topViewPixel(float world);
 bool isBackground(const QColor& c);
