@@ -356,23 +356,9 @@ void OrvoSupportData::draw(const OrvoRenderInfo& info)
     if (count <= 0)
         return;
 
-    int enabled[3];
-    int enabledCount = 0;
-    const auto bindAttribute = [&](const char* name, QOpenGLBuffer& buffer, int stored, int tuple) {
-        const int location = program->attributeLocation(name);
-        if (location < 0 || stored < count)
-            return;
-        buffer.bind();
-        program->enableAttributeArray(location);
-        program->setAttributeBuffer(location, GL_FLOAT, 0, tuple, tuple * int(sizeof(float)));
-        buffer.release();
-        enabled[enabledCount++] = location;
-    };
-    bindAttribute("a_position", b.position, b.positionCount, 3);
-    bindAttribute("a_normal", b.normal, b.normalCount, 3);
-    bindAttribute("a_color", b.color, b.colorCount, 4);
+    int enabled[4];
+    const int enabledCount = b.bindAttributes(program, count, false, enabled);
     if (enabledCount > 0 && program->attributeLocation("a_position") >= 0)
         glDrawArrays(GL_TRIANGLES, 0, count);
-    for (int i = 0; i < enabledCount; ++i)
-        program->disableAttributeArray(enabled[i]);
+    detail::OrvoMeshBuffers::releaseAttributes(program, enabled, enabledCount);
 }

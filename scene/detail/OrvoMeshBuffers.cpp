@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
 #include <QThread>
 
 #include <atomic>
@@ -41,6 +42,34 @@ int OrvoMeshBuffers::liveCount()
 std::shared_ptr<OrvoMeshBuffers> OrvoMeshBuffers::create()
 {
     return std::shared_ptr<OrvoMeshBuffers>(new OrvoMeshBuffers, &OrvoMeshBuffers::release);
+}
+
+int OrvoMeshBuffers::bindAttributes(QOpenGLShaderProgram* program, int count, bool withPicked,
+                                    int (&enabled)[4])
+{
+    int enabledCount = 0;
+    const auto bind = [&](const char* name, QOpenGLBuffer& buffer, int stored, int tuple) {
+        const int location = program->attributeLocation(name);
+        if (location < 0 || stored < count)
+            return;
+        buffer.bind();
+        program->enableAttributeArray(location);
+        program->setAttributeBuffer(location, GL_FLOAT, 0, tuple, tuple * int(sizeof(float)));
+        buffer.release();
+        enabled[enabledCount++] = location;
+    };
+    bind("a_position", position, positionCount, 3);
+    bind("a_normal", normal, normalCount, 3);
+    bind("a_color", color, colorCount, 4);
+    if (withPicked)
+        bind("a_picked", picked, pickedCount, 2);
+    return enabledCount;
+}
+
+void OrvoMeshBuffers::releaseAttributes(QOpenGLShaderProgram* program, const int (&enabled)[4], int enabledCount)
+{
+    for (int i = 0; i < enabledCount; ++i)
+        program->disableAttributeArray(enabled[i]);
 }
 
 bool OrvoMeshBuffers::ensureCreated()

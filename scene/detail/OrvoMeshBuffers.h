@@ -6,6 +6,7 @@
 #include <memory>
 
 class QOpenGLContext;
+class QOpenGLShaderProgram;
 
 namespace detail {
 
@@ -35,6 +36,12 @@ public:
     int normalCount = 0;
     int colorCount = 0;
     int pickedCount = 0;
+
+    // Feeds the program's a_position, a_normal, a_color (and a_picked when
+    // asked) from the buffers that hold at least `count` entries; returns
+    // how many it enabled, their locations in `enabled`.
+    int bindAttributes(QOpenGLShaderProgram* program, int count, bool withPicked, int (&enabled)[4]);
+    static void releaseAttributes(QOpenGLShaderProgram* program, const int (&enabled)[4], int enabledCount);
 
     // Number of buffer sets alive, for tests that check nothing leaks.
     static int liveCount();

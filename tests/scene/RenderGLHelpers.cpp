@@ -126,7 +126,7 @@ QImage RenderGLFixture::render(OrvoNode& root)
 {
     QOpenGLFunctions* f = m_context->functions();
     m_fbo->bind();
-    f->glViewport(0, 0, kSize, kSize);
+    f->glViewport(0, 0, m_fbo->width(), m_fbo->height());
     f->glClearColor(float(m_clearColor.redF()), float(m_clearColor.greenF()), float(m_clearColor.blueF()), 1.0f);
     f->glClearStencil(0);
     f->glStencilMask(0xFF);
