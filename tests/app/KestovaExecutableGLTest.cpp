@@ -13,6 +13,7 @@
 #include "common/ProgramSandbox.h"
 #include "common/XcbDisplay.h"
 
+#include <set>
 #include <string>
 
 namespace {
@@ -68,7 +69,7 @@ int runAndClose(XDisplay& display, const QProcessEnvironment& env)
     EXPECT_TRUE(program.waitForStarted(10000));
 
     xcb_window_t window = 0;
-    int boxes = 0;
+    std::set<xcb_window_t> boxes;  // a box stays mapped a few rounds after its close request
     int quietRounds = 0;  // a box may map just after the window
     QElapsedTimer clock;
     clock.start();
@@ -86,17 +87,17 @@ int runAndClose(XDisplay& display, const QProcessEnvironment& env)
             break;
         for (xcb_window_t other : others)
             display.sendDeleteWindow(other);
-        boxes += int(others.size());
+        boxes.insert(others.begin(), others.end());
     }
     EXPECT_NE(window, 0u) << "no mapped window named " << kTitle;
     if (!window)
-        return boxes;
+        return int(boxes.size());
 
     display.sendDeleteWindow(window);
     EXPECT_TRUE(program.waitForFinished(20000)) << "the close request did not end the program";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
-    return boxes;
+    return int(boxes.size());
 }
 
 TEST_P(KestovaExecutable, MapsItsWindowAndExitsCleanlyOnCloseRequest)
@@ -127,8 +128,12 @@ TEST(KestovaExecutableWithoutOpenGL, ShowsTheOpenGLBoxAndStillCloses)
     QByteArray number;
     QElapsedTimer clock;
     clock.start();
-    while (!number.contains('\n') && clock.elapsed() < 20000 && server.waitForReadyRead(1000))
+    // A loaded machine can take more than a second to start the server: keep
+    // waiting until the overall bound, not only while output keeps coming.
+    while (!number.contains('\n') && clock.elapsed() < 20000 && server.state() == QProcess::Running) {
+        server.waitForReadyRead(1000);
         number += server.readAllStandardOutput();
+    }
     ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
     const QByteArray name = ":" + number.trimmed();
 
