@@ -12,6 +12,7 @@
 #include "dental/OrvoScanDentalModelReapairForm.h"
 #include "dental/OrvoText3dModelInstance.h"
 #include "instances/OrvoModelInstanceManager.h"
+#include "instances/OrvoModelLayout.h"
 #include "supportedit/OrvoSupportManager.h"
 #include "supportedit/OrvoSupportUIContainer.h"
 #include "view/OrvoWorldView.h"
@@ -154,11 +155,18 @@ void OrvoMainWidget::buildSupportPanel()
             &OrvoSupportUIContainer::generalViewBtnEnable);
 }
 
-// After the mesh-operations worker exists: the scan-repair requests reach it,
-// and the GUI-thread arranger takes the panel's direct calls.
+// Once the arrange and mesh-operations workers exist: the dental panel's
+// spacing and cancel reach the arrange job, the scan-repair requests the mesh
+// worker, and the GUI-thread arranger takes the panel's direct calls.
 void OrvoMainWidget::connectDentalWorkers()
 {
     m_dentalArranger = new OrvoDantalModlePosSeting;
+    if (m_arrangeWorker) {
+        connect(m_dentalPanel, SIGNAL(postModelSpaceValue(double)), m_arrangeWorker, SLOT(setModelSpance(double)));
+        // Only an atomic flag: set at once, not queued behind the running arrangement.
+        connect(m_dentalPanel, SIGNAL(cancelLayout()), m_arrangeWorker, SLOT(cancelAutoArrange()),
+                Qt::DirectConnection);
+    }
     if (!m_meshOperations)
         return;
     connect(this, &OrvoMainWidget::scanDentalModelForReapair, m_meshOperations,
