@@ -777,6 +777,8 @@ void OrvoMainWidget::updateWorldView()
 // The support and position panels and the job panel fit the window height.
 void OrvoMainWidget::onMainWidgetSizeChanged(int height)
 {
+    if (m_supportPanel)
+        Q_EMIT m_supportPanel->mainWidgetSizeChanged(height);
     m_positionPanel->fitToHeight(height);
     m_jobPanel->onMainWidgetSizeChanged(height);
 }

@@ -233,7 +233,7 @@ TEST_F(DentalPanels, SupportHandEditingSwitchesBetweenModesSixAndFive)
     EXPECT_TRUE(tool("TopToolOpen")->isEnabled());
 }
 
-TEST_F(DentalPanels, SupportPanelSizeAndLanguageReachTheMainWindow)
+TEST_F(DentalPanels, SupportPanelSizeAndLanguageGoBothWaysWithTheMainWindow)
 {
     QSignalSpy sizes(workspace(), &OrvoMainWidget::updateWidgetsSize);
     QSignalSpy languages(workspace(), &OrvoMainWidget::reloadLanguage);
@@ -242,6 +242,11 @@ TEST_F(DentalPanels, SupportPanelSizeAndLanguageReachTheMainWindow)
     EXPECT_EQ(sizes.count(), 1);
     ASSERT_EQ(languages.count(), 1);
     EXPECT_EQ(languages.at(0).at(0).toString(), "Support");
+
+    QSignalSpy heights(workspace()->supportPanel(), &OrvoSupportUIContainer::mainWidgetSizeChanged);
+    workspace()->onMainWidgetSizeChanged(700);
+    ASSERT_EQ(heights.count(), 1) << "the panel fits the window height";
+    EXPECT_EQ(heights.at(0).at(0).toInt(), 700);
 }
 
 TEST_F(DentalPanels, SupportControlsFollowTheOperationStateAndTheSupportJob)
@@ -325,6 +330,8 @@ TEST_F(DentalPanels, ShortScanRepairRequestFacesDownThroughTheOriginAndEndsTheOp
     // The worker has no repair yet: it ends the request as cancelled.
     EXPECT_TRUE(waitFor([&] { return !workspace()->jobUiStates()->operationRunning(); }));
     EXPECT_TRUE(tool("LeftToolScanDentalReapair")->isEnabled());
+    EXPECT_TRUE(workspace()->supportPanel()->findChild<QPushButton*>(QStringLiteral("supportGenerate"))->isEnabled())
+        << "a cancelled operation gives the support controls back too";
 
     QSignalSpy lists(workspace(), &OrvoMainWidget::scanDentalModelListForReapair);
     workspace()->onSelectScanModelListForReapair({model}, 1.5f, 6.0f);
