@@ -16,10 +16,7 @@
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
 #include "dental/OrvoDantalModlePosSeting.h"
-#include "dental/OrvoDentalWin.h"
 #include "dental/OrvoFontProperty.h"
-#include "dental/OrvoFontWidget.h"
-#include "dental/OrvoScanDentalModelReapairForm.h"
 #include "dental/OrvoText3dModelInstance.h"
 #include "dental/orvoFontMatrixProperty.h"
 #include "instances/OrvoCopyUI.h"
@@ -863,8 +860,8 @@ void OrvoMainWidget::cancelProcLayout() {}
 
 QList<QObject*> OrvoMainWidget::workThreadWorkers() const
 {
-    return {m_loader,        m_sceneExporter,  m_supportJob, m_sliceWorker, m_arrangeWorker, m_meshOperations,
-            m_text3d,        m_threadDentalArranger};
+    return {m_loader,         m_sceneExporter,  m_supportJob, m_sliceWorker, m_arrangeWorker,
+            m_meshOperations, m_text3d,         m_threadDentalArranger};
 }
 
 // The workers run one job at a time on the worker thread; each is wired
