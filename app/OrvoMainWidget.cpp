@@ -15,7 +15,9 @@
 #include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
+#include "dental/OrvoDantalModlePosSeting.h"
 #include "dental/OrvoFontProperty.h"
+#include "dental/OrvoText3dModelInstance.h"
 #include "dental/orvoFontMatrixProperty.h"
 #include "instances/OrvoCopyUI.h"
 #include "instances/OrvoModelInstanceManager.h"
@@ -33,6 +35,8 @@
 #include "slicing/OrvoSliceWoker.h"
 #include "slicing/RightTools/RightTools.h"
 #include "slicing/SliceInfo.h"
+#include "supportedit/OrvoSupportManager.h"
+#include "supportedit/OrvoSupportUIContainer.h"
 #include "supports/OrvoCreateSupports.h"
 #include "view/OrvoWorldView.h"
 
@@ -76,6 +80,12 @@ OrvoMainWidget::~OrvoMainWidget()
     if (m_progressBar)
         m_progressBar->setJobCanceller(nullptr);
     stopWorkThread();
+    for (OrvoUIDelegate* delegate : m_panelDelegates) {
+        OrvoModelInstanceManager::instance().removeUIDelegate(delegate);
+        OrvoSupportManager::instance().removeModifyDelegate(delegate);
+    }
+    delete m_dentalArranger;
+    m_dentalArranger = nullptr;
     if (g_progressBar == m_progressBar) {
         g_progressBar = nullptr;
         g_cancelJobButton = nullptr;
@@ -97,6 +107,8 @@ void OrvoMainWidget::stopWorkThread()
     m_sliceWorker = nullptr;
     m_arrangeWorker = nullptr;
     m_meshOperations = nullptr;
+    m_text3d = nullptr;
+    m_threadDentalArranger = nullptr;
     // The thread has stopped: the workers it does not delete go here.
     delete m_supportJob;
     m_supportJob = nullptr;
@@ -156,6 +168,7 @@ void OrvoMainWidget::build()
 
     buildTopToolBar();
     buildTransformPanels();
+    buildDentalTextAndSupportPanels();
     buildLeftToolFrame();
     buildProgressBar();
     m_sliceView = new OrvoSliceView(this);
@@ -170,6 +183,7 @@ void OrvoMainWidget::build()
     createLoader();
     createWorkers();
     createMeshOperations();
+    connectDentalWorkers();
     m_jobPanel->init();
     m_sliceView->initTray();
     m_sliceView->hide();
@@ -760,6 +774,8 @@ void OrvoMainWidget::updateWorldView()
 // The support and position panels and the job panel fit the window height.
 void OrvoMainWidget::onMainWidgetSizeChanged(int height)
 {
+    if (m_supportPanel)
+        Q_EMIT m_supportPanel->mainWidgetSizeChanged(height);
     m_positionPanel->fitToHeight(height);
     m_jobPanel->onMainWidgetSizeChanged(height);
 }
@@ -844,7 +860,8 @@ void OrvoMainWidget::cancelProcLayout() {}
 
 QList<QObject*> OrvoMainWidget::workThreadWorkers() const
 {
-    return {m_loader, m_sceneExporter, m_supportJob, m_sliceWorker, m_arrangeWorker, m_meshOperations};
+    return {m_loader,         m_sceneExporter,  m_supportJob, m_sliceWorker, m_arrangeWorker,
+            m_meshOperations, m_text3d,         m_threadDentalArranger};
 }
 
 // The workers run one job at a time on the worker thread; each is wired

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "app/OrvoWorkspaceTexts.h"
+#include "dental/OrvoFontProperty.h"
+#include "dental/orvoFontMatrixProperty.h"
 #include "core/OrvoJobCanceller.h"
 #include "io/OrvoModelLoader.h"
 #include "io/OrvoSceneWriteInfo.h"
 
+#include <QList>
 #include <QPoint>
+#include <QVector3D>
 #include <QStringList>
 #include <QThread>
 #include <QVector>
@@ -18,6 +22,13 @@ class OrvoLoadResultPlacer;
 class OrvoModelDataToOffFormat;
 class OrvoCopyUI;
 class OrvoCreateSupports;
+class OrvoDantalModlePosSeting;
+class OrvoDentalWin;
+class OrvoFontWidget;
+class OrvoScanDentalModelReapairForm;
+class OrvoSupportUIContainer;
+class OrvoText3dModelInstance;
+class OrvoUIDelegate;
 class OrvoLoginWindow;
 class OrvoModelInstanceManager;
 class OrvoModelLayout;
@@ -74,6 +85,17 @@ public:
     OrvoSliceView* sliceView() const { return m_sliceView; }
     OrvoSTLExport* stlExport() const { return m_stlExport; }
     QList<QObject*> workThreadWorkers() const;
+    OrvoDentalWin* dentalPanel() const { return m_dentalPanel; }
+    OrvoFontWidget* fontPanel() const { return m_fontPanel; }
+    OrvoScanDentalModelReapairForm* scanRepairPanel() const { return m_scanRepairPanel; }
+    OrvoSupportUIContainer* supportPanel() const { return m_supportPanel; }
+    OrvoText3dModelInstance* text3d() const { return m_text3d; }
+    // The arranger on the worker thread (the dental panel's buttons) and
+    // the one on the GUI thread (the panel's direct call).
+    OrvoDantalModlePosSeting* threadDentalArranger() const { return m_threadDentalArranger; }
+    OrvoDantalModlePosSeting* dentalArranger() const { return m_dentalArranger; }
+    // Lays the dental models out on the GUI thread, then selects them all.
+    void arrangeDentalModels(int mode);
 
     bool saveToolEnabled() const;
     // Whether the job panel knows a file for the scene; no job panel yet.
@@ -117,6 +139,14 @@ Q_SIGNALS:
     void setUIstate();
     void canReclickReapairScanDentalModel(bool can);
     void endUIset(bool ok);
+    // Dental, 3D text and scan-repair requests to the workers.
+    void clickDentalComposition(int mode);
+    void modelForAddFont(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance);
+    void changeModleProperty(OrvoFontProperty fontProperty);
+    void scanDentalModelForReapair(OrvoModelInstance* instance, float z, float baseHeight, QVector3D normal,
+                                   QVector3D point);
+    void scanDentalModelListForReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight,
+                                       QVector3D normal, QVector3D point);
 
 public Q_SLOTS:
     void cancelAllStuff();
@@ -164,6 +194,15 @@ public Q_SLOTS:
     void deleteOperands(QList<OrvoModelInstance *> instances);
     void onReapairScanDentalModelFinsh(bool ok);
     void onCannotReapairScanDentalModel();
+    void startAutoArrange();
+    void onChangeFontProperty(OrvoFontProperty fontProperty);
+    void onSelectModelForAddFont(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance);
+    void onaddlabelfailed();
+    void onSelectScanModelForReapair(OrvoModelInstance* instance, float z, float baseHeight,
+                                     QVector3D normal = QVector3D(0.0f, 0.0f, -1.0f), QVector3D point = QVector3D());
+    void onSelectScanModelListForReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight,
+                                         QVector3D normal = QVector3D(0.0f, 0.0f, -1.0f),
+                                         QVector3D point = QVector3D());
 
     void writeSceneFinished();
     void writeSTLFileFinished();
@@ -187,6 +226,14 @@ private:
     void buildViewArea();
     void connectViewButtons();
     void buildTransformPanels();
+    void buildDentalTextAndSupportPanels();
+    void buildDentalPanel();
+    void buildFontPanel();
+    void createText3dWorker();
+    void buildScanRepairPanel();
+    void buildSupportPanel();
+    void connectDentalWorkers();
+    void registerPanelDelegate(OrvoUIDelegate* delegate);
     void buildLeftToolFrame();
     void buildProgressBar();
     void buildWorkspaceLayout();
@@ -232,6 +279,16 @@ private:
     bool m_openGLAvailable = false;
     bool m_oneClickPrint = false;
     QThread m_workThread;
+
+    // Dental, 3D text and support panels and their workers.
+    OrvoDentalWin* m_dentalPanel = nullptr;
+    OrvoFontWidget* m_fontPanel = nullptr;
+    OrvoScanDentalModelReapairForm* m_scanRepairPanel = nullptr;
+    OrvoSupportUIContainer* m_supportPanel = nullptr;
+    OrvoText3dModelInstance* m_text3d = nullptr;
+    OrvoDantalModlePosSeting* m_threadDentalArranger = nullptr;
+    OrvoDantalModlePosSeting* m_dentalArranger = nullptr;
+    QList<OrvoUIDelegate*> m_panelDelegates;
 };
 
 // The workspace's progress bar and its cancel button (null until built).

@@ -112,6 +112,8 @@ public:
     // Registration; nothing is owned. A view that dies before the manager
     // takes its listeners back.
     void addUIDelegate(OrvoUIDelegate* delegate);
+    void removeUIDelegate(OrvoUIDelegate* delegate);
+    bool hasUIDelegate(OrvoUIDelegate* delegate) const { return m_uiDelegates.contains(delegate); }
     void addTrayCollisionListener(OnBoundingBoxChangedListener* listener);
     void addBoundingBoxListener(OnBoundingBoxChangedListener* listener);
     void removeTrayCollisionListener(OnBoundingBoxChangedListener* listener);

@@ -21,3 +21,26 @@ OrvoBoundingBox OrvoSupportManager::allSupportsBound()
 {
     return OrvoBoundingBox();
 }
+
+void OrvoSupportManager::addModifyDelegate(OrvoUIDelegate* delegate)
+{
+    if (delegate && !m_modifyDelegates.contains(delegate))
+        m_modifyDelegates.append(delegate);
+}
+
+void OrvoSupportManager::removeModifyDelegate(OrvoUIDelegate* delegate)
+{
+    m_modifyDelegates.removeAll(delegate);
+}
+
+void OrvoSupportManager::onGenerateSupportFinish()
+{
+    for (OrvoUIDelegate* delegate : QList<OrvoUIDelegate*>(m_modifyDelegates))
+        delegate->onSupportGenerationFinished();
+}
+
+void OrvoSupportManager::onCancelSupportTask()
+{
+    for (OrvoUIDelegate* delegate : QList<OrvoUIDelegate*>(m_modifyDelegates))
+        delegate->onSupportGenerationCancelled();
+}

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "instances/ISupportModifyObserver.h"
 #include "instances/OrvoModelInstanceManager.h"
+#include "instances/OrvoUIDelegate.h"
+
+#include <QList>
 
 #include <QMatrix4x4>
 #include <QObject>
@@ -12,7 +16,8 @@ class OrvoSceneNode;
 // asks for a repaint, and the view's window matrix for its drag handlers.
 // Until supports can be edited it keeps no supports, so its bounds are empty.
 class OrvoSupportManager : public QObject,
-                           public OrvoModelInstanceManager::SelectedModelSupportChangedDelegate
+                           public OrvoModelInstanceManager::SelectedModelSupportChangedDelegate,
+                           public ISupportModifyObserver
 {
     Q_OBJECT
 
@@ -31,8 +36,17 @@ public:
     void setViewMatrix(const QMatrix4x4& matrix) { m_viewMatrix = matrix; }
     const QMatrix4x4& viewMatrix() const { return m_viewMatrix; }
 
+    // Panels told when a support job ends; not owned. A panel that dies
+    // before the manager takes itself back.
+    void addModifyDelegate(OrvoUIDelegate* delegate);
+    void removeModifyDelegate(OrvoUIDelegate* delegate);
+
     OrvoBoundingBox selectedSupportsBound() override;
     OrvoBoundingBox allSupportsBound() override;
+
+public Q_SLOTS:
+    void onGenerateSupportFinish();
+    void onCancelSupportTask();
 
 Q_SIGNALS:
     void sig_supportChanged();
@@ -42,4 +56,5 @@ private:
     QSharedPointer<OrvoSceneNode> m_sceneRoot;
     OrvoModelInstanceManager::RequestDrawCallBack* m_drawCallBack = nullptr;
     QMatrix4x4 m_viewMatrix;
+    QList<OrvoUIDelegate*> m_modifyDelegates;
 };

@@ -143,6 +143,14 @@ public Q_SLOTS:
     // Reactions of the operation modes; the modes' input is not built yet.
     void onOperationModeChanged(int /*mode*/) {}
     void onCanReclickReapairScanDentalModel(bool /*can*/) {}
+    // Text and scan-repair tool input of the operation modes; not built yet.
+    void onChangeFontProperty(OrvoFontProperty /*fontProperty*/) {}
+    void onFontModeClickLTN(QPoint /*point*/) {}
+    void onWigetButtonClickRepairScan(double /*z*/, double /*baseHeight*/, QVector3D /*normal*/,
+                                      QVector3D /*point*/) {}
+    void onChangeHelperPlanePosiztion(float /*z*/) {}
+    void onSetBaseHeight(float /*height*/) {}
+    void onReferencePlaneSet(bool /*threePoints*/) {}
 
     void setHomeView();
     void setFrontView();
