@@ -11,6 +11,7 @@
 #include "network/OrvoPrinterItem.h"
 #include "network/OrvoSendLocalSlices.h"
 #include "printer/OrvoCurrentPrinterType.h"
+#include "printer/OrvoPrinterConfigManager.h"
 #include "scene/OrvoGroup.h"
 #include "slicing/OrvoSliceWoker.h"
 #include "slicing/RightTools/RightTools.h"
@@ -114,7 +115,7 @@ void BM_JobPanelStallSliceSaveSend(benchmark::State& state)
     RightTools::setSaveFileProvider([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
     MessageRecorder messages;
 
-    double slice = 0, save = 0, send = 0, sliceMs = 0, saveMs = 0, sendMs = 0;
+    double slice = 0, save = 0, send = 0, sliceMs = 0, saveMs = 0, sendMs = 0, saveCallMs = 0;
     for (auto _ : state) {
         {
             QSignalSpy done(panel.get(), &RightTools::updateUI_afterSlicing);
@@ -129,7 +130,11 @@ void BM_JobPanelStallSliceSaveSend(benchmark::State& state)
         {
             QSignalSpy done(panel.get(), &RightTools::updateUI_afterExportSlice);
             StallMeter meter;
+            // The click returns once the sections and the preview are built.
+            QElapsedTimer click;
+            click.start();
             panel->on_pushButton_saveSlice_clicked();
+            saveCallMs = click.nsecsElapsed() / 1e6;
             waitUntil([&] { return !done.isEmpty(); }, 600000);
             save = meter.worstMs();
             saveMs = meter.elapsedMs();
@@ -148,6 +153,7 @@ void BM_JobPanelStallSliceSaveSend(benchmark::State& state)
     state.counters["send_worst_gap_ms"] = send;
     state.counters["slice_ms"] = sliceMs;
     state.counters["save_ms"] = saveMs;
+    state.counters["save_call_ms"] = saveCallMs;
     state.counters["send_ms"] = sendMs;
     state.counters["sent_ok"] = messages.anyContains(QStringLiteral("successfully")) ? 1 : 0;
     panel.reset();
@@ -174,7 +180,9 @@ void BM_JobPanelRebuild20OfflinePrinters(benchmark::State& state)
     for (int i = 0; i < offline.ips().size(); ++i)
         panel->addPrinterWithPrinterInfo(QStringLiteral("TOLK_OFF%1_off%1").arg(i), offline.ips().at(i));
     double worst = 0, rebuildMs = 0, allStatesMs = 0;
+    int parses = 0;
     for (auto _ : state) {
+        const int parsesBefore = OrvoPrinterConfigManager::instance()->userFileParseCount();
         StallMeter meter;
         QElapsedTimer rebuild;
         rebuild.start();
@@ -183,8 +191,10 @@ void BM_JobPanelRebuild20OfflinePrinters(benchmark::State& state)
         waitUntil([&] { return panel->pendingProbes() == 0; }, 20000);
         allStatesMs = meter.elapsedMs();
         worst = meter.worstMs();
+        parses = OrvoPrinterConfigManager::instance()->userFileParseCount() - parsesBefore;
     }
     state.counters["printers"] = offline.ips().size();
+    state.counters["user_file_parses"] = parses;
     state.counters["rows"] = panel->form()->listWidget_printer->count();
     state.counters["worst_gap_ms"] = worst;
     state.counters["rebuild_call_ms"] = rebuildMs;
