@@ -263,7 +263,7 @@ private:
     QSet<QString> m_probing;             // addresses asked in this round
     QList<OrvoPrinterProperty> m_pendingRows;
     quint64 m_rowGeneration = 0;
-    static constexpr int kRowsPerTurn = 8;
+    static constexpr int kRowsPerTurn = 4;
     // Later turns make rows for this long (at least one row each).
     static constexpr int kRowsBudgetMsPerLaterTurn = 8;
     int m_ftpPort = 21;
