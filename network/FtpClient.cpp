@@ -508,13 +508,6 @@ FtpClient::FtpClient()
         return;
     }
     mp_ftphandle->cmode = passivemode;
-    mp_ftphandle->ctx = SSL_CTX_new(TLS_client_method());
-    if (mp_ftphandle->ctx) {
-        SSL_CTX_set_min_proto_version(mp_ftphandle->ctx, TLS1_2_VERSION);
-        SSL_CTX_set_max_proto_version(mp_ftphandle->ctx, TLS1_2_VERSION);
-        SSL_CTX_set_default_verify_paths(mp_ftphandle->ctx);
-        SSL_CTX_set_verify(mp_ftphandle->ctx, SSL_VERIFY_PEER, nullptr);
-    }
 }
 
 FtpClient::~FtpClient()
@@ -899,10 +892,30 @@ void FtpClient::SetCallbackIdletime(int time)
 
 // ----- TLS ------------------------------------------------------------------
 
+namespace {
+
+// Made on first use: loading the trusted certificates costs far more than a
+// plain session, such as a connection check, ever needs.
+bool ensureTlsContext(ftphandle* ctl)
+{
+    if (ctl->ctx)
+        return true;
+    ctl->ctx = SSL_CTX_new(TLS_client_method());
+    if (!ctl->ctx)
+        return false;
+    SSL_CTX_set_min_proto_version(ctl->ctx, TLS1_2_VERSION);
+    SSL_CTX_set_max_proto_version(ctl->ctx, TLS1_2_VERSION);
+    SSL_CTX_set_default_verify_paths(ctl->ctx);
+    SSL_CTX_set_verify(ctl->ctx, SSL_VERIFY_PEER, nullptr);
+    return true;
+}
+
+}  // namespace
+
 int FtpClient::NegotiateEncryption()
 {
     ftphandle* ctl = mp_ftphandle;
-    if (!ctl || !ctl->ctx || ctl->tlsctrl || !FtpSendCmd("AUTH TLS", '2', ctl))
+    if (!ctl || ctl->tlsctrl || !ensureTlsContext(ctl) || !FtpSendCmd("AUTH TLS", '2', ctl))
         return 0;
     // The server now expects TLS: after a failed handshake or a rejected
     // certificate nothing more may go over this connection in clear.

@@ -68,6 +68,11 @@ void OrvoDNSServiceDiscovery::stopWaiting()
     m_stop.store(true);
 }
 
+bool OrvoDNSServiceDiscovery::stopped() const
+{
+    return m_stop.load() || (m_ownerStop && m_ownerStop->load());
+}
+
 void OrvoDNSServiceDiscovery::setWaitTimeMs(int ms)
 {
     m_waitTimeMs.store(ms);
@@ -105,7 +110,7 @@ void OrvoDNSServiceDiscovery::waitForReplies(int maxWaits)
         // One wait of up to the wait time, in slices so a stop ends it soon.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitTimeMs.load());
         int rv = 0;
-        while (!m_stop.load() && rv == 0) {
+        while (!stopped() && rv == 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now()).count();
             if (left <= 0)

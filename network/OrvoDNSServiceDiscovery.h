@@ -28,6 +28,9 @@ public:
 
     // Ends the wait in progress within one slice; thread-safe.
     void stopWaiting();
+    // A flag of the owner that, while set, ends every wait like stopWaiting.
+    // Never reset here; it must outlive this object.
+    void setStopFlag(const std::atomic<bool>* flag) { m_ownerStop = flag; }
     // The longest single wait for replies (10 s by default).
     void setWaitTimeMs(int ms);
 
@@ -42,6 +45,7 @@ Q_SIGNALS:
 
 private:
     void waitForReplies(int maxWaits);
+    bool stopped() const;
     void printHeaderOnce(bool addressRows);
 
     std::unique_ptr<OrvoDnsSdBackend> m_backend;
@@ -49,6 +53,7 @@ private:
     QString m_hostTarget;
     QString m_ipAddress;
     std::atomic<bool> m_stop{false};
+    const std::atomic<bool>* m_ownerStop = nullptr;
     std::atomic<int> m_waitTimeMs{10000};
     bool m_headerPrinted = false;
 };

@@ -8,6 +8,9 @@
 OrvoPrinterSearch::OrvoPrinterSearch(std::unique_ptr<OrvoDnsSdBackend> backend)
     : m_discovery(std::make_unique<OrvoDNSServiceDiscovery>(std::move(backend)))
 {
+    // Discovery re-arms its own flag at each wait; ours stays set, so a stop
+    // that lands between two waits is not lost.
+    m_discovery->setStopFlag(&m_stop);
     registerMetaTypes();
 }
 
@@ -38,20 +41,23 @@ void OrvoPrinterSearch::searchDNSService()
         const QStringList names = m_discovery->takeInstanceNames();
         for (int i = 0; i < names.size() && !m_stop.load(); ++i) {
             qCDebug(lcNetwork) << i << ": Auto Search: " << names.at(i);
-            found.append(lookUp(names.at(i)));
+            if (const std::optional<OrvoFoundPrinter> printer = lookUp(names.at(i)))
+                found.append(*printer);
         }
     }
     Q_EMIT finishedSearch(found);
 }
 
-OrvoFoundPrinter OrvoPrinterSearch::lookUp(const QString& service)
+std::optional<OrvoFoundPrinter> OrvoPrinterSearch::lookUp(const QString& service)
 {
     OrvoFoundPrinter printer;
     printer.service = service;
     if (m_discovery->resolveService(service) != OrvoDnsSdBackend::kNoError)
-        return printer;
+        return std::nullopt;
     printer.hostTarget = m_discovery->hostTarget();
-    if (!m_stop.load() && m_discovery->getIPv4Address(printer.hostTarget) == OrvoDnsSdBackend::kNoError)
+    if (printer.hostTarget.isEmpty() || m_stop.load())
+        return std::nullopt;
+    if (m_discovery->getIPv4Address(printer.hostTarget) == OrvoDnsSdBackend::kNoError)
         printer.ip = m_discovery->ipAddress();
     qCDebug(lcNetwork).noquote() << QStringLiteral("hostName = %1  ip = %2").arg(printer.hostTarget, printer.ip);
     printer.identification = printer.hostTarget.simplified();
@@ -61,5 +67,7 @@ OrvoFoundPrinter OrvoPrinterSearch::lookUp(const QString& service)
         qCDebug(lcNetwork).noquote()
             << QStringLiteral("hostName = %1  ip = %2").arg(printer.identification, printer.ip);
     }
+    if (m_stop.load())
+        return std::nullopt;
     return printer;
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class OrvoDNSServiceDiscovery;
 class OrvoDnsSdBackend;
@@ -35,7 +36,8 @@ Q_SIGNALS:
     void finishedSearch(const QList<OrvoFoundPrinter>& printers);
 
 private:
-    OrvoFoundPrinter lookUp(const QString& service);
+    // Nothing for a service that resolves to no host or whose look-up a stop cut short.
+    std::optional<OrvoFoundPrinter> lookUp(const QString& service);
 
     std::unique_ptr<OrvoDNSServiceDiscovery> m_discovery;
     std::atomic<bool> m_stop{false};

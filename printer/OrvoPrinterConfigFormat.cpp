@@ -294,6 +294,12 @@ bool OrvoPrinterConfigFormat::readDocument(const QString& path, QDomDocument& do
             *error = QStringLiteral("file larger than %1 bytes").arg(maxBytes);
         return false;
     }
+    return parseBytes(bytes, doc, error);
+}
+
+bool OrvoPrinterConfigFormat::parseBytes(const QByteArray& bytes, QDomDocument& doc, QString* error)
+{
+    doc = QDomDocument();
     QString message;
     int line = 0;
     int column = 0;

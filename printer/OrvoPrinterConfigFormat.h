@@ -76,6 +76,8 @@ public:
     // parsed, or is larger than maxBytes (when maxBytes >= 0).
     static bool readDocument(const QString& path, QDomDocument& doc, QString* error = nullptr,
                              qint64 maxBytes = -1);
+    // Parses text read elsewhere; false (and a null document) when it is not XML.
+    static bool parseBytes(const QByteArray& bytes, QDomDocument& doc, QString* error = nullptr);
     // The document's text: UTF-8 declaration, an indentation of 4, and the
     // attributes of each element in a fixed order (the format's own order for
     // known elements, then by name), so equal documents give equal bytes.

@@ -58,7 +58,7 @@ OrvoPrinterConfigManager* OrvoPrinterConfigManager::instance()
 }
 
 OrvoPrinterConfigManager::OrvoPrinterConfigManager(const QString& settingsDir, OrvoPrinterConfigListener* listener)
-    : m_settingsDir(settingsDir), m_listener(listener)
+    : m_settingsDir(settingsDir), m_listener(listener), m_userFile(userConfigPath())
 {
     // The built-in catalogue is loaded whatever state the user's folder is in,
     // so build areas and model checks always work.
@@ -174,6 +174,7 @@ QString OrvoPrinterConfigManager::backupPath() const
 
 bool OrvoPrinterConfigManager::createConfigFile()
 {
+    m_userFile.invalidate();
     const QString path = userConfigPath();
     if (!QFileInfo::exists(path)) {
         qCDebug(lcPrinter) << "不存在，则创建，包括根节点:" << path;
@@ -208,12 +209,12 @@ bool OrvoPrinterConfigManager::createConfigFile()
 
 void OrvoPrinterConfigManager::reload()
 {
-    m_userPrinters = Parser::parseConfigFile(userConfigPath());
+    m_userPrinters = m_userFile.printers();
 }
 
 void OrvoPrinterConfigManager::reloadFiltered(const QString& model, const QString& sn, const QString& company)
 {
-    m_userPrinters = Parser::parseConfigFileForPrinter(userConfigPath(), model, sn, company);
+    m_userPrinters = m_userFile.printersFor(model, sn, company);
 }
 
 void OrvoPrinterConfigManager::loadNewDentalConfig(const QString& model, const QString& sn, const QString& company)
@@ -448,6 +449,15 @@ bool OrvoPrinterConfigManager::readUserDocument(QDomDocument& doc) const
     return false;
 }
 
+const QDomDocument* OrvoPrinterConfigManager::cachedUserDocument() const
+{
+    QString error;
+    const QDomDocument* doc = m_userFile.document(&error);
+    if (!doc)
+        qCDebug(lcPrinter) << "the printer configuration cannot be read:" << error;
+    return doc;
+}
+
 // A missing user file starts as an empty configuration (written by the caller).
 bool OrvoPrinterConfigManager::readOrNewUserDocument(QDomDocument& doc, bool* missing) const
 {
@@ -462,7 +472,9 @@ bool OrvoPrinterConfigManager::readOrNewUserDocument(QDomDocument& doc, bool* mi
 bool OrvoPrinterConfigManager::saveUserDocument(const QDomDocument& doc, const char* operation)
 {
     QString error;
-    if (Format::writeDocument(userConfigPath(), doc, &error))
+    const bool written = Format::writeDocument(userConfigPath(), doc, &error);
+    m_userFile.invalidate();
+    if (written)
         return true;
     qCWarning(lcPrinter) << operation << "not saved:" << error;
     return false;
@@ -853,10 +865,10 @@ bool OrvoPrinterConfigManager::removeCompanyProfiles(const QString& type, const 
 
 int OrvoPrinterConfigManager::checkDeviceState(const OrvoPrinterProperty& property) const
 {
-    QDomDocument doc;
-    if (!readUserDocument(doc))
+    const QDomDocument* doc = cachedUserDocument();
+    if (!doc)
         return -1;
-    const QDomElement device = Dom::findDevice(doc.documentElement(), property.type);
+    const QDomElement device = Dom::findDevice(doc->documentElement(), property.type);
     if (device.isNull())
         return 0;
     const bool same = Format::readInteger(device, AttrWidth) == property.width &&
@@ -906,10 +918,10 @@ bool sameResin(const QDomElement& resin, const Profile& r)
 
 int OrvoPrinterConfigManager::findProfileInFile(const QString& type, const QString& sn, const Profile& profile) const
 {
-    QDomDocument doc;
-    if (!readUserDocument(doc))
+    const QDomDocument* doc = cachedUserDocument();
+    if (!doc)
         return -1;
-    const QDomElement printer = Dom::findPrinter(Dom::findDevice(doc.documentElement(), type), sn);
+    const QDomElement printer = Dom::findPrinter(Dom::findDevice(doc->documentElement(), type), sn);
     if (printer.isNull())
         return -1;
     const QDomElement stored = findProfileOfPrinter(printer, profile.name);
@@ -1032,11 +1044,11 @@ SupportsParameter OrvoPrinterConfigManager::getSupportParameters(const QString& 
         qCDebug(lcPrinter) << "get failed!!! because the printerType name is empty!";
         return SupportsParameter();
     }
-    QDomDocument doc;
-    if (!readUserDocument(doc))
+    const QDomDocument* doc = cachedUserDocument();
+    if (!doc)
         return SupportsParameter();
     bool missingProfile = false;
-    const QDomElement profile = presetProfile(doc, type, sn, company, profileName, &missingProfile);
+    const QDomElement profile = presetProfile(*doc, type, sn, company, profileName, &missingProfile);
     if (profile.isNull()) {
         if (missingProfile)
             qCDebug(lcPrinter) << "update failed!!! because the supportsEle is not found!";
@@ -1076,11 +1088,16 @@ bool OrvoPrinterConfigManager::saveSupportParameters(const QString& type, const 
 
 bool OrvoPrinterConfigManager::mergeDefaultProfiles()
 {
+    // Once merged, the file carries the sign: checking it needs no new parse
+    // while the file stays as it was.
+    const QDomDocument* cached = cachedUserDocument();
+    if (!cached)
+        return false;
+    if (cached->documentElement().attribute(Format::SignAttr) == QLatin1String("1"))
+        return true;
     QDomDocument user;
     if (!readUserDocument(user))
         return false;
-    if (user.documentElement().attribute(Format::SignAttr) == QLatin1String("1"))
-        return true;
     QDomDocument builtin;
     if (!Format::readDocument(BuiltinConfigPath, builtin)) {
         qCWarning(lcPrinter) << "built-in printer catalogue is missing or unreadable:" << BuiltinConfigPath;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printer/CompanyEntry.h"
+#include "printer/OrvoPrinterConfigCache.h"
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/PrinterPropertyMap.h"
 #include "printer/Profile.h"
@@ -138,6 +139,8 @@ public:
     const PrinterPropertyMap& userPrinters() const { return m_userPrinters; }
     const PrinterPropertyMap& defaultPrinters() const { return m_defaultPrinters; }
     const PrinterPropertyMap& newConfigPrinters() const { return m_newConfigPrinters; }
+    // How many times the user file was parsed for reading; for tests and benchmarks.
+    int userFileParseCount() const { return m_userFile.parseCount(); }
 
 private:
     enum class EditResult { Failed, Unchanged, Changed };
@@ -146,6 +149,8 @@ private:
     // Reads the user file, applies the edit and saves what changed.
     bool editUserFile(const char* operation, const Edit& edit);
     bool readUserDocument(QDomDocument& doc) const;
+    // The cached parse of the user file, for reading only; null when unreadable.
+    const QDomDocument* cachedUserDocument() const;
     bool readOrNewUserDocument(QDomDocument& doc, bool* missing) const;
     bool saveUserDocument(const QDomDocument& doc, const char* operation);
     void seedPrinter(QDomDocument& doc, QDomElement& printer, const QString& type) const;
@@ -161,4 +166,6 @@ private:
     QString m_settingsDir;
     OrvoPrinterConfigListener* m_listener = nullptr;
     QStringList m_startupWarnings;
+    // Reads refresh it, so const lookups may too.
+    mutable OrvoPrinterConfigCache m_userFile;
 };

@@ -26,10 +26,15 @@ QList<Profile> profilesOfChildren(const QDomElement& parent)
 
 PrinterPropertyMap OrvoPrinterConfigParser::parseConfigFile(const QString& path)
 {
-    PrinterPropertyMap map;
     QDomDocument doc;
     if (!Format::readDocument(path, doc))
-        return map;
+        return PrinterPropertyMap();
+    return parseDocument(doc);
+}
+
+PrinterPropertyMap OrvoPrinterConfigParser::parseDocument(const QDomDocument& doc)
+{
+    PrinterPropertyMap map;
     const QDomElement root = doc.documentElement();
     for (QDomElement d = root.firstChildElement(); !d.isNull(); d = d.nextSiblingElement())
         parseDeviceElement(d, map);
@@ -103,6 +108,12 @@ PrinterPropertyMap OrvoPrinterConfigParser::parseConfigFileForPrinter(const QStr
     return parseFiltered(path, model, &sn, company, -1);
 }
 
+PrinterPropertyMap OrvoPrinterConfigParser::parseDocumentForPrinter(const QDomDocument& doc, const QString& model,
+                                                                    const QString& sn, const QString& company)
+{
+    return parseFilteredDocument(doc, model, &sn, company);
+}
+
 PrinterPropertyMap OrvoPrinterConfigParser::parseConfigFileForCompany(const QString& path, const QString& model,
                                                                       const QString& company, qint64 maxBytes)
 {
@@ -113,10 +124,16 @@ PrinterPropertyMap OrvoPrinterConfigParser::parseFiltered(const QString& path, c
                                                           const QString* sn, const QString& company,
                                                           qint64 maxBytes)
 {
-    PrinterPropertyMap map;
     QDomDocument doc;
     if (!Format::readDocument(path, doc, nullptr, maxBytes))
-        return map;
+        return PrinterPropertyMap();
+    return parseFilteredDocument(doc, model, sn, company);
+}
+
+PrinterPropertyMap OrvoPrinterConfigParser::parseFilteredDocument(const QDomDocument& doc, const QString& model,
+                                                                  const QString* sn, const QString& company)
+{
+    PrinterPropertyMap map;
     const QDomElement root = doc.documentElement();
     for (QDomElement d = root.firstChildElement(); !d.isNull(); d = d.nextSiblingElement()) {
         if (d.attribute(AttrType) != model)

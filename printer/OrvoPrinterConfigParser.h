@@ -4,6 +4,7 @@
 #include "printer/PrinterPropertyMap.h"
 #include "printer/Profile.h"
 
+#include <QDomDocument>
 #include <QDomElement>
 #include <QList>
 #include <QString>
@@ -16,9 +17,12 @@ class OrvoPrinterConfigParser
 public:
     // Every printer of every Device, aliases made unique within a model.
     static PrinterPropertyMap parseConfigFile(const QString& path);
+    static PrinterPropertyMap parseDocument(const QDomDocument& doc);
     // The printers with this serial, with the given manufacturer's profiles.
     static PrinterPropertyMap parseConfigFileForPrinter(const QString& path, const QString& model,
                                                         const QString& sn, const QString& company);
+    static PrinterPropertyMap parseDocumentForPrinter(const QDomDocument& doc, const QString& model,
+                                                      const QString& sn, const QString& company);
     // Every printer of the model, with the given manufacturer's profiles.
     // A file larger than maxBytes (when >= 0) gives an empty map.
     static PrinterPropertyMap parseConfigFileForCompany(const QString& path, const QString& model,
@@ -38,5 +42,7 @@ public:
 private:
     static PrinterPropertyMap parseFiltered(const QString& path, const QString& model,
                                             const QString* sn, const QString& company, qint64 maxBytes);
+    static PrinterPropertyMap parseFilteredDocument(const QDomDocument& doc, const QString& model,
+                                                    const QString* sn, const QString& company);
     static void readPrinterIdentity(const QDomElement& printer, OrvoPrinterProperty& record);
 };

@@ -36,6 +36,7 @@ OrvoExportSlice::~OrvoExportSlice()
 {
     m_cancel->store(true, std::memory_order_relaxed);
     stopThreads();
+    joinWriter();
     removeWorkFolder();
 }
 
@@ -181,27 +182,48 @@ void OrvoExportSlice::startPackage()
         fail(OrvoSliceFileWriter::errorText(OrvoSliceFileWriter::Result::RecordFailed, m_SavePath));
         return;
     }
-    if (!writeSliceFile(m_SavePath)) {
-        fail(m_writeError);
+    startWriter();
+}
+
+// The write takes the store; the GUI thread only waits for its result.
+void OrvoExportSlice::startWriter()
+{
+    const quint64 id = m_exportId;
+    const QString path = m_SavePath;
+    const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
+    m_writeThread.reset(QThread::create([this, id, path, cancel] {
+        OrvoSliceFileWriter writer(m_taskUnits, m_gcodeUnits);
+        writer.setProgress([this](float value) { report(value); });
+        writer.setCancelFlag(cancel.get());
+        const OrvoSliceFileWriter::Result result = writer.writeFile(path, m_store);
+        QMetaObject::invokeMethod(
+            this, [this, id, result] { writerCompleted(id, result); }, Qt::QueuedConnection);
+    }));
+    m_writeThread->start();
+}
+
+void OrvoExportSlice::writerCompleted(quint64 exportId, OrvoSliceFileWriter::Result result)
+{
+    if (exportId != m_exportId || !m_running)
+        return;  // cancelled or replaced while writing
+    joinWriter();
+    if (result != OrvoSliceFileWriter::Result::Ok) {
+        fail(OrvoSliceFileWriter::errorText(result, m_SavePath));
         return;
     }
     const QString path = m_SavePath;
+    Q_EMIT compressFinished(path);
     finish();
     report(1.0f);
     Q_EMIT exportSuccessful(path);
 }
 
-bool OrvoExportSlice::writeSliceFile(const QString& path)
+void OrvoExportSlice::joinWriter()
 {
-    OrvoSliceFileWriter writer(m_taskUnits, m_gcodeUnits);
-    writer.setProgress([this](float value) { report(value); });
-    const OrvoSliceFileWriter::Result result = writer.writeFile(path, m_store);
-    if (result != OrvoSliceFileWriter::Result::Ok) {
-        m_writeError = OrvoSliceFileWriter::errorText(result, path);
-        return false;
-    }
-    Q_EMIT compressFinished(path);
-    return true;
+    if (!m_writeThread)
+        return;
+    m_writeThread->wait();
+    m_writeThread.reset();
 }
 
 void OrvoExportSlice::fail(const QString& message)
@@ -226,6 +248,7 @@ void OrvoExportSlice::cancelExport()
 
 void OrvoExportSlice::finish()
 {
+    joinWriter();
     m_running = false;
     m_store.clear();
     removeWorkFolder();

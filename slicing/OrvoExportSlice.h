@@ -3,6 +3,7 @@
 #include "core/OrvoLayerImageStore.h"
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/Profile.h"
+#include "slicing/OrvoSliceFileWriter.h"
 #include "slicing/SliceInfo.h"
 
 #include <QList>
@@ -23,9 +24,10 @@ class OrvoDefaltProgressHandler;
 class OrvoImageSave;
 
 // Turns one slicing result into a slice file. The owner sets the inputs and
-// calls startExport; the sections are built and the file is written on the
-// caller's (GUI) thread, only the layers are rasterised on the five threads
-// the export keeps for its whole life.
+// calls startExport; the sections are built on the caller's (GUI) thread,
+// the layers are rasterised on the five threads the export keeps for its
+// whole life, and the file is written on a thread of its own. Results and
+// error boxes come on the caller's thread.
 //
 // Every export owns its image store and a working folder, which is removed
 // when the export ends. Completions are counted per export: a worker of a
@@ -79,7 +81,9 @@ private:
     bool buildTaskXml();
     void takePreview();
     void startImageWorkers();
-    bool writeSliceFile(const QString& path);
+    void startWriter();
+    void writerCompleted(quint64 exportId, OrvoSliceFileWriter::Result result);
+    void joinWriter();
     void workerCompleted(quint64 exportId, bool ok);
     void fail(const QString& message);
     void finish();
@@ -97,6 +101,8 @@ private:
 
     std::unique_ptr<OrvoDefaltProgressHandler> m_handler;
     std::vector<std::unique_ptr<QThread>> m_threads;
+    // Owns m_store while it runs.
+    std::unique_ptr<QThread> m_writeThread;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     OrvoLayerImageStore m_store;
     quint64 m_exportId = 0;
@@ -107,7 +113,6 @@ private:
 
     QString m_SavePath;
     QString m_workDir;
-    QString m_writeError;
     QVector<quint16> m_taskUnits;
     QVector<quint16> m_gcodeUnits;
 };

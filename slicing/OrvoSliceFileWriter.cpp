@@ -113,6 +113,8 @@ bool OrvoSliceFileWriter::writeRecords(QIODevice& device, const QList<LayerImage
     SpoolReader spools;
     QByteArray spooled;
     for (qsizetype k = 0; k < entries.size(); ++k) {
+        if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+            return false;
         const LayerImageEntry& entry = entries[k];
         if (entry.isSpooled() && !spools.read(entry, spooled))
             return false;

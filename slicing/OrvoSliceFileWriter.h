@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 
 class QIODevice;
@@ -25,6 +26,8 @@ public:
     OrvoSliceFileWriter(QVector<quint16> taskUnits, QVector<quint16> gcodeUnits);
 
     void setProgress(ProgressFn progress) { m_progress = std::move(progress); }
+    // A set flag ends the records early as a failed write; the old file stays.
+    void setCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
 
     // Takes every entry out of the store. When the header or a section
     // cannot be written the entries go back into the store.
@@ -56,4 +59,5 @@ private:
     QVector<quint16> m_task;
     QVector<quint16> m_gcode;
     ProgressFn m_progress;
+    const std::atomic<bool>* m_cancel = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "network/OrvoPrinterItem.h"
 #include "network/OrvoSendLocalSlices.h"
 #include "printer/OrvoCurrentPrinterType.h"
+#include "printer/OrvoPrinterConfigManager.h"
 #include "scene/OrvoGroup.h"
 #include "slicing/OrvoSliceWoker.h"
 #include "slicing/RightTools/RightTools.h"
@@ -50,9 +51,14 @@ public:
     void mark()
     {
         const qint64 now = m_clock.nsecsElapsed();
-        m_worst = std::max(m_worst, now - m_last);
+        if (now - m_last > m_worst) {
+            m_worst = now - m_last;
+            m_worstEnd = now;
+        }
         m_last = now;
     }
+    // When the longest gap ended, from the meter's start.
+    double worstEndMs() const { return m_worstEnd / 1e6; }
     double worstMs()
     {
         mark();
@@ -65,6 +71,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_worst = 0;
+    qint64 m_worstEnd = 0;
 };
 
 void selectDevice(RightTools& panel, const QString& type)
@@ -114,7 +121,16 @@ void BM_JobPanelStallSliceSaveSend(benchmark::State& state)
     RightTools::setSaveFileProvider([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
     MessageRecorder messages;
 
-    double slice = 0, save = 0, send = 0, sliceMs = 0, saveMs = 0, sendMs = 0;
+    double slice = 0, save = 0, send = 0, sliceMs = 0, saveMs = 0, sendMs = 0, saveCallMs = 0, saveWorstEndMs = 0;
+    double idleWorst = 0;
+    {
+        // The reference: the same loop with nothing to do, on this machine now.
+        StallMeter idle;
+        QElapsedTimer clock;
+        clock.start();
+        waitUntil([&] { return clock.elapsed() >= 3000; }, 5000);
+        idleWorst = idle.worstMs();
+    }
     for (auto _ : state) {
         {
             QSignalSpy done(panel.get(), &RightTools::updateUI_afterSlicing);
@@ -129,9 +145,14 @@ void BM_JobPanelStallSliceSaveSend(benchmark::State& state)
         {
             QSignalSpy done(panel.get(), &RightTools::updateUI_afterExportSlice);
             StallMeter meter;
+            // The click returns once the sections and the preview are built.
+            QElapsedTimer click;
+            click.start();
             panel->on_pushButton_saveSlice_clicked();
+            saveCallMs = click.nsecsElapsed() / 1e6;
             waitUntil([&] { return !done.isEmpty(); }, 600000);
             save = meter.worstMs();
+            saveWorstEndMs = meter.worstEndMs();
             saveMs = meter.elapsedMs();
         }
         {
@@ -148,6 +169,9 @@ void BM_JobPanelStallSliceSaveSend(benchmark::State& state)
     state.counters["send_worst_gap_ms"] = send;
     state.counters["slice_ms"] = sliceMs;
     state.counters["save_ms"] = saveMs;
+    state.counters["save_call_ms"] = saveCallMs;
+    state.counters["save_worst_gap_end_ms"] = saveWorstEndMs;
+    state.counters["idle_worst_gap_ms"] = idleWorst;
     state.counters["send_ms"] = sendMs;
     state.counters["sent_ok"] = messages.anyContains(QStringLiteral("successfully")) ? 1 : 0;
     panel.reset();
@@ -173,8 +197,18 @@ void BM_JobPanelRebuild20OfflinePrinters(benchmark::State& state)
     selectDevice(*panel, QStringLiteral("TOLK"));
     for (int i = 0; i < offline.ips().size(); ++i)
         panel->addPrinterWithPrinterInfo(QStringLiteral("TOLK_OFF%1_off%1").arg(i), offline.ips().at(i));
-    double worst = 0, rebuildMs = 0, allStatesMs = 0;
+    double worst = 0, rebuildMs = 0, allStatesMs = 0, idleWorst = 0;
+    int parses = 0;
+    {
+        // The reference: the same loop with nothing to do, on this machine now.
+        StallMeter idle;
+        QElapsedTimer clock;
+        clock.start();
+        waitUntil([&] { return clock.elapsed() >= 3000; }, 5000);
+        idleWorst = idle.worstMs();
+    }
     for (auto _ : state) {
+        const int parsesBefore = OrvoPrinterConfigManager::instance()->userFileParseCount();
         StallMeter meter;
         QElapsedTimer rebuild;
         rebuild.start();
@@ -183,8 +217,11 @@ void BM_JobPanelRebuild20OfflinePrinters(benchmark::State& state)
         waitUntil([&] { return panel->pendingProbes() == 0; }, 20000);
         allStatesMs = meter.elapsedMs();
         worst = meter.worstMs();
+        parses = OrvoPrinterConfigManager::instance()->userFileParseCount() - parsesBefore;
     }
     state.counters["printers"] = offline.ips().size();
+    state.counters["user_file_parses"] = parses;
+    state.counters["idle_worst_gap_ms"] = idleWorst;
     state.counters["rows"] = panel->form()->listWidget_printer->count();
     state.counters["worst_gap_ms"] = worst;
     state.counters["rebuild_call_ms"] = rebuildMs;

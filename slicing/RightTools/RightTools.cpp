@@ -39,6 +39,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -921,17 +922,24 @@ void RightTools::fillPrinterRows(const QList<OrvoPrinterProperty>& printers)
     }
     if (lastVirtual)
         m_pendingRows.append(*lastVirtual);
-    addPendingRows(++m_rowGeneration);
+    addPendingRows(++m_rowGeneration, true);
 }
 
 // Row widgets are costly to make: a long list is built a few rows per turn
 // of the event loop, so the GUI keeps answering.
-void RightTools::addPendingRows(quint64 generation)
+void RightTools::addPendingRows(quint64 generation, bool firstTurn)
 {
     if (generation != m_rowGeneration)
         return;
-    for (int made = 0; made < kRowsPerTurn && !m_pendingRows.isEmpty(); ++made)
+    // The first rows show at once; the rest go by time, as under load one row
+    // can take several times longer.
+    QElapsedTimer turn;
+    turn.start();
+    for (int made = 0; !m_pendingRows.isEmpty(); ++made) {
+        if (firstTurn ? made >= kRowsPerTurn : made > 0 && turn.elapsed() >= kRowsBudgetMsPerLaterTurn)
+            break;
         addPrinterRow(m_pendingRows.takeFirst());
+    }
     connect(ui->listWidget_printer, &QListWidget::itemSelectionChanged, this, &RightTools::changePrinterItem,
             Qt::UniqueConnection);
     applySendState();

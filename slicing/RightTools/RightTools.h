@@ -222,7 +222,7 @@ private:
     QList<OrvoPrinterProperty> userPrintersOfType(const QString& type) const;
     bool addPrinterItem(const QString& key);
     void fillPrinterRows(const QList<OrvoPrinterProperty>& printers);
-    void addPendingRows(quint64 generation);
+    void addPendingRows(quint64 generation, bool firstTurn = false);
     void addPrinterRow(const OrvoPrinterProperty& printer);
     QList<OrvoPrinterItem*> rows() const;
     void onProbed(quint64 round, const QString& ip, bool reachable);
@@ -263,7 +263,9 @@ private:
     QSet<QString> m_probing;             // addresses asked in this round
     QList<OrvoPrinterProperty> m_pendingRows;
     quint64 m_rowGeneration = 0;
-    static constexpr int kRowsPerTurn = 8;
+    static constexpr int kRowsPerTurn = 4;
+    // Later turns make rows for this long (at least one row each).
+    static constexpr int kRowsBudgetMsPerLaterTurn = 8;
     int m_ftpPort = 21;
     QString m_sliceFilePath;
     bool m_hasSliceResult = false;

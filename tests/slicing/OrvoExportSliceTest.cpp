@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -263,6 +264,39 @@ TEST_F(ExportSliceTest, CancelWhileRasterisingWritesNothingAndTheNextExportStart
     EXPECT_EQ(recordsOf(readAll(next)).size(), 12);
 }
 
+TEST_F(ExportSliceTest, CancelWhileWritingKeepsTheOldFileAndReportsNothing)
+{
+    const QString path = dir.filePath(QStringLiteral("kept.oslr"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the previous slice");
+    }
+    QThread* gui = QThread::currentThread();
+    std::atomic<bool> writing{false};
+    std::atomic<bool> writtenOffGui{false};
+    // Raster reports end at 0.97; the writer reports its first record above.
+    exporter.setProgressObserver([&](float v) {
+        if (v > 0.9705f && v < 1.0f && !writing.exchange(true)) {
+            writtenOffGui = QThread::currentThread() != gui;
+            QMetaObject::invokeMethod(&exporter, [&] { exporter.cancelExport(); }, Qt::QueuedConnection);
+            QThread::msleep(300);  // the cancel lands before the next record
+        }
+    });
+    QSignalSpy ok(&exporter, &OrvoExportSlice::exportSuccessful);
+    QSignalSpy failed(&exporter, &OrvoExportSlice::exportFailed);
+    QSignalSpy compressed(&exporter, &OrvoExportSlice::compressFinished);
+    exporter.setSliceInfo(squares(12));
+    exporter.startExport(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writing.load() && !exporter.isExporting(); }, 20000));
+    QTest::qWait(100);
+    exporter.setProgressObserver({});
+    EXPECT_TRUE(writtenOffGui.load()) << "the file is written on the GUI thread";
+    EXPECT_EQ(ok.count() + failed.count() + compressed.count(), 0);
+    EXPECT_EQ(readAll(path), QByteArray("the previous slice"));
+    EXPECT_TRUE(workFolders().isEmpty());
+}
+
 TEST_F(ExportSliceTest, ACompletionQueuedBeforeTheNextExportDoesNotCountForIt)
 {
     // The empty job's worker completes at once; its completion is still
@@ -282,7 +316,9 @@ TEST_F(ExportSliceTest, ACompletionQueuedBeforeTheNextExportDoesNotCountForIt)
 TEST_F(ExportSliceTest, AFailedWriteShowsTheErrorBoxAndReportsFailure)
 {
     QStringList texts;
+    bool boxOnGui = true;
     OrvoMessageBox::setAnswerProvider([&](OrvoMessageBox& box) {
+        boxOnGui = boxOnGui && QThread::currentThread() == QCoreApplication::instance()->thread();
         texts << box.findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelTitle"))->text()
               << box.findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelText"))->text();
         return 1;
@@ -293,6 +329,7 @@ TEST_F(ExportSliceTest, AFailedWriteShowsTheErrorBoxAndReportsFailure)
     EXPECT_FALSE(exportTo(path, squares(12)));
     EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Error"), QStringLiteral("An error occurred while writing the file:") + path}));
+    EXPECT_TRUE(boxOnGui);
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
     EXPECT_TRUE(workFolders().isEmpty());
 }
