@@ -73,6 +73,11 @@ void OrvoModelInstanceManager::addUIDelegate(OrvoUIDelegate* delegate)
     appendOnce(m_uiDelegates, delegate);
 }
 
+void OrvoModelInstanceManager::removeUIDelegate(OrvoUIDelegate* delegate)
+{
+    m_uiDelegates.removeAll(delegate);
+}
+
 void OrvoModelInstanceManager::addTrayCollisionListener(OnBoundingBoxChangedListener* listener)
 {
     appendOnce(m_sceneBoundListeners, listener);

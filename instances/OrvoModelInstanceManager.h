@@ -112,6 +112,8 @@ public:
     // Registration; nothing is owned. A view that dies before the manager
     // takes its listeners back.
     void addUIDelegate(OrvoUIDelegate* delegate);
+    // A panel that dies before the manager takes itself back.
+    void removeUIDelegate(OrvoUIDelegate* delegate);
     void addTrayCollisionListener(OnBoundingBoxChangedListener* listener);
     void addBoundingBoxListener(OnBoundingBoxChangedListener* listener);
     void removeTrayCollisionListener(OnBoundingBoxChangedListener* listener);

@@ -143,6 +143,10 @@ public Q_SLOTS:
     // Reactions of the operation modes; the modes' input is not built yet.
     void onOperationModeChanged(int /*mode*/) {}
     void onCanReclickReapairScanDentalModel(bool /*can*/) {}
+    // Reactions of the cut and dig-hole tools; their input is not built yet.
+    void onClipPlaneSet(bool /*set*/) {}
+    void onSpliteModle(bool /*can*/) {}
+    void onDigHoleModle(bool /*can*/) {}
 
     void setHomeView();
     void setFrontView();
