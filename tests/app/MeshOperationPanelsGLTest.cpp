@@ -386,6 +386,37 @@ TEST_F(MeshOperationPanels, EachToolButtonShowsItsPanelAndTheCutSetsItsPlane)
     EXPECT_TRUE(clip.at(0).at(0).toBool());
 }
 
+TEST_F(MeshOperationPanels, TheKernelRepairsEndClosesTheRepairPanelAndEndsTheOperation)
+{
+    OrvoRepairModelWnd* panel = workspace->repairPanel();
+    window->show();
+    panel->show();
+    workspace->updateUIWhenBoolOperate();
+    QSignalSpy finished(panel, &OrvoRepairModelWnd::finishRepairModel);
+    OrvoModelDataToOffFormat* worker = workspace->meshOperations();
+    QMetaObject::invokeMethod(worker, [worker] { Q_EMIT worker->repairFinish(); });
+    ASSERT_TRUE(waitUntil([this] { return !states()->operationRunning(); }));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(button("TopToolOpen")->isEnabled());
+}
+
+TEST_F(MeshOperationPanels, TheDigHolePanelsSettingsReachItsTool)
+{
+    OrvoDigHoleWidget* panel = workspace->digHolePanel();
+    Q_EMIT panel->sig_size_changed(6.5);
+    Q_EMIT panel->sig_depth_changed(9.0);
+    Q_EMIT panel->sig_shape_changed(2);
+    Q_EMIT panel->sig_save_changed(false);
+    drainWorkThread();
+    const OrvoBoolOperationHelper* tool = workspace->boolHelper();
+    EXPECT_DOUBLE_EQ(tool->size(), 6.5);
+    EXPECT_DOUBLE_EQ(tool->depth(), 9.0);
+    EXPECT_DOUBLE_EQ(panel->depth(), 9.0);
+    EXPECT_EQ(tool->shape(), 2);
+    EXPECT_FALSE(tool->keepsPlug());
+}
+
 TEST_F(MeshOperationPanels, AfterTheMeshOperationsWorkerQuitsTheThreadNoQueuedRequestRuns)
 {
     OrvoModelDataToOffFormat* worker = workspace->meshOperations();
