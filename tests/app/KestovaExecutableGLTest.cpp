@@ -13,6 +13,7 @@
 #include "common/ProgramSandbox.h"
 #include "common/XcbDisplay.h"
 
+#include <set>
 #include <string>
 
 namespace {
@@ -68,7 +69,8 @@ int runAndClose(XDisplay& display, const QProcessEnvironment& env)
     EXPECT_TRUE(program.waitForStarted(10000));
 
     xcb_window_t window = 0;
-    int boxes = 0;
+    // A box that is slow to close is still one box.
+    std::set<xcb_window_t> boxes;
     int quietRounds = 0;  // a box may map just after the window
     QElapsedTimer clock;
     clock.start();
@@ -86,17 +88,17 @@ int runAndClose(XDisplay& display, const QProcessEnvironment& env)
             break;
         for (xcb_window_t other : others)
             display.sendDeleteWindow(other);
-        boxes += int(others.size());
+        boxes.insert(others.begin(), others.end());
     }
     EXPECT_NE(window, 0u) << "no mapped window named " << kTitle;
     if (!window)
-        return boxes;
+        return int(boxes.size());
 
     display.sendDeleteWindow(window);
     EXPECT_TRUE(program.waitForFinished(20000)) << "the close request did not end the program";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
-    return boxes;
+    return int(boxes.size());
 }
 
 TEST_P(KestovaExecutable, MapsItsWindowAndExitsCleanlyOnCloseRequest)
