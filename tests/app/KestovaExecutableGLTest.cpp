@@ -129,8 +129,11 @@ TEST(KestovaExecutableWithoutOpenGL, ShowsTheOpenGLBoxAndStillCloses)
     QByteArray number;
     QElapsedTimer clock;
     clock.start();
-    while (!number.contains('\n') && clock.elapsed() < 20000 && server.waitForReadyRead(1000))
+    // A loaded machine may keep Xvfb quiet for more than one wait.
+    while (!number.contains('\n') && clock.elapsed() < 20000 && server.state() == QProcess::Running) {
+        server.waitForReadyRead(1000);
         number += server.readAllStandardOutput();
+    }
     ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
     const QByteArray name = ":" + number.trimmed();
 
