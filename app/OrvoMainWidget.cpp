@@ -12,7 +12,14 @@
 #include "app/OrvoThreadTeardown.h"
 #include "app/OrvoWorkspaceToolBars.h"
 #include "core/OrvoButtonGroup.h"
+#include "boolOperation/OrvoBoolOperationHelper.h"
+#include "boolOperation/OrvoDigHoleWidget.h"
+#include "boolOperation/OrvoHollowUI.h"
+#include "boolOperation/OrvoModeSpliteHelper.h"
 #include "boolOperation/OrvoModelDataToOffFormat.h"
+#include "boolOperation/OrvoRepairModelWnd.h"
+#include "boolOperation/OrvoSpliteView.h"
+#include "boolOperation/orvoHollow.h"
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
 #include "dental/OrvoDantalModlePosSeting.h"
@@ -72,6 +79,7 @@ OrvoMainWidget::OrvoMainWidget(QWidget* parent) : QWidget(parent)
 OrvoMainWidget::~OrvoMainWidget()
 {
     m_placer.reset();
+    releaseMeshOperationPanels();
     // The stack's clear at its deletion must not reach controls being deleted.
     if (m_undoStack)
         m_undoStack->disconnect(this);
@@ -109,6 +117,7 @@ void OrvoMainWidget::stopWorkThread()
     m_meshOperations = nullptr;
     m_text3d = nullptr;
     m_threadDentalArranger = nullptr;
+    m_repairWorker = nullptr;
     // The thread has stopped: the workers it does not delete go here.
     delete m_supportJob;
     m_supportJob = nullptr;
@@ -125,6 +134,7 @@ void OrvoMainWidget::registerMetaTypes()
     qRegisterMetaType<QVector<bool>>("QVector<bool>");
     qRegisterMetaType<LoadItemArray>("LoadItemArray");
     qRegisterMetaType<OrvoModelLoader::ModelInfo>("OrvoModelLoader::ModelInfo");
+    qRegisterMetaType<OrvoModelRepair::ModelInfo>("OrvoModelRepair::ModelInfo");
     qRegisterMetaType<OrvoModelLoader::SceneInfo>("OrvoModelLoader::SceneInfo");
     qRegisterMetaType<Profile>("Profile");
     qRegisterMetaType<OrvoPrinterProperty>("OrvoPrinterProperty");
@@ -169,6 +179,7 @@ void OrvoMainWidget::build()
     buildTopToolBar();
     buildTransformPanels();
     buildDentalTextAndSupportPanels();
+    buildMeshOperationPanels();
     buildLeftToolFrame();
     buildProgressBar();
     m_sliceView = new OrvoSliceView(this);
@@ -182,7 +193,6 @@ void OrvoMainWidget::build()
 
     createLoader();
     createWorkers();
-    createMeshOperations();
     connectDentalWorkers();
     m_jobPanel->init();
     m_sliceView->initTray();
@@ -399,7 +409,6 @@ void OrvoMainWidget::connectWorldView()
             &OrvoWorldView::onCanReclickReapairScanDentalModel);
 }
 
-// Its quitWorkThread stays unconnected: the thread ends only at teardown.
 void OrvoMainWidget::createMeshOperations()
 {
     m_meshOperations = new OrvoModelDataToOffFormat;
@@ -415,6 +424,192 @@ void OrvoMainWidget::createMeshOperations()
             &OrvoMainWidget::deleteOperands);
     connect(m_meshOperations, &OrvoModelDataToOffFormat::BoolOperateModelFinished, this,
             &OrvoMainWidget::onBoolOperateLoadingModelFinished);
+}
+
+// ---- mesh-operation panels: dig hole, cut, repair, hollow -------------------
+
+void OrvoMainWidget::buildMeshOperationPanels()
+{
+    createRepairWorker();
+    createMeshOperations();
+    buildDigHolePanel();
+    buildSplitPanel();
+    buildRepairPanel();
+    buildHollowPanel();
+    connectMeshOperationEnds();
+    OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    manager.addUIDelegate(m_digHolePanel);
+    manager.addUIDelegate(m_splitPanel);
+}
+
+// The panels die with the workspace; the process-wide manager must not call them.
+void OrvoMainWidget::releaseMeshOperationPanels()
+{
+    OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    for (OrvoUIDelegate* panel : std::initializer_list<OrvoUIDelegate*>{m_digHolePanel, m_splitPanel,
+                                                                         m_repairPanel, m_hollowPanel}) {
+        if (panel)
+            manager.removeUIDelegate(panel);
+    }
+}
+
+// A process-wide worker is left without a thread when an earlier workspace's
+// thread is gone; it can then only be taken back to this thread first.
+void OrvoMainWidget::moveToWorkThread(QObject* worker)
+{
+    if (!worker->thread())
+        worker->moveToThread(QThread::currentThread());
+    worker->moveToThread(&m_workThread);
+}
+
+void OrvoMainWidget::createRepairWorker()
+{
+    m_repairWorker = new OrvoModelRepair;
+    m_repairWorker->moveToThread(&m_workThread);
+    connect(&m_workThread, &QThread::finished, m_repairWorker, &QObject::deleteLater);
+    connect(m_repairWorker, &OrvoModelRepair::repairFinished, this, &OrvoMainWidget::repairFinished);
+    connect(m_repairWorker, &OrvoModelRepair::cancelRepairTask, this, &OrvoMainWidget::repairFailed);
+}
+
+void OrvoMainWidget::buildDigHolePanel()
+{
+    m_digHolePanel = new OrvoDigHoleWidget(this);
+    m_digHolePanel->hide();
+    m_boolHelper = OrvoBoolOperationHelper::instance();
+    m_boolHelper->connectDigHolePanel(m_digHolePanel);
+    moveToWorkThread(m_boolHelper);
+    m_boolHelper->setView(m_worldView);
+    m_modes->setButtonPanel(OrvoOperationModes::DIGHOLE_MODE, m_digHolePanel);
+}
+
+void OrvoMainWidget::buildSplitPanel()
+{
+    m_splitPanel = new OrvoSpliteView(this);
+    m_splitPanel->hide();
+    m_splitHelper = OrvoModeSpliteHelper::instance();
+    m_splitHelper->connectSpliteView(m_splitPanel);
+    moveToWorkThread(m_splitHelper);
+    m_splitHelper->setView(m_worldView);
+    connect(m_splitPanel, &OrvoSpliteView::sig_init, m_splitHelper, &OrvoModeSpliteHelper::slot_init);
+    if (m_worldView)
+        connect(m_splitPanel, &OrvoSpliteView::clipPlaneSet, m_worldView, &OrvoWorldView::onClipPlaneSet);
+    m_modes->setButtonPanel(OrvoOperationModes::SPLIT_MODE, m_splitPanel);
+    OrvoSpliteView* panel = m_splitPanel;
+    m_modes->setModeHooks(
+        OrvoOperationModes::SPLIT_MODE,
+        [panel] {
+            panel->resetValues();
+            Q_EMIT panel->sig_spliteView_reset();
+        },
+        [panel] { panel->onSetClipPlane(true); });
+}
+
+void OrvoMainWidget::buildRepairPanel()
+{
+    m_repairPanel = new OrvoRepairModelWnd(this);
+    m_repairPanel->hide();
+    OrvoModelInstanceManager::instance().addUIDelegate(m_repairPanel);
+    connect(m_repairPanel, &OrvoRepairModelWnd::sigRepairModel, m_repairWorker, &OrvoModelRepair::repair);
+    connect(m_repairPanel, &OrvoRepairModelWnd::sigCGALRepairModel, m_meshOperations,
+            &OrvoModelDataToOffFormat::repairModel);
+    connect(m_meshOperations, &OrvoModelDataToOffFormat::repairFinish, m_repairPanel,
+            &OrvoRepairModelWnd::onRepairModel_Finished);
+    connect(m_repairPanel, &OrvoRepairModelWnd::finishRepairModel, this, &OrvoMainWidget::updateUIAfterBoolOperate);
+    connect(m_repairPanel, &OrvoRepairModelWnd::updateWorldView, this, &OrvoMainWidget::updateWorldView);
+    m_modes->setButtonPanel(OrvoOperationModes::REPAIR_MODE, m_repairPanel);
+    OrvoRepairModelWnd* panel = m_repairPanel;
+    m_modes->setModeHooks(OrvoOperationModes::REPAIR_MODE, [panel] { panel->updateButtonState(); });
+}
+
+void OrvoMainWidget::buildHollowPanel()
+{
+    m_hollowPanel = new OrvoHollowUI(this);
+    m_hollowPanel->hide();
+    OrvoModelInstanceManager::instance().addUIDelegate(m_hollowPanel);
+    m_hollowWorker = orvoHollow::instance();
+    moveToWorkThread(m_hollowWorker);
+    connect(m_hollowPanel, &OrvoHollowUI::sigHollow, this, &OrvoMainWidget::onHollow);
+    connect(this, &OrvoMainWidget::Hollow, m_hollowWorker, &orvoHollow::start_hollow);
+    connect(m_hollowWorker, &orvoHollow::sig_hollowFinished, m_hollowPanel, &OrvoHollowUI::on_hollow_finished);
+    connect(m_hollowWorker, &orvoHollow::sig_hollowFailed, this, &OrvoMainWidget::onHollowErrText);
+    connect(m_hollowPanel, &OrvoHollowUI::finishHollow, this, &OrvoMainWidget::updateUIAfterBoolOperate);
+    m_modes->setButtonPanel(OrvoOperationModes::HOLLOW_MODE, m_hollowPanel);
+}
+
+// Results, operand deletions, ends and failures of the tools, and the view's
+// requests to them.
+void OrvoMainWidget::connectMeshOperationEnds()
+{
+    connect(m_boolHelper, &OrvoBoolOperationHelper::sig_DeleteSelectInstances, this,
+            &OrvoMainWidget::deleteOperands);
+    connect(m_hollowWorker, &orvoHollow::sig_DeleteSelectInstances, this, &OrvoMainWidget::deleteOperands);
+    connect(m_splitHelper, &OrvoModeSpliteHelper::sig_DeleteSpliteSelectInstances, this,
+            &OrvoMainWidget::deleteOperands);
+    connect(m_boolHelper, &OrvoBoolOperationHelper::BoolOperateModelFinished, this,
+            &OrvoMainWidget::onBoolOperateLoadingModelFinished);
+    connect(m_splitHelper, &OrvoModeSpliteHelper::BoolOperateModelFinished, this,
+            &OrvoMainWidget::onBoolOperateLoadingModelFinished);
+    connect(m_hollowWorker, &orvoHollow::BoolOperateModelFinished, this,
+            &OrvoMainWidget::onBoolOperateLoadingModelFinished);
+    connect(m_splitHelper, &OrvoModeSpliteHelper::spliteFinish, this, &OrvoMainWidget::onSpliteFinish);
+    connect(m_boolHelper, &OrvoBoolOperationHelper::digHoleFinish, this, &OrvoMainWidget::onDigHoleFinish);
+    connect(m_boolHelper, &OrvoBoolOperationHelper::cannotDigHole, this, &OrvoMainWidget::onCannotDigHole);
+    connect(m_splitHelper, &OrvoModeSpliteHelper::cannotSplit, this, &OrvoMainWidget::onCannotsplit);
+    if (!m_worldView)
+        return;
+    OrvoWorldView* view = m_worldView;
+    connect(view, &OrvoWorldView::BoolSplite1, m_splitHelper, &OrvoModeSpliteHelper::runSplit);
+    connect(view, &OrvoWorldView::BoolDigHole, m_boolHelper, &OrvoBoolOperationHelper::digHole);
+    connect(view, &OrvoWorldView::setPlanePos2, m_splitPanel, &OrvoSpliteView::onSetPlanePos2);
+    connect(view, &OrvoWorldView::setSpliteBntDisable, m_splitPanel, &OrvoSpliteView::onSpliteBtnDisable);
+    connect(m_splitPanel, &OrvoSpliteView::canSpliteModel, view, &OrvoWorldView::onSpliteModle);
+    connect(view, &OrvoWorldView::clipBtnEnable, m_splitPanel, &OrvoSpliteView::onSpliteBtnEnable);
+    connect(this, &OrvoMainWidget::canDigHoleModel, view, &OrvoWorldView::onDigHoleModle);
+    connect(this, &OrvoMainWidget::canSpliteModel, view, &OrvoWorldView::onSpliteModle);
+}
+
+void OrvoMainWidget::onDigHoleFinish(bool ok)
+{
+    Q_EMIT canDigHoleModel(ok);
+    Q_EMIT endUIset(true);
+}
+
+void OrvoMainWidget::onSpliteFinish(bool ok)
+{
+    Q_EMIT canSpliteModel(ok);
+    Q_EMIT endUIset(true);
+}
+
+void OrvoMainWidget::onCannotDigHole()
+{
+    OrvoMessageBox::showWarning(window(), m_texts.warningTitle, m_texts.digHoleFailed, m_texts.okButton);
+}
+
+void OrvoMainWidget::onCannotsplit()
+{
+    OrvoMessageBox::showWarning(window(), m_texts.warningTitle, m_texts.splitFailed, m_texts.okButton);
+}
+
+void OrvoMainWidget::onHollowErrText()
+{
+    OrvoMessageBox::showWarning(window(), m_texts.warningTitle, m_texts.hollowFailed, m_texts.okButton);
+}
+
+// Announces the hollow tool without making it the stored mode.
+void OrvoMainWidget::onHollow(double thickness)
+{
+    Q_EMIT Hollow(thickness);
+    Q_EMIT operationModeChanged(OrvoOperationModes::HOLLOW_MODE);
+    Q_EMIT setUIstate();
+}
+
+void OrvoMainWidget::repairFinished(OrvoModelRepair::ModelInfo repairedItems)
+{
+    m_uiStates->setMouseEditing(true);
+    m_placer->placeRepaired(repairedItems._items, repairedItems._inPlace);
+    enableWorkspaceAfterJob();
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 100);
 }
 
 void OrvoMainWidget::onReapairScanDentalModelFinsh(bool ok)
@@ -449,8 +644,11 @@ void OrvoMainWidget::cancelAllStuff()
     }
     if (m_arrangeWorker)
         m_arrangeWorker->cancelRedirection();
-    // The repair worker's cancel signal reaches this at once.
-    repairFailed();
+    // The repair worker's cancel signal reaches repairFailed at once.
+    if (m_repairWorker)
+        Q_EMIT m_repairWorker->cancelRepairTask();
+    else
+        repairFailed();
     if (m_meshOperations)
         m_meshOperations->cancel();
     if (m_loader)
@@ -860,8 +1058,8 @@ void OrvoMainWidget::cancelProcLayout() {}
 
 QList<QObject*> OrvoMainWidget::workThreadWorkers() const
 {
-    return {m_loader,         m_sceneExporter,  m_supportJob, m_sliceWorker, m_arrangeWorker,
-            m_meshOperations, m_text3d,         m_threadDentalArranger};
+    return {m_loader,         m_sceneExporter, m_supportJob,           m_sliceWorker, m_arrangeWorker,
+            m_meshOperations, m_text3d,        m_threadDentalArranger, m_repairWorker};
 }
 
 // The workers run one job at a time on the worker thread; each is wired

@@ -3,6 +3,7 @@
 #include "app/OrvoWorkspaceTexts.h"
 #include "dental/OrvoFontProperty.h"
 #include "dental/orvoFontMatrixProperty.h"
+#include "boolOperation/OrvoModelRepair.h"
 #include "core/OrvoJobCanceller.h"
 #include "io/OrvoModelLoader.h"
 #include "io/OrvoSceneWriteInfo.h"
@@ -17,7 +18,14 @@
 
 #include <memory>
 
+class OrvoBoolOperationHelper;
+class OrvoDigHoleWidget;
+class OrvoHollowUI;
 class OrvoJobUiStates;
+class OrvoModeSpliteHelper;
+class OrvoRepairModelWnd;
+class OrvoSpliteView;
+class orvoHollow;
 class OrvoLoadResultPlacer;
 class OrvoModelDataToOffFormat;
 class OrvoCopyUI;
@@ -74,6 +82,14 @@ public:
     QThread* workThread() { return &m_workThread; }
     OrvoModelLoader* modelLoader() const { return m_loader; }
     OrvoModelDataToOffFormat* meshOperations() const { return m_meshOperations; }
+    OrvoModelRepair* repairWorker() const { return m_repairWorker; }
+    OrvoBoolOperationHelper* boolHelper() const { return m_boolHelper; }
+    OrvoModeSpliteHelper* splitHelper() const { return m_splitHelper; }
+    orvoHollow* hollowWorker() const { return m_hollowWorker; }
+    OrvoDigHoleWidget* digHolePanel() const { return m_digHolePanel; }
+    OrvoSpliteView* splitPanel() const { return m_splitPanel; }
+    OrvoRepairModelWnd* repairPanel() const { return m_repairPanel; }
+    OrvoHollowUI* hollowPanel() const { return m_hollowPanel; }
     QWidget* viewArea() const { return m_viewArea; }
     // The 3D view; null where OpenGL 2.1 is missing and a placeholder stands.
     OrvoWorldView* worldView() const { return m_worldView; }
@@ -84,6 +100,7 @@ public:
     RightTools* jobPanel() const { return m_jobPanel; }
     OrvoSliceView* sliceView() const { return m_sliceView; }
     OrvoSTLExport* stlExport() const { return m_stlExport; }
+    // The workers the workspace owns on its thread; the process-wide tools are not among them.
     QList<QObject*> workThreadWorkers() const;
     OrvoDentalWin* dentalPanel() const { return m_dentalPanel; }
     OrvoFontWidget* fontPanel() const { return m_fontPanel; }
@@ -147,6 +164,10 @@ Q_SIGNALS:
                                    QVector3D point);
     void scanDentalModelListForReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight,
                                        QVector3D normal, QVector3D point);
+    // Mesh-operation tools: dig hole, cut, hollow.
+    void canDigHoleModel(bool can);
+    void canSpliteModel(bool can);
+    void Hollow(double thickness);
 
 public Q_SLOTS:
     void cancelAllStuff();
@@ -203,6 +224,14 @@ public Q_SLOTS:
     void onSelectScanModelListForReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight,
                                          QVector3D normal = QVector3D(0.0f, 0.0f, -1.0f),
                                          QVector3D point = QVector3D());
+    // Ends and failures of the dig-hole, cut, repair and hollow tools.
+    void onDigHoleFinish(bool ok);
+    void onSpliteFinish(bool ok);
+    void onCannotDigHole();
+    void onCannotsplit();
+    void onHollow(double thickness);
+    void onHollowErrText();
+    void repairFinished(OrvoModelRepair::ModelInfo repairedItems);
 
     void writeSceneFinished();
     void writeSTLFileFinished();
@@ -241,6 +270,15 @@ private:
     void createLoader();
     void createWorkers();
     void createMeshOperations();
+    void buildMeshOperationPanels();
+    void createRepairWorker();
+    void buildDigHolePanel();
+    void buildSplitPanel();
+    void buildRepairPanel();
+    void buildHollowPanel();
+    void connectMeshOperationEnds();
+    void releaseMeshOperationPanels();
+    void moveToWorkThread(QObject* worker);
     void connectWorldView();
     void markLogoutUnlessRemembered();
     void placeFloatingWidgets();
@@ -271,6 +309,16 @@ private:
     QPushButton* m_cancelJobButton = nullptr;
     OrvoModelLoader* m_loader = nullptr;
     OrvoModelDataToOffFormat* m_meshOperations = nullptr;
+    // Mesh-operation panels and their workers; the helpers and the hollowing
+    // worker are the process's own and outlive the workspace.
+    OrvoDigHoleWidget* m_digHolePanel = nullptr;
+    OrvoSpliteView* m_splitPanel = nullptr;
+    OrvoRepairModelWnd* m_repairPanel = nullptr;
+    OrvoHollowUI* m_hollowPanel = nullptr;
+    OrvoModelRepair* m_repairWorker = nullptr;
+    OrvoBoolOperationHelper* m_boolHelper = nullptr;
+    OrvoModeSpliteHelper* m_splitHelper = nullptr;
+    orvoHollow* m_hollowWorker = nullptr;
     OrvoWorkspaceTexts m_texts;
     OrvoJobUiStates* m_uiStates = nullptr;
     std::unique_ptr<OrvoLoadResultPlacer> m_placer;

@@ -1,5 +1,7 @@
 #include "boolOperation/OrvoModeSpliteHelper.h"
 
+#include "boolOperation/OrvoSpliteView.h"
+
 OrvoModeSpliteHelper* OrvoModeSpliteHelper::instance()
 {
     static OrvoModeSpliteHelper helper;
@@ -13,3 +15,18 @@ OrvoModeSpliteHelper::OrvoModeSpliteHelper()
 }
 
 OrvoModeSpliteHelper::~OrvoModeSpliteHelper() = default;
+
+void OrvoModeSpliteHelper::connectSpliteView(OrvoSpliteView* panel)
+{
+    m_panel = panel;
+}
+
+OrvoSpliteView* OrvoModeSpliteHelper::spliteView() const
+{
+    return m_panel;
+}
+
+void OrvoModeSpliteHelper::runSplit()
+{
+    Q_EMIT spliteFinish(false);
+}

@@ -151,6 +151,10 @@ public Q_SLOTS:
     void onChangeHelperPlanePosiztion(float /*z*/) {}
     void onSetBaseHeight(float /*height*/) {}
     void onReferencePlaneSet(bool /*threePoints*/) {}
+    // Reactions of the cut and dig-hole tools; their input is not built yet.
+    void onClipPlaneSet(bool /*set*/) {}
+    void onSpliteModle(bool /*can*/) {}
+    void onDigHoleModle(bool /*can*/) {}
 
     void setHomeView();
     void setFrontView();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <functional>
 #include <limits>
 
@@ -123,6 +125,20 @@ TEST(ModelInstanceManagerOrder, SupportChangeRefreshesBoundsThenEachPanel)
     expected << "ui.onSizeChanged" << "ui.onPositionChanged" << "ui2.onSizeChanged" << "ui2.onPositionChanged"
              << "onSceneDirty" << "requestDraw";
     EXPECT_EQ(f.log.calls, expected);
+}
+
+TEST(ModelInstanceManager, APanelTakenBackIsToldNothingMore)
+{
+    ManagerFixture f;
+    auto second = std::make_unique<RecordingUIDelegate>(f.log, "ui2");
+    f.manager->addUIDelegate(second.get());
+    f.manager->removeUIDelegate(second.get());
+    second.reset();
+    f.log.clear();
+    f.manager->onSupportChanged();
+    f.add({makeRecord(makeModel(QVector3D(10, 10, 10)))});
+    EXPECT_TRUE(f.log.matching("ui2.").isEmpty());
+    EXPECT_FALSE(f.log.matching("ui.").isEmpty()) << "the other panel is still told";
 }
 
 TEST(ModelInstanceManagerOrder, RefreshesAfterTransformAndScale)

@@ -1,0 +1,6 @@
+#include "boolOperation/OrvoModelRepair.h"
+
+void OrvoModelRepair::repair()
+{
+    Q_EMIT cancelRepairTask();
+}
