@@ -112,13 +112,9 @@ public:
     // Registration; nothing is owned. A view that dies before the manager
     // takes its listeners back.
     void addUIDelegate(OrvoUIDelegate* delegate);
-<<<<<<< HEAD
-    void removeUIDelegate(OrvoUIDelegate* delegate);
-    bool hasUIDelegate(OrvoUIDelegate* delegate) const { return m_uiDelegates.contains(delegate); }
-=======
     // A panel that dies before the manager takes itself back.
     void removeUIDelegate(OrvoUIDelegate* delegate);
->>>>>>> h22q
+    bool hasUIDelegate(OrvoUIDelegate* delegate) const { return m_uiDelegates.contains(delegate); }
     void addTrayCollisionListener(OnBoundingBoxChangedListener* listener);
     void addBoundingBoxListener(OnBoundingBoxChangedListener* listener);
     void removeTrayCollisionListener(OnBoundingBoxChangedListener* listener);
