@@ -428,7 +428,7 @@ TEST_F(MeshOperationPanels, QuitRequestOfTheMeshWorkerIsIgnoredSoSharedJobsKeepR
     EXPECT_TRUE(workspace->workThread()->isRunning());
     EXPECT_EQ(workspace->meshOperations(), worker);
 
-    QSignalSpy ended(worker, &OrvoModelDataToOffFormat::repairFinish);
+    QSignalSpy ended(worker, &OrvoModelDataToOffFormat::taskCanceled);  // the stand-in ends every request so
     Q_EMIT workspace->repairPanel()->sigCGALRepairModel(0.5, 0);
     drainWorkThread();
     EXPECT_TRUE(waitUntil([&ended] { return ended.count() > 0; }));
