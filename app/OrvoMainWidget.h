@@ -2,12 +2,17 @@
 
 #include "app/OrvoWorkspaceTexts.h"
 #include "core/OrvoJobCanceller.h"
+#include "dental/OrvoFontProperty.h"
+#include "dental/orvoFontMatrixProperty.h"
 #include "io/OrvoModelLoader.h"
 #include "io/OrvoSceneWriteInfo.h"
+#include "slicing/SliceInfo.h"
 
+#include <QList>
 #include <QPoint>
 #include <QStringList>
 #include <QThread>
+#include <QVector3D>
 #include <QVector>
 #include <QWidget>
 
@@ -118,6 +123,20 @@ Q_SIGNALS:
     void canReclickReapairScanDentalModel(bool can);
     void endUIset(bool ok);
 
+    // The job panel, the slice preview, the account buttons and the tool relays.
+    void loadSceneFileFinished(QString printerName, QString profileName);
+    void loadOcodeFileFinished(QString printerName, QString profileName);
+    void clearPoint(bool set);
+    void canDigHoleModel(bool can);
+    void canSpliteModel(bool can);
+    void Hollow(double thickness);
+    void changeModleProperty(OrvoFontProperty property);
+    void modelForAddFont(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance);
+    void scanDentalModelForReapair(OrvoModelInstance* instance, float z, float baseHeight, QVector3D norm,
+                                   QVector3D point);
+    void scanDentalModelListForReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight,
+                                       QVector3D norm, QVector3D point);
+
 public Q_SLOTS:
     void cancelAllStuff();
     void promptErrorAboutOpengl();
@@ -165,6 +184,37 @@ public Q_SLOTS:
     void onReapairScanDentalModelFinsh(bool ok);
     void onCannotReapairScanDentalModel();
 
+    // The job panel, the slice preview, the account buttons and the tool relays.
+    void loadSliceFinished(SliceInfo info);
+    void updateUIAfterSlicing(bool ok);
+    void updateUI_Back();
+    void updateRightUIAfterOperating();
+    void updateUIAfterSendSlice();
+    void undo_redoStatusChanged(bool possible);
+    void startAutoArrange();
+    void onDigHoleFinish(bool ok);
+    void onSpliteFinish(bool ok);
+    void onHollow(double thickness);
+    void onCannotDigHole();
+    void onCannotsplit();
+    void onaddlabelfailed();
+    void onHollowErrText();
+    void onLoginBtnClicked();
+    void onLogoutBtbClicked();
+    void onCloudBtnClicked();
+    void onChangeFontProperty(OrvoFontProperty property);
+    void onSelectModelForAddFont(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance);
+    void setFontPosAttiScale(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance);
+    void onSelectScanModelForReapair(OrvoModelInstance* instance, float z, float baseHeight, QVector3D norm,
+                                     QVector3D point);
+    void onSelectScanModelForReapair(OrvoModelInstance* instance, float z, float baseHeight, QVector3D norm);
+    void onSelectScanModelForReapair(OrvoModelInstance* instance, float z, float baseHeight);
+    void onSelectScanModelListForReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight,
+                                         QVector3D norm, QVector3D point);
+    void onSelectScanModelListForReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight,
+                                         QVector3D norm);
+    void onSelectScanModelListForReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight);
+
     void writeSceneFinished();
     void writeSTLFileFinished();
     void onContextConstructed();
@@ -195,6 +245,15 @@ private:
     void createWorkers();
     void createMeshOperations();
     void connectWorldView();
+    void connectJobPanel();
+    void connectSliceView();
+    void connectAccountButtons();
+    void connectJobUiStates();
+    void onJobPanelSlideFinished();
+    void onSlcFileRead(float thickness, float layers);
+    void onSliceFileWritten(const QString& path);
+    void onSignedIn();
+    void logOut();
     void markLogoutUnlessRemembered();
     void placeFloatingWidgets();
     void stopWorkThread();
@@ -232,6 +291,12 @@ private:
     bool m_openGLAvailable = false;
     bool m_oneClickPrint = false;
     QThread m_workThread;
+
+    // Job panel, slice preview and account buttons.
+    QPushButton* m_loginButton = nullptr;
+    QPushButton* m_userButton = nullptr;
+    QPushButton* m_cloudButton = nullptr;
+    QList<orvoFontMatrixProperty>* m_fontMatrices = nullptr;
 };
 
 // The workspace's progress bar and its cancel button (null until built).

@@ -143,6 +143,7 @@ public Q_SLOTS:
     // Reactions of the operation modes; the modes' input is not built yet.
     void onOperationModeChanged(int /*mode*/) {}
     void onCanReclickReapairScanDentalModel(bool /*can*/) {}
+    void onClipPlaneSet(bool /*set*/) {}
 
     void setHomeView();
     void setFrontView();
