@@ -185,7 +185,11 @@ TEST_F(UiStates, OperationEndUnchecksTheToolsAndAsksForModeZero)
 {
     QSignalSpy toggled(&states, &OrvoJobUiStates::buttonToggledDefult);
     QSignalSpy general(&states, &OrvoJobUiStates::generalViewBtnEnable);
+    QSignalSpy unchecked(&states, &OrvoJobUiStates::toolButtonsChecked);
     states.updateUIAfterBoolOperate();
+    ASSERT_EQ(unchecked.count(), 1);
+    EXPECT_FALSE(unchecked.at(0).at(0).toBool());
+    EXPECT_EQ(unchecked.at(0).at(1).toInt(), 0) << "both tool sets";
     ASSERT_EQ(toggled.count(), 1);
     EXPECT_EQ(toggled.at(0).at(0).toInt(), 0);
     EXPECT_TRUE(toggled.at(0).at(1).toBool());

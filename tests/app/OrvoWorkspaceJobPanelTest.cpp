@@ -121,6 +121,40 @@ TEST_F(WorkspaceJobPanel, AnSlcImportShowsThePreviewReadyToSaveAndSend)
     EXPECT_FALSE(panel()->form()->pushButton_return->isEnabled());
 }
 
+// A slice export or upload ends with the buttons its source allows.
+TEST_F(WorkspaceJobPanel, AnExportsEndSetsTheButtonsByTheSource)
+{
+    RightToolsUi* form = panel()->form();
+    preview()->setLoadMode(1);
+    Q_EMIT panel()->updateUI_beforeExportSlice();
+    for (QPushButton* b : {form->pushButton_slice, form->pushButton_saveSlice, form->pushButton_return})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    Q_EMIT panel()->updateUI_afterExportSlice();
+    EXPECT_FALSE(form->pushButton_slice->isEnabled()) << "an SLC import is not sliced again";
+    EXPECT_TRUE(form->pushButton_saveSlice->isEnabled());
+    EXPECT_TRUE(form->pushButton_return->isEnabled());
+
+    preview()->setLoadMode(0);
+    Q_EMIT panel()->updateUIAfterSendSlice();
+    EXPECT_FALSE(form->pushButton_saveSlice->isEnabled()) << "a loaded slice file is not saved again";
+    EXPECT_TRUE(form->pushButton_return->isEnabled());
+}
+
+TEST_F(WorkspaceJobPanel, AnOperationsEndUnchecksTheToolsAndLeavesModeZero)
+{
+    QPushButton* move = button("LeftToolMove");
+    QPushButton* copy = button("TopToolCopy");
+    move->setEnabled(true);
+    move->click();
+    ASSERT_NE(workspace->operationMode(), 0);
+    copy->setChecked(true);
+    workspace->updateUIAfterBoolOperate();
+    EXPECT_FALSE(move->isChecked());
+    EXPECT_FALSE(copy->isChecked());
+    EXPECT_EQ(workspace->operationMode(), 0);
+}
+
 struct WrittenCase
 {
     const char* name;
