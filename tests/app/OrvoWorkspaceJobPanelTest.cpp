@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -119,6 +120,22 @@ TEST_F(WorkspaceJobPanel, AnSlcImportShowsThePreviewReadyToSaveAndSend)
     EXPECT_FALSE(panel()->form()->pushButton_slice->isEnabled()) << "an empty scene has nothing to slice";
     EXPECT_FALSE(panel()->form()->pushButton_saveSlice->isEnabled());
     EXPECT_FALSE(panel()->form()->pushButton_return->isEnabled());
+}
+
+TEST_F(WorkspaceJobPanel, AReadSliceFileShowsThePreviewWithTheModelListOff)
+{
+    QSignalSpy menus(workspace, &OrvoMainWidget::menuBarEnabled);
+    QSignalSpy bar(workspace, &OrvoMainWidget::setMainWindowToolBarVisible);
+    Q_EMIT preview()->loadOcodeFinished(SliceInfo());
+    EXPECT_TRUE(shown(preview()));
+    EXPECT_FALSE(shown(workspace->viewArea()));
+    EXPECT_FALSE(shown(workspace->toolBars()->leftFrame()));
+    EXPECT_FALSE(panel()->form()->listWidget->isEnabled());
+    EXPECT_TRUE(panel()->form()->pushButton_return->isEnabled());
+    ASSERT_EQ(menus.count(), 1);
+    EXPECT_FALSE(menus.at(0).at(0).toBool());
+    ASSERT_EQ(bar.count(), 1);
+    EXPECT_FALSE(bar.at(0).at(0).toBool());
 }
 
 // A slice export or upload ends with the buttons its source allows.
