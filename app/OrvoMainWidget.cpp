@@ -958,7 +958,10 @@ void OrvoMainWidget::connectJobPanel()
     connect(m_loginWindow, &OrvoLoginWindow::sig_updatePrinterList, panel, &RightTools::updatePrinterItems);
     connect(m_loginWindow, &OrvoLoginWindow::sig_updatePrinterList, this,
             [this](QMap<QString, QString>, bool signedIn) {
-                if (signedIn)
+                // A list sent while signed out, or after a logout that the
+                // settings keep, must not show a signed-in user.
+                const bool loggedOut = QSettings().value(QStringLiteral("USERINFO/logout"), true).toBool();
+                if (signedIn && !loggedOut)
                     onSignedIn();
             });
 }

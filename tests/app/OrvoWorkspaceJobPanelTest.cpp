@@ -234,6 +234,12 @@ TEST_F(WorkspaceJobPanel, TheCloudPrinterListSwitchesToTheUserButtonOnlyWhenSign
     Q_EMIT loginWindow()->sig_updatePrinterList({}, false);
     EXPECT_TRUE(shown(login)) << "a signed-out list leaves the sign-in button";
     EXPECT_FALSE(shown(user));
+    ASSERT_TRUE(QSettings().value(QStringLiteral("USERINFO/logout")).toBool()) << "not remembered at start";
+    Q_EMIT loginWindow()->sig_updatePrinterList({}, true);
+    EXPECT_TRUE(shown(login)) << "a logout the settings keep wins";
+    EXPECT_FALSE(shown(user));
+
+    QSettings().setValue(QStringLiteral("USERINFO/logout"), false);
 
     Q_EMIT loginWindow()->sig_updatePrinterList({{QStringLiteral("SN1"), QStringLiteral("lab")}}, true);
     EXPECT_FALSE(shown(login));
@@ -244,9 +250,9 @@ TEST_F(WorkspaceJobPanel, TheCloudPrinterListSwitchesToTheUserButtonOnlyWhenSign
 TEST_F(WorkspaceJobPanel, TheUserButtonsMenuLogsOut)
 {
     User::instance().signIn(7, QStringLiteral("token"), QStringLiteral("Dana"));
+    QSettings().setValue(QStringLiteral("USERINFO/logout"), false);
     Q_EMIT loginWindow()->sig_updatePrinterList({}, true);
     ASSERT_TRUE(shown(button("LeftToolLoginUser")));
-    QSettings().setValue(QStringLiteral("USERINFO/logout"), false);
 
     // Chooses the menu's entry once it is up; closes any menu it finds so
     // that a wrong menu cannot hold the test.
