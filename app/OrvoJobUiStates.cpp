@@ -1,7 +1,10 @@
 #include "app/OrvoJobUiStates.h"
 
 #include "instances/OrvoModelInstanceManager.h"
+#include "slicing/OrvoSliceView.h"
 
+#include <QCoreApplication>
+#include <QResizeEvent>
 #include <QUndoStack>
 #include <QWidget>
 
@@ -11,6 +14,26 @@ const QString kOpen = QStringLiteral("TopToolOpen");
 const QString kUndo = QStringLiteral("TopToolUndo");
 const QString kRedo = QStringLiteral("TopToolRedo");
 const QString kNew = QStringLiteral("TopToolNew");
+const QString kRepair = QStringLiteral("TopToolRepair");
+
+// What coming back from the slice preview switches by scene content; the
+// copy, hollow and (with models) repair buttons keep their state.
+const QStringList& backTools()
+{
+    static const QStringList kNames{
+        QStringLiteral("LeftToolMove"),      QStringLiteral("LeftToolRot"),     QStringLiteral("LeftToolSize"),
+        QStringLiteral("LeftToolSupport"),   QStringLiteral("TopToolSave"),     QStringLiteral("TopToolSaveAs"),
+        QStringLiteral("TopToolExportSTL"),  QStringLiteral("LeftToolText3d"),  QStringLiteral("LeftToolDentalsort"),
+        QStringLiteral("LeftToolBool"),      QStringLiteral("LeftToolSplit"),
+        QStringLiteral("LeftToolScanDentalReapair")};
+    return kNames;
+}
+
+void setShown(QWidget* widget, bool shown)
+{
+    if (widget)
+        widget->setVisible(shown);
+}
 
 }  // namespace
 
@@ -43,6 +66,12 @@ void OrvoJobUiStates::setViews(QWidget* worldView, QWidget* slicePreview, QWidge
     m_worldView = worldView;
     m_slicePreview = slicePreview;
     m_leftFrame = leftFrame;
+}
+
+void OrvoJobUiStates::setSliceView(OrvoSliceView* preview)
+{
+    m_sliceView = preview;
+    m_slicePreview = preview;
 }
 
 void OrvoJobUiStates::setControlEnabled(const QString& objectName, bool enabled)
@@ -148,6 +177,7 @@ void OrvoJobUiStates::updateUIAfterBoolOperate()
     setControlEnabled(kNew, true);
     Q_EMIT menuBarEnabled(true, true);
     Q_EMIT buttonToggledDefult(0, true);
+    Q_EMIT toolButtonsChecked(false, 0);
     if (m_root)
         m_root->update();
 }
@@ -175,4 +205,78 @@ void OrvoJobUiStates::afterRepairCanceled()
         return;
     refreshUndoRedoButtons();
     setMouseEditing(true);
+}
+
+void OrvoJobUiStates::updateUIAfterSlicing(bool ok, bool oneClickPrint)
+{
+    if (ok)
+        showSliceResult(oneClickPrint);
+    else
+        updateUI_Back();
+    Q_EMIT generalViewBtnEnable(true);
+    setEditing(true);
+    setModelToolsEnabled(true);
+    setControlEnabled(kNew, true);
+    Q_EMIT oneClickPrintButtonReset(true);
+}
+
+void OrvoJobUiStates::showSliceResult(bool oneClickPrint)
+{
+    if (m_sliceView)
+        m_sliceView->setViewerLayers(m_manager.instanceRecordList());
+    setShown(m_slicePreview, true);
+    Q_EMIT menuBarEnabled(false, true);
+    Q_EMIT setMainWindowToolBarVisible(false);
+    setShown(m_worldView, false);
+    setShown(m_leftFrame, false);
+    if (oneClickPrint) {
+        Q_EMIT saveSliceRequested();
+        return;
+    }
+    Q_EMIT setMainWindowToolBarVisible(false);
+    Q_EMIT slicingBtnEnabled(false);
+}
+
+void OrvoJobUiStates::updateUI_Back()
+{
+    if (m_sliceView)
+        m_sliceView->clearLayers();
+    setShown(m_slicePreview, false);
+    setShown(m_worldView, true);
+    setShown(m_leftFrame, true);
+    setShown(m_topToolBar, true);
+    Q_EMIT menuBarEnabled(true, true);
+
+    const bool filled = sceneHasInstances();
+    Q_EMIT slicingBtnEnabled(filled);
+    Q_EMIT saveSliceBtnEnabled(false);
+    Q_EMIT sendSliceBtnEnabled(false);
+    Q_EMIT returnBtnEnabled(false);
+    Q_EMIT sliceRltVisible(false);
+
+    setEditing(true);
+    setBackTools(filled);
+    resendSize();
+}
+
+void OrvoJobUiStates::setBackTools(bool filled)
+{
+    for (const QString& name : backTools())
+        setControlEnabled(name, filled);
+    setControlEnabled(kNew, true);
+    Q_EMIT oneClickPrintButtonReset(filled);
+    if (filled)
+        Q_EMIT generalViewBtnEnable(true);
+    else
+        setControlEnabled(kRepair, false);
+}
+
+// The floating widgets are placed again for the layout the preview left.
+void OrvoJobUiStates::resendSize()
+{
+    if (!m_root)
+        return;
+    QResizeEvent resize(m_root->size(), m_root->size());
+    QCoreApplication::sendEvent(m_root, &resize);
+    m_root->repaint();
 }

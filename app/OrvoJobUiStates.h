@@ -8,6 +8,7 @@
 #include <functional>
 
 class OrvoModelInstanceManager;
+class OrvoSliceView;
 
 class QWidget;
 
@@ -28,6 +29,10 @@ public:
     void setMouseEditingTarget(std::function<void(bool)> target);
     // The three widgets an operation brings to the front; any may be null.
     void setViews(QWidget* worldView, QWidget* slicePreview, QWidget* leftFrame);
+    // The slice preview, which also becomes the preview widget of setViews,
+    // and the top tool bar that coming back from it shows again.
+    void setSliceView(OrvoSliceView* preview);
+    void setTopToolBar(QWidget* bar) { m_topToolBar = bar; }
 
     // The buttons that act on models, switched together.
     static const QStringList& modelToolNames();
@@ -42,6 +47,11 @@ public:
     void updateUIAfterBoolOperate();
     void updateRightUIBeforeOperating();
     void updateRightUIAfterOperating(int source);
+    // The end of a slicing run: its layers in the preview, or back to the
+    // 3D view when it failed; during a one-click print the save follows.
+    void updateUIAfterSlicing(bool ok, bool oneClickPrint);
+    // From the slice preview back to the 3D view, the tools by scene content.
+    void updateUI_Back();
     // The end of a cancelled repair: undo and mouse editing come back unless
     // a load or save still holds the workspace.
     void afterRepairCanceled();
@@ -65,10 +75,17 @@ Q_SIGNALS:
     void generalViewBtnEnable(bool enabled);
     void buttonToggledDefult(int id, bool checked);
     void endUIset(bool ok);
+    void sliceRltVisible(bool visible);
+    void oneClickPrintButtonReset(bool enabled);
+    void saveSliceRequested();
+    void toolButtonsChecked(bool checked, int mode);
 
 private:
     void setEditing(bool enabled);
     bool sceneHasInstances() const;
+    void showSliceResult(bool oneClickPrint);
+    void setBackTools(bool filled);
+    void resendSize();
 
     QPointer<QWidget> m_root;
     OrvoModelInstanceManager& m_manager;
@@ -76,6 +93,8 @@ private:
     QPointer<QWidget> m_worldView;
     QPointer<QWidget> m_slicePreview;
     QPointer<QWidget> m_leftFrame;
+    QPointer<QWidget> m_topToolBar;
+    QPointer<OrvoSliceView> m_sliceView;
     std::function<void(bool)> m_mouseTarget;
     bool m_mouseEditing = true;
     bool m_jobRunning = false;

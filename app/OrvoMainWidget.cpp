@@ -36,6 +36,7 @@
 #include "io/OrvoSceneExporter.h"
 #include "network/OrvoLoginWindow.h"
 #include "network/OrvoOneClickPrintWidget.h"
+#include "network/User.h"
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/Profile.h"
 #include "slicing/OrvoSliceView.h"
@@ -198,6 +199,10 @@ void OrvoMainWidget::build()
     m_sliceView->initTray();
     m_sliceView->hide();
     buildInstanceMenu();
+    connectJobUiStates();
+    connectJobPanel();
+    connectSliceView();
+    connectAccountButtons();
     m_workThread.start(QThread::InheritPriority);
     ensureJobButtons();
     m_loginWindow->getCloudDeviceList();
@@ -407,6 +412,8 @@ void OrvoMainWidget::connectWorldView()
     connect(view, &OrvoWorldView::setUIstate, this, &OrvoMainWidget::updateUIWhenBoolOperate);
     connect(this, &OrvoMainWidget::canReclickReapairScanDentalModel, view,
             &OrvoWorldView::onCanReclickReapairScanDentalModel);
+    connect(view, SIGNAL(rightBtnClicked(QPoint)), this, SLOT(on_Rightbtn_clicked(QPoint)));
+    connect(this, &OrvoMainWidget::clearPoint, view, &OrvoWorldView::onClipPlaneSet);
 }
 
 void OrvoMainWidget::createMeshOperations()
@@ -640,6 +647,7 @@ void OrvoMainWidget::cancelAllStuff()
     const OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
     if (m_uiStates && manager.hasInstances() && manager.hasSelection()) {
         Q_EMIT m_uiStates->generalViewBtnEnable(true);
+        Q_EMIT m_uiStates->oneClickPrintButtonReset(true);
         Q_EMIT m_uiStates->slicingBtnEnabled(true);
     }
     if (m_arrangeWorker)
@@ -1050,7 +1058,12 @@ void OrvoMainWidget::onLoadingFailed()
 }
 
 void OrvoMainWidget::writeSceneFinished() {}
-void OrvoMainWidget::writeSTLFileFinished() {}
+void OrvoMainWidget::writeSTLFileFinished()
+{
+    enableWorkspaceAfterJob();
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 100);
+}
 void OrvoMainWidget::onContextConstructed() {}
 void OrvoMainWidget::procRedirectedProgress(int /*percent*/) {}
 void OrvoMainWidget::procLayoutInstances() {}
@@ -1089,9 +1102,8 @@ void OrvoMainWidget::createWorkers()
     m_sliceWorker->moveToThread(&m_workThread);
     connect(&m_workThread, &QThread::finished, m_sliceWorker, &QObject::deleteLater);
     connect(m_jobPanel, SIGNAL(slicingModel(Profile)), m_sliceWorker, SLOT(onSlicingModel(Profile)));
-    connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFinished, m_jobPanel, &RightTools::onSliceWorkFinished);
-    connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFinished, m_sliceView, &OrvoSliceView::onSliceWorkFinished);
-    connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFailed, m_jobPanel, &RightTools::onSliceWorkFailed);
+    // Before the panel takes the result, so that the after-slicing state,
+    // which the panel's answer sets, has the last word on the Slice button.
     connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFinished, m_jobPanel, [this] {
         Q_EMIT m_jobPanel->saveSliceBtnEnabled(true);
         Q_EMIT m_jobPanel->sendSliceBtnEnabled(true);
@@ -1099,6 +1111,9 @@ void OrvoMainWidget::createWorkers()
         Q_EMIT m_jobPanel->sliceRLTVisible(true);
         Q_EMIT m_jobPanel->slicingBtnEnabled(true);
     });
+    connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFinished, m_jobPanel, &RightTools::onSliceWorkFinished);
+    connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFinished, m_sliceView, &OrvoSliceView::onSliceWorkFinished);
+    connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFailed, m_jobPanel, &RightTools::onSliceWorkFailed);
 
     m_arrangeWorker = new OrvoModelLayout;
     m_arrangeWorker->setInstanceManager(&manager);
@@ -1109,4 +1124,206 @@ void OrvoMainWidget::createWorkers()
     connect(m_arrangeWorker, SIGNAL(emitStartLayoutInstances()), this, SLOT(procLayoutInstances()));
     connect(m_arrangeWorker, SIGNAL(cancelTask()), this, SLOT(cancelProcLayout()));
     connect(this, &OrvoMainWidget::autoArrange, m_arrangeWorker, &OrvoModelLayout::startAutoArrange);
+}
+
+// ---- job panel, slice preview, account buttons and tool relays -------------
+
+// The job-panel buttons, the one-click print button and the tool buttons
+// follow the UI states.
+void OrvoMainWidget::connectJobUiStates()
+{
+    m_uiStates->setViews(m_viewArea, nullptr, m_toolBars->leftFrame());
+    m_uiStates->setSliceView(m_sliceView);
+    m_uiStates->setTopToolBar(m_topToolWidget);
+    connect(m_uiStates, &OrvoJobUiStates::slicingBtnEnabled, m_jobPanel, &RightTools::slicingBtnEnabled);
+    connect(m_uiStates, &OrvoJobUiStates::saveSliceBtnEnabled, m_jobPanel, &RightTools::saveSliceBtnEnabled);
+    connect(m_uiStates, &OrvoJobUiStates::sendSliceBtnEnabled, m_jobPanel, &RightTools::sendSliceBtnEnabled);
+    connect(m_uiStates, &OrvoJobUiStates::returnBtnEnabled, m_jobPanel, &RightTools::returnBtnEnabled);
+    connect(m_uiStates, &OrvoJobUiStates::sliceRltVisible, m_jobPanel, &RightTools::setSliceRltUI);
+    connect(m_uiStates, &OrvoJobUiStates::saveSliceRequested, m_jobPanel,
+            &RightTools::on_pushButton_saveSlice_clicked);
+    connect(m_uiStates, &OrvoJobUiStates::oneClickPrintButtonReset, m_oneClickPrintPanel,
+            &OrvoOneClickPrintWidget::resetButton);
+    connect(m_uiStates, &OrvoJobUiStates::toolButtonsChecked, this, &OrvoMainWidget::setToolButtonsChecked);
+    connect(m_uiStates, &OrvoJobUiStates::buttonToggledDefult, this, &OrvoMainWidget::buttonToggledDefult);
+}
+
+void OrvoMainWidget::connectJobPanel()
+{
+    connect(m_jobPanelAnimation, &QPropertyAnimation::finished, m_jobPanelAnimation,
+            [this] { onJobPanelSlideFinished(); });
+    connect(m_jobPanel, &RightTools::updateUI_beforeSlicing, this, &OrvoMainWidget::updateRightUIBeforeOperating);
+    connect(m_jobPanel, &RightTools::updateInfo_afterSlicing, m_sliceView, &OrvoSliceView::updateInfo);
+    connect(m_jobPanel, &RightTools::updateUI_afterSlicing, this, &OrvoMainWidget::updateUIAfterSlicing);
+    connect(m_jobPanel, &RightTools::updateUI_beforeExportSlice, this, &OrvoMainWidget::updateUIBeforeExportSlice);
+    connect(m_jobPanel, &RightTools::updateUI_afterExportSlice, this, &OrvoMainWidget::updateRightUIAfterOperating);
+    connect(m_jobPanel, &RightTools::updateUIAfterSendSlice, this, &OrvoMainWidget::updateUIAfterSendSlice);
+    connect(m_jobPanel, &RightTools::updateUI_back, this, &OrvoMainWidget::updateUI_Back);
+    connect(m_undoStack, SIGNAL(canRedoChanged(bool)), this, SLOT(undo_redoStatusChanged(bool)));
+    connect(m_undoStack, SIGNAL(canUndoChanged(bool)), this, SLOT(undo_redoStatusChanged(bool)));
+    RightTools* panel = m_jobPanel;
+    connect(this, &OrvoMainWidget::loadSceneFileFinished, panel, [panel](QString printer, QString profile) {
+        panel->onLoadSceneOrOcodeUpdateViewShowInfo(printer, profile, true);
+    });
+    connect(this, &OrvoMainWidget::loadOcodeFileFinished, panel, [panel](QString printer, QString profile) {
+        panel->onLoadSceneOrOcodeUpdateViewShowInfo(printer, profile, false);
+    });
+    connect(panel, &RightTools::saveSLCAsOcode, this, [this](Profile profile) { m_sliceView->setProfile(profile); });
+    connect(panel, &RightTools::updateCloudState, this, [this] { m_loginWindow->getCloudDeviceList(); });
+    connect(m_loginWindow, &OrvoLoginWindow::sig_updatePrinterList, panel, &RightTools::updatePrinterItems);
+    connect(m_loginWindow, &OrvoLoginWindow::sig_updatePrinterList, this,
+            [this](QMap<QString, QString>, bool signedIn) {
+                // A list sent while signed out, or after a logout that the
+                // settings keep, must not show a signed-in user.
+                const bool loggedOut = QSettings().value(QStringLiteral("USERINFO/logout"), true).toBool();
+                if (signedIn && !loggedOut)
+                    onSignedIn();
+            });
+}
+
+void OrvoMainWidget::connectSliceView()
+{
+    connect(m_sliceView, &OrvoSliceView::loadSliceFinished, this,
+            [this](Profile profile) { m_jobPanel->setProfileInfo(profile); });
+    connect(m_sliceView, &OrvoSliceView::loadOcodeFinished, this, &OrvoMainWidget::loadSliceFinished);
+    connect(m_sliceView, &OrvoSliceView::loadSLCFinished, this,
+            [this](float thickness, float layers) { onSlcFileRead(thickness, layers); });
+    connect(m_sliceView, &OrvoSliceView::exportSuccessful, this,
+            [this](QString path) { onSliceFileWritten(path); });
+    if (m_worldView)
+        connect(m_sliceView, &OrvoSliceView::savePreviewImage, m_worldView, &OrvoWorldView::savePerspectivImage);
+}
+
+void OrvoMainWidget::connectAccountButtons()
+{
+    m_loginButton = m_toolBars->button(QStringLiteral("LeftToolLogin"));
+    m_userButton = m_toolBars->button(QStringLiteral("LeftToolLoginUser"));
+    m_cloudButton = m_toolBars->button(QStringLiteral("LeftToolCloud"));
+    connect(m_loginButton, SIGNAL(clicked()), this, SLOT(onLoginBtnClicked()));
+    connect(m_userButton, SIGNAL(clicked()), this, SLOT(onLogoutBtbClicked()));
+    connect(m_cloudButton, SIGNAL(clicked()), this, SLOT(onCloudBtnClicked()));
+}
+
+// Whatever the direction of the slide, the switch says where the panel ends.
+void OrvoMainWidget::onJobPanelSlideFinished()
+{
+    const QPushButton* rightSwitch = m_toolBars->button(QStringLiteral("rightToolSwitch"));
+    m_jobPanel->setVisible(!(rightSwitch && rightSwitch->isChecked()));
+}
+
+// An SLC import shows its contours in the preview, ready to be saved or sent.
+void OrvoMainWidget::onSlcFileRead(float thickness, float layers)
+{
+    m_toolBars->leftFrame()->hide();
+    m_sliceView->show();
+    m_viewArea->hide();
+    m_jobPanel->setSLCInfo(thickness, layers);
+    Q_EMIT m_jobPanel->sliceRLTVisible(true);
+    Q_EMIT menuBarEnabled(false, true);
+    Q_EMIT setMainWindowToolBarVisible(false);
+    Q_EMIT m_jobPanel->slicingBtnEnabled(false);
+    Q_EMIT m_jobPanel->sendSliceBtnEnabled(true);
+    Q_EMIT m_jobPanel->saveSliceBtnEnabled(true);
+    Q_EMIT m_jobPanel->returnBtnEnabled(true);
+}
+
+void OrvoMainWidget::onSliceFileWritten(const QString& path)
+{
+    m_jobPanel->exportSliceSuccessful(path);
+    switch (m_sliceView->currentSource()) {
+    case OrvoSliceView::SceneSlices:
+        m_jobPanel->setCurrentLoadedFileMode(ReviewScene);
+        break;
+    case OrvoSliceView::SlcFile:
+        m_jobPanel->setCurrentLoadedFileMode(ReviewSlcFile);
+        break;
+    default:
+        break;
+    }
+}
+
+void OrvoMainWidget::loadSliceFinished(SliceInfo info)
+{
+    m_jobPanel->selectDeviceType(m_sliceView->printerProperty().type);
+    m_jobPanel->setModelListEnable(false);
+    m_viewArea->hide();
+    m_toolBars->leftFrame()->hide();
+    Q_EMIT menuBarEnabled(false, true);
+    Q_EMIT setMainWindowToolBarVisible(false);
+    m_jobPanel->setOcodeTaskInfo(info);
+    Q_EMIT m_jobPanel->returnBtnEnabled(true);
+    Q_EMIT m_jobPanel->sendSliceBtnEnabled(true);
+    m_sliceView->show();
+}
+
+void OrvoMainWidget::updateUIAfterSlicing(bool ok)
+{
+    m_uiStates->updateUIAfterSlicing(ok, m_oneClickPrint);
+    m_oneClickPrint = false;
+}
+
+void OrvoMainWidget::updateUI_Back()
+{
+    m_uiStates->updateUI_Back();
+    if (OrvoModelInstanceManager::instance().hasInstances())
+        m_oneClickPrint = false;
+}
+
+void OrvoMainWidget::updateRightUIAfterOperating()
+{
+    m_uiStates->updateRightUIAfterOperating(m_sliceView->currentSource());
+}
+
+void OrvoMainWidget::updateUIAfterSendSlice()
+{
+    updateRightUIAfterOperating();
+}
+
+void OrvoMainWidget::undo_redoStatusChanged(bool possible)
+{
+    if (possible && m_jobPanel->isProjectSaved())
+        Q_EMIT modelChanged(QStringLiteral("modelChanged"), true);
+}
+
+void OrvoMainWidget::onLoginBtnClicked()
+{
+    if (User::instance().customerId() == -1)
+        m_loginWindow->show();
+    else
+        m_toolBars->userInfoAction()->trigger();
+}
+
+void OrvoMainWidget::onLogoutBtbClicked()
+{
+    QMenu menu;
+    auto* logout = new QAction(tr("logout"), this);
+    connect(logout, &QAction::triggered, this, &OrvoMainWidget::logOut);
+    menu.addAction(logout);
+    menu.setGeometry(x() + 60, y() + height() - 30, 50, 20);
+    menu.exec();
+    delete logout;
+}
+
+void OrvoMainWidget::logOut()
+{
+    m_loginWindow->on_pushButton_logout_clicked();
+    m_loginButton->show();
+    m_userButton->hide();
+}
+
+void OrvoMainWidget::onSignedIn()
+{
+    m_loginButton->hide();
+    m_userButton->show();
+    m_userButton->setToolTip(QSettings().value(QStringLiteral("USERINFO/username")).toString());
+}
+
+void OrvoMainWidget::onCloudBtnClicked()
+{
+    m_loginWindow->on_cloud_clicked();
+}
+
+void OrvoMainWidget::setFontPosAttiScale(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* /*instance*/)
+{
+    m_fontMatrices = poses;
 }

@@ -1,18 +1,19 @@
 #pragma once
 
 #include "app/OrvoWorkspaceTexts.h"
-#include "dental/OrvoFontProperty.h"
-#include "dental/orvoFontMatrixProperty.h"
 #include "boolOperation/OrvoModelRepair.h"
 #include "core/OrvoJobCanceller.h"
+#include "dental/OrvoFontProperty.h"
+#include "dental/orvoFontMatrixProperty.h"
 #include "io/OrvoModelLoader.h"
 #include "io/OrvoSceneWriteInfo.h"
+#include "slicing/SliceInfo.h"
 
 #include <QList>
 #include <QPoint>
-#include <QVector3D>
 #include <QStringList>
 #include <QThread>
+#include <QVector3D>
 #include <QVector>
 #include <QWidget>
 
@@ -169,6 +170,11 @@ Q_SIGNALS:
     void canSpliteModel(bool can);
     void Hollow(double thickness);
 
+    // The job panel, the slice preview, the account buttons and the tool relays.
+    void loadSceneFileFinished(QString printerName, QString profileName);
+    void loadOcodeFileFinished(QString printerName, QString profileName);
+    void clearPoint(bool set);
+
 public Q_SLOTS:
     void cancelAllStuff();
     void promptErrorAboutOpengl();
@@ -233,6 +239,18 @@ public Q_SLOTS:
     void onHollowErrText();
     void repairFinished(OrvoModelRepair::ModelInfo repairedItems);
 
+    // The job panel, the slice preview, the account buttons and the tool relays.
+    void loadSliceFinished(SliceInfo info);
+    void updateUIAfterSlicing(bool ok);
+    void updateUI_Back();
+    void updateRightUIAfterOperating();
+    void updateUIAfterSendSlice();
+    void undo_redoStatusChanged(bool possible);
+    void onLoginBtnClicked();
+    void onLogoutBtbClicked();
+    void onCloudBtnClicked();
+    void setFontPosAttiScale(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance);
+
     void writeSceneFinished();
     void writeSTLFileFinished();
     void onContextConstructed();
@@ -280,6 +298,15 @@ private:
     void releaseMeshOperationPanels();
     void moveToWorkThread(QObject* worker);
     void connectWorldView();
+    void connectJobPanel();
+    void connectSliceView();
+    void connectAccountButtons();
+    void connectJobUiStates();
+    void onJobPanelSlideFinished();
+    void onSlcFileRead(float thickness, float layers);
+    void onSliceFileWritten(const QString& path);
+    void onSignedIn();
+    void logOut();
     void markLogoutUnlessRemembered();
     void placeFloatingWidgets();
     void stopWorkThread();
@@ -337,6 +364,11 @@ private:
     OrvoDantalModlePosSeting* m_threadDentalArranger = nullptr;
     OrvoDantalModlePosSeting* m_dentalArranger = nullptr;
     QList<OrvoUIDelegate*> m_panelDelegates;
+    // Job panel, slice preview and account buttons.
+    QPushButton* m_loginButton = nullptr;
+    QPushButton* m_userButton = nullptr;
+    QPushButton* m_cloudButton = nullptr;
+    QList<orvoFontMatrixProperty>* m_fontMatrices = nullptr;
 };
 
 // The workspace's progress bar and its cancel button (null until built).

@@ -65,6 +65,9 @@ public:
     int ftpPort() const { return m_ftpPort; }
 
     bool isSceneLoaded() const { return m_sceneLoaded; }
+    // Whether the scene has been written to a project since it last changed.
+    bool isProjectSaved() const { return m_projectSaved; }
+    void setProjectSaved(bool saved) { m_projectSaved = saved; }
     void setSceneLoaded(bool loaded) { m_sceneLoaded = loaded; }
     bool hasSliceResult() const { return m_hasSliceResult; }
     QString sliceFilePath() const { return m_sliceFilePath; }
@@ -283,6 +286,7 @@ private:
     bool m_sendAfterSave = false;
     float m_slcThickness = 0.0f;
     bool m_sceneLoaded = false;
+    bool m_projectSaved = false;
     bool m_sendWanted = false;  // what the job state asks of Send; reachability decides the rest
     bool m_uploading = false;
     bool m_initialised = false;

@@ -9,13 +9,16 @@
 #include "app/OrvoMainWindow.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "app/OrvoStartup.h"
+#include "app/OrvoWorkspaceToolBars.h"
 #include "core/OrvoLayerImageStore.h"
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoModelInstance.h"
+#include "slicing/OrvoSliceView.h"
 #include "slicing/RightTools/RightTools.h"
+#include "slicing/RightTools/RightToolsUi.h"
 #include "view/OrvoWorldView.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +29,11 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QEventLoop>
+#include <QComboBox>
+#include <QFrame>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QUndoStack>
 #include <QWeakPointer>
 
@@ -199,7 +205,8 @@ TEST_F(FilesIntoScene, ArgumentDropUndoCancelAndRelease)
         EXPECT_TRUE(mesh.isNull()) << "no second owner keeps a mesh alive";
 }
 
-// The job panel asks for the slice file's preview; the view renders it into the store.
+// The job panel and the slice preview ask for the slice file's preview; the
+// view renders it into the store.
 TEST_F(FilesIntoScene, JobPanelPreviewRequestStoresTheViewsPicture)
 {
     window = OrvoStartup::startMainWindow(nullptr, {cube(QStringLiteral("preview.stl"), 20.0f)});
@@ -212,6 +219,66 @@ TEST_F(FilesIntoScene, JobPanelPreviewRequestStoresTheViewsPicture)
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().name, QStringLiteral("preview.png"));
     EXPECT_FALSE(QImage::fromData(stored.first().png).isNull());
+
+    // The slice preview asks the same of the view when it saves an import.
+    Q_EMIT workspace()->sliceView()->savePreviewImage(QString());
+    const QList<LayerImageEntry> again = layerImageStore()->takeSorted();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first().name, QStringLiteral("preview.png"));
+}
+
+
+// Slice on the job panel reaches the slicing worker; its result puts the
+// workspace into the preview, and Back brings the 3D view and its tools back.
+TEST_F(FilesIntoScene, SliceFromTheJobPanelShowsThePreviewAndBackReturns)
+{
+    window = OrvoStartup::startMainWindow(nullptr, {cube(QStringLiteral("sliced.stl"), 10.0f)});
+    ASSERT_TRUE(waitFor([&] { return models() == 1 && idle(); }));
+    OrvoWorldView* view = workspace()->worldView();
+    ASSERT_NE(view, nullptr);
+    RightTools* panel = workspace()->jobPanel();
+    RightToolsUi* form = panel->form();
+    ASSERT_GE(form->comboBox_profile->currentIndex(), 0) << "the built-in printers give TOLK a profile";
+    OrvoSliceView* preview = workspace()->sliceView();
+    QWidget* left = workspace()->toolBars()->leftFrame();
+    QWidget* top = workspace()->findChild<QWidget*>(QStringLiteral("topToolWidget"));
+    ASSERT_NE(top, nullptr);
+    const auto shown = [&](QWidget* w) { return w->isVisibleTo(window.get()); };
+    ASSERT_TRUE(shown(view));
+    ASSERT_FALSE(shown(preview));
+    ASSERT_TRUE(form->pushButton_slice->isEnabled()) << "a model on the tray can be sliced";
+
+    QSignalSpy sliced(panel, &RightTools::updateUI_afterSlicing);
+    QSignalSpy menus(workspace(), &OrvoMainWidget::menuBarEnabled);
+    form->pushButton_slice->click();
+    ASSERT_TRUE(waitFor([&] { return !sliced.isEmpty(); }, 120000)) << "the slicing worker answers";
+    ASSERT_TRUE(sliced.first().first().toBool());
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(shown(preview));
+    EXPECT_FALSE(shown(view));
+    EXPECT_FALSE(shown(left));
+    EXPECT_FALSE(shown(top)) << "the main window's tool bar goes with the 3D view";
+    EXPECT_EQ(preview->viewerRecords().size(), 1) << "the preview has the scene's model";
+    EXPECT_FALSE(form->pushButton_slice->isEnabled());
+    EXPECT_TRUE(form->pushButton_saveSlice->isEnabled());
+    EXPECT_TRUE(form->pushButton_return->isEnabled());
+    ASSERT_FALSE(menus.isEmpty());
+    EXPECT_FALSE(menus.last().first().toBool());
+    EXPECT_TRUE(view->isMouseEditing());
+
+    form->pushButton_return->click();
+    EXPECT_FALSE(shown(preview));
+    EXPECT_TRUE(shown(view));
+    EXPECT_TRUE(shown(left));
+    EXPECT_TRUE(shown(top));
+    EXPECT_TRUE(preview->viewerRecords().isEmpty()) << "the layers are dropped";
+    EXPECT_TRUE(form->pushButton_slice->isEnabled());
+    EXPECT_FALSE(form->pushButton_saveSlice->isEnabled());
+    EXPECT_FALSE(form->pushButton_return->isEnabled());
+    EXPECT_TRUE(menus.last().first().toBool());
+    for (const char* tool : {"LeftToolMove", "TopToolSave", "TopToolExportSTL", "TopToolNew"})
+        EXPECT_TRUE(workspace()->toolBars()->button(QLatin1String(tool))->isEnabled()) << tool;
 }
 
 }  // namespace

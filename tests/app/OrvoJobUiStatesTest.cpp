@@ -7,12 +7,15 @@
 #include "app/OrvoJobUiStates.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "scene/OrvoModelInstance.h"
+#include "slicing/OrvoSliceView.h"
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QUndoStack>
+
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -43,7 +46,7 @@ void PrintTo(const StateCase& c, std::ostream* out)
     CaseNames::printName(c.name, out);
 }
 
-class UiStates : public ::testing::TestWithParam<StateCase>
+class StateFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -100,6 +103,10 @@ protected:
     QUndoStack stack;
     OrvoJobUiStates states{&root, manager()};
     bool viewMouse = true;
+};
+
+class UiStates : public StateFixture, public ::testing::WithParamInterface<StateCase>
+{
 };
 
 TEST_P(UiStates, SetEveryControl)
@@ -178,7 +185,11 @@ TEST_F(UiStates, OperationEndUnchecksTheToolsAndAsksForModeZero)
 {
     QSignalSpy toggled(&states, &OrvoJobUiStates::buttonToggledDefult);
     QSignalSpy general(&states, &OrvoJobUiStates::generalViewBtnEnable);
+    QSignalSpy unchecked(&states, &OrvoJobUiStates::toolButtonsChecked);
     states.updateUIAfterBoolOperate();
+    ASSERT_EQ(unchecked.count(), 1);
+    EXPECT_FALSE(unchecked.at(0).at(0).toBool());
+    EXPECT_EQ(unchecked.at(0).at(1).toInt(), 0) << "both tool sets";
     ASSERT_EQ(toggled.count(), 1);
     EXPECT_EQ(toggled.at(0).at(0).toInt(), 0);
     EXPECT_TRUE(toggled.at(0).at(1).toBool());
@@ -205,6 +216,183 @@ TEST_F(UiStates, JobPanelButtonsFollowTheSliceSource)
     states.updateRightUIBeforeOperating();
     EXPECT_FALSE(slicing.at(0).at(0).toBool());
     EXPECT_EQ(ended.count(), 1);
+}
+
+// ---- around the slice preview ---------------------------------------------
+
+enum class SliceRoutine { SlicedOk, SlicedOneClick, SlicingFailed, Back };
+
+// Controls named in `on` end enabled, in `off` disabled; every other control
+// keeps the state it had, whichever that was.
+struct SliceCase
+{
+    const char* name;
+    SliceRoutine routine;
+    bool filled;
+    const char* on;
+    const char* off;
+    bool previewShown;
+    bool menus;
+    std::optional<bool> slicing;  // last value sent to the Slice button; unset: none sent
+    int toolBarHidden;            // times the main window's tool bar is asked to hide
+    bool saveRequested;
+    bool oneClickButton;          // last value the one-click print button is reset to
+};
+
+void PrintTo(const SliceCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
+
+#define EDITING "TopToolOpen TopToolUndo TopToolNew "
+#define NO_REDO "TopToolRedo "
+#define ALL_MODEL_TOOLS                                                                                           \
+    "LeftToolMove LeftToolRot LeftToolSize LeftToolSupport LeftToolHollow TopToolCopy TopToolSave TopToolSaveAs " \
+    "TopToolExportSTL LeftToolText3d LeftToolDentalsort LeftToolBool LeftToolSplit LeftToolScanDentalReapair "  \
+    "TopToolRepair"
+#define BACK_TOOLS                                                                                                \
+    "LeftToolMove LeftToolRot LeftToolSize LeftToolSupport TopToolSave TopToolSaveAs TopToolExportSTL "          \
+    "LeftToolText3d LeftToolDentalsort LeftToolBool LeftToolSplit LeftToolScanDentalReapair "
+
+class SliceStates : public StateFixture, public ::testing::WithParamInterface<SliceCase>
+{
+protected:
+    void SetUp() override
+    {
+        StateFixture::SetUp();
+        preview.setParent(&root);
+        world.setParent(&root);
+        left.setParent(&root);
+        top.setParent(&root);
+        states.setViews(&world, nullptr, &left);
+        states.setSliceView(&preview);
+        states.setTopToolBar(&top);
+    }
+
+    void runSlice(SliceRoutine routine)
+    {
+        switch (routine) {
+        case SliceRoutine::SlicedOk:
+            states.updateUIAfterSlicing(true, false);
+            break;
+        case SliceRoutine::SlicedOneClick:
+            states.updateUIAfterSlicing(true, true);
+            break;
+        case SliceRoutine::SlicingFailed:
+            states.updateUIAfterSlicing(false, false);
+            break;
+        case SliceRoutine::Back:
+            states.updateUI_Back();
+            break;
+        }
+    }
+
+    QWidget world;
+    QWidget left;
+    QWidget top;
+    OrvoSliceView preview{nullptr};
+};
+
+TEST_P(SliceStates, SetEveryControl)
+{
+    const SliceCase& c = GetParam();
+    if (c.filled)
+        manager().addInstancesWithUndo(makeRecords(2), false);
+    else
+        stack.push(new QUndoCommand);
+    const QStringList on = QString::fromLatin1(c.on).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList off = QString::fromLatin1(c.off).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const bool start : {false, true}) {
+        SCOPED_TRACE(start ? "from everything on" : "from everything off");
+        setAll(start);
+        // The preview holds the layers of a run when it goes back.
+        preview.setViewerLayers(manager().instanceRecordList());
+        // Each view starts the other way round from where the routine leaves it.
+        preview.setVisible(!c.previewShown);
+        for (QWidget* w : {&world, &left, &top})
+            w->setVisible(c.previewShown);
+        QSignalSpy menus(&states, &OrvoJobUiStates::menuBarEnabled);
+        QSignalSpy slicing(&states, &OrvoJobUiStates::slicingBtnEnabled);
+        QSignalSpy bar(&states, &OrvoJobUiStates::setMainWindowToolBarVisible);
+        QSignalSpy save(&states, &OrvoJobUiStates::saveSliceRequested);
+        QSignalSpy oneClick(&states, &OrvoJobUiStates::oneClickPrintButtonReset);
+        QSignalSpy general(&states, &OrvoJobUiStates::generalViewBtnEnable);
+        QSignalSpy result(&states, &OrvoJobUiStates::sliceRltVisible);
+        runSlice(c.routine);
+
+        for (QPushButton* button : root.findChildren<QPushButton*>()) {
+            const QString name = button->objectName();
+            const bool expected = on.contains(name) ? true : off.contains(name) ? false : start;
+            EXPECT_EQ(button->isEnabled(), expected) << name.toStdString();
+        }
+        EXPECT_FALSE(enabled(QStringLiteral("TopToolRedo")));
+        EXPECT_TRUE(states.mouseEditing());
+        EXPECT_TRUE(viewMouse);
+        EXPECT_EQ(preview.isVisibleTo(&root), c.previewShown);
+        EXPECT_EQ(world.isVisibleTo(&root), !c.previewShown);
+        EXPECT_EQ(left.isVisibleTo(&root), !c.previewShown);
+        EXPECT_EQ(preview.viewerRecords().size(), c.previewShown ? manager().instanceRecordList().size() : 0);
+        if (!c.previewShown) {
+            EXPECT_TRUE(top.isVisibleTo(&root)) << "back shows the top tool bar";
+            ASSERT_EQ(result.count(), 1);
+            EXPECT_FALSE(result.at(0).at(0).toBool()) << "the slice result area goes";
+        }
+        ASSERT_EQ(menus.count(), 1);
+        EXPECT_EQ(menus.at(0).at(0).toBool(), c.menus);
+        if (c.slicing) {
+            ASSERT_FALSE(slicing.isEmpty());
+            EXPECT_EQ(slicing.last().at(0).toBool(), *c.slicing);
+        } else {
+            EXPECT_TRUE(slicing.isEmpty());
+        }
+        int hidden = 0;
+        for (const QList<QVariant>& args : bar)
+            hidden += args.at(0).toBool() ? 0 : 1;
+        EXPECT_EQ(hidden, c.toolBarHidden);
+        EXPECT_EQ(save.count(), c.saveRequested ? 1 : 0);
+        ASSERT_FALSE(oneClick.isEmpty());
+        EXPECT_EQ(oneClick.last().at(0).toBool(), c.oneClickButton);
+        if (c.routine != SliceRoutine::Back || c.filled) {
+            ASSERT_FALSE(general.isEmpty());
+            EXPECT_TRUE(general.last().at(0).toBool());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, SliceStates,
+    ::testing::Values(
+        SliceCase{"sliced, filled scene", SliceRoutine::SlicedOk, true, EDITING ALL_MODEL_TOOLS, NO_REDO, true, false,
+                  false, 2, false, true},
+        SliceCase{"sliced, empty scene", SliceRoutine::SlicedOk, false, EDITING ALL_MODEL_TOOLS, NO_REDO, true, false,
+                  false, 2, false, true},
+        SliceCase{"sliced in a one-click print: the save follows", SliceRoutine::SlicedOneClick, true,
+                  EDITING ALL_MODEL_TOOLS, NO_REDO, true, false, std::nullopt, 1, true, true},
+        SliceCase{"slicing failed, filled scene", SliceRoutine::SlicingFailed, true, EDITING ALL_MODEL_TOOLS, NO_REDO,
+                  false, true, true, 0, false, true},
+        SliceCase{"slicing failed, empty scene", SliceRoutine::SlicingFailed, false, EDITING ALL_MODEL_TOOLS, NO_REDO,
+                  false, true, false, 0, false, true},
+        SliceCase{"back, filled scene: copy, hollow and repair keep their state", SliceRoutine::Back, true,
+                  EDITING BACK_TOOLS, NO_REDO, false, true, true, 0, false, true},
+        SliceCase{"back, empty scene: new stays, save, export and repair go", SliceRoutine::Back, false, EDITING,
+                  NO_REDO BACK_TOOLS "TopToolRepair", false, true, false, 0, false, false}),
+    CaseNames::byName);
+
+TEST_F(UiStates, BackResizesTheWorkspaceForItsFloatingWidgets)
+{
+    struct Watch : QObject
+    {
+        int resizes = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            resizes += event->type() == QEvent::Resize;
+            return false;
+        }
+    } watch;
+    root.resize(300, 200);
+    root.installEventFilter(&watch);
+    states.updateUI_Back();
+    EXPECT_EQ(watch.resizes, 1);
 }
 
 // ---- model-list requests ---------------------------------------------------

@@ -15,8 +15,11 @@
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
 #include "instances/OrvoModelInstanceManager.h"
+#include "network/OrvoOneClickPrintWidget.h"
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoModelInstance.h"
+#include "slicing/RightTools/RightTools.h"
+#include "slicing/RightTools/RightToolsUi.h"
 
 #include <gtest/gtest.h>
 
@@ -326,11 +329,17 @@ TEST_F(WorkspaceFiles, CancelWithNothingRunningEnablesTheSlicingForASelection)
     ASSERT_TRUE(waitIdle());
     QSignalSpy slicing(workspace->jobUiStates(), &OrvoJobUiStates::slicingBtnEnabled);
     QSignalSpy general(workspace->jobUiStates(), &OrvoJobUiStates::generalViewBtnEnable);
+    workspace->jobPanel()->setSlicingBtnEnabled(false);
+    auto* oneClick = workspace->findChild<OrvoOneClickPrintWidget*>();
+    ASSERT_NE(oneClick, nullptr);
+    oneClick->resetButton(false);
     workspace->cancelAllStuff();
     ASSERT_EQ(slicing.count(), 1);
     EXPECT_TRUE(slicing.at(0).at(0).toBool());
     EXPECT_EQ(general.count(), 1);
     EXPECT_TRUE(workspace->jobUiStates()->mouseEditing());
+    EXPECT_TRUE(workspace->jobPanel()->form()->pushButton_slice->isEnabled()) << "the job panel's button follows";
+    EXPECT_TRUE(oneClick->okButton()->isEnabled());
 }
 
 TEST_F(WorkspaceFiles, AHandOverMessageOpensItsFiles)
