@@ -151,7 +151,8 @@ QString OrvoParseOcode::readRecords(QIODevice& file, quint32 records)
     if (qint64(records) * RecordHeadBytes > bytesLeft(file))
         return QStringLiteral("5001");
     const float scale = previewScale(m_job.layers);
-    const QString type = m_printer.type;
+    // Mirrored while sampled, as mirrorPreview would.
+    const OrvoPreviewDecoder::Mirror mirror{mirrorsHorizontally(m_printer.type), true};
     // Records are read in order; their images are decoded a batch at a time
     // on the pool, so only one batch of PNG bytes is held.
     struct Pending
@@ -164,9 +165,7 @@ QString OrvoParseOcode::readRecords(QIODevice& file, quint32 records)
     const std::size_t batchSize = std::size_t(qMax(1, QThread::idealThreadCount()) * 8);
     auto decodeBatch = [&] {
         QtConcurrent::blockingMap(batch, [&](Pending& p) {
-            const QImage image = OrvoPreviewDecoder::decode(p.png, scale);
-            if (!image.isNull())
-                p.preview = mirrorPreview(image, type);
+            p.preview = OrvoPreviewDecoder::decode(p.png, scale, mirror);
         });
         for (Pending& p : batch)
             m_previews[p.index] = std::move(p.preview);
@@ -222,8 +221,12 @@ float OrvoParseOcode::previewScale(int layers)
 
 QImage OrvoParseOcode::mirrorPreview(const QImage& image, const QString& printerType)
 {
-    const bool horizontal = printerType.startsWith(QLatin1String("TOLK")) && printerType != QLatin1String("TOLK MAX");
-    return image.mirrored(horizontal, true);
+    return image.mirrored(mirrorsHorizontally(printerType), true);
+}
+
+bool OrvoParseOcode::mirrorsHorizontally(const QString& printerType)
+{
+    return printerType.startsWith(QLatin1String("TOLK")) && printerType != QLatin1String("TOLK MAX");
 }
 
 bool OrvoParseOcode::parseTask(const QString& text)

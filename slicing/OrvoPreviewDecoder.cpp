@@ -28,16 +28,18 @@ int scaledSide(int side, float scale)
 class Sampling
 {
 public:
-    Sampling(int width, int height, float scale)
+    Sampling(int width, int height, float scale, OrvoPreviewDecoder::Mirror mirror)
         : width(width), height(height), w(scaledSide(width, scale)), h(scaledSide(height, scale)),
-          columns(std::size_t(w))
+          vertical(mirror.vertical), columns(std::size_t(w))
     {
         for (int x = 0; x < w; ++x)
-            columns[std::size_t(x)] = int(qint64(x) * width / w);
+            columns[std::size_t(mirror.horizontal ? w - 1 - x : x)] = int(qint64(x) * width / w);
     }
     int sourceRow(int y) const { return int(qint64(y) * height / h); }
-    void sampleRow(const std::uint8_t* row, uchar* out) const
+    // Fills the preview row that sampled row y ends up in.
+    void sampleRow(const std::uint8_t* row, int y, QImage& preview) const
     {
+        uchar* out = preview.scanLine(vertical ? h - 1 - y : y);
         for (int x = 0; x < w; ++x)
             out[x] = row[std::size_t(columns[std::size_t(x)])];
     }
@@ -48,6 +50,7 @@ public:
     const int h;
 
 private:
+    const bool vertical;
     std::vector<int> columns;
 };
 
@@ -124,7 +127,7 @@ private:
         if (m_column <= m_s.width)
             return;
         for (; m_wanted && m_y < m_s.h && m_s.sourceRow(m_y) == m_source; ++m_y)
-            m_s.sampleRow(m_row.data(), m_preview.scanLine(m_y));
+            m_s.sampleRow(m_row.data(), m_y, m_preview);
         ++m_source;
         m_column = 0;
         m_wanted = m_y < m_s.h && m_s.sourceRow(m_y) == m_source;
@@ -198,15 +201,15 @@ bool readsAsPlainGrey(const Chunk& header, int& width, int& height)
 
 }  // namespace
 
-QImage OrvoPreviewDecoder::decode(const QByteArray& png, float scale)
+QImage OrvoPreviewDecoder::decode(const QByteArray& png, float scale, Mirror mirror)
 {
     QImage preview;
-    if (decodeRuns(png, scale, preview))
+    if (decodeRuns(png, scale, preview, mirror))
         return preview;
-    return decodeWithLibraries(png, scale);
+    return decodeWithLibraries(png, scale, mirror);
 }
 
-bool OrvoPreviewDecoder::decodeRuns(const QByteArray& png, float scale, QImage& preview)
+bool OrvoPreviewDecoder::decodeRuns(const QByteArray& png, float scale, QImage& preview, Mirror mirror)
 {
     static const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(png.constData());
@@ -234,7 +237,7 @@ bool OrvoPreviewDecoder::decodeRuns(const QByteArray& png, float scale, QImage& 
         stream = joined.data();
         streamSize = joined.size();
     }
-    const Sampling sampling(width, height, scale);
+    const Sampling sampling(width, height, scale, mirror);
     QImage image(sampling.w, sampling.h, QImage::Format_Grayscale8);
     if (image.isNull())
         return false;
@@ -245,7 +248,7 @@ bool OrvoPreviewDecoder::decodeRuns(const QByteArray& png, float scale, QImage& 
     return true;
 }
 
-QImage OrvoPreviewDecoder::decodeWithLibraries(const QByteArray& png, float scale)
+QImage OrvoPreviewDecoder::decodeWithLibraries(const QByteArray& png, float scale, Mirror mirror)
 {
     std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(0), &spng_ctx_free);
     spng_ihdr ihdr{};
@@ -253,11 +256,13 @@ QImage OrvoPreviewDecoder::decodeWithLibraries(const QByteArray& png, float scal
         spng_set_png_buffer(ctx.get(), png.constData(), std::size_t(png.size())) != 0 ||
         spng_get_ihdr(ctx.get(), &ihdr) != 0)
         return {};
-    const Sampling sampling(int(ihdr.width), int(ihdr.height), scale);
+    const Sampling sampling(int(ihdr.width), int(ihdr.height), scale, mirror);
     if (ihdr.color_type != SPNG_COLOR_TYPE_GRAYSCALE || ihdr.bit_depth != 8 || ihdr.interlace_method != 0) {
         const QImage image = QImage::fromData(png, "PNG");
-        return image.isNull() ? QImage()
-                              : image.scaled(sampling.w, sampling.h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (image.isNull())
+            return {};
+        return image.scaled(sampling.w, sampling.h, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .mirrored(mirror.horizontal, mirror.vertical);
     }
     QImage preview(sampling.w, sampling.h, QImage::Format_Grayscale8);
     if (preview.isNull() || spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_G8, SPNG_DECODE_PROGRESSIVE) != 0)
@@ -269,7 +274,7 @@ QImage OrvoPreviewDecoder::decodeWithLibraries(const QByteArray& png, float scal
         if (ret != 0 && !(ret == SPNG_EOI && source == sampling.height - 1))
             return {};
         for (; y < sampling.h && sampling.sourceRow(y) == source; ++y)
-            sampling.sampleRow(row.data(), preview.scanLine(y));
+            sampling.sampleRow(row.data(), y, preview);
     }
     return y == sampling.h ? preview : QImage();
 }

@@ -12,13 +12,20 @@
 class OrvoPreviewDecoder
 {
 public:
+    // Flips applied while sampling, the same as QImage::mirrored afterwards.
+    struct Mirror
+    {
+        bool horizontal;
+        bool vertical;
+    };
+
     // Null when the PNG does not decode.
-    static QImage decode(const QByteArray& png, float scale);
+    static QImage decode(const QByteArray& png, float scale, Mirror mirror = {false, false});
 
     // The fast route alone: false, with `preview` untouched, for a PNG it does
     // not take (or a damaged one), which decode() then hands to the libraries.
-    static bool decodeRuns(const QByteArray& png, float scale, QImage& preview);
+    static bool decodeRuns(const QByteArray& png, float scale, QImage& preview, Mirror mirror = {false, false});
 
     // The libraries alone.
-    static QImage decodeWithLibraries(const QByteArray& png, float scale);
+    static QImage decodeWithLibraries(const QByteArray& png, float scale, Mirror mirror = {false, false});
 };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,6 +20,7 @@ constexpr int EndOfBlock = 256;
 constexpr int MaxLiteralLengthCodes = 286;
 constexpr int MaxDistanceCodes = 30;
 constexpr int MaxCopy = 258;
+constexpr int LongestCopySymbol = 285;  // length 258, no extra bits
 
 constexpr std::array<std::uint16_t, 29> LengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -56,6 +59,7 @@ public:
         }
     }
     std::uint32_t peek() const { return std::uint32_t(m_buffer); }
+    int buffered() const { return m_count; }
     void consume(int n)
     {
         m_buffer >>= n;
@@ -99,6 +103,7 @@ public:
     {
         m_count.fill(0);
         m_fast.fill(0);
+        m_length.fill(0);
         for (int s = 0; s < n; ++s)
             ++m_count[lengths[s]];
         m_count[0] = 0;
@@ -124,6 +129,11 @@ public:
         fillFastTable();
         return true;
     }
+
+    // A symbol's code as the stream holds it (first bit lowest), and its
+    // length; 0 when the symbol has no code.
+    std::uint32_t streamCode(int symbol) const { return m_code[std::size_t(symbol)]; }
+    int codeLength(int symbol) const { return m_length[std::size_t(symbol)]; }
 
     // The next symbol, or -1 for a code the set does not hold. Needs 15
     // buffered bits.
@@ -161,11 +171,13 @@ private:
         for (int len = 1; len <= MaxBits; ++len) {
             for (int k = 0; k < m_count[std::size_t(len)]; ++k, ++code) {
                 const std::uint16_t symbol = m_symbols[std::size_t(index++)];
-                if (len > FastBits)
-                    continue;
                 std::uint32_t reversed = 0;
                 for (int b = 0; b < len; ++b)
                     reversed |= ((code >> b) & 1u) << (len - 1 - b);
+                m_code[symbol] = reversed;
+                m_length[symbol] = std::uint8_t(len);
+                if (len > FastBits)
+                    continue;
                 for (std::uint32_t r = reversed; r < (1u << FastBits); r += 1u << len)
                     m_fast[r] = std::uint16_t((symbol << 4) | len);
             }
@@ -176,6 +188,8 @@ private:
     std::array<std::uint16_t, 1u << FastBits> m_fast{};  // (symbol << 4) | length; 0: longer code
     std::array<std::uint16_t, MaxBits + 1> m_count{};
     std::array<std::uint16_t, 288> m_symbols{};
+    std::array<std::uint32_t, 288> m_code{};
+    std::array<std::uint8_t, 288> m_length{};
 };
 
 const Huffman& fixedLiterals()
@@ -210,7 +224,7 @@ class Inflate
 {
 public:
     Inflate(const std::uint8_t* data, std::size_t size, OrvoRunInflater::Sink& sink)
-        : m_in(data, size), m_sink(sink), m_window(WindowSize)
+        : m_in(data, size), m_sink(sink)
     {
     }
 
@@ -317,6 +331,13 @@ private:
 
     bool codes(const Huffman& literals, const Huffman& distances)
     {
+        // Full-length copies at distance 1, the bulk of a layer's zero rows,
+        // are matched as one bit pattern.
+        const int copyBits = literals.codeLength(LongestCopySymbol);
+        const int repeatBits = copyBits + distances.codeLength(0);
+        const bool canRepeat = copyBits > 0 && distances.codeLength(0) > 0 && repeatBits < 32;
+        const std::uint32_t repeatCode =
+            canRepeat ? literals.streamCode(LongestCopySymbol) | (distances.streamCode(0) << copyBits) : 0;
         while (true) {
             m_in.refill();
             if (m_in.pastEnd())
@@ -341,6 +362,28 @@ private:
             const std::uint32_t distance = DistanceBase[std::size_t(d)] + m_in.bits(DistanceExtra[std::size_t(d)]);
             if (!copy(length, distance))
                 return false;
+            if (canRepeat && distance == 1 && length == MaxCopy)
+                repeatFullCopies(repeatCode, repeatBits);
+        }
+    }
+
+    // Follows a full-length copy at distance 1 (so a run is pending).
+    void repeatFullCopies(std::uint32_t code, int bits)
+    {
+        const std::uint32_t mask = (1u << bits) - 1;
+        while (true) {
+            m_in.refill();
+            if (m_in.pastEnd())
+                return;  // the caller refuses it
+            std::uint64_t n = 0;
+            while (m_in.buffered() >= bits && (m_in.peek() & mask) == code) {
+                m_in.consume(bits);
+                ++n;
+            }
+            m_runCount += n * MaxCopy;
+            m_pos += n * MaxCopy;
+            if (m_in.buffered() >= bits)
+                return;  // another symbol is next
         }
     }
 
@@ -362,13 +405,15 @@ private:
             return false;
         if (distance == 1) {
             if (m_runCount == 0)
-                m_runValue = m_window[std::size_t((m_pos - 1) & WindowMask)];
+                m_runValue = m_windowLive ? m_window[std::size_t((m_pos - 1) & WindowMask)] : m_recent.back().first;
             m_runCount += std::uint64_t(length);
             m_pos += std::uint64_t(length);
             return true;
         }
         if (!flushRun())
             return false;
+        if (!m_windowLive)
+            materializeWindow();
         std::array<std::uint8_t, MaxCopy> bytes;
         for (int i = 0; i < length; ++i, ++m_pos) {
             const std::uint8_t v = m_window[std::size_t((m_pos - distance) & WindowMask)];
@@ -379,25 +424,54 @@ private:
         return m_sink.bytes(bytes.data(), std::size_t(length));
     }
 
-    // The pending run goes to the window (its last 32 KiB are all a copy can
-    // reach), the checksum and the sink.
+    // The pending run goes to the window, the checksum and the sink. Until
+    // the first copy from further back than one byte the window is kept as
+    // the list of the runs it would hold, so that streams of runs alone
+    // never write it.
     bool flushRun()
     {
         if (m_runCount == 0)
             return true;
-        const std::uint64_t k = std::min(m_runCount, WindowSize);
-        const std::size_t end = std::size_t(m_pos & WindowMask);
-        const std::size_t start = std::size_t((m_pos - k) & WindowMask);
-        if (start < end) {
-            std::memset(m_window.data() + start, m_runValue, end - start);
+        if (m_windowLive) {
+            writeRun(m_runValue, m_runCount, m_pos);
         } else {
-            std::memset(m_window.data() + start, m_runValue, WindowSize - start);
-            std::memset(m_window.data(), m_runValue, end);
+            m_recent.emplace_back(m_runValue, m_runCount);
+            m_recentBytes += m_runCount;
+            while (m_recentBytes - m_recent.front().second >= WindowSize) {
+                m_recentBytes -= m_recent.front().second;
+                m_recent.pop_front();
+            }
         }
         addRunToAdler(m_runValue, m_runCount);
         const std::uint64_t count = m_runCount;
         m_runCount = 0;
         return m_sink.run(m_runValue, count);
+    }
+
+    // A run ending at `end`: only its last 32 KiB can still be reached.
+    void writeRun(std::uint8_t value, std::uint64_t count, std::uint64_t end)
+    {
+        const std::uint64_t k = std::min(count, WindowSize);
+        const std::size_t to = std::size_t(end & WindowMask);
+        const std::size_t from = std::size_t((end - k) & WindowMask);
+        if (from < to) {
+            std::memset(m_window.data() + from, value, to - from);
+        } else {
+            std::memset(m_window.data() + from, value, WindowSize - from);
+            std::memset(m_window.data(), value, to);
+        }
+    }
+
+    void materializeWindow()
+    {
+        m_window.assign(WindowSize, 0);
+        std::uint64_t end = m_pos - m_recentBytes;
+        for (const auto& [value, count] : m_recent) {
+            end += count;
+            writeRun(value, count, end);
+        }
+        m_recent.clear();
+        m_windowLive = true;
     }
 
     void addRunToAdler(std::uint8_t value, std::uint64_t n)
@@ -415,6 +489,9 @@ private:
     BitReader m_in;
     OrvoRunInflater::Sink& m_sink;
     std::vector<std::uint8_t> m_window;
+    bool m_windowLive = false;
+    std::deque<std::pair<std::uint8_t, std::uint64_t>> m_recent;  // the window as runs, while not live
+    std::uint64_t m_recentBytes = 0;
     std::uint64_t m_pos = 0;  // bytes out, the pending run included
     std::uint8_t m_runValue = 0;
     std::uint64_t m_runCount = 0;

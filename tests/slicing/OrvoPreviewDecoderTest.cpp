@@ -294,6 +294,16 @@ TEST(OrvoPreviewDecoder, ExportEncodingsMatchTheLibrariesAtEveryScale)
             EXPECT_EQ(fast.size(), reference.size());
             EXPECT_TRUE(fast == reference);
         }
+        // Flipped while sampled, as QImage would flip the preview.
+        for (const bool horizontal : {false, true}) {
+            QImage flipped;
+            const OrvoPreviewDecoder::Mirror mirror{horizontal, true};
+            ASSERT_TRUE(OrvoPreviewDecoder::decodeRuns(png, 0.3f, flipped, mirror));
+            const QImage reference = OrvoPreviewDecoder::decodeWithLibraries(png, 0.3f);
+            EXPECT_TRUE(flipped == reference.mirrored(horizontal, true)) << c.name;
+            EXPECT_TRUE(OrvoPreviewDecoder::decodeWithLibraries(png, 0.3f, mirror) == reference.mirrored(horizontal, true))
+                << c.name;
+        }
         // At scale 1 the preview is the frame itself.
         QImage whole;
         ASSERT_TRUE(OrvoPreviewDecoder::decodeRuns(png, 1.0f, whole));
