@@ -18,6 +18,7 @@ constexpr int MaxSide = 1 << 16;
 constexpr std::size_t ChunkOverhead = 12;  // length, type, CRC
 constexpr std::size_t HeaderDataBytes = 13;
 constexpr quint32 MaxChunkLength = 0x7FFFFFFFu;
+constexpr std::uint64_t MaxCopy = 258;
 
 int scaledSide(int side, float scale)
 {
@@ -237,6 +238,10 @@ bool OrvoPreviewDecoder::decodeRuns(const QByteArray& png, float scale, QImage& 
         stream = joined.data();
         streamSize = joined.size();
     }
+    // Deflate yields at most 258 bytes per two bits: no preview for data that
+    // cannot hold the frame.
+    if (std::uint64_t(height) * std::uint64_t(width + 1) > std::uint64_t(streamSize) * 4 * MaxCopy)
+        return false;
     const Sampling sampling(width, height, scale, mirror);
     QImage image(sampling.w, sampling.h, QImage::Format_Grayscale8);
     if (image.isNull())
