@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr std::size_t Cap = 16u << 20;
+// Far more than any 64 x 64 frame, small enough to keep each run quick.
+constexpr std::size_t Cap = 256u << 10;
 
 class CollectingSink : public OrvoRunInflater::Sink
 {
@@ -44,7 +45,7 @@ std::optional<std::vector<std::uint8_t>> zlibRawInflate(const std::uint8_t* data
     z_stream zs{};
     if (inflateInit2(&zs, -15) != Z_OK)
         return std::nullopt;
-    const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[Cap]);
+    static const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[Cap]);
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = uInt(size);
     zs.next_out = out.get();

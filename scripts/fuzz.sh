@@ -40,6 +40,8 @@ seeds_of() {
     *) echo "$root/fuzz/corpus/$1" ;;
   esac
 }
+# The exact engine writes its error log to the working folder.
+cd "$scratch"
 for target in "${targets[@]}"; do
   format=${target#fuzz_}
   mkdir -p "$scratch/$format"
