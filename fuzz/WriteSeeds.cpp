@@ -1,15 +1,107 @@
-// Writes the seed corpus of the importer fuzz targets from the shared mesh
-// fixtures, one folder per format:
+// Writes the seed corpus of the fuzz targets, one folder per target: the
+// importers' from the shared mesh fixtures, and small inputs in the byte
+// layouts of the registration and exact-soup targets:
 //   fuzz_write_seeds <corpus folder>
 // The corpus kept in the tree is this program's output.
 #include "MeshFileHelpers.h"
 
 #include <QDir>
+#include <QMatrix4x4>
 #include <QString>
+#include <QVector3D>
 
+#include <zlib.h>
+
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 using namespace MeshFileHelpers;
+
+namespace {
+
+void appendFloats(QByteArray& out, const QList<QVector3D>& points)
+{
+    for (const QVector3D& p : points)
+        for (int k = 0; k < 3; ++k) {
+            const float v = p[k];
+            char bytes[sizeof v];
+            std::memcpy(bytes, &v, sizeof v);
+            out.append(bytes, sizeof v);
+        }
+}
+
+// The registration target: the model's and the scan's float counts, then
+// their coordinates. The scan is the model turned and moved, with `extra`
+// points of its own.
+QByteArray tavrelSeed(int extra)
+{
+    const QList<QVector3D> model = {{0, 0, 0}, {10, 0, 0}, {0, 7, 0}, {0, 0, 5}, {4, 3, 2}};
+    QMatrix4x4 move;
+    move.translate(1.5f, -2.0f, 0.5f);
+    move.rotate(30.0f, 0.2f, 0.3f, 1.0f);
+    QList<QVector3D> scan;
+    for (const QVector3D& p : model)
+        scan.append(move.map(p));
+    for (int i = 0; i < extra; ++i)
+        scan.append(QVector3D(20.0f + float(i), -3.0f, 1.0f));
+    QByteArray out;
+    out.append(char(3 * model.size()));
+    out.append(char(3 * scan.size()));
+    appendFloats(out, model);
+    appendFloats(out, scan);
+    return out;
+}
+
+// The exact-soup target: the entry, then two soups as vertex count, triangle
+// count, coordinates (a byte k below 240 is (k % 16 - 8) / 2) and indices.
+// Two overlapping tetrahedra, the second one half a unit up each axis.
+QByteArray exactSoupSeed(int entry)
+{
+    QByteArray out(1, char(entry));
+    const int corners[4][3] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 4}};  // half units
+    const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+    for (int shift = 0; shift < 2; ++shift) {
+        out.append(char(4));
+        out.append(char(4));
+        for (const auto& c : corners)
+            for (int k = 0; k < 3; ++k)
+                out.append(char(c[k] + shift + 8));
+        for (const auto& f : faces)
+            for (int k = 0; k < 3; ++k)
+                out.append(char(f[k]));
+    }
+    return out;
+}
+
+// The preview-decoder target: frame width and height less one, then raw
+// deflate data of the scanlines (filter byte 0, then the row) of a 16 x 8
+// frame holding a white box.
+QByteArray previewSeed(int level, int strategy)
+{
+    const int width = 16;
+    const int height = 8;
+    QByteArray rows;
+    for (int y = 0; y < height; ++y) {
+        rows.append(char(0));
+        for (int x = 0; x < width; ++x)
+            rows.append(char(y >= 2 && y < 6 && x >= 4 && x < 12 ? 0xFF : 0));
+    }
+    z_stream zs{};
+    deflateInit2(&zs, level, Z_DEFLATED, -15, 8, strategy);
+    QByteArray out(int(deflateBound(&zs, uLong(rows.size()))), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(rows.data());
+    zs.avail_in = uInt(rows.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(int(zs.total_out));
+    deflateEnd(&zs);
+    return QByteArray(1, char(width - 1)) + QByteArray(1, char(height - 1)) + out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,5 +134,17 @@ int main(int argc, char** argv)
     write("3mf", "cube.3mf", threeMfPackage(threeMfModel(cube)));
     write("3mf", "cube.model", threeMfModel(cube));
     write("3mf", "ball.model", threeMfModel(ball, "inch"));
+
+    write("tavrel", "turned.bin", tavrelSeed(0));
+    write("tavrel", "turned_with_outliers.bin", tavrelSeed(2));
+
+    const char* entries[] = {"union", "difference", "intersection", "symmetric_difference", "resolve"};
+    for (int e = 0; e < 5; ++e)
+        write("exactsoup", (std::string("tetrahedra_") + entries[e] + ".bin").c_str(), exactSoupSeed(e));
+
+    write("previewDecoder", "box_rle.bin", previewSeed(6, Z_RLE));
+    write("previewDecoder", "box_default.bin", previewSeed(6, Z_DEFAULT_STRATEGY));
+    write("previewDecoder", "box_fixed.bin", previewSeed(6, Z_FIXED));
+    write("previewDecoder", "box_stored.bin", previewSeed(0, Z_DEFAULT_STRATEGY));
     return 0;
 }

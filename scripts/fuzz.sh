@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Builds the importer fuzz targets and the slice-file reader's with clang
-# (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) and runs each
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer): the importers, the registration entry, the
+# exact engine's entries on small soups, the slice-file reader and its own
+# inflater (against zlib and libspng). Runs each
 # from its seed corpus (fuzz/corpus, or the reader's test fixtures) for
 # FUZZ_SECONDS (60) seconds.  New inputs go to a scratch folder; the corpus
-# in the tree stays as the fixture library writes it, which is checked first.
+# in the tree stays as fuzz_write_seeds writes it, which is checked first.
+# FUZZ_JOBS (all cores) bounds the build's parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${KESTOVA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-60}"
+jobs="${FUZZ_JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kestova-ccache}"
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTOVA_BUILD_FUZZ=ON -DKESTOVA_BUILD_TESTS=OFF -DKESTOVA_BUILD_BENCH=OFF
-targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf fuzz_executeParse)
-cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" fuzz_write_seeds
+targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf fuzz_tavrel fuzz_exactsoup fuzz_executeParse fuzz_previewDecoder)
+cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" fuzz_write_seeds
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -36,6 +40,8 @@ seeds_of() {
     *) echo "$root/fuzz/corpus/$1" ;;
   esac
 }
+# The exact engine writes its error log to the working folder.
+cd "$scratch"
 for target in "${targets[@]}"; do
   format=${target#fuzz_}
   mkdir -p "$scratch/$format"

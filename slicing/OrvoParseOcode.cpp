@@ -1,5 +1,6 @@
 #include "slicing/OrvoParseOcode.h"
 
+#include "slicing/OrvoPreviewDecoder.h"
 #include "slicing/OrvoSliceFileWriter.h"
 #include "slicing/OrvoSliceScrambler.h"
 #include "slicing/OrvoSlicingLog.h"
@@ -10,9 +11,6 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
 
-#include <spng.h>
-
-#include <memory>
 #include <vector>
 
 namespace {
@@ -28,46 +26,6 @@ qint64 bytesLeft(QIODevice& file)
 quint32 bigEndianAt(const QByteArray& bytes, int offset)
 {
     return qFromBigEndian<quint32>(bytes.constData() + offset);
-}
-
-// A w x h nearest-neighbour preview of an 8-bit grey PNG, decoded row by row
-// so that the full frame is never held; other PNGs go through QImage. Null
-// when the PNG does not decode.
-QImage decodePreview(const QByteArray& png, float scale)
-{
-    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(0), &spng_ctx_free);
-    spng_ihdr ihdr{};
-    if (!ctx || spng_set_image_limits(ctx.get(), 1u << 16, 1u << 16) != 0 ||
-        spng_set_png_buffer(ctx.get(), png.constData(), std::size_t(png.size())) != 0 ||
-        spng_get_ihdr(ctx.get(), &ihdr) != 0)
-        return {};
-    const int width = int(ihdr.width);
-    const int height = int(ihdr.height);
-    const int w = qMax(1, int(float(width) * scale));
-    const int h = qMax(1, int(float(height) * scale));
-    if (ihdr.color_type != SPNG_COLOR_TYPE_GRAYSCALE || ihdr.bit_depth != 8 || ihdr.interlace_method != 0) {
-        const QImage image = QImage::fromData(png, "PNG");
-        return image.isNull() ? QImage() : image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    }
-    QImage preview(w, h, QImage::Format_Grayscale8);
-    if (preview.isNull() || spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_G8, SPNG_DECODE_PROGRESSIVE) != 0)
-        return {};
-    std::vector<std::uint8_t> row(std::size_t(width), 0);
-    std::vector<int> columns(static_cast<std::size_t>(w));
-    for (int x = 0; x < w; ++x)
-        columns[std::size_t(x)] = int(qint64(x) * width / w);
-    int y = 0;
-    for (int source = 0; source < height && y < h; ++source) {
-        const int ret = spng_decode_row(ctx.get(), row.data(), row.size());
-        if (ret != 0 && !(ret == SPNG_EOI && source == height - 1))
-            return {};
-        for (; y < h && int(qint64(y) * height / h) == source; ++y) {
-            uchar* out = preview.scanLine(y);
-            for (int x = 0; x < w; ++x)
-                out[x] = row[std::size_t(columns[std::size_t(x)])];
-        }
-    }
-    return y == h ? preview : QImage();
 }
 
 double number(const QDomElement& e, const char* name)
@@ -193,7 +151,8 @@ QString OrvoParseOcode::readRecords(QIODevice& file, quint32 records)
     if (qint64(records) * RecordHeadBytes > bytesLeft(file))
         return QStringLiteral("5001");
     const float scale = previewScale(m_job.layers);
-    const QString type = m_printer.type;
+    // Mirrored while sampled, as mirrorPreview would.
+    const OrvoPreviewDecoder::Mirror mirror{mirrorsHorizontally(m_printer.type), true};
     // Records are read in order; their images are decoded a batch at a time
     // on the pool, so only one batch of PNG bytes is held.
     struct Pending
@@ -203,12 +162,10 @@ QString OrvoParseOcode::readRecords(QIODevice& file, quint32 records)
         QImage preview;
     };
     std::vector<Pending> batch;
-    const std::size_t batchSize = std::size_t(qMax(1, QThread::idealThreadCount()) * 2);
+    const std::size_t batchSize = std::size_t(qMax(1, QThread::idealThreadCount()) * 8);
     auto decodeBatch = [&] {
         QtConcurrent::blockingMap(batch, [&](Pending& p) {
-            const QImage image = decodePreview(p.png, scale);
-            if (!image.isNull())
-                p.preview = mirrorPreview(image, type);
+            p.preview = OrvoPreviewDecoder::decode(p.png, scale, mirror);
         });
         for (Pending& p : batch)
             m_previews[p.index] = std::move(p.preview);
@@ -264,8 +221,12 @@ float OrvoParseOcode::previewScale(int layers)
 
 QImage OrvoParseOcode::mirrorPreview(const QImage& image, const QString& printerType)
 {
-    const bool horizontal = printerType.startsWith(QLatin1String("TOLK")) && printerType != QLatin1String("TOLK MAX");
-    return image.mirrored(horizontal, true);
+    return image.mirrored(mirrorsHorizontally(printerType), true);
+}
+
+bool OrvoParseOcode::mirrorsHorizontally(const QString& printerType)
+{
+    return printerType.startsWith(QLatin1String("TOLK")) && printerType != QLatin1String("TOLK MAX");
 }
 
 bool OrvoParseOcode::parseTask(const QString& text)

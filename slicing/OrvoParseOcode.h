@@ -49,6 +49,7 @@ public:
     // Vertical flip always; horizontal too where the export mirrored the
     // layers ("TOLK" types except "TOLK MAX").
     static QImage mirrorPreview(const QImage& image, const QString& printerType);
+    static bool mirrorsHorizontally(const QString& printerType);
 
 public Q_SLOTS:
     void executeParse(QString path);

@@ -1,9 +1,24 @@
 // Per-layer cost of the export's raster path on the reference screen
-// (3840 x 2400 px at 50 um): fill one bunny-size cross-section, then encode it.
+// (3840 x 2400 px at 50 um): fill one bunny-size cross-section, then encode
+// it; decoding it back into a preview; and a whole slice file written by
+// the export and opened by the reader in the same run.
+#include "SlicingMeshHelpers.h"
+
+#include "slicing/OrvoCollectSliceInfoVisitor.h"
+#include "slicing/OrvoExportSlice.h"
+#include "slicing/OrvoLayerCutter.h"
 #include "slicing/OrvoLayerRasterizer.h"
+#include "slicing/OrvoParseOcode.h"
 #include "slicing/OrvoPngEncoder.h"
+#include "slicing/OrvoPreviewDecoder.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
 
 #include <chrono>
 #include <cmath>
@@ -92,5 +107,134 @@ void BM_RasterizeAndEncodeBox(benchmark::State& state)
 BENCHMARK(BM_RasterizeAndEncodeBox)
     ->ArgsProduct({{0, 1}, {int(OrvoPngEncoder::Strategy::Runs), int(OrvoPngEncoder::Strategy::Rle), int(OrvoPngEncoder::Strategy::Default)}})
     ->Unit(benchmark::kMillisecond);
+
+// One layer PNG back into the reader's preview (scale 0.1, as for the
+// sphere's 1223 layers): range(0) 1 is the reader's route, 0 libspng alone.
+void BM_DecodeLayerPreview(benchmark::State& state)
+{
+    const OrvoLayerRasterizer rasterizer(referenceScreen(), Profile());
+    OrvoLayerRaster raster;
+    rasterizer.rasterizeBox(crossSection(), raster);
+    OrvoPngEncoder encoder;
+    const QByteArray png = encoder.encode(raster);
+    const bool fast = state.range(0) == 1;
+    for (auto _ : state) {
+        const QImage preview = fast ? OrvoPreviewDecoder::decode(png, 0.1f)
+                                    : OrvoPreviewDecoder::decodeWithLibraries(png, 0.1f);
+        benchmark::DoNotOptimize(preview.constBits());
+    }
+    state.SetLabel(fast ? "own inflater" : "libspng");
+}
+BENCHMARK(BM_DecodeLayerPreview)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto of = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return of(usage.ru_utime) + of(usage.ru_stime);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The 2M-triangle sphere (0) or the bunny-size shape (1), cut at 0.05 mm.
+SliceInfo cutLayers(int which)
+{
+    using namespace SlicingMeshes;
+    IndexedMesh mesh = which == 0 ? bumpySphere(1001, 1000) : bumpySphere(187, 187);
+    if (which != 0)
+        mesh.scale(QVector3D(62.0f / 61.8f, 62.0f / 61.8f, 48.0f / 61.1f));
+    mesh.dropToTray();
+    const auto model = instance(mesh);
+    OrvoCollectSliceInfoVisitor visitor;
+    model->accept(visitor);
+    OrvoLayerCutter cutter;
+    cutter.buildSlabs(0.05, double(model->getBound().zMax()));
+    cutter.bucketEdges(visitor.models.first());
+    SliceInfo info;
+    cutter.cutMesh(visitor.models.first(), info.layers);
+    info.layerCount = int(info.layers.size());
+    return info;
+}
+
+Profile fileProfile()
+{
+    Profile profile;
+    profile.name = QStringLiteral("bench");
+    profile.thickness = 0.05;
+    profile.bottomLayers = 4;
+    profile.exposure = 2000;
+    profile.exposureBottom = 20000;
+    profile.speed = 60.0f;
+    profile.speedBottom = 30.0f;
+    profile.height = 5.0f;
+    profile.heightBottom = 6.0f;
+    profile.ledPower = 85;
+    return profile;
+}
+
+// The export writes the file from cut layers (five raster threads), then
+// the reader opens it: header, sections and every layer's preview. Wall and
+// CPU time of each (CPU: every thread of the process), so that a loaded
+// machine can still be read. range(0): 0 sphere, 1 bunny-size shape.
+void BM_WriteThenReadSliceFile(benchmark::State& state)
+{
+    const int which = int(state.range(0));
+    const SliceInfo info = cutLayers(which);
+    const QString dir = QDir::temp().filePath(QStringLiteral("kestova-bench-slicing"));
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(QStringLiteral("write-read-%1.oslr").arg(which));
+    double write = 0, writeCpu = 0, read = 0, readCpu = 0;
+    bool ok = true;
+    int previews = 0;
+    for (auto _ : state) {
+        OrvoExportSlice exporter;
+        OrvoPrinterProperty printer = referenceScreen();
+        printer.type = QStringLiteral("TOLK");  // as the whole-path benchmark writes it
+        exporter.setPrinter(printer);
+        exporter.setProfile(fileProfile());
+        exporter.setSliceInfo(info);
+        QEventLoop loop;
+        QObject::connect(&exporter, &OrvoExportSlice::exportSuccessful, &loop, &QEventLoop::quit);
+        QObject::connect(&exporter, &OrvoExportSlice::exportFailed, &loop, [&] {
+            ok = false;
+            loop.quit();
+        });
+        double cpu = cpuSeconds();
+        auto start = std::chrono::steady_clock::now();
+        exporter.startExport(path);
+        loop.exec();
+        write = secondsSince(start);
+        writeCpu = cpuSeconds() - cpu;
+
+        OrvoParseOcode reader;
+        bool finished = false;
+        QObject::connect(&reader, &OrvoParseOcode::taskFinished, [&] { finished = true; });
+        cpu = cpuSeconds();
+        start = std::chrono::steady_clock::now();
+        reader.executeParse(path);
+        read = secondsSince(start);
+        readCpu = cpuSeconds() - cpu;
+        ok = ok && finished;
+        previews = int(reader.previews().size());
+    }
+    if (!ok)
+        state.SkipWithError("the export or the reader failed");
+    state.counters["layers"] = info.layerCount;
+    state.counters["previews"] = previews;
+    state.counters["file_MiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    state.counters["write_s"] = write;
+    state.counters["read_s"] = read;
+    state.counters["write_cpu_s"] = writeCpu;
+    state.counters["read_cpu_s"] = readCpu;
+    state.counters["read_to_write"] = read / write;
+    state.counters["read_cpu_to_write_cpu"] = readCpu / writeCpu;
+    state.SetLabel(which == 0 ? "sphere" : "shape70k");
+    QFile::remove(path);
+}
+BENCHMARK(BM_WriteThenReadSliceFile)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/OrvoLayerImageStore.h"
 #include "slicing/OrvoParseOcode.h"
+#include "slicing/OrvoPngEncoder.h"
+#include "slicing/OrvoPreviewDecoder.h"
 #include "slicing/OrvoSliceFileWriter.h"
 #include "slicing/OrvoSliceScrambler.h"
 
@@ -396,6 +398,40 @@ TEST_F(SliceFileTest, PreviewsDecodedTogetherStayInLayerOrder)
     }
     EXPECT_EQ(nulls, 1);
     EXPECT_EQ(previousWhite, 30);  // the white colour layer, 100 columns at a scale of 0.3
+}
+
+// Layers as the export encodes them: each preview is the libraries' decode,
+// scaled and mirrored for the file's printer type.
+TEST_F(SliceFileTest, LayersTheExportEncodesReadAsTheLibrariesDecodeThem)
+{
+    QList<QByteArray> pngs;
+    for (int i = 0; i < 3; ++i) {
+        OrvoLayerRaster raster;
+        raster.frameWidth = 80;
+        raster.frameHeight = 50;
+        raster.x = 5 + 10 * i;
+        raster.y = 3;
+        raster.width = 20;
+        raster.height = 30 + i;
+        raster.pixels.assign(std::size_t(raster.width * raster.height), i == 2 ? 128 : 255);
+        raster.pixels[7] = 0;  // one dark pixel, top row
+        OrvoPngEncoder encoder(i == 2 ? OrvoPngEncoder::Strategy::Default : OrvoPngEncoder::Strategy::Runs);
+        pngs.append(encoder.encode(raster));
+    }
+    OrvoLayerImageStore store;
+    for (int i = 0; i < pngs.size(); ++i)
+        store.add({QString::number(i + 1), pngs[i]});
+    ASSERT_EQ(makeWriter().writeFile(path(), store), OrvoSliceFileWriter::Result::Ok);
+    OrvoParseOcode reader;
+    ASSERT_EQ(parseFile(reader, path()).finished, path());
+    ASSERT_EQ(reader.previews().size(), pngs.size());
+    const float scale = OrvoParseOcode::previewScale(2);  // the task's layer count
+    for (int i = 0; i < pngs.size(); ++i) {
+        const QImage expected =
+            OrvoParseOcode::mirrorPreview(OrvoPreviewDecoder::decodeWithLibraries(pngs[i], scale), QStringLiteral("TOLK"));
+        EXPECT_EQ(reader.previews()[i].size(), QSize(24, 15)) << i;
+        EXPECT_TRUE(reader.previews()[i] == expected) << i;
+    }
 }
 
 TEST(OrvoParseOcode, AFileThatCannotBeWrittenIsRead)
