@@ -35,10 +35,11 @@ public:
 
     void* take()
     {
-        if (!m_free)
-            addChunk();
-        FreeBlock* block = m_free;
-        m_free = block->next;
+        void* block = m_free;
+        if (m_free)
+            m_free = m_free->next;
+        else
+            block = freshBlock();
         --m_stats.freeBlocks;
         ++m_stats.blocksInUse;
         return block;
@@ -66,22 +67,28 @@ private:
 
     BlockPool() = default;
 
+    // Blocks never used come from the end of the newest chunk, so its
+    // untouched part costs no memory.
+    void* freshBlock()
+    {
+        if (m_chunks.empty() || m_freshUsed == m_stats.chunkBlocks.back())
+            addChunk();
+        return m_chunks.back() + kStride * m_freshUsed++;
+    }
+
     void addChunk()
     {
         const std::size_t count =
             m_stats.chunkBlocks.empty() ? kFirstChunkBlocks : 2 * m_stats.chunkBlocks.back();
         auto* bytes = static_cast<unsigned char*>(::operator new(count * kStride, std::align_val_t(kAlign)));
-        for (std::size_t i = 0; i < count; ++i) {
-            auto* block = reinterpret_cast<FreeBlock*>(bytes + i * kStride);
-            block->next = i + 1 < count ? reinterpret_cast<FreeBlock*>(bytes + (i + 1) * kStride) : m_free;
-        }
-        m_free = reinterpret_cast<FreeBlock*>(bytes);
         m_chunks.push_back(bytes);
         m_stats.chunkBlocks.push_back(count);
         m_stats.freeBlocks += count;
+        m_freshUsed = 0;
     }
 
     FreeBlock* m_free = nullptr;
+    std::size_t m_freshUsed = 0;  // blocks of the newest chunk handed out since it was new
     std::vector<unsigned char*> m_chunks;
     BlockPoolStats m_stats;
 };

@@ -1,6 +1,9 @@
 // Owner of the objects of one kind: chunks of 10, 20, 40, ... items, a free
 // list and a doubly linked list of live items (newest first).
 //
+// Slots never used are handed out in chunk order after the free list is
+// empty, so the untouched end of the newest chunk costs no memory.
+//
 // create() value-initialises the item with placement new (zero plain
 // members, constructed short vectors); release() destroys it.
 #pragma once
@@ -57,10 +60,11 @@ public:
 
     T* create()
     {
-        if (!m_free)
-            addChunk();
         Slot* slot = m_free;
-        m_free = slot->next;
+        if (slot)
+            m_free = slot->next;
+        else
+            slot = freshSlot();
         T* item = new (slot->storage) T();
         slot->prev = nullptr;
         slot->next = m_live;
@@ -109,13 +113,8 @@ public:
         m_live = nullptr;
         m_free = nullptr;
         m_count = 0;
-        for (std::size_t c = m_chunks.size(); c-- > 0;) {
-            Slot* chunk = m_chunks[c];
-            for (std::size_t i = m_chunkItems[c]; i-- > 0;) {
-                chunk[i].next = m_free;
-                m_free = chunk + i;
-            }
-        }
+        m_freshChunk = 0;
+        m_freshUsed = 0;
     }
 
     std::size_t size() const { return m_count; }
@@ -125,14 +124,21 @@ private:
     static T* itemOf(Slot* slot) { return std::launder(reinterpret_cast<T*>(slot->storage)); }
     static Slot* slotOf(T* item) { return reinterpret_cast<Slot*>(reinterpret_cast<unsigned char*>(item)); }
 
+    Slot* freshSlot()
+    {
+        if (m_freshUsed == m_chunkItems[m_freshChunk]) {
+            if (m_freshChunk + 1 == m_chunks.size())
+                addChunk();
+            ++m_freshChunk;
+            m_freshUsed = 0;
+        }
+        return m_chunks[m_freshChunk] + m_freshUsed++;
+    }
+
     void addChunk()
     {
         const std::size_t count = m_chunkItems.empty() ? kFirstChunkItems : 2 * m_chunkItems.back();
-        auto* chunk = static_cast<Slot*>(::operator new(count * sizeof(Slot)));
-        for (std::size_t i = 0; i < count; ++i)
-            chunk[i].next = i + 1 < count ? chunk + i + 1 : m_free;
-        m_free = chunk;
-        m_chunks.push_back(chunk);
+        m_chunks.push_back(static_cast<Slot*>(::operator new(count * sizeof(Slot))));
         m_chunkItems.push_back(count);
     }
 
@@ -144,6 +150,8 @@ private:
 
     Slot* m_free = nullptr;
     Slot* m_live = nullptr;
+    std::size_t m_freshChunk = 0;  // chunk whose unused end is handed out next
+    std::size_t m_freshUsed = 0;   // slots of that chunk handed out since it was new
     std::size_t m_count = 0;
     std::vector<Slot*> m_chunks;
     std::vector<std::size_t> m_chunkItems;

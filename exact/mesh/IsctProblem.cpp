@@ -95,7 +95,9 @@ void IsctProblem::findIntersectionsWithRetries()
         if (tryFindIntersections())
             return;
         resetAttempt();
-        if (m_attempts == 1)
+        // Walls that an earlier result took from a tool pushed outward lie
+        // flush with the same tool pushed once: later retries push on.
+        if (m_attempts <= kOutwardRetries)
             pushSecondOperandOutward();
         perturb();
         m_moved = true;
@@ -117,14 +119,70 @@ void IsctProblem::perturb()
     // there are any, so small features elsewhere (the slivers of earlier
     // cuts) keep their shape; any other failure moves every vertex.
     const bool all = std::find(m_suspect.begin(), m_suspect.end(), 1) == m_suspect.end();
-    ExactRandom& random = ExactRandom::engine();
+    std::vector<TopoVert*> byIndex(m_originalVertexCount, nullptr);
+    for (TopoVert* v : verts())
+        if (v->meshIndex < m_originalVertexCount)
+            byIndex[v->meshIndex] = v;
     for (std::size_t i = 0; i < m_originalVertexCount; ++i) {
         if (!all && !m_suspect[i])
             continue;
-        for (int k = 2; k >= 0; --k)
-            m_quant[3 * i + std::size_t(k)] += double(random.symmetric(kOffsetUnits)) * quantUnit;
+        moveWithoutFolding(byIndex[i], &m_quant[3 * i]);
     }
     std::fill(m_suspect.begin(), m_suspect.end(), 0);
+}
+
+namespace {
+
+void normalOf(const double* a, const double* b, const double* c, double* n)
+{
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    n[0] = u[1] * v[2] - u[2] * v[1];
+    n[1] = u[2] * v[0] - u[0] * v[2];
+    n[2] = u[0] * v[1] - u[1] * v[0];
+}
+
+}  // namespace
+
+bool IsctProblem::foldsAround(const TopoVert* vertex, const double* before) const
+{
+    for (const TopoTri* t : vertex->triangleList) {
+        double moved[3], kept[3];
+        const double* p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = quantPoint(t->cornerVertices[k]);
+        normalOf(p[0], p[1], p[2], moved);
+        for (int k = 0; k < 3; ++k)
+            if (t->cornerVertices[k] == vertex)
+                p[k] = before;
+        normalOf(p[0], p[1], p[2], kept);
+        if (!(moved[0] * kept[0] + moved[1] * kept[1] + moved[2] * kept[2] > 0.0))
+            return true;
+    }
+    return false;
+}
+
+void IsctProblem::moveWithoutFolding(const TopoVert* vertex, double* position)
+{
+    // A sliver narrower than the offset would turn over: an offset that
+    // turns a triangle around the vertex by a right angle or more is halved,
+    // then drawn again; the last draw stands when none fits.
+    constexpr int kDraws = 4, kHalvings = 4;
+    ExactRandom& random = ExactRandom::engine();
+    const double before[3] = {position[0], position[1], position[2]};
+    double offset[3];
+    for (int draw = 0; draw < kDraws; ++draw) {
+        for (int k = 2; k >= 0; --k)
+            offset[k] = double(random.symmetric(kOffsetUnits));
+        for (int h = 0; h <= kHalvings; ++h) {
+            for (int k = 0; k < 3; ++k)
+                position[k] = before[k] + std::trunc(offset[k] / double(1 << h)) * quantUnit;
+            if (!vertex || !foldsAround(vertex, before))
+                return;
+        }
+    }
+    for (int k = 0; k < 3; ++k)
+        position[k] = before[k] + offset[k] * quantUnit;
 }
 
 void IsctProblem::pushSecondOperandOutward()
@@ -143,7 +201,9 @@ void IsctProblem::pushSecondOperandOutward()
             for (int k = 0; k < 3; ++k)
                 normals[3 * std::size_t(corner->meshIndex) + std::size_t(k)] += n[k];
     }
-    const double reach = 2.0 * kOffsetUnits;
+    // Later pushes draw their length, so that they do not repeat the
+    // distance of an earlier result's walls.
+    const double reach = 2.0 * kOffsetUnits * (m_attempts == 1 ? 1.0 : 0.5 + ExactRandom::engine().unit());
     for (std::size_t i = 0; i < m_originalVertexCount; ++i) {
         const double* n = &normals[3 * i];
         const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -161,20 +221,70 @@ bool IsctProblem::tryFindIntersections()
     if (!findEdgeTriangleCuts() || !findTripleCuts())
         return false;
     m_problems.forEach([this](TriangleProblem* p) { consolidate(p); });
-    // Every copy of a cut point takes the position its vertex will have.
-    m_glues.forEach([](GluePointMarker* glue) {
-        for (IsctVertType* copy : glue->copies)
-            copyPoint(copy->position, glue->copies[0]->position);
-    });
+    snapCutPoints();
     bool ok = true;
     m_problems.forEach([&](TriangleProblem* p) {
-        if (ok)
-            ok = retriangulate(p);
+        if (ok && !retriangulate(p)) {
+            markProblemSuspect(p);
+            ok = false;
+        }
     });
-    return ok && piecesAreClean();
+    return ok && piecesKeepOrientation() && piecesAreClean();
 }
 
-bool IsctProblem::piecesAreClean() const
+namespace {
+
+struct GridKey
+{
+    std::int64_t x, y, z;
+    bool operator==(const GridKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+struct GridKeyHash
+{
+    std::size_t operator()(const GridKey& k) const
+    {
+        return std::size_t(k.x * 0x9e3779b97f4a7c15ll ^ k.y * 0xc2b2ae3d27d4eb4fll ^ k.z * 0x165667b19e3779f9ll);
+    }
+};
+
+GridKey gridKey(const double* p)
+{
+    return GridKey{std::int64_t(std::round(p[0] * quantScale)), std::int64_t(std::round(p[1] * quantScale)),
+                   std::int64_t(std::round(p[2] * quantScale))};
+}
+
+}  // namespace
+
+void IsctProblem::snapCutPoints()
+{
+    // Every copy of a cut point takes the position its vertex will have: the
+    // nearest grid point, so that the result, read again on the same grid,
+    // is the surface checked here. Cut points that would land on a grid
+    // point already taken (by another cut point or a corner of a cut
+    // triangle) keep their own position, as merged points cannot be
+    // triangulated.
+    std::unordered_map<GridKey, int, GridKeyHash> taken;
+    m_problems.forEach([&](TriangleProblem* p) {
+        for (const OrigVertType* corner : p->corners)
+            taken[gridKey(corner->position)] = 2;
+    });
+    m_glues.forEach([&](GluePointMarker* glue) { ++taken[gridKey(glue->copies[0]->position)]; });
+    m_glues.forEach([&](GluePointMarker* glue) {
+        const GridKey key = gridKey(glue->copies[0]->position);
+        double position[3];
+        copyPoint(position, glue->copies[0]->position);
+        if (taken[key] == 1) {
+            position[0] = double(key.x) * quantUnit;
+            position[1] = double(key.y) * quantUnit;
+            position[2] = double(key.z) * quantUnit;
+        }
+        for (IsctVertType* copy : glue->copies)
+            copyPoint(copy->position, position);
+    });
+}
+
+bool IsctProblem::piecesAreClean()
 {
     if (m_problems.size() == 0)
         return true;
@@ -185,11 +295,15 @@ bool IsctProblem::piecesAreClean() const
         points.insert(points.end(), glue->copies[0]->position, glue->copies[0]->position + 3);
     }
     std::vector<CheckedTriangle> triangles;
+    std::vector<const TopoTri*> uncut;
     for (const TopoTri* t : tris())
-        if (!t->payload)
+        if (!t->payload) {
             triangles.push_back(CheckedTriangle{
                 {t->cornerVertices[0]->meshIndex, t->cornerVertices[1]->meshIndex, t->cornerVertices[2]->meshIndex}});
+            uncut.push_back(t);
+        }
     const std::size_t firstPiece = triangles.size();
+    std::vector<const TriangleProblem*> problemOfPiece;
     for (const TriangleProblem* p : m_problems)
         for (const GenericTriType* piece : p->pieces) {
             CheckedTriangle c;
@@ -198,8 +312,142 @@ bool IsctProblem::piecesAreClean() const
                 c.v[k] = cut ? glueIndex.at(cut->gluePoint) : piece->corners[k]->concrete->meshIndex;
             }
             triangles.push_back(c);
+            problemOfPiece.push_back(p);
         }
-    return exact::piecesAreClean(points, triangles, firstPiece);
+    std::pair<std::size_t, std::size_t> clash;
+    if (exact::piecesAreClean(points, triangles, firstPiece, &clash))
+        return true;
+    // The next perturbation moves what lies around the clash.
+    for (const std::size_t t : {clash.first, clash.second}) {
+        if (t >= firstPiece)
+            markProblemSuspect(problemOfPiece[t - firstPiece]);
+        else
+            for (const TopoVert* v : uncut[t]->cornerVertices)
+                markSuspect(v);
+    }
+    return false;
+}
+
+bool IsctProblem::meshIsOriented()
+{
+    if (m_oriented < 0) {
+        m_oriented = 1;
+        for (const TopoEdge* e : edges()) {
+            int forward = 0, backward = 0;
+            for (const TopoTri* t : e->triangleList) {
+                const int k = cornerIndex(t, e->endVertices[0]);
+                if (t->cornerVertices[(k + 1) % 3] == e->endVertices[1])
+                    ++forward;
+                else
+                    ++backward;
+            }
+            if (forward > 1 || backward > 1) {
+                m_oriented = 0;
+                break;
+            }
+        }
+    }
+    return m_oriented == 1;
+}
+
+namespace {
+
+int sharedCorners(const TopoTri* a, const TopoTri* b)
+{
+    int shared = 0;
+    for (const TopoVert* v : a->cornerVertices)
+        shared += hasCorner(b, v) ? 1 : 0;
+    return shared;
+}
+
+// Whether a cut point or corner lies on triangle t by construction.
+bool lies(const GenericVertType* v, const TopoTri* t)
+{
+    const auto* cut = dynamic_cast<const IsctVertType*>(v);
+    if (!cut)
+        return hasCorner(t, v->concrete);
+    const GluePointMarker* glue = cut->gluePoint;
+    for (const TopoTri* m : glue->meetingTriangles)
+        if (m == t)
+            return true;
+    if (glue->piercingEdge)
+        for (const TopoTri* m : glue->piercingEdge->triangleList)
+            if (m == t)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+bool IsctProblem::piecesKeepOrientation()
+{
+    if (m_problems.size() == 0 || !meshIsOriented())
+        return true;
+    // Pieces of an oriented surface traverse an edge that ends at a cut
+    // point at most once in each direction, except along the cut between
+    // two triangles, which both hold. Any other repeat is a folded piece.
+    struct DirectedEdge
+    {
+        const void* from;
+        const void* to;
+        const GenericVertType* ends[2];
+        TriangleProblem* problem;
+    };
+    auto key = [](const GenericVertType* v) -> const void* {
+        const auto* cut = dynamic_cast<const IsctVertType*>(v);
+        return cut ? static_cast<const void*>(cut->gluePoint) : static_cast<const void*>(v->concrete);
+    };
+    std::vector<DirectedEdge> directed;
+    for (TriangleProblem* p : m_problems)
+        for (const GenericTriType* piece : p->pieces)
+            for (int k = 0; k < 3; ++k) {
+                const GenericVertType* a = piece->corners[k];
+                const GenericVertType* b = piece->corners[(k + 1) % 3];
+                if (!a->concrete || !b->concrete)
+                    directed.push_back(DirectedEdge{key(a), key(b), {a, b}, p});
+            }
+    auto less = [](const DirectedEdge& x, const DirectedEdge& y) {
+        return std::less<const void*>()(x.from, y.from)
+            || (x.from == y.from && std::less<const void*>()(x.to, y.to));
+    };
+    std::sort(directed.begin(), directed.end(), less);
+    bool oriented = true;
+    for (std::size_t i = 0; i + 1 < directed.size(); ++i) {
+        const DirectedEdge& x = directed[i];
+        const DirectedEdge& y = directed[i + 1];
+        if (x.from != y.from || x.to != y.to)
+            continue;
+        const TopoTri* tx = x.problem->cutTriangle;
+        const TopoTri* ty = y.problem->cutTriangle;
+        // Triangles with a common side cannot cross each other.
+        const bool alongCut = x.problem != y.problem && sharedCorners(tx, ty) < 2 && lies(x.ends[0], ty)
+            && lies(x.ends[1], ty) && lies(y.ends[0], tx) && lies(y.ends[1], tx);
+        if (alongCut)
+            continue;
+        oriented = false;
+        markProblemSuspect(x.problem);
+        markProblemSuspect(y.problem);
+    }
+    return oriented;
+}
+
+void IsctProblem::markProblemSuspect(const TriangleProblem* problem)
+{
+    for (const TopoVert* v : problem->cutTriangle->cornerVertices)
+        markSuspect(v);
+    for (const IsctEdgeType* cut : problem->intersectionEdges)
+        for (const TopoVert* v : cut->otherTriangle->cornerVertices)
+            markSuspect(v);
+    for (const IsctVertType* v : problem->intersectionVertices) {
+        const GluePointMarker* glue = v->gluePoint;
+        if (glue->piercingEdge)
+            for (const TopoVert* end : glue->piercingEdge->endVertices)
+                markSuspect(end);
+        for (const TopoTri* t : glue->meetingTriangles)
+            if (t)
+                for (const TopoVert* corner : t->cornerVertices)
+                    markSuspect(corner);
+    }
 }
 
 void IsctProblem::resetAttempt()

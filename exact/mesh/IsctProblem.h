@@ -7,8 +7,10 @@
 // configurations (every vertex after any other failure) then move by a few
 // whole grid units and the search starts again, up to an attempt limit.
 // Triangles whose label bit 0 is set (the second operand) also move outward
-// along their normals on the first retry, so flush contacts resolve as
-// overlaps.
+// along their normals on the first retries, so flush contacts resolve as
+// overlaps. Cut points take the nearest grid point where no other point
+// holds it, and pieces that fold over (an edge at a cut point traversed
+// twice the same way, away from a cut line) fail the attempt.
 #pragma once
 
 #include "exact/ItemPool.h"
@@ -27,6 +29,8 @@ public:
     static constexpr int kAttemptLimit = 300;
     // Largest random offset per coordinate and retry, in grid units.
     static constexpr int kOffsetUnits = 16;
+    // Retries that each move the second operand outward by 2 kOffsetUnits.
+    static constexpr int kOutwardRetries = 3;
 
     // Builds the cache and sets the process-wide grid from the largest
     // coordinate magnitude.
@@ -57,6 +61,8 @@ public:
 private:
     const double* quantPoint(const TopoVert* v) const { return static_cast<const double*>(v->payload); }
     void perturb();
+    void moveWithoutFolding(const TopoVert* vertex, double* position);
+    bool foldsAround(const TopoVert* vertex, const double* before) const;
     void markSuspect(const TopoVert* v);
     void pushSecondOperandOutward();
 
@@ -65,7 +71,11 @@ private:
     bool findTripleCuts();
     void consolidate(TriangleProblem* problem);
     bool retriangulate(TriangleProblem* problem);
-    bool piecesAreClean() const;
+    void snapCutPoints();
+    bool piecesAreClean();
+    bool meshIsOriented();
+    bool piecesKeepOrientation();
+    void markProblemSuspect(const TriangleProblem* problem);
 
     TriangleProblem* problemOf(TopoTri* tri);
     IsctVertType* newCutPoint(TriangleProblem* problem, GluePointMarker* glue, const double* position,
@@ -86,6 +96,7 @@ private:
     std::vector<double> m_quant;
     std::vector<std::uint8_t> m_suspect;  // per vertex: in a degenerate configuration
     bool m_degenerate = false;
+    int m_oriented = -1;  // unknown until a cut needs it
 
     ItemPool<GluePointMarker> m_glues;
     ItemPool<TriangleProblem> m_problems;

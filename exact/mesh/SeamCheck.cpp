@@ -89,15 +89,18 @@ BBox3d boxOf(const PairCheck& check, const CheckedTriangle& t)
 }  // namespace
 
 bool piecesAreClean(const std::vector<double>& points, const std::vector<CheckedTriangle>& triangles,
-                    std::size_t firstPiece)
+                    std::size_t firstPiece, std::pair<std::size_t, std::size_t>* clash)
 {
     if (firstPiece >= triangles.size())
         return true;
     const PairCheck check(points, triangles);
     std::vector<GeomBlob<std::uint32_t>> blobs;
     for (std::size_t t = firstPiece; t < triangles.size(); ++t) {
-        if (check.degenerate(t))
+        if (check.degenerate(t)) {
+            if (clash)
+                *clash = {t, t};
             return false;
+        }
         GeomBlob<std::uint32_t> blob;
         blob.box = boxOf(check, triangles[t]);
         for (int k = 0; k < 3; ++k)
@@ -119,6 +122,8 @@ bool piecesAreClean(const std::vector<double>& points, const std::vector<Checked
                 degenerate = t < firstPiece && check.degenerate(t) ? 1 : 0;
             if (degenerate == 0)
                 clean = check.clean(t, piece);
+            if (!clean && clash)
+                *clash = {t, piece};
         });
     }
     return clean;

@@ -13,12 +13,12 @@ namespace {
 
 constexpr std::uint32_t kDropped = std::numeric_limits<std::uint32_t>::max();
 
-// A triangle side met while the cache is built: its vertex pair (lo < hi).
+// A triangle side met while the cache is built, in the group of its lower
+// vertex: the higher vertex and the triangle's index.
 struct SidePair
 {
-    std::uint32_t lo;
     std::uint32_t hi;
-    TopoTri* tri;
+    std::uint32_t tri;
 };
 
 // Groups this small are matched by a scan; larger ones (fans around a vertex
@@ -116,6 +116,7 @@ void TopoCache::build()
     for (std::uint32_t v = 0; v < vertexCount; ++v)
         groupStart[v + 1] += groupStart[v];
     std::vector<SidePair> sides(3 * triangleCount);
+    std::vector<TopoTri*> tris(triangleCount);
     {
         std::vector<std::size_t> fill(groupStart.begin(), groupStart.end() - 1);
         const auto& mts = m_mesh.triangleArray;
@@ -143,6 +144,7 @@ void TopoCache::build()
                 prefetchNear(mts[t + kNear]);
             const ExactMesh::Tri& mt = mts[t];
             TopoTri* tri = newTri();
+            tris[t] = tri;
             tri->meshIndex = std::uint32_t(t);
             const std::uint32_t corner[3] = {mt.a, mt.b, mt.c};
             for (int k = 0; k < 3; ++k) {
@@ -151,9 +153,9 @@ void TopoCache::build()
             }
             std::uint32_t s[3] = {mt.a, mt.b, mt.c};
             std::sort(s, s + 3);
-            sides[fill[s[0]]++] = SidePair{s[0], s[1], tri};
-            sides[fill[s[0]]++] = SidePair{s[0], s[2], tri};
-            sides[fill[s[1]]++] = SidePair{s[1], s[2], tri};
+            sides[fill[s[0]]++] = SidePair{s[1], std::uint32_t(t)};
+            sides[fill[s[0]]++] = SidePair{s[2], std::uint32_t(t)};
+            sides[fill[s[1]]++] = SidePair{s[2], std::uint32_t(t)};
         }
     }
 
@@ -167,8 +169,9 @@ void TopoCache::build()
                           verts[lo]->edgeList.push_back(edge);
                           verts[hi]->edgeList.push_back(edge);
                           for (std::size_t k = 0; k < count; ++k) {
-                              edge->triangleList.push_back(first[k].tri);
-                              first[k].tri->sideEdges[oppositeCorner(first[k].tri, edge)] = edge;
+                              TopoTri* tri = tris[first[k].tri];
+                              edge->triangleList.push_back(tri);
+                              tri->sideEdges[oppositeCorner(tri, edge)] = edge;
                           }
                       });
     }

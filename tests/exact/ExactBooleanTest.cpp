@@ -194,40 +194,58 @@ INSTANTIATE_TEST_SUITE_P(Booleans, RandomRotationTest, ::testing::Range(0, 50));
 
 namespace {
 
-// Holes cut one after another into earlier results, whose slivers near
-// earlier rims a perturbation may fold: every step gives a sound closed
-// surface or the exhaustion error, never a broken result.
-TEST(ExactBoolean, HolesCutIntoEarlierResultsAreSoundOrRefused)
+// Holes cut one after another into earlier results: each step must give a
+// sound closed surface (the earlier rims leave slivers and floors that the
+// next tool meets), and the last one the volume CGAL gives for all tools.
+struct SuccessiveHoles
 {
+    const char* name;
+    double step;    // between tool axes, along x
+    double drift;   // per tool, along y
+    double floorZ;  // first tool's bottom, flush with the floors of earlier holes
+    double deeper;  // each later tool reaches this much deeper
+};
+
+void PrintTo(const SuccessiveHoles& c, std::ostream* os) { *os << c.name; }
+
+class HolesIntoEarlierResults : public ::testing::TestWithParam<SuccessiveHoles>
+{
+};
+
+TEST_P(HolesIntoEarlierResults, EveryHoleIsCutSoundly)
+{
+    const SuccessiveHoles& c = GetParam();
     const SoupMesh model = sphereSoup(20.0, 40, 80);
-    SoupMesh current = model, tools;
-    bool refused = false;
-    for (int i = 0; i < 10 && !refused; ++i) {
-        SoupMesh c = cylinderSoup(1.0, 10.0, 30.0, 32);
-        c.translate(-9.0 + 2.0 * i, 0.3 * i, 0.0);
+    SoupMesh current = model;
+    std::vector<SoupMesh> tools;
+    constexpr int kHoles = 10;
+    for (int i = 0; i < kHoles; ++i) {
+        SoupMesh tool = cylinderSoup(1.0, c.floorZ - c.deeper * i, 30.0, 32);
+        tool.translate(-9.0 + c.step * i, c.drift * i, 0.0);
         OwnedResult out;
+        ::testing::internal::CaptureStderr();
         try {
-            ::testing::internal::CaptureStderr();
-            runBoolean(BoolOp::Difference, current, c, &out.soup);
-            ::testing::internal::GetCapturedStderr();
+            runBoolean(BoolOp::Difference, current, tool, &out.soup);
         } catch (const std::runtime_error& e) {
             ::testing::internal::GetCapturedStderr();
-            EXPECT_STREQ(e.what(), "Ran out of tries to perturb the mesh") << i;
-            EXPECT_EQ(out.soup.triangleIndices, nullptr);
-            refused = true;
-            break;
+            FAIL() << "hole " << i << " refused: " << e.what();
         }
+        ::testing::internal::GetCapturedStderr();
         current = copyOf(out.soup);
         const SurfaceReport step = inspectSoup(current);
         ASSERT_TRUE(step.everyEdgeTwice && step.closed && !step.selfIntersects) << i << ": " << describe(step);
-        const auto offset = std::uint32_t(tools.coords.size() / 3);
-        tools.coords.insert(tools.coords.end(), c.coords.begin(), c.coords.end());
-        for (const std::uint32_t v : c.indices)
-            tools.indices.push_back(v + offset);
+        tools.push_back(tool);
     }
     double expected = 0.0;
-    ASSERT_TRUE(cgalBooleanVolume(BoolOp::Difference, model, tools, expected));
+    ASSERT_TRUE(cgalSuccessiveDifferenceVolume(model, tools, expected));
     EXPECT_NEAR(signedVolume(current), expected, 1e-6 * signedVolume(model));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ExactBoolean, HolesIntoEarlierResults,
+    ::testing::Values(SuccessiveHoles{"RimsAlmostTouching", 2.0, 0.3, 10.0, 0.0},
+                      SuccessiveHoles{"HolesOverlappingTheLastOne", 1.3, 0.1, 10.0, 0.0},
+                      SuccessiveHoles{"OverlappingAndDeeperEachTime", 0.7, 0.2, 10.0, 0.5}),
+    [](const ::testing::TestParamInfo<SuccessiveHoles>& info) { return std::string(info.param.name); });
 
 }  // namespace

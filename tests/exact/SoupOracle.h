@@ -5,6 +5,7 @@
 #include "SoupShapes.h"
 
 #include <string>
+#include <vector>
 
 namespace exact::test {
 
@@ -25,6 +26,10 @@ SurfaceReport inspectSoup(const SoupMesh& soup);
 
 // CGAL's corefinement result volume; false when CGAL refuses the operands.
 bool cgalBooleanVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, double& volume);
+
+// The volume left after CGAL cuts the tools out of the model one after
+// another; false when CGAL refuses a step.
+bool cgalSuccessiveDifferenceVolume(const SoupMesh& model, const std::vector<SoupMesh>& tools, double& volume);
 
 std::string describe(const SurfaceReport& r);
 

@@ -113,6 +113,25 @@ bool cgalBooleanVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, double& 
     }
 }
 
+bool cgalSuccessiveDifferenceVolume(const SoupMesh& model, const std::vector<SoupMesh>& tools, double& volume)
+{
+    SurfaceMesh current;
+    if (!toSurfaceMesh(model, current))
+        return false;
+    try {
+        for (const SoupMesh& tool : tools) {
+            SurfaceMesh cutter, out;
+            if (!toSurfaceMesh(tool, cutter) || !PMP::corefine_and_compute_difference(current, cutter, out))
+                return false;
+            current = std::move(out);
+        }
+    } catch (...) {
+        return false;
+    }
+    volume = current.number_of_faces() ? PMP::volume(current) : 0.0;
+    return true;
+}
+
 std::string describe(const SurfaceReport& r)
 {
     std::ostringstream s;
