@@ -360,8 +360,29 @@ void OrvoSortedWeld::weld(const std::vector<const QVector3D*>& corners, QList<QV
     const std::size_t n = corners.size();
     if (n == 0)
         return;
-    std::unique_ptr<std::uint32_t[]> cornerToDistinct = uninitialised<std::uint32_t>(n);
-    DistinctPositions distinct = findDistinct(corners, cornerToDistinct.get(), checkpoint);
+    const qsizetype firstVertex = vertices.size();
+    const qsizetype firstIndex = indices.size();
+    try {
+        weldInto(corners, vertices, indices, checkpoint);
+    } catch (...) {
+        // A stopped weld adds nothing.
+        vertices.resize(firstVertex);
+        indices.resize(firstIndex);
+        throw;
+    }
+}
+
+void OrvoSortedWeld::weldInto(const std::vector<const QVector3D*>& corners, QList<QVector3D>& vertices,
+                              QList<unsigned int>& indices, const std::function<void()>& checkpoint)
+{
+    const std::size_t n = corners.size();
+    // The new indices first hold each corner's distinct position, then its
+    // vertex: the output is the corner map, and no fresh block is needed.
+    const qsizetype firstIndex = indices.size();
+    reserveMore(indices, qsizetype(n));
+    indices.resize(firstIndex + qsizetype(n));
+    std::uint32_t* const cornerToDistinct = indices.data() + firstIndex;
+    DistinctPositions distinct = findDistinct(corners, cornerToDistinct, checkpoint);
     checkpoint();
     const std::vector<std::uint32_t> rep = representatives(distinct);
 
@@ -392,13 +413,8 @@ void OrvoSortedWeld::weld(const std::vector<const QVector3D*>& corners, QList<QV
             number[u] = number[rep[u]];
     }
     checkpoint();
-
-    const qsizetype firstIndex = indices.size();
-    reserveMore(indices, qsizetype(n));
-    indices.resize(firstIndex + qsizetype(n));
-    unsigned int* const indexOut = indices.data() + firstIndex;
     for (std::size_t i = 0; i < n; ++i)
-        indexOut[i] = number[cornerToDistinct[i]];
+        cornerToDistinct[i] = number[cornerToDistinct[i]];
 }
 
 }  // namespace detail

@@ -22,9 +22,13 @@ class OrvoSortedWeld
 public:
     // Appends the new vertices to `vertices` (numbered from its current size)
     // and one index per corner to `indices`. `checkpoint` is called every few
-    // thousand corners and may throw to stop the weld.
+    // thousand corners and may throw to stop the weld, which then adds nothing.
     static void weld(const std::vector<const QVector3D*>& corners, QList<QVector3D>& vertices,
                      QList<unsigned int>& indices, const std::function<void()>& checkpoint);
+
+private:
+    static void weldInto(const std::vector<const QVector3D*>& corners, QList<QVector3D>& vertices,
+                         QList<unsigned int>& indices, const std::function<void()>& checkpoint);
 };
 
 }  // namespace detail
