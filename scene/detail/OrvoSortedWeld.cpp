@@ -176,7 +176,7 @@ static_assert(sizeof(GroupedCorner) == 2 * sizeof(CornerAndDistinct), "pairs fil
 
 // Groups the corners by bucket of their cell, keeping corner order within a
 // bucket. `bucketOfCorner` is a scratch list of one entry per corner.
-void groupByCell(const std::vector<const QVector3D*>& corners, int bits, std::vector<std::size_t>& bucketStart,
+void groupByCell(const OrvoSortedWeld::Corners& corners, int bits, std::vector<std::size_t>& bucketStart,
                  std::uint32_t* bucketOfCorner, ScratchBlock& block, const std::function<void()>& checkpoint)
 {
     const std::size_t n = corners.size();
@@ -185,7 +185,7 @@ void groupByCell(const std::vector<const QVector3D*>& corners, int bits, std::ve
     for (std::size_t i = 0; i < n; ++i) {
         if ((i & kCheckpointMask) == 0)
             checkpoint();
-        const std::size_t b = bucketOf(OrvoWeldGrid::cellHashOf(*corners[i]), bits);
+        const std::size_t b = bucketOf(OrvoWeldGrid::cellHashOf(corners[i]), bits);
         bucketOfCorner[i] = static_cast<std::uint32_t>(b);
         ++bucketStart[b + 1];
     }
@@ -196,7 +196,7 @@ void groupByCell(const std::vector<const QVector3D*>& corners, int bits, std::ve
     for (std::size_t i = 0; i < n; ++i) {
         if ((i & kCheckpointMask) == 0)
             checkpoint();
-        const QVector3D& p = *corners[i];
+        const QVector3D& p = corners[i];
         block.setGrouped(fill[bucketOfCorner[i]]++, GroupedCorner{static_cast<std::uint32_t>(i), p.x(), p.y(), p.z()});
     }
 }
@@ -278,7 +278,7 @@ void scatterToCorners(ScratchBlock& block, std::size_t n, std::uint32_t* cornerT
 }
 
 // Finds the distinct positions, and for every corner the one it carries.
-DistinctPositions findDistinct(const std::vector<const QVector3D*>& corners, std::uint32_t* cornerToDistinct,
+DistinctPositions findDistinct(const OrvoSortedWeld::Corners& corners, std::uint32_t* cornerToDistinct,
                                const std::function<void()>& checkpoint)
 {
     const int bits = bucketBitsFor(corners.size());
@@ -354,7 +354,7 @@ std::vector<std::uint32_t> representatives(const DistinctPositions& distinct)
 
 }  // namespace
 
-void OrvoSortedWeld::weld(const std::vector<const QVector3D*>& corners, QList<QVector3D>& vertices,
+void OrvoSortedWeld::weld(const Corners& corners, QList<QVector3D>& vertices,
                           QList<unsigned int>& indices, const std::function<void()>& checkpoint)
 {
     const std::size_t n = corners.size();
@@ -372,7 +372,7 @@ void OrvoSortedWeld::weld(const std::vector<const QVector3D*>& corners, QList<QV
     }
 }
 
-void OrvoSortedWeld::weldInto(const std::vector<const QVector3D*>& corners, QList<QVector3D>& vertices,
+void OrvoSortedWeld::weldInto(const Corners& corners, QList<QVector3D>& vertices,
                               QList<unsigned int>& indices, const std::function<void()>& checkpoint)
 {
     const std::size_t n = corners.size();
