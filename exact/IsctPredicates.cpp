@@ -5,6 +5,7 @@
 #include "exact/Grassmann.h"
 #include "exact/Quantisation.h"
 #include "exact/TriEdgeOrientation.h"
+#include "exact/TriplePlanePoint.h"
 
 namespace exact {
 
@@ -251,11 +252,13 @@ IsctPoint triEdgeIsctPoint(const TriEdgeQuery& q)
 
 IsctPoint triTriTriIsctPoint(const TriTriTriQuery& q)
 {
-    Point1 p[3][3];
+    TripleGrid p;
     for (int k = 0; k < 3; ++k)
         for (int i = 0; i < 3; ++i)
-            p[k][i] = exactPoint(q.tri[k][i]);
-    return gridPoint(tripleCommonPoint(tripleTrivecs(p)));
+            for (int axis = 0; axis < 3; ++axis)
+                p[k][i][axis] = gridCoordinate(q.tri[k][i][axis]);
+    const IsctPoint g = triplePlanePoint(p);
+    return {g.x * quantUnit, g.y * quantUnit, g.z * quantUnit};
 }
 
 }  // namespace exact

@@ -34,8 +34,8 @@ void OrvoUnifyVertFunctor::setOutput(QList<QVector3D>* vertexList, QList<unsigne
 void OrvoUnifyVertFunctor::clear()
 {
     weldMap.clear();
-    staged.clear();
-    staged.shrink_to_fit();
+    staged.offsets.clear();
+    staged.offsets.shrink_to_fit();
     fresh = true;
     wholeRun = false;
     adoptFrom = -1;
@@ -44,7 +44,7 @@ void OrvoUnifyVertFunctor::clear()
 void OrvoUnifyVertFunctor::prepareRun(std::size_t triangles)
 {
     // A run that was aborted left its corners behind.
-    staged.clear();
+    staged.offsets.clear();
     wholeRun = false;
     if (!vertices || !indices)
         return;
@@ -53,8 +53,9 @@ void OrvoUnifyVertFunctor::prepareRun(std::size_t triangles)
     shuffledRun = false;
     if (fresh && shuffled) {
         wholeRun = true;
-        staged.reserve(triangles * 3);
-        detail::adviseHugePages(staged.data(), staged.capacity() * sizeof(const QVector3D*));
+        staged.base = previewBase;
+        staged.offsets.reserve(triangles * 3);
+        detail::adviseHugePages(staged.offsets.data(), staged.offsets.capacity() * sizeof(std::int32_t));
         return;
     }
     // A closed mesh has about half as many vertices as triangles.
@@ -92,7 +93,9 @@ bool OrvoUnifyVertFunctor::cornersComeInFileOrder(std::size_t count,
 void OrvoUnifyVertFunctor::previewRun(std::size_t count,
                                       const std::function<const QVector3D&(std::size_t)>& cornerAt)
 {
-    shuffledRun = fresh && !cornersComeInFileOrder(count, cornerAt);
+    shuffledRun = fresh && count > 0 && !cornersComeInFileOrder(count, cornerAt);
+    // Every corner of the run lies in the array of its first one.
+    previewBase = shuffledRun ? &cornerAt(0) : nullptr;
 }
 
 void OrvoUnifyVertFunctor::weldWholeRun(const std::function<void()>& checkpoint)
@@ -102,8 +105,8 @@ void OrvoUnifyVertFunctor::weldWholeRun(const std::function<void()>& checkpoint)
     const qsizetype first = vertices->size();
     detail::OrvoSortedWeld::weld(staged, *vertices, *indices, checkpoint);
     adoptFrom = first;
-    staged.clear();
-    staged.shrink_to_fit();
+    staged.offsets.clear();
+    staged.offsets.shrink_to_fit();
 }
 
 void OrvoUnifyVertFunctor::adoptWholeRunVertices()
@@ -129,9 +132,9 @@ void OrvoUnifyVertFunctor::operator()(const QVector3D& a, const QVector3D& b, co
     if (!vertices || !indices || !keepsTriangle(a, b, c))
         return;
     if (wholeRun) {
-        staged.push_back(&a);
-        staged.push_back(&b);
-        staged.push_back(&c);
+        staged.offsets.push_back(static_cast<std::int32_t>(&a - staged.base));
+        staged.offsets.push_back(static_cast<std::int32_t>(&b - staged.base));
+        staged.offsets.push_back(static_cast<std::int32_t>(&c - staged.base));
         return;
     }
     fresh = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/detail/OrvoSortedWeld.h"
 #include "scene/detail/OrvoWeldGrid.h"
 
 #include <QList>
@@ -30,7 +31,9 @@ struct OrvoUnifyVertFunctor
     // Expected number of vertices, for the grid that later runs use.
     void reserve(std::size_t expectedVertices) { reservedVertices = expectedVertices; }
 
-    // Chooses, for the first run, between the grid and welding it whole.
+    // Chooses, for the first run, between the grid and welding it whole. The
+    // corners that run hands over must lie in the array of cornerAt(0), as
+    // the triangle adapters' runs do.
     void previewRun(std::size_t count, const std::function<const QVector3D&(std::size_t)>& cornerAt);
     void prepareRun(std::size_t triangles);
     template <typename Checkpoint>
@@ -67,6 +70,7 @@ private:
     bool fresh = true;      // nothing welded since setOutput or clear
     bool wholeRun = false;  // the current run's corners wait in `staged`
     bool shuffledRun = false;  // the next run, previewed, is not in file order
-    std::vector<const QVector3D*> staged;
+    detail::OrvoSortedWeld::Corners staged;
+    const QVector3D* previewBase = nullptr;  // first corner of the previewed run
     qsizetype adoptFrom = -1;  // first vertex the grid does not know yet
 };

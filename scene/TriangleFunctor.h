@@ -62,6 +62,8 @@ public:
             // An index outside the array names no vertex; such a triangle is skipped.
             if (ia >= limit || ib >= limit || ic >= limit)
                 return;
+            if (mode == detail::kModeTriangles && a + detail::kIndexLookAheadEntries + 2 < count)
+                prefetchVertices(indices + a + detail::kIndexLookAheadEntries, limit);
             if constexpr (detail::HasLookAhead<T>::value) {
                 if (mode == detail::kModeTriangles && a + detail::kLookAheadEntries + 2 < count)
                     lookAheadAt(indices + a + detail::kLookAheadEntries, limit);
@@ -80,6 +82,15 @@ private:
         });
     }
     bool hasVertices() const { return vertexArray && vertexCount > 0; }
+    // Starts loading the corners of a triangle further on: in a shuffled mesh
+    // every corner is a cache miss, and these overlap instead of queueing.
+    void prefetchVertices(const unsigned int* ahead, unsigned int limit) const
+    {
+        for (int k = 0; k < 3; ++k) {
+            if (ahead[k] < limit)
+                __builtin_prefetch(vertexArray + ahead[k]);
+        }
+    }
     void lookAheadAt(const unsigned int* ahead, unsigned int limit) const
     {
         for (int k = 0; k < 3; ++k) {

@@ -33,6 +33,8 @@ public:
     {
         if (!indices || count <= 0)
             return;
+        if constexpr (detail::HasIndexPreviewRun<T>::value)
+            T::previewIndexRun(std::size_t(count), indices);
         detail::prepareRun<T>(*this, mode, count);
         guardedRun(mode, count, [&](int a, int b, int c) {
             if constexpr (detail::HasIndexLookAhead<T>::value) {

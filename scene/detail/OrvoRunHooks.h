@@ -37,6 +37,19 @@ struct HasPreviewRun<T, std::void_t<decltype(std::declval<T&>().previewRun(std::
 {
 };
 
+// Index operations that define previewIndexRun(count, indices) may look at
+// the indices of a run before it starts, to choose how to handle it.
+template <typename T, typename = void>
+struct HasIndexPreviewRun : std::false_type
+{
+};
+template <typename T>
+struct HasIndexPreviewRun<
+    T, std::void_t<decltype(std::declval<T&>().previewIndexRun(std::size_t(), std::declval<const unsigned int*>()))>>
+    : std::true_type
+{
+};
+
 // Operations that define lookAhead(position) are shown the corners of a
 // triangle some way ahead of the current one in plain triangle runs, so they
 // can start loading what that triangle will need.

@@ -24,6 +24,13 @@ struct GroupedCorner
     float x, y, z;
 };
 
+// A corner with the distinct position it carries, in bucket order.
+struct CornerAndDistinct
+{
+    std::uint32_t corner;
+    std::uint32_t distinct;
+};
+
 // Buckets of a few thousand corners fit the core's own cache.
 int bucketBitsFor(std::size_t corners)
 {
@@ -124,35 +131,74 @@ struct NeighbourQuery
     std::uint32_t position;
 };
 
+// Entries of the one scratch block the weld works in: grouped corners
+// (16 bytes each) that are read in order and replaced, entry by entry, by
+// their corner-and-distinct pairs (8 bytes each) in the block's first half,
+// the second half then sorting those pairs. Fresh memory costs a page fault
+// per page, which for a mesh this size outweighs the passes themselves.
+class ScratchBlock
+{
+public:
+    explicit ScratchBlock(std::size_t corners)
+        : m_bytes(uninitialised<unsigned char>(corners * sizeof(GroupedCorner))), m_corners(corners)
+    {
+    }
+
+    template <typename T>
+    T get(std::size_t offset) const
+    {
+        T value;
+        std::memcpy(&value, m_bytes.get() + offset, sizeof value);
+        return value;
+    }
+    template <typename T>
+    void set(std::size_t offset, const T& value)
+    {
+        std::memcpy(m_bytes.get() + offset, &value, sizeof value);
+    }
+
+    GroupedCorner grouped(std::size_t k) const { return get<GroupedCorner>(k * sizeof(GroupedCorner)); }
+    void setGrouped(std::size_t k, const GroupedCorner& c) { set(k * sizeof(GroupedCorner), c); }
+    // Pair k may only be written once grouped corner k has been read.
+    CornerAndDistinct found(std::size_t k) const { return get<CornerAndDistinct>(k * sizeof(CornerAndDistinct)); }
+    void setFound(std::size_t k, const CornerAndDistinct& f) { set(k * sizeof(CornerAndDistinct), f); }
+    CornerAndDistinct sorted(std::size_t k) const { return get<CornerAndDistinct>(secondHalf() + k * sizeof(CornerAndDistinct)); }
+    void setSorted(std::size_t k, const CornerAndDistinct& f) { set(secondHalf() + k * sizeof(CornerAndDistinct), f); }
+
+private:
+    std::size_t secondHalf() const { return m_corners * sizeof(CornerAndDistinct); }
+
+    std::unique_ptr<unsigned char[]> m_bytes;
+    std::size_t m_corners;
+};
+
+static_assert(sizeof(GroupedCorner) == 2 * sizeof(CornerAndDistinct), "pairs fill half the grouped corners");
+
 // Groups the corners by bucket of their cell, keeping corner order within a
-// bucket.
-std::unique_ptr<GroupedCorner[]> groupByCell(const std::vector<const QVector3D*>& corners, int bits,
-                                             std::vector<std::size_t>& bucketStart,
-                                             const std::function<void()>& checkpoint)
+// bucket. `bucketOfCorner` is a scratch list of one entry per corner.
+void groupByCell(const OrvoSortedWeld::Corners& corners, int bits, std::vector<std::size_t>& bucketStart,
+                 std::uint32_t* bucketOfCorner, ScratchBlock& block, const std::function<void()>& checkpoint)
 {
     const std::size_t n = corners.size();
     const std::size_t buckets = std::size_t(1) << bits;
-    std::unique_ptr<std::uint16_t[]> bucketOfCorner = uninitialised<std::uint16_t>(n);
     bucketStart.assign(buckets + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
         if ((i & kCheckpointMask) == 0)
             checkpoint();
-        const std::size_t b = bucketOf(OrvoWeldGrid::cellHashOf(*corners[i]), bits);
-        bucketOfCorner[i] = static_cast<std::uint16_t>(b);
+        const std::size_t b = bucketOf(OrvoWeldGrid::cellHashOf(corners[i]), bits);
+        bucketOfCorner[i] = static_cast<std::uint32_t>(b);
         ++bucketStart[b + 1];
     }
     for (std::size_t b = 0; b < buckets; ++b)
         bucketStart[b + 1] += bucketStart[b];
 
-    std::unique_ptr<GroupedCorner[]> grouped = uninitialised<GroupedCorner>(n);
     std::vector<std::size_t> fill(bucketStart.begin(), bucketStart.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
         if ((i & kCheckpointMask) == 0)
             checkpoint();
-        const QVector3D& p = *corners[i];
-        grouped[fill[bucketOfCorner[i]]++] = GroupedCorner{static_cast<std::uint32_t>(i), p.x(), p.y(), p.z()};
+        const QVector3D& p = corners[i];
+        block.setGrouped(fill[bucketOfCorner[i]]++, GroupedCorner{static_cast<std::uint32_t>(i), p.x(), p.y(), p.z()});
     }
-    return grouped;
 }
 
 // Sorts one bucket's distinct positions (from `first` on) by cell, pairs
@@ -210,38 +256,37 @@ void answerNeighbourQueries(DistinctPositions& distinct, const std::vector<Neigh
     }
 }
 
-// A corner with the distinct position it carries, in bucket order.
-struct CornerAndDistinct
-{
-    std::uint32_t corner;
-    std::uint32_t distinct;
-};
-
 // Writes the distinct position of every corner in corner order, through
 // blocks of corners that fit the cache rather than one miss per corner.
-void scatterToCorners(const CornerAndDistinct* found, std::size_t n, std::uint32_t* cornerToDistinct)
+void scatterToCorners(ScratchBlock& block, std::size_t n, std::uint32_t* cornerToDistinct)
 {
     constexpr int kBlockShift = 14;
     const std::size_t blocks = (n >> kBlockShift) + 1;
     std::vector<std::size_t> start(blocks + 1, 0);
     for (std::size_t k = 0; k < n; ++k)
-        ++start[(found[k].corner >> kBlockShift) + 1];
+        ++start[(block.found(k).corner >> kBlockShift) + 1];
     for (std::size_t b = 0; b < blocks; ++b)
         start[b + 1] += start[b];
-    std::unique_ptr<CornerAndDistinct[]> byBlock = uninitialised<CornerAndDistinct>(n);
-    for (std::size_t k = 0; k < n; ++k)
-        byBlock[start[found[k].corner >> kBlockShift]++] = found[k];
-    for (std::size_t k = 0; k < n; ++k)
-        cornerToDistinct[byBlock[k].corner] = byBlock[k].distinct;
+    for (std::size_t k = 0; k < n; ++k) {
+        const CornerAndDistinct f = block.found(k);
+        block.setSorted(start[f.corner >> kBlockShift]++, f);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const CornerAndDistinct f = block.sorted(k);
+        cornerToDistinct[f.corner] = f.distinct;
+    }
 }
 
 // Finds the distinct positions, and for every corner the one it carries.
-DistinctPositions findDistinct(const std::vector<const QVector3D*>& corners, std::uint32_t* cornerToDistinct,
+DistinctPositions findDistinct(const OrvoSortedWeld::Corners& corners, std::uint32_t* cornerToDistinct,
                                const std::function<void()>& checkpoint)
 {
     const int bits = bucketBitsFor(corners.size());
     std::vector<std::size_t> bucketStart;
-    std::unique_ptr<GroupedCorner[]> grouped = groupByCell(corners, bits, bucketStart, checkpoint);
+    ScratchBlock block(corners.size());
+    // The corners' distinct positions are written last; until then the list
+    // holds their buckets.
+    groupByCell(corners, bits, bucketStart, cornerToDistinct, block, checkpoint);
 
     DistinctPositions distinct;
     const std::size_t expected = corners.size() / 4 + 16;
@@ -252,14 +297,13 @@ DistinctPositions findDistinct(const std::vector<const QVector3D*>& corners, std
     distinct.bucketStart.reserve(bucketStart.size());
     ExactPositionTable table;
     std::vector<NeighbourQuery> queries;
-    std::unique_ptr<CornerAndDistinct[]> found = uninitialised<CornerAndDistinct>(corners.size());
     for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
         checkpoint();
         table.reset(bucketStart[b + 1] - bucketStart[b]);
         const std::uint32_t first = distinct.size();
         distinct.bucketStart.push_back(first);
         for (std::size_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
-            const GroupedCorner& c = grouped[k];
+            const GroupedCorner c = block.grouped(k);
             std::uint32_t bitsOf[3];
             std::memcpy(&bitsOf[0], &c.x, sizeof(float));
             std::memcpy(&bitsOf[1], &c.y, sizeof(float));
@@ -269,15 +313,13 @@ DistinctPositions findDistinct(const std::vector<const QVector3D*>& corners, std
                 u = distinct.size();
                 distinct.add(c.corner, QVector3D(c.x, c.y, c.z));
             }
-            found[k] = CornerAndDistinct{c.corner, u};
+            block.setFound(k, CornerAndDistinct{c.corner, u});
         }
         examineBucket(distinct, first, queries);
     }
     distinct.bucketStart.push_back(distinct.size());
-    grouped.reset();
     checkpoint();
-    scatterToCorners(found.get(), corners.size(), cornerToDistinct);
-    found.reset();
+    scatterToCorners(block, corners.size(), cornerToDistinct);
     answerNeighbourQueries(distinct, queries, bits, checkpoint);
     return distinct;
 }
@@ -312,14 +354,35 @@ std::vector<std::uint32_t> representatives(const DistinctPositions& distinct)
 
 }  // namespace
 
-void OrvoSortedWeld::weld(const std::vector<const QVector3D*>& corners, QList<QVector3D>& vertices,
+void OrvoSortedWeld::weld(const Corners& corners, QList<QVector3D>& vertices,
                           QList<unsigned int>& indices, const std::function<void()>& checkpoint)
 {
     const std::size_t n = corners.size();
     if (n == 0)
         return;
-    std::unique_ptr<std::uint32_t[]> cornerToDistinct = uninitialised<std::uint32_t>(n);
-    DistinctPositions distinct = findDistinct(corners, cornerToDistinct.get(), checkpoint);
+    const qsizetype firstVertex = vertices.size();
+    const qsizetype firstIndex = indices.size();
+    try {
+        weldInto(corners, vertices, indices, checkpoint);
+    } catch (...) {
+        // A stopped weld adds nothing.
+        vertices.resize(firstVertex);
+        indices.resize(firstIndex);
+        throw;
+    }
+}
+
+void OrvoSortedWeld::weldInto(const Corners& corners, QList<QVector3D>& vertices,
+                              QList<unsigned int>& indices, const std::function<void()>& checkpoint)
+{
+    const std::size_t n = corners.size();
+    // The new indices first hold each corner's distinct position, then its
+    // vertex: the output is the corner map, and no fresh block is needed.
+    const qsizetype firstIndex = indices.size();
+    reserveMore(indices, qsizetype(n));
+    indices.resize(firstIndex + qsizetype(n));
+    std::uint32_t* const cornerToDistinct = indices.data() + firstIndex;
+    DistinctPositions distinct = findDistinct(corners, cornerToDistinct, checkpoint);
     checkpoint();
     const std::vector<std::uint32_t> rep = representatives(distinct);
 
@@ -350,13 +413,8 @@ void OrvoSortedWeld::weld(const std::vector<const QVector3D*>& corners, QList<QV
             number[u] = number[rep[u]];
     }
     checkpoint();
-
-    const qsizetype firstIndex = indices.size();
-    reserveMore(indices, qsizetype(n));
-    indices.resize(firstIndex + qsizetype(n));
-    unsigned int* const indexOut = indices.data() + firstIndex;
     for (std::size_t i = 0; i < n; ++i)
-        indexOut[i] = number[cornerToDistinct[i]];
+        cornerToDistinct[i] = number[cornerToDistinct[i]];
 }
 
 }  // namespace detail

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QVector3D>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -20,11 +21,27 @@ namespace detail {
 class OrvoSortedWeld
 {
 public:
+    // The corners of a run as offsets from one position of its array: half
+    // the size of pointers, and any two entries of one array lie fewer than
+    // 2^31 apart.
+    struct Corners
+    {
+        const QVector3D* base = nullptr;
+        std::vector<std::int32_t> offsets;
+
+        std::size_t size() const { return offsets.size(); }
+        const QVector3D& operator[](std::size_t i) const { return base[offsets[i]]; }
+    };
+
     // Appends the new vertices to `vertices` (numbered from its current size)
     // and one index per corner to `indices`. `checkpoint` is called every few
-    // thousand corners and may throw to stop the weld.
-    static void weld(const std::vector<const QVector3D*>& corners, QList<QVector3D>& vertices,
+    // thousand corners and may throw to stop the weld, which then adds nothing.
+    static void weld(const Corners& corners, QList<QVector3D>& vertices,
                      QList<unsigned int>& indices, const std::function<void()>& checkpoint);
+
+private:
+    static void weldInto(const Corners& corners, QList<QVector3D>& vertices,
+                         QList<unsigned int>& indices, const std::function<void()>& checkpoint);
 };
 
 }  // namespace detail

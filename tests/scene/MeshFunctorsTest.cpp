@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -461,32 +463,82 @@ void expectSameTopology(const Topology& actual, const Topology& expected, const 
     EXPECT_EQ(actual.closed, expected.closed) << what;
 }
 
+// Large enough that its vertices do not all stay in the cache.
+QList<unsigned int> shuffledSlab()
+{
+    static const QList<unsigned int> indices = weld(meshfixture::slabSoup(110, true)).indices;
+    return indices;
+}
+
 // A shuffled slab, so twins lie far apart, with a repeated triangle and a
 // hole, so repeated and open edges come late in the run.
 QList<unsigned int> shuffledSlabIndices()
 {
-    QList<unsigned int> indices = weld(meshfixture::slabSoup(60, true)).indices;
+    QList<unsigned int> indices = shuffledSlab();
     indices.append(indices.mid(300, 3));
     indices.remove(900, 3);
     return indices;
 }
 
+// The shuffled slab and, on vertices of their own, a closed double fan: one
+// vertex on top and one below a rim of `rim` vertices, so both have far more
+// edges than a usual vertex; all triangles shuffled together.
+QList<unsigned int> slabAndDoubleFan(unsigned int rim)
+{
+    const QList<unsigned int> slab = shuffledSlab();
+    std::vector<std::array<unsigned int, 3>> triangles;
+    for (qsizetype k = 0; k + 2 < slab.size(); k += 3)
+        triangles.push_back({slab[k], slab[k + 1], slab[k + 2]});
+    const unsigned int top = *std::max_element(slab.begin(), slab.end()) + 1, bottom = top + rim + 1;
+    for (unsigned int i = 1; i <= rim; ++i) {
+        const unsigned int here = top + i, next = top + (i == rim ? 1 : i + 1);
+        triangles.push_back({top, here, next});
+        triangles.push_back({bottom, next, here});
+    }
+    std::shuffle(triangles.begin(), triangles.end(), std::mt19937(5));
+    QList<unsigned int> indices;
+    for (const auto& t : triangles)
+        indices << t[0] << t[1] << t[2];
+    return indices;
+}
+
+struct TopologyCase
+{
+    const char* name;
+    QList<unsigned int> indices;
+};
+
+// Every shuffled run links as the edge map fed one triangle at a time does,
+// closed or open, manifold or not, in one run or two.
 TEST(TopologyFunctor, ShuffledMeshLinksAsOneTriangleAtATime)
 {
-    const QList<unsigned int> indices = shuffledSlabIndices();
-    const Topology expected = topologyOneByOne(indices);
-    ASSERT_FALSE(expected.repeated.isEmpty());
-    expectSameTopology(topologyOf(indices), expected, "one run");
+    QList<unsigned int> flipped = shuffledSlab();
+    std::swap(flipped[600], flipped[601]);
+    const TopologyCase cases[] = {
+        {"closed slab", shuffledSlab()},
+        {"slab with a hole", shuffledSlab().mid(0, shuffledSlab().size() - 30)},
+        {"slab with a hole and a repeated triangle", shuffledSlabIndices()},
+        {"slab with one triangle flipped", flipped},
+        {"slab and a double fan round two vertices of high valence", slabAndDoubleFan(400)},
+    };
+    for (const TopologyCase& c : cases) {
+        const Topology expected = topologyOneByOne(c.indices);
+        expectSameTopology(topologyOf(c.indices), expected, c.name);
 
-    Topology twoRuns;
-    TriangleIndexFunctor<OrvoTopologyFunctor> f;
-    f.setOutput(&twoRuns.records, &twoRuns.repeated);
-    const int half = int(indices.size() / 6) * 3;
-    f.drawElements(GL_TRIANGLES, half, indices.constData());
-    f.drawElements(GL_TRIANGLES, int(indices.size()) - half, indices.constData() + half);
-    twoRuns.consistent = f.consistent;
-    twoRuns.closed = f.isClosed();
-    expectSameTopology(twoRuns, expected, "two runs");
+        Topology twoRuns;
+        TriangleIndexFunctor<OrvoTopologyFunctor> f;
+        f.setOutput(&twoRuns.records, &twoRuns.repeated);
+        const int half = int(c.indices.size() / 6) * 3;
+        f.drawElements(GL_TRIANGLES, half, c.indices.constData());
+        f.drawElements(GL_TRIANGLES, int(c.indices.size()) - half, c.indices.constData() + half);
+        twoRuns.consistent = f.consistent;
+        twoRuns.closed = f.isClosed();
+        expectSameTopology(twoRuns, expected, c.name);
+    }
+    EXPECT_TRUE(topologyOf(shuffledSlab()).closed);
+    EXPECT_TRUE(topologyOf(slabAndDoubleFan(400)).closed);
+    EXPECT_FALSE(topologyOneByOne(shuffledSlabIndices()).repeated.isEmpty());
+    EXPECT_FALSE(topologyOf(flipped).consistent);
 }
 
 // Raises the abort flag at the fifth progress report of a run.
