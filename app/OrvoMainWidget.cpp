@@ -919,6 +919,7 @@ void OrvoMainWidget::writeSTLFileFinished()
 {
     m_commands->writeSTLFileFinished();
 }
+
 void OrvoMainWidget::onContextConstructed() {}
 void OrvoMainWidget::procRedirectedProgress(int /*percent*/) {}
 void OrvoMainWidget::procLayoutInstances() {}

@@ -62,6 +62,9 @@ bool OrvoTopToolCommands::sceneSaveAs()
 
 void OrvoTopToolCommands::onSaveScene()
 {
+    // A write already under way answers the request when it ends.
+    if (m_writeRunning)
+        return;
     if (!sceneSave())
         OrvoSceneInfoManager::instance()->onSaveAbandoned();
 }
