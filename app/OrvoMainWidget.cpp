@@ -10,6 +10,7 @@
 #include "app/OrvoOperationModes.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "app/OrvoThreadTeardown.h"
+#include "app/OrvoTopToolCommands.h"
 #include "app/OrvoWorkspaceToolBars.h"
 #include "core/OrvoButtonGroup.h"
 #include "boolOperation/OrvoBoolOperationHelper.h"
@@ -36,6 +37,7 @@
 #include "io/OrvoSceneExporter.h"
 #include "network/OrvoLoginWindow.h"
 #include "network/OrvoOneClickPrintWidget.h"
+#include "network/OrvoUserInfoDlg.h"
 #include "network/User.h"
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/Profile.h"
@@ -203,8 +205,10 @@ void OrvoMainWidget::build()
     connectJobPanel();
     connectSliceView();
     connectAccountButtons();
+    connectFileButtons();
     m_workThread.start(QThread::InheritPriority);
     ensureJobButtons();
+    retranslateTextSecondHalf(QStringLiteral("ALL"));
     m_loginWindow->getCloudDeviceList();
 }
 
@@ -371,6 +375,74 @@ void OrvoMainWidget::buildWorkspaceLayout()
 void OrvoMainWidget::buildInstanceMenu()
 {
     m_toolBars->buildInstanceMenu(m_jobPanel);
+}
+
+void OrvoMainWidget::connectFileButtons()
+{
+    m_commands = new OrvoTopToolCommands(this, OrvoModelInstanceManager::instance(), m_stlExport);
+    const auto button = [this](const char* name) { return m_toolBars->button(QLatin1String(name)); };
+    connect(button("TopToolNew"), &QPushButton::clicked, this, [this](bool checked) { sceneCreate(checked); });
+    connect(button("TopToolSave"), &QPushButton::clicked, this, &OrvoMainWidget::sceneSave);
+    connect(button("TopToolSaveAs"), &QPushButton::clicked, this, &OrvoMainWidget::sceneSaveAs);
+    connect(button("TopToolExportSTL"), &QPushButton::clicked, this, &OrvoMainWidget::exportSTL);
+    connect(m_toolBars->deleteAction(), &QAction::triggered, this, &OrvoMainWidget::deleteCurSelectModel);
+}
+
+void OrvoMainWidget::sceneSave()
+{
+    m_commands->sceneSave();
+}
+
+void OrvoMainWidget::sceneSaveAs()
+{
+    m_commands->sceneSaveAs();
+}
+
+void OrvoMainWidget::exportSTL()
+{
+    m_commands->exportSTL();
+}
+
+void OrvoMainWidget::deleteCurSelectModel()
+{
+    m_commands->deleteCurSelectModel(m_operationMode);
+}
+
+void OrvoMainWidget::retranslateTextSecondHalf(QString which)
+{
+    if (which == QLatin1String("Position")) {
+        m_positionPanel->retranslateUi();
+        return;
+    }
+    if (which == QLatin1String("OneQuickPrint")) {
+        m_oneClickPrintPanel->retranslateUi();
+        return;
+    }
+    m_sliceView->retranslateText();
+    m_texts.retranslate();
+    retranslateWorkers();
+    m_toolBars->userInfoDialog()->retranslate();
+    m_oneClickPrintPanel->retranslateUi();
+    m_sizePanel->retranslateUi();
+    m_rotationPanel->retranslateUi();
+    m_positionPanel->retranslateUi();
+    m_copyPanel->retranslate();
+    m_toolBars->retranslate();
+    m_texts.retranslateSecondHalf();
+}
+
+// The workers read their texts while they run: each takes the new ones on
+// its own thread.
+void OrvoMainWidget::retranslateWorkers()
+{
+    if (m_supportJob)
+        QMetaObject::invokeMethod(m_supportJob, [job = m_supportJob] { job->retranslateUI(); });
+    if (m_loader)
+        QMetaObject::invokeMethod(m_loader, [loader = m_loader] { loader->retranslateText(); });
+    if (m_sliceWorker)
+        QMetaObject::invokeMethod(m_sliceWorker, [worker = m_sliceWorker] { worker->retranslateText(); });
+    if (m_arrangeWorker)
+        QMetaObject::invokeMethod(m_arrangeWorker, [worker = m_arrangeWorker] { worker->retranslate(); });
 }
 
 void OrvoMainWidget::markLogoutUnlessRemembered()
@@ -1008,11 +1080,9 @@ void OrvoMainWidget::placeFloatingWidgets()
         m_toolBars->placeOverView(m_viewArea->size());
 }
 
-// No project writer yet: the save cannot happen, so a save asked for by the
-// close prompt is given up and the window stays open.
 void OrvoMainWidget::onSaveScene()
 {
-    OrvoSceneInfoManager::instance()->onSaveAbandoned();
+    m_commands->onSaveScene();
 }
 
 void OrvoMainWidget::onLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord)
@@ -1057,13 +1127,23 @@ void OrvoMainWidget::onLoadingFailed()
     enableWorkspaceAfterJob();
 }
 
-void OrvoMainWidget::writeSceneFinished() {}
+void OrvoMainWidget::writeSceneFinished()
+{
+    m_commands->writeSceneFinished();
+}
+
+void OrvoMainWidget::writeSceneFailed()
+{
+    m_commands->writeSceneFailed();
+}
+
 void OrvoMainWidget::writeSTLFileFinished()
 {
-    enableWorkspaceAfterJob();
+    m_commands->writeSTLFileFinished();
     if (m_progressBar)
         m_progressBar->setInfo(QString(), 100);
 }
+
 void OrvoMainWidget::onContextConstructed() {}
 void OrvoMainWidget::procRedirectedProgress(int /*percent*/) {}
 void OrvoMainWidget::procLayoutInstances() {}
@@ -1091,6 +1171,7 @@ void OrvoMainWidget::createWorkers()
     connect(&m_workThread, &QThread::finished, m_sceneExporter, &QObject::deleteLater);
     connect(this, &OrvoMainWidget::writeSceneFile, m_sceneExporter, &OrvoSceneExporter::onWriteSceneFile);
     connect(m_sceneExporter, &OrvoSceneExporter::writeFileFinished, this, &OrvoMainWidget::writeSceneFinished);
+    connect(m_sceneExporter, &OrvoSceneExporter::writeFileFailed, this, &OrvoMainWidget::writeSceneFailed);
     connect(m_jobPanel, SIGNAL(updateProfile(Profile)), m_sceneExporter, SLOT(setProfile(Profile)));
     connect(m_jobPanel, SIGNAL(updatePrinterProperty(OrvoPrinterProperty)), m_sceneExporter,
             SLOT(setPrinterProperty(OrvoPrinterProperty)));

@@ -51,6 +51,7 @@ class OrvoSceneExporter;
 class OrvoSizeSetWin;
 class OrvoSliceView;
 class OrvoSliceWoker;
+class OrvoTopToolCommands;
 class OrvoWorkspaceToolBars;
 class OrvoWorldView;
 class QPropertyAnimation;
@@ -199,6 +200,13 @@ public Q_SLOTS:
     void updateWorldView();
     void onMainWidgetSizeChanged(int height);
     void onSaveScene();
+    void sceneSave();
+    void sceneSaveAs();
+    void exportSTL();
+    void deleteCurSelectModel();
+    // Texts in the current language; "Position" and "OneQuickPrint" reach
+    // only their panel, any other scope everything.
+    void retranslateTextSecondHalf(QString which);
 
     void onLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord);
     void onLoadSceneFinished(OrvoModelLoader::SceneInfo info);
@@ -252,6 +260,7 @@ public Q_SLOTS:
     void setFontPosAttiScale(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance);
 
     void writeSceneFinished();
+    void writeSceneFailed();
     void writeSTLFileFinished();
     void onContextConstructed();
     void procRedirectedProgress(int percent);
@@ -285,6 +294,8 @@ private:
     void buildProgressBar();
     void buildWorkspaceLayout();
     void buildInstanceMenu();
+    void connectFileButtons();
+    void retranslateWorkers();
     void createLoader();
     void createWorkers();
     void createMeshOperations();
@@ -349,6 +360,7 @@ private:
     OrvoWorkspaceTexts m_texts;
     OrvoJobUiStates* m_uiStates = nullptr;
     std::unique_ptr<OrvoLoadResultPlacer> m_placer;
+    OrvoTopToolCommands* m_commands = nullptr;
     QString m_pendingProjectPath;
     int m_operationMode = 0;
     bool m_openGLAvailable = false;

@@ -10,6 +10,8 @@ Q_LOGGING_CATEGORY(lcProbe, "kestova.app.opengl", QtWarningMsg)
 
 namespace {
 
+const QPair<int, int> kMinimumVersion(2, 1);
+
 // Platforms that draw windows without OpenGL composition cannot host an
 // OpenGL widget, even where a context can be made on the side.
 bool platformHostsOpenGLWidgets()
@@ -34,6 +36,10 @@ bool OrvoOpenGLProbe::isAvailable()
 
 bool OrvoOpenGLProbe::tryContext()
 {
+    // With shared contexts the application has made one already: its version
+    // answers without a second context.
+    if (const QOpenGLContext* shared = QOpenGLContext::globalShareContext(); shared && shared->isValid())
+        return shared->format().version() >= kMinimumVersion;
     QOffscreenSurface surface;
     surface.setFormat(QSurfaceFormat::defaultFormat());
     surface.create();
@@ -45,5 +51,5 @@ bool OrvoOpenGLProbe::tryContext()
         return false;
     const QSurfaceFormat format = context.format();
     context.doneCurrent();
-    return format.version() >= qMakePair(2, 1);
+    return format.version() >= kMinimumVersion;
 }

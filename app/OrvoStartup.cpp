@@ -6,7 +6,9 @@
 #include "app/OrvoSingleApplication.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSurfaceFormat>
 #include <QTimer>
 
@@ -16,10 +18,21 @@
 #define KESTOVA_ORGANISATION_DOMAIN "orvo-vevazavi.com"
 #endif
 
+Q_LOGGING_CATEGORY(lcStartup, "kestova.app.startup", QtWarningMsg)
+
 namespace OrvoStartup {
+
+void markStep(const char *step)
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    qCDebug(lcStartup, "%7.1f ms  %s", clock.nsecsElapsed() / 1e6, step);
+}
 
 void prepareProcess()
 {
+    markStep("process start");
     // High-DPI scaling is always on in Qt 6.
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
@@ -50,8 +63,10 @@ bool applyStyleSheet()
 
 std::unique_ptr<OrvoMainWindow> startMainWindow(OrvoSingleApplication *app, const QStringList &arguments)
 {
+    markStep("window");
     auto window = std::make_unique<OrvoMainWindow>();
     window->init();
+    markStep("window built");
     if (app)
         QObject::connect(app, &OrvoSingleApplication::messageReceived, window.get(), &OrvoMainWindow::handleMessage);
     window->setStartMode(arguments.isEmpty() ? 1 : 2);
@@ -60,6 +75,7 @@ std::unique_ptr<OrvoMainWindow> startMainWindow(OrvoSingleApplication *app, cons
     window->setWindowTitle(QString::fromLatin1(kApplicationName));
     window->setMinimumSize(800, 600);
     window->show();
+    markStep("shown");
     if (!window->mainWidget()->openGLAvailable())
         QTimer::singleShot(0, window->mainWidget(), &OrvoMainWidget::promptErrorAboutOpengl);
     if (app)

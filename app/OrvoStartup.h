@@ -15,6 +15,10 @@ inline constexpr const char *kApplicationName = "ORVO Vevazavi";
 inline constexpr const char *kApplicationVersion = "VERSION:1.2.0.5";
 inline constexpr int kSendTimeoutMs = 5000;
 
+// Logs how long the start has taken when it reaches a step (category
+// "kestova.app.startup", debug, off by default).
+void markStep(const char *step);
+
 // Attributes, names, version and the default OpenGL surface format.
 void prepareProcess();
 

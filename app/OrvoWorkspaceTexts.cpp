@@ -42,6 +42,7 @@ void OrvoWorkspaceTexts::retranslate()
     openGLTitle = tr("OpenGL Error");
     openGLText = tr("Your OpenGL version is too low to display the graph. OpenGL 2.1 or higher is required. Please "
                     "upgrade graphical drivers.");
+    saveFailed = tr("The project could not be saved.");
 }
 
 void OrvoWorkspaceTexts::retranslateSecondHalf()

@@ -31,6 +31,7 @@ struct OrvoWorkspaceTexts
     QString openFilter;
     QString openGLTitle;
     QString openGLText;
+    QString saveFailed;
 
     // Second half: the failure messages of the mesh operations.
     QString repairFailed;

@@ -94,6 +94,26 @@ const ViewButton kViewButtons[] = {
     {"HomeViewBtn", 21, 21}, {"FrontViewBtn", 21, 42},
 };
 
+const char* const kCloudToolTip = QT_TRANSLATE_NOOP("OrvoMainWidget", "ORVO Cloud");
+const char* const kLoginToolTip = QT_TRANSLATE_NOOP("OrvoMainWidget", "login");
+
+struct InstanceEntry
+{
+    const char* text;
+    void (RightTools::*slot)();  // null: the workspace connects it
+};
+
+// In menu order.
+const InstanceEntry kInstanceEntries[] = {
+    {QT_TRANSLATE_NOOP("OrvoMainWidget", "To Platform"), &RightTools::procInstancesToPlatform},
+    {QT_TRANSLATE_NOOP("OrvoMainWidget", "Centered"), &RightTools::procInstancesCentered},
+    {QT_TRANSLATE_NOOP("OrvoMainWidget", "Duplicate"), &RightTools::procInstancesCopy},
+    {QT_TRANSLATE_NOOP("OrvoMainWidget", "Mirror X"), &RightTools::procInstancesMirror_x},
+    {QT_TRANSLATE_NOOP("OrvoMainWidget", "Mirror Y"), &RightTools::procInstancesMirror_y},
+    {QT_TRANSLATE_NOOP("OrvoMainWidget", "Mirror Z"), &RightTools::procInstancesMirror_z},
+    {QT_TRANSLATE_NOOP("OrvoMainWidget", "Delete"), nullptr},
+};
+
 QString trWorkspace(const char* text)
 {
     return QCoreApplication::translate("OrvoMainWidget", text);
@@ -137,6 +157,7 @@ void OrvoWorkspaceToolBars::buildTopToolBar(QWidget* topToolWidget, QWidget* vie
     connect(button(QStringLiteral("TopToolRedo")), &QPushButton::clicked, undoStack, &QUndoStack::redo);
     connect(undoStack, &QUndoStack::canRedoChanged, this, &OrvoWorkspaceToolBars::changeRedoStatus);
     connect(undoStack, &QUndoStack::canUndoChanged, this, &OrvoWorkspaceToolBars::changeUndoStatus);
+    retranslate();
 }
 
 void OrvoWorkspaceToolBars::createTopButtons(QWidget* bar)
@@ -150,7 +171,6 @@ void OrvoWorkspaceToolBars::createTopButtons(QWidget* bar)
             button->setMaximumHeight(55);
             continue;
         }
-        button->setText(trWorkspace(tool.text));
         if (tool.groupId)
             m_topGroup->addButton(button, tool.groupId);
     }
@@ -217,21 +237,19 @@ void OrvoWorkspaceToolBars::buildLeftToolFrame()
         layout->addWidget(button(QLatin1String(name)), 0, Qt::AlignHCenter);
     layout->addSpacing(15);
     showAccountState();
+    retranslate();
 }
 
 void OrvoWorkspaceToolBars::createLeftButtons()
 {
     for (const LeftTool& tool : kLeftTools) {
         QPushButton* button = addButton(m_leftFrame, QLatin1String(tool.name), true, false);
-        button->setToolTip(trWorkspace(tool.toolTip));
         m_leftGroup->addButton(button, tool.groupId);
     }
     QPushButton* cloud = addButton(m_leftFrame, QStringLiteral("LeftToolCloud"), false, true);
-    cloud->setToolTip(trWorkspace(QT_TRANSLATE_NOOP("OrvoMainWidget", "ORVO Cloud")));
     QPushButton* user = addButton(m_leftFrame, QStringLiteral("LeftToolLoginUser"), false, true);
     QPushButton* login = addButton(m_leftFrame, QStringLiteral("LeftToolLogin"), false, true);
     login->setCursor(Qt::PointingHandCursor);
-    login->setToolTip(trWorkspace(QT_TRANSLATE_NOOP("OrvoMainWidget", "login")));
     for (QPushButton* button : {cloud, user, login})
         button->setFixedSize(50, 50);
 }
@@ -265,24 +283,40 @@ void OrvoWorkspaceToolBars::buildInstanceMenu(RightTools* jobPanel)
 {
     m_instanceMenu = new QMenu;
     m_instanceMenu->setObjectName(QStringLiteral("instanceMenu"));
-    using Slot = void (RightTools::*)();
-    const std::pair<const char*, Slot> entries[] = {
-        {QT_TRANSLATE_NOOP("OrvoMainWidget", "To Platform"), &RightTools::procInstancesToPlatform},
-        {QT_TRANSLATE_NOOP("OrvoMainWidget", "Centered"), &RightTools::procInstancesCentered},
-        {QT_TRANSLATE_NOOP("OrvoMainWidget", "Duplicate"), &RightTools::procInstancesCopy},
-        {QT_TRANSLATE_NOOP("OrvoMainWidget", "Mirror X"), &RightTools::procInstancesMirror_x},
-        {QT_TRANSLATE_NOOP("OrvoMainWidget", "Mirror Y"), &RightTools::procInstancesMirror_y},
-        {QT_TRANSLATE_NOOP("OrvoMainWidget", "Mirror Z"), &RightTools::procInstancesMirror_z},
-        {QT_TRANSLATE_NOOP("OrvoMainWidget", "Delete"), nullptr},
-    };
-    for (const auto& [text, slot] : entries) {
-        auto* action = new QAction(trWorkspace(text), m_workspace);
+    for (const InstanceEntry& entry : kInstanceEntries) {
+        auto* action = new QAction(m_workspace);
         action->setIconVisibleInMenu(false);
-        if (slot)
-            connect(action, &QAction::triggered, jobPanel, slot);
+        if (entry.slot)
+            connect(action, &QAction::triggered, jobPanel, entry.slot);
         m_instanceMenu->addAction(action);
         m_instanceActions << action;
     }
+    retranslate();
+}
+
+QAction* OrvoWorkspaceToolBars::deleteAction() const
+{
+    return m_instanceActions.isEmpty() ? nullptr : m_instanceActions.last();
+}
+
+// Whatever has been built so far gets its words in the current language.
+void OrvoWorkspaceToolBars::retranslate()
+{
+    for (const TopTool& tool : kTopTools) {
+        QPushButton* top = button(QLatin1String(tool.name));
+        if (top && *tool.text)
+            top->setText(trWorkspace(tool.text));
+    }
+    for (const LeftTool& tool : kLeftTools) {
+        if (QPushButton* left = button(QLatin1String(tool.name)))
+            left->setToolTip(trWorkspace(tool.toolTip));
+    }
+    if (QPushButton* cloud = button(QStringLiteral("LeftToolCloud")))
+        cloud->setToolTip(trWorkspace(kCloudToolTip));
+    if (QPushButton* login = button(QStringLiteral("LeftToolLogin")))
+        login->setToolTip(trWorkspace(kLoginToolTip));
+    for (int i = 0; i < m_instanceActions.size(); ++i)
+        m_instanceActions.at(i)->setText(trWorkspace(kInstanceEntries[i].text));
 }
 
 void OrvoWorkspaceToolBars::setModelToolsEnabled(bool enabled)

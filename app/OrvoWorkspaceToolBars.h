@@ -48,6 +48,11 @@ public:
     QAction* userInfoAction() const { return m_userInfoAction; }
     OrvoUserInfoDlg* userInfoDialog() const { return m_userInfoDialog; }
     QList<QAction*> instanceActions() const { return m_instanceActions; }
+    // The menu's "Delete"; the workspace decides what it deletes.
+    QAction* deleteAction() const;
+
+    // Button texts, tool tips and menu texts in the current language.
+    void retranslate();
 
     // The buttons that act on models, all at once.
     void setModelToolsEnabled(bool enabled);

@@ -31,19 +31,23 @@ int main(int argc, char *argv[])
 {
     OrvoStartup::prepareProcess();
     OrvoSingleApplication app(argc, argv, true);
+    OrvoStartup::markStep("application");
     // Relative file names mean the folder the user started us from.
     const QStringList arguments =
         OrvoInstanceMessage::absoluteArguments(app.arguments().mid(1), QDir::currentPath());
     const QString message = OrvoInstanceMessage::join(arguments);
 
     OrvoStartup::applyStyleSheet();
+    OrvoStartup::markStep("style sheet");
     currentPrinterType()->setPrinterType(readDeviceModel());
+    OrvoStartup::markStep("printer type");
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     QCoreApplication::processEvents();
 
     if (app.isRunning())
         return forwardToRunningInstance(app, message);
+    OrvoStartup::markStep("single instance");
 
     QCoreApplication::processEvents();
     const std::unique_ptr<OrvoMainWindow> window = OrvoStartup::startMainWindow(&app, arguments);

@@ -12,11 +12,9 @@
 
 OrvoSendLocalSlices::OrvoSendLocalSlices(std::shared_ptr<OrvoCredentialStore> store, QObject* parent)
     : QThread(parent)
+    , m_store(std::move(store))
     , m_progress(std::make_unique<OrvoDefaltProgressHandler>())
 {
-    const OrvoPrinterLogin login(std::move(store));
-    m_userName = login.userName();
-    m_password = login.password();
     m_progress->title = QStringLiteral("Sending slice");
     m_progress->stage = 1;
     m_progress->stageCount = 1;
@@ -201,6 +199,11 @@ void OrvoSendLocalSlices::run()
     // The handler outlives each send: mark the new run, so a Cancel of the
     // last one does not hide this one.
     m_progress->beginRun();
+    // Read at each send, never while the program starts: the store may wait
+    // for its service or ask the user to unlock it.
+    const OrvoPrinterLogin login(m_store);
+    m_userName = login.userName();
+    m_password = login.password();
     const QFileInfo info(m_filePath);
     if (m_filePath.isEmpty() || !info.isFile()) {
         finish(1, m_msgFileMissing.arg(m_filePath));

@@ -66,6 +66,7 @@ private:
     void sendWith(FtpClient& client, const QFileInfo& info);
     QString failureText(const QString& message) const;
 
+    std::shared_ptr<OrvoCredentialStore> m_store;  // null: the platform's store
     QString m_filePath;
     QString m_userName;
     QString m_password;

@@ -167,22 +167,30 @@ void OrvoWorldView::unregisterEverywhere()
     d->viewTransform->removeChild(OrvoModeSpliteHelper::instance()->planeTransform());
 }
 
+// The programs and textures of the scene wait for the second frame (see
+// paintGL): the first one is drawn while the window is being shown.
 void OrvoWorldView::initializeGL()
 {
-    if (!initializeOpenGLFunctions()) {
+    m_glFunctions = initializeOpenGLFunctions();
+    if (!m_glFunctions) {
         qCWarning(lcView) << "OpenGL 2.1 functions are not available in this context";
         Q_EMIT errorAboutOpenGL();
         return;
     }
     glClearColor(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey, 1.0f);
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &OrvoWorldView::releaseGlObjects,
+            Qt::UniqueConnection);
+    m_blankFrameDue = true;
+}
+
+void OrvoWorldView::setUpGlScene()
+{
     setUpStateSets();
     d->pickProgram = loadProgram(QStringLiteral(":/shader/vshaderPicked.glsl"),
                                  QStringLiteral(":/shader/fshaderPicked.glsl"));
     d->pickFaceProgram = loadProgram(QStringLiteral(":/shader/vshaderPickFace.glsl"),
                                      QStringLiteral(":/shader/fshaderPickFace.glsl"));
     d->renderVisitor->initializeOpenGLFunctions();
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &OrvoWorldView::releaseGlObjects,
-            Qt::UniqueConnection);
     m_glReady = true;
     Q_EMIT contextConstructed();
 }
@@ -212,6 +220,8 @@ void OrvoWorldView::releaseGlObjects()
     d->pickProgram.reset();
     d->pickFaceProgram.reset();
     m_glReady = false;
+    // Nothing is drawn until the next context has been initialised.
+    m_glFunctions = false;
     doneCurrent();
 }
 
@@ -235,8 +245,17 @@ void OrvoWorldView::resizeEvent(QResizeEvent* event)
 
 void OrvoWorldView::paintGL()
 {
+    if (!m_glFunctions)
+        return;
     // The gizmo outlines mark the stencil; each frame starts from a clear one.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (m_blankFrameDue) {
+        m_blankFrameDue = false;
+        update();
+        return;
+    }
+    if (!m_glReady)
+        setUpGlScene();
     d->projectionMatrix.setToIdentity();
     d->projectionMatrix.ortho(-d->viewWidth / 2, d->viewWidth / 2, -d->viewHeight / 4, 3 * d->viewHeight / 4,
                               -kDepthRange, kDepthRange);

@@ -175,6 +175,7 @@ private:
     void connectManagers();
     void unregisterEverywhere();
     void releaseGlObjects();
+    void setUpGlScene();
 
     void setUpStateSets();
     void setUpTopGroup();
@@ -195,4 +196,7 @@ private:
     bool m_manipulatorEnabled = true;
     int m_trayVariant = 0;
     bool m_glReady = false;
+    bool m_glFunctions = false;
+    // The first frame after a new context is only cleared.
+    bool m_blankFrameDue = false;
 };

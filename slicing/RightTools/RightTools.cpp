@@ -122,7 +122,9 @@ RightTools::RightTools(QWidget* parent)
     if (!downloadUrl().isEmpty()) {
         m_downloadTool = new OrvoDownloadTool(downloadUrl(), getDir(QStringLiteral("SETTING_DIR")), this);
         connect(m_downloadTool, &OrvoDownloadTool::sigDownloadFinished, this, [] { store()->importNewConfig(); });
-        m_downloadTool->startRequest();
+        // After the window is up: nothing on the way to the first frame
+        // touches the network.
+        QTimer::singleShot(0, m_downloadTool, &OrvoDownloadTool::startRequest);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoMainWindow.h"
+#include "app/OrvoSaveDialog.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "core/OrvoEventHub.h"
 #include "core/OrvoMessageBox.h"
@@ -41,6 +42,8 @@ protected:
     void SetUp() override
     {
         g_connectWarnings.clear();
+        // A save asked for by the close prompt meets a cancelled save dialog.
+        OrvoSaveDialog::setAsker([](QWidget*, const QString&, const QString&) { return QString(); });
         const QtMessageHandler previous = qInstallMessageHandler(recordConnectWarnings);
         window = std::make_unique<OrvoMainWindow>();
         window->init();
@@ -50,6 +53,7 @@ protected:
     void TearDown() override
     {
         OrvoMessageBox::setAnswerProvider({});
+        OrvoSaveDialog::setAsker({});
         manager().removeInstances(manager().instanceRecordList());
         OrvoSceneInfoManager::instance()->clearDirty();
         window.reset();
@@ -112,8 +116,8 @@ class CloseAnswer : public MainWindowFixture, public ::testing::WithParamInterfa
 {
 };
 
-// Without a project writer every save ends unfinished: a Yes keeps the window
-// open, and the next close asks again instead of closing unsaved.
+// A save that does not happen (here: its dialog is cancelled) keeps the window
+// open after a Yes, and the next close asks again instead of closing unsaved.
 TEST_P(CloseAnswer, ChangedSceneFollowsTheAnswer)
 {
     const CloseCase& c = GetParam();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,6 +31,7 @@ class MemoryCredentialStore : public OrvoCredentialStore
 public:
     Result readSecret(const QString& key, QString* value, QString*) override
     {
+        ++reads;
         if (!secrets.contains(key))
             return Result::NotFound;
         *value = secrets.value(key);
@@ -45,6 +48,7 @@ public:
     }
     QMap<QString, QString> secrets;
     bool refuseWrites = false;
+    std::atomic<int> reads{0};  // sends read on their own thread
 };
 
 struct Outcome
@@ -185,6 +189,29 @@ TEST_F(SendLocalSlices, LoginComesFromTheCredentialStore)
     EXPECT_EQ(error, QStringLiteral("store locked"));
     for (const QString& key : QSettings().allKeys())
         EXPECT_NE(QSettings().value(key).toString(), QStringLiteral("s3cret-of-mine")) << qPrintable(key);
+}
+
+// The program makes its sender while it starts; the store is asked only
+// when a send begins, so a password stored later is the one used.
+TEST_F(SendLocalSlices, ThePasswordIsReadWhenASendBeginsNotWhenTheSenderIsMade)
+{
+    PyFtpServer::Options options;
+    options.password = QStringLiteral("set-after-start");
+    PyFtpServer own(options);
+    ASSERT_TRUE(own.isRunning());
+    auto later = std::make_shared<MemoryCredentialStore>();
+    OrvoSendLocalSlices early(later);
+    EXPECT_EQ(later->reads.load(), 0);
+
+    ASSERT_TRUE(OrvoPrinterLogin(later).setPassword(QStringLiteral("set-after-start")));
+    early.retranslateText();
+    early.setHost(QStringLiteral("127.0.0.1"));
+    early.setPort(QString::number(own.port()));
+    early.m_printerModel = QStringLiteral("TOLK S");
+    early.setFilePath(slice("late.orvo", 100));
+    const Outcome out = runSend(early);
+    EXPECT_EQ(out.messages.value(0).first, 0) << out.messages.value(0).second.toStdString();
+    EXPECT_EQ(later->reads.load(), 1);
 }
 
 // A printer that accepts the upload's data connection and never reads it.

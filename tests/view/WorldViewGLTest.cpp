@@ -2,6 +2,7 @@
 
 #include "core/OrvoLayerImageStore.h"
 #include "instances/OrvoModelInstanceManager.h"
+#include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoNodeCallBack.h"
 #include "view/OrvoCameraAnimation.h"
 #include "view/OrvoWorldViewPrivate.h"
@@ -403,6 +404,30 @@ TEST_F(WorldViewGLTest, ContextGoingReleasesTheProgramsAndFramesStaySafe)
     view->update();
     runFor(50);
     EXPECT_TRUE(view->renderSceneImage(OrvoWorldView::PerspectiveImage).isNull());
+}
+
+// Showing the view compiles nothing: the window appears with a cleared first
+// frame, and the scene's programs follow with the next one.
+TEST(WorldViewFirstFrame, ProgramsAreBuiltAfterTheWindowIsShown)
+{
+    currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
+    OrvoWorldView view;
+    const OrvoWorldViewPrivate* d = view.privateRecord();
+    QSignalSpy constructed(&view, &OrvoWorldView::contextConstructed);
+    view.resize(320, 240);
+    view.show();
+    EXPECT_EQ(constructed.count(), 0);
+    EXPECT_TRUE(d->pickProgram.isNull());
+    EXPECT_TRUE(d->programAttributes.isEmpty());
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    if (constructed.isEmpty()) {
+        ASSERT_TRUE(constructed.wait(10000));
+    }
+    EXPECT_EQ(constructed.count(), 1);
+    EXPECT_FALSE(d->pickProgram.isNull());
+    EXPECT_FALSE(d->programAttributes.isEmpty());
+    EXPECT_FALSE(view.renderSceneImage(OrvoWorldView::PerspectiveImage).isNull());
 }
 
 #include "WorldViewGLTest.moc"

@@ -1,0 +1,266 @@
+// The file and edit buttons of the top tool bar and the menu's Delete,
+// clicked on a real workspace, and the tool texts after a language change.
+#include "../instances/InstancesTestHelpers.h"
+
+#include "app/OrvoJobUiStates.h"
+#include "app/OrvoMainWidget.h"
+#include "app/OrvoMainWindow.h"
+#include "app/OrvoOperationModes.h"
+#include "app/OrvoSaveDialog.h"
+#include "app/OrvoSceneInfoManager.h"
+#include "app/OrvoWorkspaceToolBars.h"
+#include "core/OrvoMessageBox.h"
+#include "instances/OrvoModelInstanceManager.h"
+#include "io/OrvoSTLExport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QThread>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace {
+
+struct Asked
+{
+    QString caption;
+    QString filter;
+};
+
+class TopToolCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OrvoSaveDialog::setAsker([this](QWidget*, const QString& caption, const QString& filter) {
+            asked.push_back({caption, filter});
+            return answer;
+        });
+        OrvoMessageBox::setAnswerProvider([this](OrvoMessageBox& box) {
+            QStringList texts;
+            for (const QLabel* label : box.findChildren<QLabel*>())
+                texts << label->text();
+            boxes.push_back(texts.join(QLatin1Char('|')).toStdString());
+            return 1;
+        });
+        window = std::make_unique<OrvoMainWindow>();
+        window->init();
+        window->resize(1280, 800);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        manager().removeInstances(manager().instanceRecordList());
+        manager().setSceneFileName(QString());
+        window.reset();
+        OrvoSaveDialog::setAsker({});
+        OrvoMessageBox::setAnswerProvider({});
+    }
+
+    static OrvoModelInstanceManager& manager() { return OrvoModelInstanceManager::instance(); }
+    OrvoMainWidget* workspace() const { return window->mainWidget(); }
+    QPushButton* button(const char* name) const { return workspace()->toolBars()->button(QLatin1String(name)); }
+    bool busy() const { return workspace()->jobUiStates()->jobRunning(); }
+
+    // Two models through the undo stack, the second one selected, as a load
+    // leaves them.
+    void addTwoModels()
+    {
+        manager().addInstancesWithUndo(
+            {InstancesTest::makeRecord(InstancesTest::makeModel(QVector3D(5, 5, 5)), QStringLiteral("/m/a.stl")),
+             InstancesTest::makeRecord(InstancesTest::makeModel(QVector3D(6, 6, 6)), QStringLiteral("/m/b.stl"))},
+            false);
+        manager().selectOnlyWithUndo(manager().instances().last());
+        workspace()->enableWorkspaceAfterJob();
+        QCoreApplication::processEvents();
+    }
+
+    // Runs the loop until the workspace has left its busy state.
+    bool waitUntilIdle()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (busy() && clock.elapsed() < 10000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        return !busy();
+    }
+
+    std::vector<Asked> asked;
+    QString answer;
+    std::vector<std::string> boxes;  // the label texts of each box shown
+    std::unique_ptr<OrvoMainWindow> window;
+};
+
+TEST_F(TopToolCommands, SaveAsksForAPathAndAFailedWriteSaysSoAndLeavesTheSceneChanged)
+{
+    addTwoModels();
+    ASSERT_TRUE(button("TopToolSave")->isEnabled());
+    QSignalSpy writes(workspace(), &OrvoMainWidget::writeSceneFile);
+
+    button("TopToolSave")->click();  // cancelled dialog
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Save"));
+    EXPECT_EQ(asked[0].filter, QStringLiteral("Orvo Project (*.oprj)"));
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_FALSE(busy());
+
+    QTemporaryDir dir;
+    answer = dir.filePath(QStringLiteral("scene.oprj"));
+    button("TopToolSave")->click();
+    ASSERT_EQ(writes.count(), 1);
+    EXPECT_EQ(writes.at(0).at(0).value<OrvoDB::OrvoSceneWriteInfo>().fileName, answer);
+    EXPECT_EQ(manager().scenePath(), answer);
+    EXPECT_TRUE(busy()) << "the scene is not edited while it is written";
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_EQ(boxes.size(), 1u) << "a failed write is not a silent success";
+    EXPECT_NE(boxes[0].find("File Error"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("could not be saved"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(OrvoSceneInfoManager::instance()->isDirty());
+}
+
+TEST_F(TopToolCommands, SaveAsAlwaysAsksAndNothingIsAskedForAnEmptyScene)
+{
+    button("TopToolSaveAs")->click();
+    workspace()->sceneSave();
+    EXPECT_TRUE(asked.empty()) << "an empty scene has nothing to save";
+
+    addTwoModels();
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("old.oprj"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    manager().setSceneFileName(existing);
+    button("TopToolSaveAs")->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Save as"));
+    EXPECT_TRUE(waitUntilIdle());
+}
+
+// The close prompt asks for a save; a save that never starts or that fails
+// drops the request, so neither this nor a later plain save closes the window.
+TEST_F(TopToolCommands, AClosePendingOnASaveIsCalledOffWhenTheSaveDoesNotHappen)
+{
+    addTwoModels();
+    OrvoSceneInfoManager* sceneInfo = OrvoSceneInfoManager::instance();
+    QSignalSpy closed(sceneInfo, &OrvoSceneInfoManager::saveSceneFinished);
+    QSignalSpy abandoned(sceneInfo, &OrvoSceneInfoManager::saveSceneAbandoned);
+
+    sceneInfo->requestSave();  // dialog cancelled
+    EXPECT_EQ(abandoned.count(), 1);
+    EXPECT_FALSE(sceneInfo->saveRequested());
+
+    QTemporaryDir dir;
+    answer = dir.filePath(QStringLiteral("scene.oprj"));
+    sceneInfo->requestSave();  // the write fails
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(abandoned.count(), 2);
+    EXPECT_FALSE(sceneInfo->saveRequested());
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(TopToolCommands, ExportAsksForAnStlFileAndEndsTheBusyStateWithTheExport)
+{
+    addTwoModels();
+    manager().clearSelectionWithUndo();
+    workspace()->exportSTL();
+    EXPECT_TRUE(asked.empty()) << "nothing selected, nothing to export";
+
+    manager().selectOnlyWithUndo(manager().instances().first());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(button("TopToolExportSTL")->isEnabled());
+    QTemporaryDir dir;
+    answer = dir.filePath(QStringLiteral("part.stl"));
+    button("TopToolExportSTL")->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Export STL"));
+    EXPECT_EQ(asked[0].filter, QStringLiteral("STL Files(*.stl)"));
+    EXPECT_EQ(workspace()->stlExport()->fileName(), answer);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(workspace()->stlExport()->wait(5000));
+    EXPECT_EQ(manager().instances().size(), 2);
+}
+
+TEST_F(TopToolCommands, DeleteTakesTheSelectionAsOneUndoStepOutsideTheSupportAndLabelModes)
+{
+    addTwoModels();
+    OrvoModelInstance* kept = manager().instances().first();
+    QAction* remove = workspace()->toolBars()->deleteAction();
+    ASSERT_EQ(remove->text(), QStringLiteral("Delete"));
+    QUndoStack* stack = workspace()->undoStack();
+
+    for (int mode : {int(OrvoOperationModes::SUPPORTEDIT_MODE), int(OrvoOperationModes::TEXT_MODE), 8}) {
+        workspace()->onlyChangeOperationMode(mode);
+        remove->trigger();
+        EXPECT_EQ(manager().instances().size(), 2) << "mode " << mode;
+    }
+    workspace()->onlyChangeOperationMode(OrvoOperationModes::NONE_MODE);
+
+    const int steps = stack->count();
+    remove->trigger();
+    ASSERT_EQ(manager().instances(), QList<OrvoModelInstance*>{kept});
+    EXPECT_EQ(stack->count(), steps + 1);
+    remove->trigger();  // nothing selected now
+    EXPECT_EQ(stack->count(), steps + 1) << "an empty delete is no undo step";
+    stack->undo();
+    EXPECT_EQ(manager().instances().size(), 2);
+}
+
+TEST_F(TopToolCommands, NewLeavesAChangedSceneAlone)
+{
+    addTwoModels();
+    button("TopToolNew")->click();
+    EXPECT_EQ(manager().instances().size(), 2);
+    EXPECT_TRUE(asked.empty());
+}
+
+// Every text of the workspace's context comes back in capitals.
+class ShoutingTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (QLatin1String(context) != QLatin1String("OrvoMainWidget"))
+            return QString();
+        return QString::fromUtf8(source).toUpper();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST_F(TopToolCommands, ToolTextsFollowTheLanguageThroughTheRetranslation)
+{
+    ShoutingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    workspace()->retranslateTextSecondHalf(QStringLiteral("Position"));
+    EXPECT_EQ(button("TopToolNew")->text(), QStringLiteral("New")) << "a panel's scope leaves the tool bars";
+
+    workspace()->retranslateTextSecondHalf(QStringLiteral("ALL"));
+    EXPECT_EQ(button("TopToolNew")->text(), QStringLiteral("NEW"));
+    EXPECT_EQ(button("LeftToolScanDentalReapair")->text(), QStringLiteral("SCAN TO MODEL"));
+    EXPECT_EQ(button("LeftToolSize")->toolTip(), QStringLiteral("SIZE"));
+    EXPECT_EQ(button("LeftToolLogin")->toolTip(), QStringLiteral("LOGIN"));
+    EXPECT_EQ(workspace()->toolBars()->deleteAction()->text(), QStringLiteral("DELETE"));
+    EXPECT_EQ(workspace()->texts().repairFailed, QStringLiteral("REPAIR FAILED. PLEASE TRY ANOTHER POSITION."));
+    EXPECT_TRUE(button("TopToolLineV1")->text().isEmpty());
+
+    QCoreApplication::removeTranslator(&translator);
+    workspace()->retranslateTextSecondHalf(QStringLiteral("ALL"));
+    EXPECT_EQ(button("TopToolRepair")->text(), QStringLiteral("Repair"));
+    EXPECT_EQ(workspace()->toolBars()->instanceActions().first()->text(), QStringLiteral("To Platform"));
+}
+
+}  // namespace
