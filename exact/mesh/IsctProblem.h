@@ -30,7 +30,7 @@ public:
     // Largest random offset per coordinate and retry, in grid units.
     static constexpr int kOffsetUnits = 16;
     // Retries that each move the second operand outward by 2 kOffsetUnits.
-    static constexpr int kOutwardRetries = 3;
+    static constexpr int kOutwardRetries = 1;
 
     // Builds the cache and sets the process-wide grid from the largest
     // coordinate magnitude.
