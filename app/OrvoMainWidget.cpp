@@ -1234,6 +1234,8 @@ void OrvoMainWidget::connectJobPanel()
     connect(m_jobPanelAnimation, &QPropertyAnimation::finished, m_jobPanelAnimation,
             [this] { onJobPanelSlideFinished(); });
     connect(m_jobPanel, &RightTools::updateUI_beforeSlicing, this, &OrvoMainWidget::updateRightUIBeforeOperating);
+    connect(m_repairWorker, &OrvoModelRepair::repairFinish1, m_jobPanel, &RightTools::refresh_NeedRetopo);
+    connect(m_meshOperations, &OrvoModelDataToOffFormat::repairFinish1, m_jobPanel, &RightTools::refresh_NeedRetopo);
     connect(m_jobPanel, &RightTools::updateInfo_afterSlicing, m_sliceView, &OrvoSliceView::updateInfo);
     connect(m_jobPanel, &RightTools::updateUI_afterSlicing, this, &OrvoMainWidget::updateUIAfterSlicing);
     connect(m_jobPanel, &RightTools::updateUI_beforeExportSlice, this, &OrvoMainWidget::updateUIBeforeExportSlice);

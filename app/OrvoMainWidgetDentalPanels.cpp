@@ -153,6 +153,7 @@ void OrvoMainWidget::buildSupportPanel()
     // The job states switch the general support controls with the others.
     connect(m_uiStates, &OrvoJobUiStates::generalViewBtnEnable, m_supportPanel,
             &OrvoSupportUIContainer::generalViewBtnEnable);
+    connect(this, &OrvoMainWidget::sig_PrinterInfo, m_supportPanel, &OrvoSupportUIContainer::updatePrinterInfo);
 }
 
 // Once the arrange and mesh-operations workers exist: the dental panel's

@@ -30,9 +30,10 @@ OrvoSupportUIContainer::OrvoSupportUIContainer(QWidget* parent) : OrvoFrameWidge
 
 OrvoSupportUIContainer::~OrvoSupportUIContainer() = default;
 
-void OrvoSupportUIContainer::updatePrinterInfo(QString /*type*/, QString /*serialNumber*/, QString /*manufacturer*/,
-                                               QString /*profileName*/)
+void OrvoSupportUIContainer::updatePrinterInfo(QString type, QString serialNumber, QString manufacturer,
+                                               QString profileName)
 {
+    m_printerInfo = {type, serialNumber, manufacturer, profileName};
 }
 
 void OrvoSupportUIContainer::onModelHeightChanged(float /*height*/) {}

@@ -3,6 +3,8 @@
 #include "core/OrvoFrameWidget.h"
 #include "instances/OrvoUIDelegate.h"
 
+#include <QStringList>
+
 class ISupportModifyObserver;
 class QPushButton;
 
@@ -25,6 +27,8 @@ public:
     ISupportModifyObserver* removeAllTarget() const { return m_removeAllTarget; }
     ISupportModifyObserver* supportModifyObserver() const { return m_modifyObserver; }
     bool isEditing() const { return m_editing; }
+    // Printer type, serial number, manufacturer and profile last announced.
+    QStringList printerInfo() const { return m_printerInfo; }
 
     void enablePanel() override { setEnabled(true); }
     void disablePanel() override { setEnabled(false); }
@@ -55,4 +59,5 @@ private:
     ISupportModifyObserver* m_removeAllTarget = nullptr;
     ISupportModifyObserver* m_modifyObserver = nullptr;
     bool m_editing = false;
+    QStringList m_printerInfo;
 };

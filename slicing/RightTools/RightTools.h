@@ -113,6 +113,8 @@ public Q_SLOTS:
     void on_pushButton_slice_clicked();
     void onSliceWorkFinished(SliceInfo info);
     void onSliceWorkFailed(int code);
+    // Repaired models' entries of the model list; there is no model list yet.
+    void refresh_NeedRetopo(QList<OrvoModelInstance*> /*instances*/) {}
     void onSliceWorkCanceled();
     void on_pushButton_saveSlice_clicked();
     void on_pushButton_saveSlice();

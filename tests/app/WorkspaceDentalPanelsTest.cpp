@@ -264,6 +264,15 @@ TEST_F(DentalPanels, SupportControlsFollowTheOperationStateAndTheSupportJob)
     EXPECT_TRUE(general.at(1).at(0).toBool());
 }
 
+TEST_F(DentalPanels, SupportToolHandsThePrinterInfoToTheSupportPanel)
+{
+    Q_EMIT workspace()->sig_PrinterInfo(QStringLiteral("TOLK"), QStringLiteral("123"), QStringLiteral("ORVO"),
+                                        QStringLiteral("Resin 50um"));
+    EXPECT_EQ(workspace()->supportPanel()->printerInfo(),
+              QStringList({QStringLiteral("TOLK"), QStringLiteral("123"), QStringLiteral("ORVO"),
+                           QStringLiteral("Resin 50um")}));
+}
+
 TEST_F(DentalPanels, SupportPanelRemovesAllThroughTheInstanceManager)
 {
     EXPECT_EQ(workspace()->supportPanel()->removeAllTarget(), static_cast<ISupportModifyObserver*>(&manager()));
