@@ -2,6 +2,7 @@
 // (3840 x 2400 px at 50 um): fill one bunny-size cross-section, then encode
 // it; decoding it back into a preview; and a whole slice file written by
 // the export and opened by the reader in the same run.
+#include "BenchExportProfile.h"
 #include "SlicingMeshHelpers.h"
 
 #include "slicing/OrvoCollectSliceInfoVisitor.h"
@@ -162,18 +163,7 @@ SliceInfo cutLayers(int which)
 
 Profile fileProfile()
 {
-    Profile profile;
-    profile.name = QStringLiteral("bench");
-    profile.thickness = 0.05;
-    profile.bottomLayers = 4;
-    profile.exposure = 2000;
-    profile.exposureBottom = 20000;
-    profile.speed = 60.0f;
-    profile.speedBottom = 30.0f;
-    profile.height = 5.0f;
-    profile.heightBottom = 6.0f;
-    profile.ledPower = 85;
-    return profile;
+    return benchExportProfile(0.05);
 }
 
 // The export writes the file from cut layers (five raster threads), then

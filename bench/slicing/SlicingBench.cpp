@@ -4,6 +4,7 @@
 // through the reference slicer's export in the same process, so the figures
 // can be read as ratios. Run one benchmark per process for a clean peak:
 //   bench_slicing --benchmark_filter=Sphere
+#include "BenchExportProfile.h"
 #include "bench/common/BenchMemory.h"
 #include "MeshFileHelpers.h"
 #include "SlicingMeshHelpers.h"
@@ -390,18 +391,8 @@ OrvoPrinterProperty screenPrinter()
 
 Profile exportProfile()
 {
-    Profile profile;
-    profile.name = QStringLiteral("bench");
-    profile.thickness = kThickness;
+    Profile profile = benchExportProfile(kThickness);
     profile.offsetX = profile.offsetY = profile.offsetZ = 1.0f;
-    profile.bottomLayers = 4;
-    profile.exposure = 2000;
-    profile.exposureBottom = 20000;
-    profile.speed = 60.0f;
-    profile.speedBottom = 30.0f;
-    profile.height = 5.0f;
-    profile.heightBottom = 6.0f;
-    profile.ledPower = 85;
     return profile;
 }
 
