@@ -244,7 +244,9 @@ struct GridKeyHash
 {
     std::size_t operator()(const GridKey& k) const
     {
-        return std::size_t(k.x * 0x9e3779b97f4a7c15ll ^ k.y * 0xc2b2ae3d27d4eb4fll ^ k.z * 0x165667b19e3779f9ll);
+        // Unsigned, so that the products wrap instead of overflowing.
+        return std::size_t(std::uint64_t(k.x) * 0x9e3779b97f4a7c15ull ^ std::uint64_t(k.y) * 0xc2b2ae3d27d4eb4full ^
+                           std::uint64_t(k.z) * 0x165667b19e3779f9ull);
     }
 };
 

@@ -51,11 +51,7 @@ OrvoModelInstanceManager& manager()
 
 bool waitFor(const std::function<bool()>& done, int ms = 60000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return TestEnvironment::waitFor(done, ms);
 }
 
 // Share of pixels that differ between two frames of one size.

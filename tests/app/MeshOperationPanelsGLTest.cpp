@@ -53,11 +53,7 @@ OrvoModelInstanceManager& manager()
 
 bool waitUntil(const std::function<bool()>& done, int ms = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return TestEnvironment::waitFor(done, ms);
 }
 
 OrvoModelLoader::ModelInfo computedModel()

@@ -359,11 +359,7 @@ TEST_F(WorkspaceFiles, AHandOverMessageOpensItsFiles)
 
 bool waitUntil(const std::function<bool()>& done, int ms = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return TestEnvironment::waitFor(done, ms);
 }
 
 TEST_F(WorkspaceFiles, AMeshOperationIsOneUndoStepFromItsWorker)

@@ -1,6 +1,7 @@
 // The built workspace around its job panel, slice preview and account
 // buttons: what an SLC import, a written slice file, a slide of the panel, the
 // cloud printer list and the relays of the tools leave behind.
+#include "common/TestEnvironment.h"
 #include "common/CaseNames.h"
 
 #include "app/OrvoMainWidget.h"
@@ -39,11 +40,7 @@ namespace {
 
 bool waitFor(const std::function<bool()>& done, int ms = 5000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return TestEnvironment::waitFor(done, ms);
 }
 
 class WorkspaceJobPanel : public ::testing::Test

@@ -34,11 +34,7 @@ void recordConnectWarnings(QtMsgType, const QMessageLogContext&, const QString& 
 
 bool waitFor(const std::function<bool()>& done, int ms = 5000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return TestEnvironment::waitFor(done, ms);
 }
 
 class DentalViewRows : public ::testing::Test

@@ -1,6 +1,7 @@
 // The dental, 3D text, scan-repair and support panels in the built
 // workspace: which thread serves each request, the modes that show them,
 // how each worker request ends, and the managers letting go of the panels.
+#include "common/TestEnvironment.h"
 #include "../instances/InstancesTestHelpers.h"
 
 #include "app/OrvoJobUiStates.h"
@@ -42,11 +43,7 @@ OrvoModelInstanceManager& manager()
 
 bool waitFor(const std::function<bool()>& done, int ms = 5000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return TestEnvironment::waitFor(done, ms);
 }
 
 class DentalPanels : public ::testing::Test

@@ -1,6 +1,8 @@
 #include "TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -30,6 +32,15 @@ QString makeTempDir(const QString& hint)
 bool hasGlDisplay()
 {
     return qEnvironmentVariableIsSet("KESTOVA_TEST_GL") && qEnvironmentVariableIsSet("DISPLAY");
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
 }
 
 }  // namespace TestEnvironment

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Paths of the sandbox every test process runs in: HOME, the XDG folders and the
 // settings store all point below one temporary folder, never at the user's own.
 namespace TestEnvironment {
@@ -17,5 +19,8 @@ QString makeTempDir(const QString& hint = QString());
 
 // True when the process has a real OpenGL-capable display (GL tests under Xvfb).
 bool hasGlDisplay();
+
+// Runs the event loop until done() holds or ms have passed; returns done().
+bool waitFor(const std::function<bool()>& done, int ms);
 
 }  // namespace TestEnvironment
