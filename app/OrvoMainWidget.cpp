@@ -24,7 +24,10 @@
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"
 #include "dental/OrvoDantalModlePosSeting.h"
+#include "dental/OrvoDentalWin.h"
+#include "dental/OrvoFontWidget.h"
 #include "dental/OrvoFontProperty.h"
+#include "dental/OrvoScanDentalModelReapairForm.h"
 #include "dental/OrvoText3dModelInstance.h"
 #include "dental/orvoFontMatrixProperty.h"
 #include "instances/OrvoCopyUI.h"
@@ -426,7 +429,15 @@ void OrvoMainWidget::retranslateTextSecondHalf(QString which)
     m_sizePanel->retranslateUi();
     m_rotationPanel->retranslateUi();
     m_positionPanel->retranslateUi();
+    m_supportPanel->retranslateAll();
     m_copyPanel->retranslate();
+    m_scanRepairPanel->retranslate();
+    m_hollowPanel->retranslateUi();
+    m_digHolePanel->retranslateUi();
+    m_splitPanel->retranslateUi();
+    m_fontPanel->retranslateUi();
+    m_dentalPanel->retranslateUi();
+    m_repairPanel->retranslateUi();
     m_toolBars->retranslate();
     m_texts.retranslateSecondHalf();
 }
@@ -1409,4 +1420,13 @@ void OrvoMainWidget::onCloudBtnClicked()
 void OrvoMainWidget::setFontPosAttiScale(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* /*instance*/)
 {
     m_fontMatrices = poses;
+}
+
+// The 3D-text worker lives on the worker thread: it takes the pointer there.
+void OrvoMainWidget::onSetCurrentView()
+{
+    if (!m_text3d)
+        return;
+    QObject* view = m_worldView;
+    QMetaObject::invokeMethod(m_text3d, [worker = m_text3d, view] { worker->setProgressParent(view); });
 }

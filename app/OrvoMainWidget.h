@@ -258,6 +258,7 @@ public Q_SLOTS:
     void onLogoutBtbClicked();
     void onCloudBtnClicked();
     void setFontPosAttiScale(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance);
+    void onSetCurrentView();
 
     void writeSceneFinished();
     void writeSceneFailed();

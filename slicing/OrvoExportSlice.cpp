@@ -36,7 +36,7 @@ OrvoExportSlice::~OrvoExportSlice()
 {
     m_cancel->store(true, std::memory_order_relaxed);
     stopThreads();
-    joinWriter();
+    joinThreads();
     removeWorkFolder();
 }
 
@@ -71,6 +71,7 @@ void OrvoExportSlice::startExport(QString saveFile)
     m_workerFailed = false;
     m_running = true;
 
+    m_run = m_next;
     m_SavePath = saveFile;
     qCDebug(lcSlicing) << "m_SavePath = " << m_SavePath;
 
@@ -85,7 +86,52 @@ void OrvoExportSlice::startExport(QString saveFile)
         fail(OrvoSliceFileWriter::errorText(OrvoSliceFileWriter::Result::OpenFailed, m_SavePath));
         return;
     }
-    if (!buildJobGcode()) {
+    startSectionBuild();
+}
+
+// The sections are built from copies on a thread of their own, so that a
+// long job keeps the event loop turning; the rest goes on back here.
+void OrvoExportSlice::startSectionBuild()
+{
+    const quint64 id = m_exportId;
+    const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
+    m_sectionThread.reset(QThread::create(
+        [this, id, cancel, run = m_run] {
+            auto sections = std::make_shared<Sections>();
+            if (std::optional<QVector<quint16>> gcode = buildJobGcode(run.info, run.printer, run.profile, cancel.get())) {
+                sections->gcode = std::move(*gcode);
+                sections->task = buildTaskXml(run.info, run.printer, run.profile);
+                sections->built = true;
+            }
+            QMetaObject::invokeMethod(
+                this, [this, id, sections] { sectionsBuilt(id, std::move(*sections)); }, Qt::QueuedConnection);
+        }));
+    m_sectionThread->start();
+}
+
+std::optional<QVector<quint16>> OrvoExportSlice::buildJobGcode(const SliceInfo& info,
+                                                               const OrvoPrinterProperty& printer,
+                                                               const Profile& profile, const std::atomic<bool>* cancel)
+{
+    const std::optional<QString> gcode = OrvoSliceJobText::buildJobGcode(info, printer, profile, cancel);
+    if (!gcode)
+        return std::nullopt;
+    return OrvoSliceScrambler(OrvoSliceScrambler::Set::Gcode).scrambleSection(OrvoSliceFileWriter::GcodeMarker, *gcode);
+}
+
+QVector<quint16> OrvoExportSlice::buildTaskXml(const SliceInfo& info, const OrvoPrinterProperty& printer,
+                                               const Profile& profile)
+{
+    const QString xml = OrvoSliceJobText::buildTaskXml(info, printer, profile);
+    return OrvoSliceScrambler(OrvoSliceScrambler::Set::Task).scrambleSection(OrvoSliceFileWriter::TaskMarker, xml);
+}
+
+void OrvoExportSlice::sectionsBuilt(quint64 exportId, Sections sections)
+{
+    if (exportId != m_exportId || !m_running)
+        return;  // cancelled or replaced while building
+    joinThread(m_sectionThread);
+    if (!sections.built) {
         if (m_cancel->load(std::memory_order_relaxed)) {
             finish();
             report(0.0f);
@@ -95,8 +141,9 @@ void OrvoExportSlice::startExport(QString saveFile)
         }
         return;
     }
+    m_gcodeUnits = std::move(sections.gcode);
     report(0.02f);
-    buildTaskXml();
+    m_taskUnits = std::move(sections.task);
     report(0.03f);
     // The preview slot stores into the process-wide store while the signal is
     // emitted; the entry moves into this export's own store right after.
@@ -104,25 +151,6 @@ void OrvoExportSlice::startExport(QString saveFile)
     Q_EMIT savePreviewImage(m_workDir + QStringLiteral("/preview.png"));
     takePreview();
     startImageWorkers();
-}
-
-bool OrvoExportSlice::buildJobGcode()
-{
-    const std::optional<QString> gcode =
-        OrvoSliceJobText::buildJobGcode(SliceInfo(m_info), OrvoPrinterProperty(m_printer), m_profile, m_cancel.get());
-    if (!gcode)
-        return false;
-    m_gcodeUnits =
-        OrvoSliceScrambler(OrvoSliceScrambler::Set::Gcode).scrambleSection(OrvoSliceFileWriter::GcodeMarker, *gcode);
-    return true;
-}
-
-bool OrvoExportSlice::buildTaskXml()
-{
-    const QString xml = OrvoSliceJobText::buildTaskXml(m_info, m_printer, m_profile);
-    m_taskUnits =
-        OrvoSliceScrambler(OrvoSliceScrambler::Set::Task).scrambleSection(OrvoSliceFileWriter::TaskMarker, xml);
-    return true;
 }
 
 void OrvoExportSlice::takePreview()
@@ -133,15 +161,15 @@ void OrvoExportSlice::takePreview()
 
 void OrvoExportSlice::startImageWorkers()
 {
-    const QList<QPair<int, int>> ranges = layerRanges(int(m_info.layers.size()), rasterThreadCount());
+    const QList<QPair<int, int>> ranges = layerRanges(int(m_run.info.layers.size()), rasterThreadCount());
     m_workerCount = int(ranges.size());
-    OrvoLayerRasterizer rasterizer(m_printer, m_profile);
-    if (m_transform)
-        rasterizer.setTransform(*m_transform);
+    OrvoLayerRasterizer rasterizer(m_run.printer, m_run.profile);
+    if (m_run.transform)
+        rasterizer.setTransform(*m_run.transform);
     const quint64 id = m_exportId;
     for (int i = 0; i < m_workerCount; ++i) {
         QThread& thread = *m_threads[std::size_t(i)];
-        auto* worker = new OrvoImageSave(m_info.layers, rasterizer, &m_store);
+        auto* worker = new OrvoImageSave(m_run.info.layers, rasterizer, &m_store);
         worker->setProgressRole(i == rasterThreadCount() - 1);
         worker->setCancelFlag(m_cancel);
         worker->setSpoolPath(m_workDir + QStringLiteral("/layers%1.spool").arg(i));
@@ -206,7 +234,7 @@ void OrvoExportSlice::writerCompleted(quint64 exportId, OrvoSliceFileWriter::Res
 {
     if (exportId != m_exportId || !m_running)
         return;  // cancelled or replaced while writing
-    joinWriter();
+    joinThreads();
     if (result != OrvoSliceFileWriter::Result::Ok) {
         fail(OrvoSliceFileWriter::errorText(result, m_SavePath));
         return;
@@ -218,12 +246,18 @@ void OrvoExportSlice::writerCompleted(quint64 exportId, OrvoSliceFileWriter::Res
     Q_EMIT exportSuccessful(path);
 }
 
-void OrvoExportSlice::joinWriter()
+void OrvoExportSlice::joinThread(std::unique_ptr<QThread>& thread)
 {
-    if (!m_writeThread)
+    if (!thread)
         return;
-    m_writeThread->wait();
-    m_writeThread.reset();
+    thread->wait();
+    thread.reset();
+}
+
+void OrvoExportSlice::joinThreads()
+{
+    joinThread(m_sectionThread);
+    joinThread(m_writeThread);
 }
 
 void OrvoExportSlice::fail(const QString& message)
@@ -248,7 +282,7 @@ void OrvoExportSlice::cancelExport()
 
 void OrvoExportSlice::finish()
 {
-    joinWriter();
+    joinThreads();
     m_running = false;
     m_store.clear();
     removeWorkFolder();

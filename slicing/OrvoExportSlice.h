@@ -24,8 +24,8 @@ class OrvoDefaltProgressHandler;
 class OrvoImageSave;
 
 // Turns one slicing result into a slice file. The owner sets the inputs and
-// calls startExport; the sections are built on the caller's (GUI) thread,
-// the layers are rasterised on the five threads the export keeps for its
+// calls startExport; the sections are built from copies on a thread of their
+// own, the preview is taken on the caller's (GUI) thread, the layers are rasterised on the five threads the export keeps for its
 // whole life, and the file is written on a thread of its own. Results and
 // error boxes come on the caller's thread.
 //
@@ -42,11 +42,12 @@ public:
     explicit OrvoExportSlice(QObject* parent = nullptr);
     ~OrvoExportSlice() override;
 
-    void setSliceInfo(const SliceInfo& info) { m_info = info; }
-    void setPrinter(const OrvoPrinterProperty& printer) { m_printer = printer; }
-    void setProfile(const Profile& profile) { m_profile = profile; }
+    // Inputs of the next export; a running one keeps those it started with.
+    void setSliceInfo(const SliceInfo& info) { m_next.info = info; }
+    void setPrinter(const OrvoPrinterProperty& printer) { m_next.printer = printer; }
+    void setProfile(const Profile& profile) { m_next.profile = profile; }
     // Contour millimetres to image pixels; without one the printer's own.
-    void setTransform(const QTransform& transform) { m_transform = transform; }
+    void setTransform(const QTransform& transform) { m_next.transform = transform; }
 
     // Stops the running export within one layer; emits no result signal.
     void cancelExport();
@@ -77,13 +78,25 @@ Q_SIGNALS:
     void exportSliceCanceled();
 
 private:
-    bool buildJobGcode();
-    bool buildTaskXml();
+    // The scrambled sections of one export.
+    struct Sections
+    {
+        bool built = false;
+        QVector<quint16> gcode;
+        QVector<quint16> task;
+    };
+    static std::optional<QVector<quint16>> buildJobGcode(const SliceInfo& info, const OrvoPrinterProperty& printer,
+                                                         const Profile& profile, const std::atomic<bool>* cancel);
+    static QVector<quint16> buildTaskXml(const SliceInfo& info, const OrvoPrinterProperty& printer,
+                                         const Profile& profile);
+    void startSectionBuild();
+    void sectionsBuilt(quint64 exportId, Sections sections);
     void takePreview();
     void startImageWorkers();
     void startWriter();
     void writerCompleted(quint64 exportId, OrvoSliceFileWriter::Result result);
-    void joinWriter();
+    static void joinThread(std::unique_ptr<QThread>& thread);
+    void joinThreads();
     void workerCompleted(quint64 exportId, bool ok);
     void fail(const QString& message);
     void finish();
@@ -93,14 +106,20 @@ private:
     void removeWorkFolder();
 
     QString m_title;
-    SliceInfo m_info;
-    OrvoPrinterProperty m_printer;
-    Profile m_profile;
-    std::optional<QTransform> m_transform;
+    struct Inputs
+    {
+        SliceInfo info;
+        OrvoPrinterProperty printer;
+        Profile profile;
+        std::optional<QTransform> transform;
+    };
+    Inputs m_next;
+    Inputs m_run;
     ProgressObserver m_observer;
 
     std::unique_ptr<OrvoDefaltProgressHandler> m_handler;
     std::vector<std::unique_ptr<QThread>> m_threads;
+    std::unique_ptr<QThread> m_sectionThread;
     // Owns m_store while it runs.
     std::unique_ptr<QThread> m_writeThread;
     std::shared_ptr<std::atomic<bool>> m_cancel;

@@ -9,12 +9,18 @@
 #include "app/OrvoSaveDialog.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "app/OrvoWorkspaceToolBars.h"
+#include "dental/OrvoDentalWin.h"
+#include "dental/OrvoScanDentalModelReapairForm.h"
+#include "dental/OrvoText3dModelInstance.h"
+#include "supportedit/OrvoSupportUIContainer.h"
+#include "view/OrvoWorldView.h"
 #include "core/OrvoMessageBox.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "io/OrvoSTLExport.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -261,6 +267,53 @@ TEST_F(TopToolCommands, ToolTextsFollowTheLanguageThroughTheRetranslation)
     workspace()->retranslateTextSecondHalf(QStringLiteral("ALL"));
     EXPECT_EQ(button("TopToolRepair")->text(), QStringLiteral("Repair"));
     EXPECT_EQ(workspace()->toolBars()->instanceActions().first()->text(), QStringLiteral("To Platform"));
+}
+
+// Every text of every context comes back in capitals.
+class ShoutingEverywhere : public QTranslator
+{
+public:
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return QString::fromUtf8(source).toUpper();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST_F(TopToolCommands, EveryOperationPanelTakesTheNewLanguage)
+{
+    ShoutingEverywhere translator;
+    QCoreApplication::installTranslator(&translator);
+    workspace()->retranslateTextSecondHalf(QStringLiteral("ALL"));
+    const struct
+    {
+        const char* panel;
+        QWidget* widget;
+        QString text;
+    } rows[] = {
+        {"support", workspace()->supportPanel(), QStringLiteral("GENERATE")},
+        {"scan repair", workspace()->scanRepairPanel(), QStringLiteral("REPAIR")},
+        {"dental", workspace()->dentalPanel(), QStringLiteral("AUTO ARRANGE")},
+    };
+    for (const auto& row : rows) {
+        QStringList texts;
+        for (const QAbstractButton* b : row.widget->findChildren<QAbstractButton*>())
+            texts << b->text();
+        EXPECT_TRUE(texts.contains(row.text)) << row.panel << ": " << texts.join(QLatin1Char(',')).toStdString();
+    }
+    QCoreApplication::removeTranslator(&translator);
+    workspace()->retranslateTextSecondHalf(QStringLiteral("ALL"));
+}
+
+TEST_F(TopToolCommands, CurrentViewBecomesTheParentOfTheLabelProgress)
+{
+    workspace()->text3d()->setProgressParent(nullptr);
+    workspace()->onSetCurrentView();
+    QElapsedTimer clock;
+    clock.start();
+    while (workspace()->text3d()->progressParent() == nullptr && clock.elapsed() < 5000)
+        QThread::msleep(5);
+    EXPECT_EQ(workspace()->text3d()->progressParent(), static_cast<QObject*>(workspace()->worldView()));
 }
 
 }  // namespace

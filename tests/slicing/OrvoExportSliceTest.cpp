@@ -334,6 +334,20 @@ TEST_F(ExportSliceTest, AFailedWriteShowsTheErrorBoxAndReportsFailure)
     EXPECT_TRUE(workFolders().isEmpty());
 }
 
+TEST_F(ExportSliceTest, TheSectionsAreBuiltWhileTheEventLoopTurnsAndTheLateSettersDoNotReachThem)
+{
+    connectPreview();
+    const QString path = dir.filePath(QStringLiteral("job.oslr"));
+    QSignalSpy ok(&exporter, &OrvoExportSlice::exportSuccessful);
+    exporter.setSliceInfo(squares(12));
+    exporter.startExport(path);
+    EXPECT_TRUE(previewPaths.isEmpty()) << "the preview waits for the sections, which come a turn later";
+    exporter.setSliceInfo(squares(3));  // the owner's next inputs, set while this export runs
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ok.isEmpty(); }, 20000));
+    EXPECT_EQ(previewPaths.size(), 1);
+    EXPECT_EQ(recordsOf(readAll(path)).size(), 13);  // the preview and the twelve layers it started with
+}
+
 TEST_F(ExportSliceTest, AGcodeThatCannotBeBuiltFailsBeforeRasterising)
 {
     Profile profile = smallProfile();
@@ -343,8 +357,13 @@ TEST_F(ExportSliceTest, AGcodeThatCannotBeBuiltFailsBeforeRasterising)
     QSignalSpy preview(&exporter, &OrvoExportSlice::savePreviewImage);
     const QString path = dir.filePath(QStringLiteral("job.oslr"));
     exporter.setSliceInfo(squares(4));
+    QThread* gui = QThread::currentThread();
+    QThread* reportedOn = nullptr;
+    QObject::connect(&exporter, &OrvoExportSlice::exportFailed, [&] { reportedOn = QThread::currentThread(); });
     exporter.startExport(path);
-    EXPECT_EQ(failed.count(), 1);  // at once, on the caller's thread
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() > 0; }, 10000));
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(reportedOn, gui);
     EXPECT_EQ(preview.count(), 0);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
