@@ -109,6 +109,7 @@ RightTools::RightTools(QWidget* parent)
     SliceInfo::registerMetaType();
     qRegisterMetaType<ReviewLayerMode>("ReviewLayerMode");
     OrvoPrinterSearch::registerMetaTypes();
+    m_settingsWriter.setMaxThreadCount(1);
     ui->setupUi(this);
     connectFormSlots();
     m_ftpPort = 21;
@@ -596,7 +597,7 @@ void RightTools::startExport(QString path)
     m_exportSlice->setSliceInfo(m_sliceInfo);
     m_exportSlice->setTransform(m_transform);
     Q_EMIT startExportSlice(path);
-    OrvoSliceFileName::rememberFolderOf(path);
+    m_settingsWriter.start([path] { OrvoSliceFileName::rememberFolderOf(path); });
     raiseProgressBar();
 }
 

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 #include <QVector>
 #include <QWidget>
@@ -292,4 +293,6 @@ private:
     bool m_sendWanted = false;  // what the job state asks of Send; reachability decides the rest
     bool m_uploading = false;
     bool m_initialised = false;
+    // Settings writes end in a disk sync: they go here, one at a time, in order.
+    QThreadPool m_settingsWriter;
 };

@@ -13,6 +13,7 @@
 #include "scene/OrvoGroup.h"
 #include "slicing/OrvoParseOcode.h"
 #include "slicing/OrvoSliceWoker.h"
+#include "slicing/RightTools/OrvoSliceFileName.h"
 #include "slicing/RightTools/RightTools.h"
 #include "slicing/RightTools/RightToolsUi.h"
 
@@ -194,6 +195,8 @@ TEST_F(EndToEnd, SlicedCubeIsSavedReadBackAndArrivesByteIdentical)
     ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }, 120000));
     const QString path = saveDir.filePath(QStringLiteral("cube.oslr"));
     EXPECT_EQ(panel->sliceFilePath(), path);
+    // The folder is remembered by a write off the GUI thread.
+    EXPECT_TRUE(waitUntil([&] { return OrvoSliceFileName::rememberedFolder(QString()) == saveDir.path() + '/'; }, 5000));
 
     OrvoParseOcode reader;
     QSignalSpy parsed(&reader, &OrvoParseOcode::taskFinished);
