@@ -1253,6 +1253,7 @@ void OrvoMainWidget::connectJobPanel()
     connect(m_jobPanel, &RightTools::updateUI_afterExportSlice, this, &OrvoMainWidget::updateRightUIAfterOperating);
     connect(m_jobPanel, &RightTools::updateUIAfterSendSlice, this, &OrvoMainWidget::updateUIAfterSendSlice);
     connect(m_jobPanel, &RightTools::updateUI_back, this, &OrvoMainWidget::updateUI_Back);
+    connect(m_jobPanel, &RightTools::sig_PrinterInfo, this, &OrvoMainWidget::updatePrinterInfo);
     connect(m_undoStack, SIGNAL(canRedoChanged(bool)), this, SLOT(undo_redoStatusChanged(bool)));
     connect(m_undoStack, SIGNAL(canUndoChanged(bool)), this, SLOT(undo_redoStatusChanged(bool)));
     RightTools* panel = m_jobPanel;
@@ -1420,6 +1421,12 @@ void OrvoMainWidget::onCloudBtnClicked()
 void OrvoMainWidget::setFontPosAttiScale(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* /*instance*/)
 {
     m_fontMatrices = poses;
+}
+
+void OrvoMainWidget::updatePrinterInfo(QString type, QString serialNumber, QString manufacturer, QString profileName)
+{
+    if (m_operationMode == OrvoOperationModes::SUPPORT_MODE)
+        Q_EMIT sig_PrinterInfo(type, serialNumber, manufacturer, profileName);
 }
 
 // The 3D-text worker lives on the worker thread: it takes the pointer there.

@@ -259,6 +259,8 @@ public Q_SLOTS:
     void onCloudBtnClicked();
     void setFontPosAttiScale(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance);
     void onSetCurrentView();
+    // The job panel's printer choice, passed on to the support panel in its mode.
+    void updatePrinterInfo(QString type, QString serialNumber, QString manufacturer, QString profileName);
 
     void writeSceneFinished();
     void writeSceneFailed();

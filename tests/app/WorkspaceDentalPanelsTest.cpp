@@ -6,6 +6,7 @@
 
 #include "app/OrvoJobUiStates.h"
 #include "app/OrvoMainWidget.h"
+#include "slicing/RightTools/RightTools.h"
 #include "app/OrvoMainWindow.h"
 #include "app/OrvoOperationModes.h"
 #include "app/OrvoSceneInfoManager.h"
@@ -268,6 +269,26 @@ TEST_F(DentalPanels, SupportToolHandsThePrinterInfoToTheSupportPanel)
     EXPECT_EQ(workspace()->supportPanel()->printerInfo(),
               QStringList({QStringLiteral("TOLK"), QStringLiteral("123"), QStringLiteral("ORVO"),
                            QStringLiteral("Resin 50um")}));
+}
+
+TEST_F(DentalPanels, JobPanelPrinterChoiceReachesTheSupportPanelOnlyInSupportMode)
+{
+    const QStringList info{QStringLiteral("TOLK S"), QStringLiteral("7"), QStringLiteral("ORVO"),
+                           QStringLiteral("Grey 50um")};
+    const struct
+    {
+        int mode;
+        bool passed;
+    } rows[] = {{OrvoOperationModes::MOVE_MODE, false}, {OrvoOperationModes::SUPPORT_MODE, true}};
+    for (const auto& row : rows) {
+        workspace()->onlyChangeOperationMode(row.mode);
+        QSignalSpy passed(workspace(), &OrvoMainWidget::sig_PrinterInfo);
+        Q_EMIT workspace()->jobPanel()->sig_PrinterInfo(info[0], info[1], info[2], info[3]);
+        EXPECT_EQ(passed.count(), row.passed ? 1 : 0) << "mode " << row.mode;
+        if (row.passed)
+            EXPECT_EQ(workspace()->supportPanel()->printerInfo(), info);
+    }
+    workspace()->onlyChangeOperationMode(OrvoOperationModes::NONE_MODE);
 }
 
 TEST_F(DentalPanels, SupportPanelRemovesAllThroughTheInstanceManager)
