@@ -2,6 +2,7 @@
 
 #include "app/OrvoDissectionSlider.h"
 #include "app/OrvoFileRouter.h"
+#include "app/OrvoHotKeys.h"
 #include "app/OrvoInstanceListOperations.h"
 #include "app/OrvoJobUiStates.h"
 #include "app/OrvoLoadResultPlacer.h"
@@ -13,6 +14,7 @@
 #include "app/OrvoTopToolCommands.h"
 #include "app/OrvoWorkspaceToolBars.h"
 #include "core/OrvoButtonGroup.h"
+#include "core/OrvoEventHub.h"
 #include "boolOperation/OrvoBoolOperationHelper.h"
 #include "boolOperation/OrvoDigHoleWidget.h"
 #include "boolOperation/OrvoHollowUI.h"
@@ -389,6 +391,14 @@ void OrvoMainWidget::connectFileButtons()
     connect(button("TopToolSaveAs"), &QPushButton::clicked, this, &OrvoMainWidget::sceneSaveAs);
     connect(button("TopToolExportSTL"), &QPushButton::clicked, this, &OrvoMainWidget::exportSTL);
     connect(m_toolBars->deleteAction(), &QAction::triggered, this, &OrvoMainWidget::deleteCurSelectModel);
+    m_hotKeys = std::make_unique<OrvoHotKeys>(*this);
+    connect(OrvoEventHub::instance(), &OrvoEventHub::keyPressed, this, &OrvoMainWidget::onHotKeyPressed);
+}
+
+void OrvoMainWidget::onHotKeyPressed(QKeyEvent* event)
+{
+    if (event && m_hotKeys)
+        m_hotKeys->handle(*event);
 }
 
 void OrvoMainWidget::sceneSave()

@@ -22,6 +22,8 @@
 class OrvoBoolOperationHelper;
 class OrvoDigHoleWidget;
 class OrvoHollowUI;
+class OrvoHotKeys;
+class QKeyEvent;
 class OrvoJobUiStates;
 class OrvoModeSpliteHelper;
 class OrvoRepairModelWnd;
@@ -259,6 +261,8 @@ public Q_SLOTS:
     void onCloudBtnClicked();
     void setFontPosAttiScale(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance);
     void onSetCurrentView();
+    // Every key press of the main window, through the event hub.
+    void onHotKeyPressed(QKeyEvent* event);
     // The job panel's printer choice, passed on to the support panel in its mode.
     void updatePrinterInfo(QString type, QString serialNumber, QString manufacturer, QString profileName);
 
@@ -364,6 +368,7 @@ private:
     OrvoJobUiStates* m_uiStates = nullptr;
     std::unique_ptr<OrvoLoadResultPlacer> m_placer;
     OrvoTopToolCommands* m_commands = nullptr;
+    std::unique_ptr<OrvoHotKeys> m_hotKeys;
     QString m_pendingProjectPath;
     int m_operationMode = 0;
     bool m_openGLAvailable = false;

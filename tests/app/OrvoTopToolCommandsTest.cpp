@@ -14,6 +14,7 @@
 #include "dental/OrvoText3dModelInstance.h"
 #include "supportedit/OrvoSupportUIContainer.h"
 #include "view/OrvoWorldView.h"
+#include "core/OrvoEventHub.h"
 #include "core/OrvoMessageBox.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "io/OrvoSTLExport.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QThread>
 #include <QFile>
@@ -267,6 +269,66 @@ TEST_F(TopToolCommands, ToolTextsFollowTheLanguageThroughTheRetranslation)
     workspace()->retranslateTextSecondHalf(QStringLiteral("ALL"));
     EXPECT_EQ(button("TopToolRepair")->text(), QStringLiteral("Repair"));
     EXPECT_EQ(workspace()->toolBars()->instanceActions().first()->text(), QStringLiteral("To Platform"));
+}
+
+// A key press as the main window hands it on.
+void pressKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    Q_EMIT OrvoEventHub::instance()->keyPressed(&event);
+}
+
+TEST_F(TopToolCommands, HotKeysActOnTheSceneInTableOrder)
+{
+    addTwoModels();
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(manager().selectedRecords().size(), 2) << "Ctrl+A selects all";
+    pressKey(Qt::Key_A, ctrlShift);
+    EXPECT_TRUE(manager().selectedRecords().isEmpty()) << "Ctrl+Shift+A clears the selection";
+    pressKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(manager().selectedRecords().size(), 2) << "Ctrl+Z undoes the clear";
+    pressKey(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(manager().selectedRecords().isEmpty()) << "Ctrl+Y redoes it";
+
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    workspace()->onlyChangeOperationMode(OrvoOperationModes::TEXT_MODE);
+    pressKey(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(manager().instances().size(), 2) << "letters delete their own selection in text mode";
+    workspace()->onlyChangeOperationMode(OrvoOperationModes::NONE_MODE);
+    const int undoSteps = workspace()->undoStack()->index();
+    pressKey(Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_TRUE(manager().instances().isEmpty()) << "Delete takes any modifiers";
+    EXPECT_EQ(workspace()->undoStack()->index(), undoSteps + 1) << "one undo step for the whole selection";
+}
+
+TEST_F(TopToolCommands, CombinationsWinOverLetterKeysAndHiddenWorkspacesIgnoreKeys)
+{
+    addTwoModels();
+    QPushButton* rotate = button("LeftToolRot");
+    ASSERT_TRUE(rotate->isEnabled());
+    QSignalSpy rotateClicks(rotate, &QPushButton::clicked);
+    pressKey(Qt::Key_R, Qt::ControlModifier);  // the right camera preset
+    EXPECT_EQ(rotateClicks.count(), 0);
+    pressKey(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(rotateClicks.count(), 1);
+
+    QPushButton* size = button("LeftToolSize");
+    QSignalSpy sizeClicks(size, &QPushButton::clicked);
+    const bool wasChecked = size->isChecked();
+    pressKey(Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(sizeClicks.count(), 1);
+    EXPECT_EQ(sizeClicks.at(0).at(0).toBool(), !wasChecked);
+    EXPECT_EQ(size->isChecked(), !wasChecked);
+
+    QSignalSpy saves(workspace(), &OrvoMainWidget::writeSceneFile);
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(asked.size(), 1u) << "Ctrl+S saves, it does not toggle the size tool";
+    EXPECT_EQ(sizeClicks.count(), 1);
+
+    window->hide();
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(manager().selectedRecords().size(), 1) << "a hidden workspace takes no keys";
 }
 
 // Every text of every context comes back in capitals.
