@@ -11,8 +11,10 @@
 #include "slicing/OrvoSlicingLog.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 OrvoExportSlice::OrvoExportSlice(QObject* parent)
     : QObject(parent), m_cancel(std::make_shared<std::atomic<bool>>(false))
@@ -36,7 +38,7 @@ OrvoExportSlice::~OrvoExportSlice()
 {
     m_cancel->store(true, std::memory_order_relaxed);
     stopThreads();
-    joinThreads();
+    joinWriter();
     removeWorkFolder();
 }
 
@@ -89,61 +91,45 @@ void OrvoExportSlice::startExport(QString saveFile)
     startSectionBuild();
 }
 
-// The sections are built from copies on a thread of their own, so that a
-// long job keeps the event loop turning; the rest goes on back here.
+// The sections are built on this thread over several turns of the event
+// loop, a few milliseconds each, so that a long job never stalls it.
 void OrvoExportSlice::startSectionBuild()
 {
+    m_gcode = OrvoSliceJobText::beginJobGcode(m_run.info, m_run.printer, m_run.profile);
+    scheduleSectionTurn();
+}
+
+void OrvoExportSlice::scheduleSectionTurn()
+{
     const quint64 id = m_exportId;
-    const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
-    m_sectionThread.reset(QThread::create(
-        [this, id, cancel, run = m_run] {
-            auto sections = std::make_shared<Sections>();
-            if (std::optional<QVector<quint16>> gcode = buildJobGcode(run.info, run.printer, run.profile, cancel.get())) {
-                sections->gcode = std::move(*gcode);
-                sections->task = buildTaskXml(run.info, run.printer, run.profile);
-                sections->built = true;
-            }
-            QMetaObject::invokeMethod(
-                this, [this, id, sections] { sectionsBuilt(id, std::move(*sections)); }, Qt::QueuedConnection);
-        }));
-    m_sectionThread->start();
+    QTimer::singleShot(0, this, [this, id] { buildJobGcode(id); });
 }
 
-std::optional<QVector<quint16>> OrvoExportSlice::buildJobGcode(const SliceInfo& info,
-                                                               const OrvoPrinterProperty& printer,
-                                                               const Profile& profile, const std::atomic<bool>* cancel)
-{
-    const std::optional<QString> gcode = OrvoSliceJobText::buildJobGcode(info, printer, profile, cancel);
-    if (!gcode)
-        return std::nullopt;
-    return OrvoSliceScrambler(OrvoSliceScrambler::Set::Gcode).scrambleSection(OrvoSliceFileWriter::GcodeMarker, *gcode);
-}
-
-QVector<quint16> OrvoExportSlice::buildTaskXml(const SliceInfo& info, const OrvoPrinterProperty& printer,
-                                               const Profile& profile)
-{
-    const QString xml = OrvoSliceJobText::buildTaskXml(info, printer, profile);
-    return OrvoSliceScrambler(OrvoSliceScrambler::Set::Task).scrambleSection(OrvoSliceFileWriter::TaskMarker, xml);
-}
-
-void OrvoExportSlice::sectionsBuilt(quint64 exportId, Sections sections)
+void OrvoExportSlice::buildJobGcode(quint64 exportId)
 {
     if (exportId != m_exportId || !m_running)
         return;  // cancelled or replaced while building
-    joinThread(m_sectionThread);
-    if (!sections.built) {
-        if (m_cancel->load(std::memory_order_relaxed)) {
-            finish();
-            report(0.0f);
-            Q_EMIT exportSliceCanceled();
-        } else {
+    QElapsedTimer turn;
+    turn.start();
+    while (!m_gcode.complete() && turn.elapsed() < kSectionTurnMs) {
+        if (!OrvoSliceJobText::continueJobGcode(m_gcode, kLayersPerClockRead)) {
             fail(QString());
+            return;
         }
-        return;
     }
-    m_gcodeUnits = std::move(sections.gcode);
+    if (m_gcode.complete())
+        sectionsBuilt();
+    else
+        scheduleSectionTurn();
+}
+
+void OrvoExportSlice::sectionsBuilt()
+{
+    m_gcodeUnits = OrvoSliceScrambler(OrvoSliceScrambler::Set::Gcode)
+                       .scrambleSection(OrvoSliceFileWriter::GcodeMarker, OrvoSliceJobText::finishJobGcode(m_gcode));
+    m_gcode = {};
     report(0.02f);
-    m_taskUnits = std::move(sections.task);
+    buildTaskXml();
     report(0.03f);
     // The preview slot stores into the process-wide store while the signal is
     // emitted; the entry moves into this export's own store right after.
@@ -151,6 +137,13 @@ void OrvoExportSlice::sectionsBuilt(quint64 exportId, Sections sections)
     Q_EMIT savePreviewImage(m_workDir + QStringLiteral("/preview.png"));
     takePreview();
     startImageWorkers();
+}
+
+void OrvoExportSlice::buildTaskXml()
+{
+    const QString xml = OrvoSliceJobText::buildTaskXml(m_run.info, m_run.printer, m_run.profile);
+    m_taskUnits =
+        OrvoSliceScrambler(OrvoSliceScrambler::Set::Task).scrambleSection(OrvoSliceFileWriter::TaskMarker, xml);
 }
 
 void OrvoExportSlice::takePreview()
@@ -234,7 +227,7 @@ void OrvoExportSlice::writerCompleted(quint64 exportId, OrvoSliceFileWriter::Res
 {
     if (exportId != m_exportId || !m_running)
         return;  // cancelled or replaced while writing
-    joinThreads();
+    joinWriter();
     if (result != OrvoSliceFileWriter::Result::Ok) {
         fail(OrvoSliceFileWriter::errorText(result, m_SavePath));
         return;
@@ -246,18 +239,12 @@ void OrvoExportSlice::writerCompleted(quint64 exportId, OrvoSliceFileWriter::Res
     Q_EMIT exportSuccessful(path);
 }
 
-void OrvoExportSlice::joinThread(std::unique_ptr<QThread>& thread)
+void OrvoExportSlice::joinWriter()
 {
-    if (!thread)
+    if (!m_writeThread)
         return;
-    thread->wait();
-    thread.reset();
-}
-
-void OrvoExportSlice::joinThreads()
-{
-    joinThread(m_sectionThread);
-    joinThread(m_writeThread);
+    m_writeThread->wait();
+    m_writeThread.reset();
 }
 
 void OrvoExportSlice::fail(const QString& message)
@@ -282,7 +269,8 @@ void OrvoExportSlice::cancelExport()
 
 void OrvoExportSlice::finish()
 {
-    joinThreads();
+    joinWriter();
+    m_gcode = {};
     m_running = false;
     m_store.clear();
     removeWorkFolder();

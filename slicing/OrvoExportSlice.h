@@ -4,6 +4,7 @@
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/Profile.h"
 #include "slicing/OrvoSliceFileWriter.h"
+#include "slicing/OrvoSliceJobText.h"
 #include "slicing/SliceInfo.h"
 
 #include <QList>
@@ -24,10 +25,10 @@ class OrvoDefaltProgressHandler;
 class OrvoImageSave;
 
 // Turns one slicing result into a slice file. The owner sets the inputs and
-// calls startExport; the sections are built from copies on a thread of their
-// own, the preview is taken on the caller's (GUI) thread, the layers are rasterised on the five threads the export keeps for its
-// whole life, and the file is written on a thread of its own. Results and
-// error boxes come on the caller's thread.
+// calls startExport; the sections are built on the caller's (GUI) thread
+// over short turns of its event loop, the layers are rasterised on the five
+// threads the export keeps for its whole life, and the file is written on a
+// thread of its own. Results and error boxes come on the caller's thread.
 //
 // Every export owns its image store and a working folder, which is removed
 // when the export ends. Completions are counted per export: a worker of a
@@ -78,25 +79,18 @@ Q_SIGNALS:
     void exportSliceCanceled();
 
 private:
-    // The scrambled sections of one export.
-    struct Sections
-    {
-        bool built = false;
-        QVector<quint16> gcode;
-        QVector<quint16> task;
-    };
-    static std::optional<QVector<quint16>> buildJobGcode(const SliceInfo& info, const OrvoPrinterProperty& printer,
-                                                         const Profile& profile, const std::atomic<bool>* cancel);
-    static QVector<quint16> buildTaskXml(const SliceInfo& info, const OrvoPrinterProperty& printer,
-                                         const Profile& profile);
+    static constexpr qint64 kSectionTurnMs = 8;
+    static constexpr int kLayersPerClockRead = 8;
     void startSectionBuild();
-    void sectionsBuilt(quint64 exportId, Sections sections);
+    void scheduleSectionTurn();
+    void buildJobGcode(quint64 exportId);
+    void sectionsBuilt();
+    void buildTaskXml();
     void takePreview();
     void startImageWorkers();
     void startWriter();
     void writerCompleted(quint64 exportId, OrvoSliceFileWriter::Result result);
-    static void joinThread(std::unique_ptr<QThread>& thread);
-    void joinThreads();
+    void joinWriter();
     void workerCompleted(quint64 exportId, bool ok);
     void fail(const QString& message);
     void finish();
@@ -115,11 +109,11 @@ private:
     };
     Inputs m_next;
     Inputs m_run;
+    OrvoSliceJobText::GcodeBuild m_gcode;
     ProgressObserver m_observer;
 
     std::unique_ptr<OrvoDefaltProgressHandler> m_handler;
     std::vector<std::unique_ptr<QThread>> m_threads;
-    std::unique_ptr<QThread> m_sectionThread;
     // Owns m_store while it runs.
     std::unique_ptr<QThread> m_writeThread;
     std::shared_ptr<std::atomic<bool>> m_cancel;

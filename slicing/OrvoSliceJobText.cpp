@@ -94,27 +94,52 @@ bool OrvoSliceJobText::appendLayer(QStringList& lines, const Profile& p, int i)
 std::optional<QString> OrvoSliceJobText::buildJobGcode(const SliceInfo& info, const OrvoPrinterProperty& printer,
                                                        Profile profile, const std::atomic<bool>* cancel)
 {
-    QStringList lines = linesOf(StartBlock);
-    if (printer.type.startsWith(QLatin1String("TOLK"))) {
-        profile.speed *= 0.1f;
-        profile.speedBottom *= 0.1f;
-    }
-    const int n = int(info.layers.size());
-    for (int i = 1; i <= n; ++i) {
-        if (i == 1) {
-            for (QString line : linesOf(FirstLayerBlock))
-                lines.append(line.replace(QLatin1String("$LayerNr"), QStringLiteral("1"))
-                                 .replace(QLatin1String("$ExposureTime"), general(profile.exposureBottom))
-                                 .replace(QLatin1String("$CooldownTime"), general(profile.cooldownBottom))
-                                 .replace(QLatin1String("$LedPower"), QString::number(3 * profile.ledPower)));
-        }
-        if (!appendLayer(lines, profile, i))
+    GcodeBuild build = beginJobGcode(info, printer, std::move(profile));
+    while (!build.complete()) {
+        if (!continueJobGcode(build, 1))
             return std::nullopt;
         if (cancel && cancel->load(std::memory_order_relaxed))
             return std::nullopt;
     }
-    lines.append(linesOf(EndBlock));
-    return lines.join(QLatin1Char(';')) + QLatin1Char(';');
+    return finishJobGcode(build);
+}
+
+OrvoSliceJobText::GcodeBuild OrvoSliceJobText::beginJobGcode(const SliceInfo& info, const OrvoPrinterProperty& printer,
+                                                             Profile profile)
+{
+    if (printer.type.startsWith(QLatin1String("TOLK"))) {
+        profile.speed *= 0.1f;
+        profile.speedBottom *= 0.1f;
+    }
+    GcodeBuild build;
+    build.lines = linesOf(StartBlock);
+    build.profile = profile;
+    build.layers = int(info.layers.size());
+    return build;
+}
+
+bool OrvoSliceJobText::continueJobGcode(GcodeBuild& build, int layers)
+{
+    const Profile& profile = build.profile;
+    for (int k = 0; k < layers && !build.complete(); ++k) {
+        const int i = build.next++;
+        if (i == 1) {
+            for (QString line : linesOf(FirstLayerBlock))
+                build.lines.append(line.replace(QLatin1String("$LayerNr"), QStringLiteral("1"))
+                                       .replace(QLatin1String("$ExposureTime"), general(profile.exposureBottom))
+                                       .replace(QLatin1String("$CooldownTime"), general(profile.cooldownBottom))
+                                       .replace(QLatin1String("$LedPower"), QString::number(3 * profile.ledPower)));
+        }
+        if (!appendLayer(build.lines, profile, i))
+            return false;
+    }
+    return true;
+}
+
+QString OrvoSliceJobText::finishJobGcode(GcodeBuild& build)
+{
+    build.lines.append(linesOf(EndBlock));
+    return build.lines.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
 QString OrvoSliceJobText::buildTaskXml(const SliceInfo& info, const OrvoPrinterProperty& printer, const Profile& p)

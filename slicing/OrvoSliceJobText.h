@@ -5,6 +5,7 @@
 #include "slicing/SliceInfo.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <optional>
@@ -18,6 +19,20 @@ public:
     // does not evaluate, so a wrong Z is never written.
     static std::optional<QString> buildJobGcode(const SliceInfo& info, const OrvoPrinterProperty& printer,
                                                 Profile profile, const std::atomic<bool>* cancel = nullptr);
+    // The same G-code a few layers at a time: begin, continue until
+    // complete (false when a layer does not evaluate), then finish.
+    struct GcodeBuild
+    {
+        QStringList lines;
+        Profile profile;
+        int layers = 0;
+        int next = 1;
+        bool complete() const { return next > layers; }
+    };
+    static GcodeBuild beginJobGcode(const SliceInfo& info, const OrvoPrinterProperty& printer, Profile profile);
+    static bool continueJobGcode(GcodeBuild& build, int layers);
+    static QString finishJobGcode(GcodeBuild& build);
+
     static QString buildTaskXml(const SliceInfo& info, const OrvoPrinterProperty& printer, const Profile& profile);
 
     // Six significant digits, trailing zeros dropped (15000, 0.8, 100).

@@ -127,6 +127,23 @@ TEST(OrvoSliceJobText, ABraceThatDoesNotEvaluateOrACancelFailsTheBuild)
     EXPECT_FALSE(OrvoSliceJobText::buildJobGcode(layers(2), printer("Other"), rampProfile(), &cancel));
 }
 
+TEST(OrvoSliceJobText, AGcodeBuiltInStepsOfAnySizeIsTheWholeBuild)
+{
+    const std::optional<QString> whole = OrvoSliceJobText::buildJobGcode(layers(40), printer("TOLK"), rampProfile());
+    ASSERT_TRUE(whole);
+    for (int step : {1, 3, 8, 40, 1000}) {
+        OrvoSliceJobText::GcodeBuild build =
+            OrvoSliceJobText::beginJobGcode(layers(40), printer("TOLK"), rampProfile());
+        int turns = 0;
+        while (!build.complete()) {
+            ASSERT_TRUE(OrvoSliceJobText::continueJobGcode(build, step));
+            ++turns;
+        }
+        EXPECT_EQ(turns, (40 + step - 1) / step) << "step " << step;
+        EXPECT_EQ(OrvoSliceJobText::finishJobGcode(build), *whole) << "step " << step;
+    }
+}
+
 TEST(OrvoArithmeticEvaluator, EvaluatesSumsAndProductsAndRefusesMalformedText)
 {
     const struct
