@@ -1,16 +1,20 @@
 // A 2M-triangle STL opened through the workspace (routing, worker thread,
 // placement) beside a direct load in the same process; the cancel of such a
-// load; resident growth of both. Run under the offscreen platform, e.g.
-//   QT_QPA_PLATFORM=offscreen bench_app
+// load; resident growth of both; and the open of a shown workspace to its
+// first frame with the model. Run under an X server with GLX, e.g.
+//   QT_QPA_PLATFORM=xcb xvfb-run -s "+extension GLX" bench_app_load
+// (the offscreen platform, the default, skips the frame benchmark).
 #include "bench/common/BenchMemory.h"
 #include "MeshFileHelpers.h"
 
 #include "app/OrvoJobUiStates.h"
 #include "app/OrvoMainWidget.h"
+#include "app/OrvoMainWindow.h"
 #include "core/OrvoProgressBar.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "io/OrvoModelLoader.h"
 #include "printer/OrvoCurrentPrinterType.h"
+#include "view/OrvoWorldView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -34,6 +39,18 @@ QString sphereFile()
     static const QString file =
         writeFile(dir.path(), QStringLiteral("sphere2m.stl"), binaryStl(sphereMesh(2000000, 50.0f).facets()));
     return file;
+}
+
+// Runs the event loop until done() holds or the time is up.
+bool waitUntil(const std::function<bool()>& done, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return done();
 }
 
 double toMs(qint64 ns)
@@ -123,6 +140,63 @@ void BM_OpenFilesToPlaced2M(benchmark::State& state)
     state.counters["rss_growth_MiB"] = growthMiB;
 }
 BENCHMARK(BM_OpenFilesToPlaced2M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same open in the shown main window: until the view has swapped the
+// first frame that holds the model. Needs an X server with GLX (QT_QPA_PLATFORM=xcb).
+void BM_OpenFilesToFirstFrame2M(benchmark::State& state)
+{
+    const QString file = sphereFile();
+    OrvoMainWindow window;
+    window.init();
+    window.resize(1280, 800);
+    window.show();
+    OrvoMainWidget& workspace = *window.mainWidget();
+    OrvoWorldView* view = workspace.worldView();
+    if (!view || !view->isValid()) {
+        state.SkipWithError("no OpenGL view: run with QT_QPA_PLATFORM=xcb under an X server with GLX");
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    qint64 lastSwap = -1;
+    qint64 modelFrame = -1;  // the first swap with the model on the tray
+    QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [&] {
+        lastSwap = clock.nsecsElapsed();
+        if (modelFrame < 0 && !manager.instanceRecordList().isEmpty())
+            modelFrame = lastSwap;
+    });
+    if (!waitUntil([&] { return lastSwap >= 0; }, 20000)) {  // the empty tray is up
+        state.SkipWithError("the view drew no frame");
+        return;
+    }
+    double placedMs = 0, frameMs = 0, stallMs = 0, growthMiB = 0;
+    for (auto _ : state) {
+        const double before = benchmemory::residentMegabytes();
+        modelFrame = -1;
+        const qint64 start = clock.nsecsElapsed();
+        GuiWatch watch;
+        workspace.openFiles({file}, false);
+        if (!watch.runUntilIdle(workspace, 120000) || manager.instanceRecordList().isEmpty())
+            state.SkipWithError("open failed");
+        const qint64 placed = clock.nsecsElapsed();
+        if (!waitUntil([&] { return modelFrame >= 0; }, 60000))
+            state.SkipWithError("no frame with the model");
+        placedMs = toMs(placed - start);
+        frameMs = toMs(modelFrame - start);
+        stallMs = toMs(watch.longestStallNs);
+        growthMiB = benchmemory::residentMegabytes() - before;
+        state.SetIterationTime(double(modelFrame - start) / 1e9);
+        manager.removeInstances(manager.instanceRecordList());
+        workspace.undoStack()->clear();
+        waitUntil([&] { return false; }, 300);  // the emptied tray is drawn
+    }
+    state.counters["placed_ms"] = placedMs;
+    state.counters["first_frame_ms"] = frameMs;
+    state.counters["longest_gui_stall_ms"] = stallMs;
+    state.counters["rss_growth_MiB"] = growthMiB;
+}
+BENCHMARK(BM_OpenFilesToFirstFrame2M)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 void BM_CancelToIdle2M(benchmark::State& state)
 {
