@@ -236,22 +236,26 @@ TEST_F(TopToolCommands, NewLeavesAChangedSceneAlone)
     EXPECT_TRUE(asked.empty());
 }
 
-// Every text of the workspace's context comes back in capitals.
+// Every text of one context (of all contexts without one) comes back in capitals.
 class ShoutingTranslator : public QTranslator
 {
 public:
+    explicit ShoutingTranslator(const char* onlyContext = nullptr) : m_onlyContext(onlyContext) {}
     QString translate(const char* context, const char* source, const char*, int) const override
     {
-        if (QLatin1String(context) != QLatin1String("OrvoMainWidget"))
+        if (m_onlyContext && QLatin1String(context) != QLatin1String(m_onlyContext))
             return QString();
         return QString::fromUtf8(source).toUpper();
     }
     bool isEmpty() const override { return false; }
+
+private:
+    const char* m_onlyContext;
 };
 
 TEST_F(TopToolCommands, ToolTextsFollowTheLanguageThroughTheRetranslation)
 {
-    ShoutingTranslator translator;
+    ShoutingTranslator translator("OrvoMainWidget");
     QCoreApplication::installTranslator(&translator);
     workspace()->retranslateTextSecondHalf(QStringLiteral("Position"));
     EXPECT_EQ(button("TopToolNew")->text(), QStringLiteral("New")) << "a panel's scope leaves the tool bars";
@@ -331,20 +335,9 @@ TEST_F(TopToolCommands, CombinationsWinOverLetterKeysAndHiddenWorkspacesIgnoreKe
     EXPECT_EQ(manager().selectedRecords().size(), 1) << "a hidden workspace takes no keys";
 }
 
-// Every text of every context comes back in capitals.
-class ShoutingEverywhere : public QTranslator
-{
-public:
-    QString translate(const char*, const char* source, const char*, int) const override
-    {
-        return QString::fromUtf8(source).toUpper();
-    }
-    bool isEmpty() const override { return false; }
-};
-
 TEST_F(TopToolCommands, EveryOperationPanelTakesTheNewLanguage)
 {
-    ShoutingEverywhere translator;
+    ShoutingTranslator translator;
     QCoreApplication::installTranslator(&translator);
     workspace()->retranslateTextSecondHalf(QStringLiteral("ALL"));
     const struct
