@@ -23,9 +23,8 @@ namespace {
 
 constexpr std::int32_t kMaxGrid = (1 << 30) - 1;
 
-// The meet of the three planes in the Grassmann algebra, truncated and
-// divided as the point functions do.
-IsctPoint grassmannPoint(const TriTriTriQuery& q)
+// The meet of the three planes in the Grassmann algebra, homogeneous.
+auto grassmannMeet(const TriTriTriQuery& q)
 {
     GrassVec<WideInt<1>> p[3][3];
     for (int k = 0; k < 3; ++k)
@@ -35,7 +34,13 @@ IsctPoint grassmannPoint(const TriTriTriQuery& q)
     GrassTrivec<WideInt<2>> t[3];
     for (int k = 0; k < 3; ++k)
         t[k] = join(join(p[k][0], p[k][1]), p[k][2]);
-    const auto P = pointOf(join(join(dual(t[0]), dual(t[1])), dual(t[2])));
+    return pointOf(join(join(dual(t[0]), dual(t[1])), dual(t[2])));
+}
+
+// That meet truncated and divided as the point functions do.
+IsctPoint grassmannPoint(const TriTriTriQuery& q)
+{
+    const auto P = grassmannMeet(q);
     const double w = toDouble(P.c[3]);
     return {toDouble(P.c[0]) / w * quantUnit, toDouble(P.c[1]) / w * quantUnit, toDouble(P.c[2]) / w * quantUnit};
 }
@@ -57,15 +62,7 @@ bool sameBits(double a, double b)
 
 bool hasOnePoint(const TriTriTriQuery& q)
 {
-    GrassVec<WideInt<1>> p[3][3];
-    for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 3; ++i)
-            p[k][i] = {{fromInt32(gridCoordinate(q.tri[k][i][0])), fromInt32(gridCoordinate(q.tri[k][i][1])),
-                        fromInt32(gridCoordinate(q.tri[k][i][2])), fromInt32(1)}};
-    GrassTrivec<WideInt<2>> t[3];
-    for (int k = 0; k < 3; ++k)
-        t[k] = join(join(p[k][0], p[k][1]), p[k][2]);
-    return sign(pointOf(join(join(dual(t[0]), dual(t[1])), dual(t[2]))).c[3]) != 0;
+    return sign(grassmannMeet(q).c[3]) != 0;
 }
 
 struct Grid
