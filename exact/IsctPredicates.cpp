@@ -100,12 +100,12 @@ BoundedDouble side(const Filtered& plane, const Filtered& p)
     return plane.c[0] * p.c[0] + plane.c[1] * p.c[1] + plane.c[2] * p.c[2] + plane.c[3] * p.c[3];
 }
 
-int filterTriEdgeIsct(const TriEdgeQuery& q)
+namespace {
+
+// The Grassmann filter, rounded differently from the orientation form,
+// settles some queries that one cannot.
+int filterTriEdgeByGrassmann(const TriEdgeQuery& q)
 {
-    // The orientation form decides most queries at a fraction of the cost;
-    // the Grassmann filter, rounded differently, settles some it cannot.
-    if (const int byOrientation = filterTriEdgeByOrientation(q))
-        return byOrientation;
     const Filtered t[3] = {filterPoint(q.tri[0]), filterPoint(q.tri[1]), filterPoint(q.tri[2])};
     const Filtered e[2] = {filterPoint(q.edge[0]), filterPoint(q.edge[1])};
     const auto E = join(e[0], e[1]);
@@ -133,6 +133,16 @@ int filterTriEdgeIsct(const TriEdgeQuery& q)
         || signs.negative(inner(T, join(join(t[0], t[1]), P)), kTriEdgeTriangleFactor))
         return 1;
     return signs.verdict();
+}
+
+}  // namespace
+
+int filterTriEdgeIsct(const TriEdgeQuery& q)
+{
+    // The orientation form decides most queries at a fraction of the cost.
+    if (const int byOrientation = filterTriEdgeByOrientation(q))
+        return byOrientation;
+    return filterTriEdgeByGrassmann(q);
 }
 
 bool exactTriEdgeIsctEmpty(const TriEdgeQuery& q)
