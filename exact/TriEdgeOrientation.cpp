@@ -145,10 +145,11 @@ struct StaticGrid
     V3<double> extent;
 };
 
-// Per axis, the highest and lowest of the values.
+// Per axis, the highest and lowest of the values, x and y in one pair.
 struct Extremes
 {
-    V3<double> top, bottom;
+    Pair topXY, bottomXY;
+    double topZ, bottomZ;
 };
 
 // Pairs i, i + 3 and i + 6 form axis class i: x sits in lanes 0 of class 0
@@ -160,22 +161,28 @@ Extremes extremesOf(const Pair (&g)[kStaticPairs])
                hi2 = larger(g[2], g[5]);
     const Pair lo0 = smaller(smaller(g[0], g[3]), g[6]), lo1 = smaller(smaller(g[1], g[4]), g[7]),
                lo2 = smaller(g[2], g[5]);
-    return {{std::max(hi0[0], hi1[1]), std::max(hi0[1], hi2[0]), std::max(hi1[0], hi2[1])},
-            {std::min(lo0[0], lo1[1]), std::min(lo0[1], lo2[0]), std::min(lo1[0], lo2[1])}};
+    return {larger(hi0, Pair{hi1[1], hi2[0]}), smaller(lo0, Pair{lo1[1], lo2[0]}), std::max(hi1[0], hi2[1]),
+            std::min(lo1[0], lo2[1])};
 }
 
 // Truncation keeps the order, so the extremes truncate to the extremes.
 Extremes truncated(const Extremes& e)
 {
-    const Pair x = truncated(Pair{e.top.x, e.bottom.x}), y = truncated(Pair{e.top.y, e.bottom.y}),
-               z = truncated(Pair{e.top.z, e.bottom.z});
-    return {{x[0], y[0], z[0]}, {x[1], y[1], z[1]}};
+    const Pair z = truncated(Pair{e.topZ, e.bottomZ});
+    return {truncated(e.topXY), truncated(e.bottomXY), z[0], z[1]};
 }
 
 bool inGridRange(const Extremes& e)
 {
-    auto inside = [](double hi, double lo) { return hi < kGridCoordinateLimit && lo > -kGridCoordinateLimit; };
-    return inside(e.top.x, e.bottom.x) && inside(e.top.y, e.bottom.y) && inside(e.top.z, e.bottom.z);
+    const Pair limit = both(kGridCoordinateLimit);
+    return allSet((e.topXY < limit) & (e.bottomXY > -limit)) && e.topZ < kGridCoordinateLimit
+           && e.bottomZ > -kGridCoordinateLimit;
+}
+
+V3<double> extentOf(const Extremes& e)
+{
+    const Pair xy = e.topXY - e.bottomXY;
+    return {xy[0], xy[1], e.topZ - e.bottomZ};
 }
 
 bool allWhole(const Pair (&g)[kStaticPairs])
@@ -216,7 +223,7 @@ bool staticGridOf(const TriEdgeQuery& q, StaticGrid& grid)
             g[i] = truncated(g[i]);
         e = truncated(e);
     }
-    grid.extent = minus(e.top, e.bottom);
+    grid.extent = extentOf(e);
     return true;
 }
 
