@@ -12,7 +12,7 @@
 // bound per query decides most queries, one with a running bound per value
 // settles most of the rest, and on grid integers (below 2^30)
 // every value fits a 128-bit integer, so the exact answer needs no wide
-// arithmetic. Both give the Grassmann test's answers and degenerate counts.
+// arithmetic. All give the Grassmann test's answers and degenerate counts.
 #pragma once
 
 #include "exact/IsctPredicates.h"
