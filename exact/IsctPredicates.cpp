@@ -135,14 +135,29 @@ int filterTriEdgeByGrassmann(const TriEdgeQuery& q)
     return signs.verdict();
 }
 
+// The filters for what the static one leaves, out of line: the common path
+// stays one call deep.
+__attribute__((noinline)) int filterTriEdgeLeftovers(const TriEdgeQuery& q)
+{
+    if (const int byRunningBound = filterTriEdgeByRunningBound(q))
+        return byRunningBound;
+    return filterTriEdgeByGrassmann(q);
+}
+
+// The orientation form decides most queries at a fraction of the cost.
+// Internal, so that it inlines (an exported function may be interposed).
+int filterTriEdge(const TriEdgeQuery& q)
+{
+    if (const int byStaticBound = filterTriEdgeByStaticBound(q))
+        return byStaticBound;
+    return filterTriEdgeLeftovers(q);
+}
+
 }  // namespace
 
 int filterTriEdgeIsct(const TriEdgeQuery& q)
 {
-    // The orientation form decides most queries at a fraction of the cost.
-    if (const int byOrientation = filterTriEdgeByOrientation(q))
-        return byOrientation;
-    return filterTriEdgeByGrassmann(q);
+    return filterTriEdge(q);
 }
 
 bool exactTriEdgeIsctEmpty(const TriEdgeQuery& q)
@@ -221,7 +236,7 @@ bool exactTriTriTriIsctEmpty(const TriTriTriQuery& q)
 
 bool isTriEdgeIsctEmpty(const TriEdgeQuery& q)
 {
-    const int filtered = filterTriEdgeIsct(q);
+    const int filtered = filterTriEdge(q);
     if (filtered != 0)
         return filtered > 0;
     ++exactTestCount;
