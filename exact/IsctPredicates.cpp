@@ -100,12 +100,12 @@ BoundedDouble side(const Filtered& plane, const Filtered& p)
     return plane.c[0] * p.c[0] + plane.c[1] * p.c[1] + plane.c[2] * p.c[2] + plane.c[3] * p.c[3];
 }
 
-int filterTriEdgeIsct(const TriEdgeQuery& q)
+namespace {
+
+// The Grassmann filter, rounded differently from the orientation form,
+// settles some queries that one cannot.
+int filterTriEdgeByGrassmann(const TriEdgeQuery& q)
 {
-    // The orientation form decides most queries at a fraction of the cost;
-    // the Grassmann filter, rounded differently, settles some it cannot.
-    if (const int byOrientation = filterTriEdgeByOrientation(q))
-        return byOrientation;
     const Filtered t[3] = {filterPoint(q.tri[0]), filterPoint(q.tri[1]), filterPoint(q.tri[2])};
     const Filtered e[2] = {filterPoint(q.edge[0]), filterPoint(q.edge[1])};
     const auto E = join(e[0], e[1]);
@@ -133,6 +133,31 @@ int filterTriEdgeIsct(const TriEdgeQuery& q)
         || signs.negative(inner(T, join(join(t[0], t[1]), P)), kTriEdgeTriangleFactor))
         return 1;
     return signs.verdict();
+}
+
+// The filters for what the static one leaves, out of line: the common path
+// stays one call deep.
+__attribute__((noinline)) int filterTriEdgeLeftovers(const TriEdgeQuery& q)
+{
+    if (const int byRunningBound = filterTriEdgeByRunningBound(q))
+        return byRunningBound;
+    return filterTriEdgeByGrassmann(q);
+}
+
+// The orientation form decides most queries at a fraction of the cost.
+// Internal, so that it inlines (an exported function may be interposed).
+int filterTriEdge(const TriEdgeQuery& q)
+{
+    if (const int byStaticBound = filterTriEdgeByStaticBound(q))
+        return byStaticBound;
+    return filterTriEdgeLeftovers(q);
+}
+
+}  // namespace
+
+int filterTriEdgeIsct(const TriEdgeQuery& q)
+{
+    return filterTriEdge(q);
 }
 
 bool exactTriEdgeIsctEmpty(const TriEdgeQuery& q)
@@ -211,7 +236,7 @@ bool exactTriTriTriIsctEmpty(const TriTriTriQuery& q)
 
 bool isTriEdgeIsctEmpty(const TriEdgeQuery& q)
 {
-    const int filtered = filterTriEdgeIsct(q);
+    const int filtered = filterTriEdge(q);
     if (filtered != 0)
         return filtered > 0;
     ++exactTestCount;

@@ -3,7 +3,10 @@
 #include "exact/BoundedDouble.h"
 #include "exact/Quantisation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace exact {
 
@@ -69,9 +72,223 @@ int signOf(__int128 v)
     return (v > 0) - (v < 0);
 }
 
+// ---- Static filter ----------------------------------------------------
+//
+// Grid integers below 2^30 are exact in double, and so are their differences
+// (below 2^31). With the differences exact, a · (b × c) evaluated as
+// a.x (b.y c.z − b.z c.y) + ... rounds six products, three minors, three
+// terms and two sums. Let M = mx·my·mz, u = 2^-53, where mx, my, mz bound
+// |x|, |y|, |z| over a, b and c. Each minor is within 2u·my·mz (products) +
+// 2u(1 + u)·my·mz (difference) of its value, and below 2(1 + u)²·my·mz; each
+// term is then within (6u + 6u² + 2u³)·M of its value and below 2(1 + u)³·M.
+// The two sums, of magnitudes below 4M and 6M (plus O(u)), add
+// 10u·M + O(u²)·M. In all |error| <= 28u·M + 60u²·M. The factor is
+// 28u = 14 × 2^-52 raised by 16 ulps, which covers the u² terms and the
+// roundings of the bound itself (three products, each rounding down by at
+// most a factor 1 − u). A contracted multiply–add only removes roundings.
+//
+// Every orientation of the form is such a product of differences of the
+// five points, so the extent of their bounding box bounds all of them.
+
+// Two doubles in one vector register: the orientations of the two ends
+// share every step, lane 0 relative to e1, lane 1 relative to e0.
+typedef double Pair __attribute__((vector_size(16)));
+typedef std::int32_t PairInt __attribute__((vector_size(8)));
+typedef std::int64_t PairMask __attribute__((vector_size(16)));
+
+// The fifteen coordinates (t0, t1, t2, e0, e1) read two at a time: pair i
+// holds values 2i and 2i + 1, so pairs i and i + 3 share their axes; the last
+// pair is padded with e0.x to match.
+constexpr int kStaticPairs = 8;
+static_assert(sizeof(TriEdgeQuery) == 15 * sizeof(double), "a query is its fifteen coordinates");
+
+// Adding and taking away 1.5 × 2^52 rounds a double below 2^51 in magnitude
+// to a whole number.
+constexpr double kRoundingShift = 0x1.8p52;
+
+Pair larger(Pair v, Pair w)
+{
+    return v > w ? v : w;
+}
+
+Pair smaller(Pair v, Pair w)
+{
+    return v < w ? v : w;
+}
+
+Pair both(double v)
+{
+    return Pair{v, v};
+}
+
+Pair truncated(Pair v)
+{
+    return __builtin_convertvector(__builtin_convertvector(v, PairInt), Pair);
+}
+
+// All lanes set where v is a whole number; none for NaNs.
+PairMask isWhole(Pair v)
+{
+    const Pair shift = both(kRoundingShift);
+    return ((v + shift) - shift) == v;
+}
+
+bool allSet(PairMask m)
+{
+    return m[0] && m[1];
+}
+
+// The grid integers, two at a time, and the extent of their box per axis.
+struct StaticGrid
+{
+    Pair g[kStaticPairs];
+    V3<double> extent;
+};
+
+// Per axis, the highest and lowest of the values, x and y in one pair.
+struct Extremes
+{
+    Pair topXY, bottomXY;
+    double topZ, bottomZ;
+};
+
+// Pairs i, i + 3 and i + 6 form axis class i: x sits in lanes 0 of class 0
+// and 1 of class 1, y in 1 of class 0 and 0 of class 2, z in 0 of class 1
+// and 1 of class 2.
+Extremes extremesOf(const Pair (&g)[kStaticPairs])
+{
+    const Pair hi0 = larger(larger(g[0], g[3]), g[6]), hi1 = larger(larger(g[1], g[4]), g[7]),
+               hi2 = larger(g[2], g[5]);
+    const Pair lo0 = smaller(smaller(g[0], g[3]), g[6]), lo1 = smaller(smaller(g[1], g[4]), g[7]),
+               lo2 = smaller(g[2], g[5]);
+    return {larger(hi0, Pair{hi1[1], hi2[0]}), smaller(lo0, Pair{lo1[1], lo2[0]}), std::max(hi1[0], hi2[1]),
+            std::min(lo1[0], lo2[1])};
+}
+
+// Truncation keeps the order, so the extremes truncate to the extremes.
+Extremes truncated(const Extremes& e)
+{
+    const Pair z = truncated(Pair{e.topZ, e.bottomZ});
+    return {truncated(e.topXY), truncated(e.bottomXY), z[0], z[1]};
+}
+
+bool inGridRange(const Extremes& e)
+{
+    const Pair limit = both(kGridCoordinateLimit);
+    return allSet((e.topXY < limit) & (e.bottomXY > -limit)) && e.topZ < kGridCoordinateLimit
+           && e.bottomZ > -kGridCoordinateLimit;
+}
+
+V3<double> extentOf(const Extremes& e)
+{
+    const Pair xy = e.topXY - e.bottomXY;
+    return {xy[0], xy[1], e.topZ - e.bottomZ};
+}
+
+bool allWhole(const Pair (&g)[kStaticPairs])
+{
+    return allSet(isWhole(g[0]) & isWhole(g[1]) & isWhole(g[2]) & isWhole(g[3]) & isWhole(g[4]) & isWhole(g[5])
+                  & isWhole(g[6]) & isWhole(g[7]));
+}
+
+bool noneNaN(const Pair (&g)[kStaticPairs])
+{
+    return allSet((g[0] == g[0]) & (g[1] == g[1]) & (g[2] == g[2]) & (g[3] == g[3]) & (g[4] == g[4])
+                  & (g[5] == g[5]) & (g[6] == g[6]) & (g[7] == g[7]));
+}
+
+// False when a coordinate is out of range, NaN included (the running-bound
+// filter then raises the error). Grid coordinates are usually whole numbers
+// already; only other ones go through the truncation.
+bool staticGridOf(const TriEdgeQuery& q, StaticGrid& grid)
+{
+    const char* bytes = reinterpret_cast<const char*>(&q);
+    Pair(&g)[kStaticPairs] = grid.g;
+    const Pair scale = both(quantScale);
+#pragma GCC unroll 8
+    for (int i = 0; i + 1 < kStaticPairs; ++i) {
+        std::memcpy(&g[i], bytes + i * sizeof(Pair), sizeof(Pair));
+        g[i] *= scale;
+    }
+    g[7] = Pair{q.edge[1][2], q.edge[0][0]} * scale;
+    Extremes e = extremesOf(g);
+    if (!inGridRange(e))
+        return false;
+    if (!allWhole(g)) {
+        // A NaN can slip past the maxima of the range check, not past this.
+        if (!noneNaN(g))
+            return false;
+#pragma GCC unroll 8
+        for (int i = 0; i < kStaticPairs; ++i)
+            g[i] = truncated(g[i]);
+        e = truncated(e);
+    }
+    grid.extent = extentOf(e);
+    return true;
+}
+
+// Relative slack for the bound of a difference of two bounded values: covers
+// the rounding of the difference and of the summed bounds.
+constexpr double kStaticSumMargin = 1.0 + 0x1p-50;
+
+// The triangle-side signs, scaled by the weight's sign.
+struct StaticSides
+{
+    bool flipped;
+    double bound;
+    bool unsure = false;
+
+    // True when the side is certainly negative.
+    bool negative(double side)
+    {
+        if (!(std::fabs(side) > bound)) {
+            unsure = true;
+            return false;
+        }
+        return (side < 0) != flipped;
+    }
+    int verdict() const { return unsure ? 0 : -1; }
+};
+
+V3<double> lane(const V3<Pair>& v, int k)
+{
+    return {v.x[k], v.y[k], v.z[k]};
+}
+
 }  // namespace
 
-int filterTriEdgeByOrientation(const TriEdgeQuery& q)
+// With a_k = t_k − e1, b_k = t_k − e0: −d1 = a0 · (a1 × a2), d0 = −b0 · (b1 × b2)
+// and D = d0 − d1. The ends' sides come first: strictly on one side of the
+// plane, the edge misses it once D is certainly non-zero.
+int filterTriEdgeByStaticBound(const TriEdgeQuery& q)
+{
+    StaticGrid grid;
+    if (!staticGridOf(q, grid))
+        return 0;
+    auto at = [&](int k) { return grid.g[k / 2][k % 2]; };
+    const V3<Pair> ends = {{at(12), at(9)}, {at(13), at(10)}, {at(14), at(11)}};
+    V3<Pair> ab[3];
+    for (int k = 0; k < 3; ++k)
+        ab[k] = minus(V3<Pair>{both(at(3 * k)), both(at(3 * k + 1)), both(at(3 * k + 2))}, ends);
+    const V3<Pair> ab12 = cross(ab[1], ab[2]);
+    const Pair sides = dot(ab[0], ab12);
+    const double bound = grid.extent.x * grid.extent.y * grid.extent.z * kTriEdgeStaticFactor;
+    const double s1 = sides[0], minusS2 = sides[1];
+    if (!(std::fabs(s1) > bound && std::fabs(minusS2) > bound))
+        return 0;
+    if ((s1 < 0) == (minusS2 < 0))
+        return std::fabs(s1 - minusS2) > (bound + bound) * kStaticSumMargin ? 1 : 0;
+    // Opposite sides: D = s1 + s2 has s1's sign and both are positive scaled.
+    const V3<double> a[3] = {lane(ab[0], 0), lane(ab[1], 0), lane(ab[2], 0)};
+    const V3<double> u = minus(a[0], lane(ab[0], 1));  // e0 − e1
+    StaticSides signs{s1 < 0, bound};
+    if (signs.negative(dot(u, lane(ab12, 0))) || signs.negative(dot(u, cross(a[2], a[0])))
+        || signs.negative(dot(u, cross(a[0], a[1]))))
+        return 1;
+    return signs.verdict();
+}
+
+int filterTriEdgeByRunningBound(const TriEdgeQuery& q)
 {
     V3<BoundedDouble> t[3], e[2];
     gridPoints(q, t, e, [](std::int32_t g) { return BoundedDouble::input(double(g)); });

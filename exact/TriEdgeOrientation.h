@@ -8,10 +8,11 @@
 //   triangle side k  Nk = u · (a(k+1) × a(k+2)),  u = e0 − e1, ak = tk − e1
 //
 // for P = e0 + t (e1 − e0) with barycentric coordinates λk = Nk / D. They are
-// far cheaper than the Grassmann products: a double filter with a static
-// rounding factor decides most queries, and on grid integers (below 2^30)
+// far cheaper than the Grassmann products: a double filter with one error
+// bound per query decides most queries, one with a running bound per value
+// settles most of the rest, and on grid integers (below 2^30)
 // every value fits a 128-bit integer, so the exact answer needs no wide
-// arithmetic. Both give the Grassmann test's answers and degenerate counts.
+// arithmetic. All give the Grassmann test's answers and degenerate counts.
 #pragma once
 
 #include "exact/IsctPredicates.h"
@@ -22,8 +23,28 @@ namespace exact {
 // roundings deep (a few ulps above 6 × 2^-53).
 constexpr double kTriEdgeOrientationFactor = 0x1.8000000000040p-51;
 
+// Rounding factor of the static filter: with exact differences, a · (b × c)
+// is within 28u · mx·my·mz of its value (u = 2^-53; mx, my, mz the largest
+// |x|, |y|, |z| of a, b, c), a few ulps added; derived in the source.
+constexpr double kTriEdgeStaticFactor = 0x1.C000000000010p-49;
+
 // +1 certainly empty, -1 certainly not empty, 0 unsure.
-int filterTriEdgeByOrientation(const TriEdgeQuery& q);
+//
+// The form in plain doubles against one bound for all its orientations,
+// computed from the largest coordinate differences: decides nearly every
+// query that is not a close call.
+int filterTriEdgeByStaticBound(const TriEdgeQuery& q);
+// The form with a running bound per value: settles many the first leaves.
+int filterTriEdgeByRunningBound(const TriEdgeQuery& q);
+
+// The two in turn.
+inline int filterTriEdgeByOrientation(const TriEdgeQuery& q)
+{
+    if (const int byStaticBound = filterTriEdgeByStaticBound(q))
+        return byStaticBound;
+    return filterTriEdgeByRunningBound(q);
+}
+
 // The exact answer; counts a degenerate query in degenerateCount.
 bool exactTriEdgeIsctEmptyByOrientation(const TriEdgeQuery& q);
 

@@ -266,11 +266,18 @@ TEST(IsctPredicates, GridCoordinatesFromTwoToTheThirtyOnAreRefused)
     const TriEdgeQuery inside = triEdge({0, 0, 0}, {limit - 1, 0, 0}, {0, limit - 1, 0}, {1, 1, -(limit - 1)}, {1, 1, limit - 1});
     EXPECT_FALSE(isTriEdgeIsctEmpty(inside));
     EXPECT_FALSE(exactTriEdgeIsctEmpty(inside));
+    // In every one of the fifteen coordinates: the filters read them in pairs
+    // and extremes, where a NaN could hide in one place and not another.
+    auto coordinate = [](TriEdgeQuery& q, int c) -> double& {
+        return c < 9 ? q.tri[c / 3][c % 3] : q.edge[(c - 9) / 3][(c - 9) % 3];
+    };
     for (double bad : {limit, -limit, std::nan(""), HUGE_VAL}) {
-        TriEdgeQuery q = inside;
-        q.edge[1][2] = bad;
-        EXPECT_THROW(isTriEdgeIsctEmpty(q), ExactInternalError) << bad;
-        EXPECT_THROW(triEdgeIsctPoint(q), ExactInternalError) << bad;
+        for (int c = 0; c < 15; ++c) {
+            TriEdgeQuery q = inside;
+            coordinate(q, c) = bad;
+            EXPECT_THROW(isTriEdgeIsctEmpty(q), ExactInternalError) << bad << " in coordinate " << c;
+            EXPECT_THROW(triEdgeIsctPoint(q), ExactInternalError) << bad << " in coordinate " << c;
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // The orientation form of the edge–triangle test against the Grassmann test
-// it stands in for: same answers, same degenerate counts, and a filter that
-// only commits to the exact answer.
+// it stands in for: same answers, same degenerate counts, and filters that
+// only commit to the exact answer.
 #include "PredicateQueries.h"
 
 #include "exact/IsctPredicates.h"
@@ -111,5 +111,111 @@ TEST_F(OrientationForm, AgreesAtTheLargestGridCoordinates)
         ASSERT_TRUE(agrees(side)) << "side, pattern " << pattern;
     }
 }
+
+// ---- The static filter against the exact test ---------------------------
+
+P3 sum(const P3& a, const P3& b, double f = 1)
+{
+    return {a[0] + f * b[0], a[1] + f * b[1], a[2] + f * b[2]};
+}
+
+P3 randomVector(std::mt19937_64& rng, int range)
+{
+    std::uniform_int_distribution<int> d(-range, range);
+    return {double(d(rng)), double(d(rng)), double(d(rng))};
+}
+
+// Exact touches of every kind at coordinates up to 2^29, where the doubles
+// of a zero orientation are far from zero: the edge through a corner, through
+// a side's midpoint, ending on a side, ending inside, or running parallel to
+// the plane at a distance.
+TriEdgeQuery largeTouch(std::mt19937_64& rng)
+{
+    const P3 t0 = randomVector(rng, 1 << 28), u = randomVector(rng, 1 << 26), v = randomVector(rng, 1 << 26);
+    const P3 t1 = sum(t0, u, 4), t2 = sum(t0, v, 4), dir = randomVector(rng, 1 << 28);
+    const P3 mid = sum(t1, sum(v, u, -1), 2);  // (t1 + t2) / 2
+    const P3 inside = sum(t0, sum(u, v));      // (2 t0 + t1 + t2) / 4
+    switch (rng() % 5) {
+    case 0: return triEdge(t0, t1, t2, sum(t0, dir), sum(t0, dir, -1));
+    case 1: return triEdge(t0, t1, t2, sum(mid, dir), sum(mid, dir, -1));
+    case 2: return triEdge(t0, t1, t2, mid, sum(mid, dir));
+    case 3: return triEdge(t0, t1, t2, sum(dir, inside, -1), inside);
+    default: return triEdge(t0, t1, t2, dir, sum(dir, sum(u, v, -1)));
+    }
+}
+
+// A touch with one coordinate of one end moved by one grid step: orientations
+// tiny beside the coordinates' products.
+TriEdgeQuery nearTouch(std::mt19937_64& rng)
+{
+    TriEdgeQuery q = largeTouch(rng);
+    q.edge[rng() % 2][rng() % 3] += rng() % 2 ? 1 : -1;
+    return q;
+}
+
+// A small configuration far from the origin: large coordinates, small
+// differences.
+TriEdgeQuery smallFarAway(std::mt19937_64& rng)
+{
+    TriEdgeQuery q = randomTriEdge(rng, 4);
+    const P3 offset = randomVector(rng, (1 << 30) - 8);
+    for (auto* p : {&q.tri[0], &q.tri[1], &q.tri[2], &q.edge[0], &q.edge[1]})
+        for (int i = 0; i < 3; ++i)
+            (*p)[i] += offset[i];
+    return q;
+}
+
+// Off the grid: halves and quarters, so truncation decides the geometry.
+TriEdgeQuery offTheGrid(std::mt19937_64& rng)
+{
+    return scaled(randomTriEdge(rng, 12), rng() % 2 ? 0.5 : 0.25);
+}
+
+struct QueryFamily
+{
+    const char* name;
+    TriEdgeQuery (*make)(std::mt19937_64&);
+    // Share of the queries the filter must decide, in percent.
+    int decided;
+};
+
+void PrintTo(const QueryFamily& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class StaticBound : public ::testing::TestWithParam<QueryFamily>
+{
+protected:
+    void SetUp() override { setQuantisation(std::ldexp(1.0, 29) - 1); }  // grid step 1
+};
+
+// A decided query has the exact answer and no zero sign behind it: the exact
+// test counts no degenerate configuration for it.
+TEST_P(StaticBound, DecidesOnlyWhatTheExactTestDecidesAlike)
+{
+    std::mt19937_64 rng(25);
+    constexpr int kQueries = 20000;
+    int decided = 0;
+    for (int i = 0; i < kQueries; ++i) {
+        const TriEdgeQuery q = GetParam().make(rng);
+        const int filtered = filterTriEdgeByStaticBound(q);
+        if (filtered == 0)
+            continue;
+        ++decided;
+        const Outcome exact = outcomeOf(exactTriEdgeIsctEmptyByOrientation, q);
+        ASSERT_EQ(filtered > 0, exact.empty) << q;
+        ASSERT_EQ(exact.degenerate, 0) << "decided a degenerate query: " << q;
+    }
+    EXPECT_GE(100 * decided, GetParam().decided * kQueries) << decided << " decided";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exact, StaticBound,
+    ::testing::Values(QueryFamily{"coarse", [](std::mt19937_64& r) { return randomTriEdge(r, 2); }, 0},
+                      QueryFamily{"wide", [](std::mt19937_64& r) { return randomTriEdge(r, (1 << 30) - 1); }, 99},
+                      QueryFamily{"large_touches", largeTouch, 0}, QueryFamily{"near_touches", nearTouch, 0},
+                      QueryFamily{"small_far_away", smallFarAway, 0}, QueryFamily{"off_the_grid", offTheGrid, 0}),
+    [](const ::testing::TestParamInfo<QueryFamily>& info) { return std::string(info.param.name); });
 
 }  // namespace
