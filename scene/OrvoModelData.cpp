@@ -6,6 +6,7 @@
 #include "scene/PrimitiveFunctor.h"
 #include "scene/PrimitiveIndexFunctor.h"
 #include "scene/TriangleFunctor.h"
+#include "scene/detail/OrvoCornerExpansion.h"
 #include "scene/detail/OrvoMeshBuffers.h"
 #include "scene/detail/OrvoSceneLog.h"
 
@@ -310,6 +311,53 @@ bool OrvoModelData::isPickable() const
     return OrvoGeneratePickColorFunctor::canPickTriangleCount(static_cast<std::uint64_t>(triangleCount()));
 }
 
+namespace {
+
+// The expanded positions through the triangle functor, which skips triangles
+// with an index outside the vertex list.
+int fillSkippingBadTriangles(QOpenGLBuffer& buffer, const OrvoModelData::VertexList& vertices,
+                             const OrvoModelData::IndexList& indices)
+{
+    TriangleFunctor<CollectVertexesFunctor> expand;
+    expand.vertices.reserve(indices.size());
+    expand.setVertexArray(static_cast<unsigned>(vertices.size()), vertices.constData());
+    expand.drawElements(GL_TRIANGLES, static_cast<int>(indices.size()), indices.constData());
+    return fillBuffer(buffer, expand.vertices.constData(), expand.vertices.size());
+}
+
+// Expands the corners straight into the buffer's storage; 0 entries when the
+// buffer cannot be mapped or lost its contents.
+int fillMapped(QOpenGLBuffer& buffer, const OrvoModelData::VertexList& vertices, const unsigned int* indices,
+               qsizetype corners)
+{
+    buffer.bind();
+    buffer.allocate(static_cast<int>(corners * qsizetype(sizeof(QVector3D))));
+    auto* target = static_cast<QVector3D*>(buffer.map(QOpenGLBuffer::WriteOnly));
+    if (!target) {
+        buffer.release();
+        return 0;
+    }
+    detail::expandCorners(vertices.constData(), indices, std::size_t(corners), target);
+    const bool kept = buffer.unmap();
+    buffer.release();
+    return kept ? static_cast<int>(corners) : 0;
+}
+
+}  // namespace
+
+int OrvoModelData::fillPositionBuffer(QOpenGLBuffer& buffer) const
+{
+    const qsizetype corners = indices ? indices->size() / 3 * 3 : 0;
+    if (!vertices || vertices->isEmpty() || corners == 0)
+        return fillBuffer(buffer, static_cast<const QVector3D*>(nullptr), 0);
+    const bool fits = corners * qsizetype(sizeof(QVector3D)) <= std::numeric_limits<int>::max();
+    if (fits && detail::indicesInRange(indices->constData(), std::size_t(corners), std::size_t(vertices->size()))) {
+        if (const int filled = fillMapped(buffer, *vertices, indices->constData(), corners))
+            return filled;
+    }
+    return fillSkippingBadTriangles(buffer, *vertices, *indices);
+}
+
 void OrvoModelData::fillBuffers()
 {
     // A copy that still shares the buffers keeps drawing them; refill our own.
@@ -317,20 +365,23 @@ void OrvoModelData::fillBuffers()
         buffers = detail::OrvoMeshBuffers::create();
     if (!buffers->ensureCreated())
         return;
-
-    TriangleFunctor<CollectVertexesFunctor> expand;
-    if (vertices && indices && !indices->isEmpty()) {
-        expand.vertices.reserve(indices->size());
-        expand.setVertexArray(static_cast<unsigned>(vertices->size()), vertices->constData());
-        expand.drawElements(GL_TRIANGLES, static_cast<int>(indices->size()), indices->constData());
-    }
     detail::OrvoMeshBuffers& b = *buffers;
-    b.positionCount = fillBuffer(b.position, expand.vertices.constData(), expand.vertices.size());
+    b.positionCount = fillPositionBuffer(b.position);
     b.normal.setUsagePattern(QOpenGLBuffer::DynamicDraw);
     b.normalCount = normals ? fillBuffer(b.normal, normals->constData(), normals->size()) : 0;
-    b.colorCount = colors ? fillBuffer(b.color, colors->constData(), colors->size()) : 0;
+    b.colorCount = 0;
+    b.pendingColors = colors;
     b.pickedCount = picked ? fillBuffer(b.picked, picked->constData(), picked->size()) : 0;
     buffersBuilt.store(true);
+}
+
+void OrvoModelData::fillPendingColors(QOpenGLShaderProgram* program)
+{
+    detail::OrvoMeshBuffers& b = *buffers;
+    if (!b.pendingColors || program->attributeLocation("a_color") < 0)
+        return;
+    b.colorCount = fillBuffer(b.color, b.pendingColors->constData(), b.pendingColors->size());
+    b.pendingColors.reset();
 }
 
 void OrvoModelData::draw(const OrvoRenderInfo& info)
@@ -350,6 +401,7 @@ void OrvoModelData::draw(const OrvoRenderInfo& info)
         fillBuffers();
     if (!buffers || !buffers->isCreated())
         return;
+    fillPendingColors(program);
     detail::OrvoMeshBuffers& b = *buffers;
     // Lists edited without invalidateBuffers keep drawing the old buffers, and
     // a draw never reads past what a buffer holds.

@@ -19,6 +19,8 @@
 #include <vector>
 
 class PrimitiveFunctor;
+class QOpenGLBuffer;
+class QOpenGLShaderProgram;
 class PrimitiveIndexFunctor;
 
 namespace detail {
@@ -81,7 +83,8 @@ public:
     bool setFaceArray(QSharedPointer<FaceArray> list);
     bool setExtraTopology(QSharedPointer<ExtraTopology> map);
 
-    // The next draw refills all four buffers from the current lists.
+    // The next draw refills the buffers from the current lists; the colour
+    // buffer waits for the first draw with a program that reads a_color.
     void invalidateBuffers() { buffersBuilt.store(false); }
     bool areBuffersBuilt() const { return buffersBuilt.load(); }
 
@@ -135,6 +138,8 @@ private:
     void afterEdit(bool fromWorker, bool movesBound, std::shared_ptr<void> old);
     void growBoxLocked();
     void fillBuffers();
+    int fillPositionBuffer(QOpenGLBuffer& buffer) const;
+    void fillPendingColors(QOpenGLShaderProgram* program);
 
     QSharedPointer<VertexList> vertices;
     QSharedPointer<NormalList> normals;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QOpenGLBuffer>
 #include <QPointer>
+#include <QSharedPointer>
+#include <QVector4D>
 
 #include <memory>
 
@@ -36,6 +39,9 @@ public:
     int normalCount = 0;
     int colorCount = 0;
     int pickedCount = 0;
+    // Colours the colour buffer is still to take: only programs that read
+    // a_color need it, so it is filled at their first draw.
+    QSharedPointer<QList<QVector4D>> pendingColors;
 
     // Feeds the program's a_position, a_normal, a_color (and a_picked when
     // asked) from the buffers that hold at least `count` entries; returns

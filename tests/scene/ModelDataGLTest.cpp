@@ -31,6 +31,16 @@ void main()
     v_color = a_picked.x > 0.5 ? vec4(1.0, 0.0, 0.0, 1.0) : a_color;
 }
 )";
+// Reads the positions only, as the lit draw reads no pick colours.
+const char* kPositionVertex = R"(#version 120
+attribute vec3 a_position;
+uniform mat4 modelView;
+uniform mat4 projection;
+void main() { gl_Position = projection * modelView * vec4(a_position, 1.0); }
+)";
+const char* kWhiteFragment = R"(#version 120
+void main() { gl_FragColor = vec4(1.0); }
+)";
 const char* kPickedFragment = R"(#version 120
 varying vec4 v_color;
 void main() { gl_FragColor = v_color; }
@@ -91,6 +101,36 @@ TEST_F(ModelDataGL, EditsShowOnlyAfterInvalidateBuffers)
     longer->append(*mesh->indexArray());
     mesh->setIndexArray(longer);
     EXPECT_EQ(codeAt(drawDirect(*mesh, *program), 1, -1), 2);
+}
+
+TEST_F(ModelDataGL, PickColoursFollowAFirstDrawThatReadsNone)
+{
+    auto plain = buildProgram(kPositionVertex, kWhiteFragment);
+    auto pick = loadProgram(QStringLiteral("shaderPickFace"));
+    spOrvoModelData mesh = cube(5);
+    EXPECT_EQ(pixel(drawDirect(*mesh, *plain), topViewPixel(3), topViewPixel(-3)), QColor(255, 255, 255));
+
+    // The colours are those of the fill, as for every other buffer.
+    auto others = QSharedPointer<QList<QVector4D>>::create(mesh->colorArray()->size(), QVector4D(0, 0, 0, 1));
+    mesh->setColorArray(others);
+    const QImage image = drawDirect(*mesh, *pick);
+    EXPECT_EQ(codeAt(image, 3, -3), 2);
+    EXPECT_EQ(codeAt(image, -3, 3), 3);
+
+    mesh->invalidateBuffers();
+    EXPECT_EQ(codeAt(drawDirect(*mesh, *pick), 3, -3), 0);
+}
+
+TEST_F(ModelDataGL, ATriangleWithAnIndexPastTheVerticesIsLeftOut)
+{
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    spOrvoModelData mesh = cube(5);
+    auto indices = QSharedPointer<QList<unsigned int>>::create(*mesh->indexArray());
+    indices->back() = static_cast<unsigned int>(mesh->vertexArray()->size());
+    mesh->setIndexArray(indices);
+    const QImage image = drawDirect(*mesh, *program);
+    EXPECT_EQ(codeAt(image, 3, -3), 2);
+    EXPECT_EQ(codeAt(image, -3, 3), 3);
 }
 
 TEST_F(ModelDataGL, PickedFlagsReachTheShaderAndAreOptional)
