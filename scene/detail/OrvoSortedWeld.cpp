@@ -203,16 +203,27 @@ void groupByCell(const OrvoSortedWeld::Corners& corners, int bits, std::vector<s
 
 using CellEntry = std::pair<std::uint64_t, std::uint32_t>;
 
-// Sorts a bucket's (cell hash, position) entries as std::sort would. The
-// hashes are uniform, so one counting pass on the bits below the bucket's
-// leaves runs of one or two entries for an insertion sort to finish, without
-// the mispredicted compares of a comparison sort.
+std::uint64_t cellHashOfEntry(const CellEntry& e)
+{
+    return e.first;
+}
+
+std::uint64_t cellHashOfEntry(const NeighbourQuery& q)
+{
+    return q.cellHash;
+}
+
+// Sorts a bucket's entries by cell hash, keeping the order of equal hashes.
+// The hashes are uniform, so one counting pass on the bits below the
+// bucket's leaves runs of one or two entries for an insertion sort to
+// finish, without the mispredicted compares of a comparison sort.
+template <typename Entry>
 class BucketSorter
 {
 public:
     explicit BucketSorter(int bucketBits) : m_bucketBits(bucketBits) {}
 
-    void sort(CellEntry* begin, CellEntry* end)
+    void sort(Entry* begin, Entry* end)
     {
         const std::size_t size = static_cast<std::size_t>(end - begin);
         if (size < kSmall) {
@@ -224,14 +235,15 @@ public:
             ++digitBits;
         const int shift = 64 - m_bucketBits - digitBits;
         const std::uint64_t mask = (std::uint64_t(1) << digitBits) - 1;
+        auto digit = [&](const Entry& e) { return static_cast<std::size_t>((cellHashOfEntry(e) >> shift) & mask); };
         m_counts.assign((std::size_t(1) << digitBits) + 1, 0);
-        for (const CellEntry* e = begin; e != end; ++e)
-            ++m_counts[((e->first >> shift) & mask) + 1];
+        for (const Entry* e = begin; e != end; ++e)
+            ++m_counts[digit(*e) + 1];
         for (std::size_t d = 1; d < m_counts.size(); ++d)
             m_counts[d] += m_counts[d - 1];
         m_scratch.resize(size);
-        for (const CellEntry* e = begin; e != end; ++e)
-            m_scratch[m_counts[(e->first >> shift) & mask]++] = *e;
+        for (const Entry* e = begin; e != end; ++e)
+            m_scratch[m_counts[digit(*e)]++] = *e;
         std::copy(m_scratch.begin(), m_scratch.end(), begin);
         insertionSort(begin, end);
     }
@@ -240,12 +252,12 @@ private:
     static constexpr std::size_t kSmall = 32;
     static constexpr int kMaxDigitBits = 14;
 
-    static void insertionSort(CellEntry* begin, CellEntry* end)
+    static void insertionSort(Entry* begin, Entry* end)
     {
-        for (CellEntry* i = begin + (begin != end ? 1 : 0); i < end; ++i) {
-            const CellEntry e = *i;
-            CellEntry* j = i;
-            for (; j != begin && e < *(j - 1); --j)
+        for (Entry* i = begin + (begin != end ? 1 : 0); i < end; ++i) {
+            const Entry e = *i;
+            Entry* j = i;
+            for (; j != begin && cellHashOfEntry(e) < cellHashOfEntry(*(j - 1)); --j)
                 *j = *(j - 1);
             *j = e;
         }
@@ -253,13 +265,13 @@ private:
 
     int m_bucketBits;
     std::vector<std::uint32_t> m_counts;
-    std::vector<CellEntry> m_scratch;
+    std::vector<Entry> m_scratch;
 };
 
 // Sorts one bucket's distinct positions (from `first` on) by cell, pairs
 // those that share a cell, and asks about the neighbour cells of those near
 // a cell face.
-void examineBucket(DistinctPositions& distinct, std::uint32_t first, BucketSorter& sorter,
+void examineBucket(DistinctPositions& distinct, std::uint32_t first, BucketSorter<CellEntry>& sorter,
                    std::vector<NeighbourQuery>& queries)
 {
     const std::uint32_t end = distinct.size();
@@ -299,14 +311,19 @@ void answerNeighbourQueries(DistinctPositions& distinct, const std::vector<Neigh
     for (const NeighbourQuery& q : queries)
         grouped[fill[bucketOf(q.cellHash, bits)]++] = q;
 
+    // Sorted by cell like the bucket's positions, the queries meet their
+    // cells in one walk along both.
+    BucketSorter<NeighbourQuery> sorter(bits);
     for (std::size_t b = 0; b < buckets; ++b) {
         checkpoint();
-        const auto cellsBegin = distinct.byCell.begin() + distinct.bucketStart[b];
-        const auto cellsEnd = distinct.byCell.begin() + distinct.bucketStart[b + 1];
+        sorter.sort(grouped.get() + start[b], grouped.get() + start[b + 1]);
+        auto cell = distinct.byCell.cbegin() + distinct.bucketStart[b];
+        const auto cellsEnd = distinct.byCell.cbegin() + distinct.bucketStart[b + 1];
         for (std::size_t k = start[b]; k < start[b + 1]; ++k) {
             const NeighbourQuery& q = grouped[k];
-            auto it = std::lower_bound(cellsBegin, cellsEnd, std::make_pair(q.cellHash, std::uint32_t(0)));
-            for (; it != cellsEnd && it->first == q.cellHash; ++it)
+            while (cell != cellsEnd && cell->first < q.cellHash)
+                ++cell;
+            for (auto it = cell; it != cellsEnd && it->first == q.cellHash; ++it)
                 distinct.pairIfClose(q.position, it->second);
         }
     }
@@ -354,7 +371,7 @@ DistinctPositions findDistinct(const OrvoSortedWeld::Corners& corners, std::uint
     reserveAdvised(distinct.byCell, expected);
     distinct.bucketStart.reserve(bucketStart.size());
     ExactPositionTable table;
-    BucketSorter sorter(bits);
+    BucketSorter<CellEntry> sorter(bits);
     // A flat face on a cell boundary sends a query for each of its positions.
     std::vector<NeighbourQuery> queries;
     reserveAdvised(queries, expected);
