@@ -8,15 +8,6 @@ namespace detail {
 
 namespace {
 
-template <typename T>
-void reserveAdvised(std::vector<T>& v, std::size_t n)
-{
-    if (n <= v.capacity())
-        return;
-    v.reserve(n);
-    adviseHugePages(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
-}
-
 // Fills what reserve() set aside before growing past it, so that a reserved
 // table is never copied.
 std::size_t grownSize(std::size_t size, std::size_t capacity, std::size_t needed)

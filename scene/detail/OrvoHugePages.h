@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace detail {
 
@@ -31,6 +32,17 @@ void reserveMore(QList<T>& list, qsizetype extra)
     list.reserve(std::max(needed, list.capacity() * 2));
     adviseHugePages(list.constData() + list.size(),
                     std::size_t(list.capacity() - list.size()) * sizeof(T));
+}
+
+// Reserves room for at least `n` entries and advises huge pages for the
+// part not yet written.
+template <typename T>
+void reserveAdvised(std::vector<T>& v, std::size_t n)
+{
+    if (n <= v.capacity())
+        return;
+    v.reserve(n);
+    adviseHugePages(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
 }
 
 }  // namespace detail

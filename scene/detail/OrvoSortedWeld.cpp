@@ -201,15 +201,83 @@ void groupByCell(const OrvoSortedWeld::Corners& corners, int bits, std::vector<s
     }
 }
 
+using CellEntry = std::pair<std::uint64_t, std::uint32_t>;
+
+std::uint64_t cellHashOfEntry(const CellEntry& e)
+{
+    return e.first;
+}
+
+std::uint64_t cellHashOfEntry(const NeighbourQuery& q)
+{
+    return q.cellHash;
+}
+
+// Sorts a bucket's entries by cell hash, keeping the order of equal hashes.
+// The hashes are uniform, so one counting pass on the bits below the
+// bucket's leaves runs of one or two entries for an insertion sort to
+// finish, without the mispredicted compares of a comparison sort.
+template <typename Entry>
+class BucketSorter
+{
+public:
+    explicit BucketSorter(int bucketBits) : m_bucketBits(bucketBits) {}
+
+    void sort(Entry* begin, Entry* end)
+    {
+        const std::size_t size = static_cast<std::size_t>(end - begin);
+        if (size < kSmall) {
+            insertionSort(begin, end);
+            return;
+        }
+        int digitBits = 4;
+        while (digitBits < kMaxDigitBits && (std::size_t(1) << digitBits) < size)
+            ++digitBits;
+        const int shift = 64 - m_bucketBits - digitBits;
+        const std::uint64_t mask = (std::uint64_t(1) << digitBits) - 1;
+        auto digit = [&](const Entry& e) { return static_cast<std::size_t>((cellHashOfEntry(e) >> shift) & mask); };
+        m_counts.assign((std::size_t(1) << digitBits) + 1, 0);
+        for (const Entry* e = begin; e != end; ++e)
+            ++m_counts[digit(*e) + 1];
+        for (std::size_t d = 1; d < m_counts.size(); ++d)
+            m_counts[d] += m_counts[d - 1];
+        m_scratch.resize(size);
+        for (const Entry* e = begin; e != end; ++e)
+            m_scratch[m_counts[digit(*e)]++] = *e;
+        std::copy(m_scratch.begin(), m_scratch.end(), begin);
+        insertionSort(begin, end);
+    }
+
+private:
+    static constexpr std::size_t kSmall = 32;
+    static constexpr int kMaxDigitBits = 14;
+
+    static void insertionSort(Entry* begin, Entry* end)
+    {
+        for (Entry* i = begin + (begin != end ? 1 : 0); i < end; ++i) {
+            const Entry e = *i;
+            Entry* j = i;
+            for (; j != begin && cellHashOfEntry(e) < cellHashOfEntry(*(j - 1)); --j)
+                *j = *(j - 1);
+            *j = e;
+        }
+    }
+
+    int m_bucketBits;
+    std::vector<std::uint32_t> m_counts;
+    std::vector<Entry> m_scratch;
+};
+
 // Sorts one bucket's distinct positions (from `first` on) by cell, pairs
 // those that share a cell, and asks about the neighbour cells of those near
 // a cell face.
-void examineBucket(DistinctPositions& distinct, std::uint32_t first, std::vector<NeighbourQuery>& queries)
+void examineBucket(DistinctPositions& distinct, std::uint32_t first, BucketSorter<CellEntry>& sorter,
+                   std::vector<NeighbourQuery>& queries)
 {
     const std::uint32_t end = distinct.size();
     for (std::uint32_t u = first; u < end; ++u)
         distinct.byCell.emplace_back(OrvoWeldGrid::cellHashOf(distinct.position[u]), u);
-    std::sort(distinct.byCell.begin() + first, distinct.byCell.end());
+    sorter.sort(distinct.byCell.data() + first, distinct.byCell.data() + end);
     for (std::uint32_t k = first; k < end;) {
         std::uint32_t runEnd = k + 1;
         while (runEnd < end && distinct.byCell[runEnd].first == distinct.byCell[k].first)
@@ -238,19 +306,24 @@ void answerNeighbourQueries(DistinctPositions& distinct, const std::vector<Neigh
         ++start[bucketOf(q.cellHash, bits) + 1];
     for (std::size_t b = 0; b < buckets; ++b)
         start[b + 1] += start[b];
-    std::vector<NeighbourQuery> grouped(queries.size());
+    const std::unique_ptr<NeighbourQuery[]> grouped = uninitialised<NeighbourQuery>(queries.size());
     std::vector<std::size_t> fill(start.begin(), start.end() - 1);
     for (const NeighbourQuery& q : queries)
         grouped[fill[bucketOf(q.cellHash, bits)]++] = q;
 
+    // Sorted by cell like the bucket's positions, the queries meet their
+    // cells in one walk along both.
+    BucketSorter<NeighbourQuery> sorter(bits);
     for (std::size_t b = 0; b < buckets; ++b) {
         checkpoint();
-        const auto cellsBegin = distinct.byCell.begin() + distinct.bucketStart[b];
-        const auto cellsEnd = distinct.byCell.begin() + distinct.bucketStart[b + 1];
+        sorter.sort(grouped.get() + start[b], grouped.get() + start[b + 1]);
+        auto cell = distinct.byCell.cbegin() + distinct.bucketStart[b];
+        const auto cellsEnd = distinct.byCell.cbegin() + distinct.bucketStart[b + 1];
         for (std::size_t k = start[b]; k < start[b + 1]; ++k) {
             const NeighbourQuery& q = grouped[k];
-            auto it = std::lower_bound(cellsBegin, cellsEnd, std::make_pair(q.cellHash, std::uint32_t(0)));
-            for (; it != cellsEnd && it->first == q.cellHash; ++it)
+            while (cell != cellsEnd && cell->first < q.cellHash)
+                ++cell;
+            for (auto it = cell; it != cellsEnd && it->first == q.cellHash; ++it)
                 distinct.pairIfClose(q.position, it->second);
         }
     }
@@ -289,14 +362,19 @@ DistinctPositions findDistinct(const OrvoSortedWeld::Corners& corners, std::uint
     groupByCell(corners, bits, bucketStart, cornerToDistinct, block, checkpoint);
 
     DistinctPositions distinct;
+    // Lists this large go on huge pages, or every small page would fault on
+    // its first write; room reserved but never written costs nothing.
     const std::size_t expected = corners.size() / 4 + 16;
-    distinct.firstCorner.reserve(expected);
-    distinct.position.reserve(expected);
-    distinct.hasPartner.reserve(expected);
-    distinct.byCell.reserve(expected);
+    reserveAdvised(distinct.firstCorner, expected);
+    reserveAdvised(distinct.position, expected);
+    reserveAdvised(distinct.hasPartner, expected);
+    reserveAdvised(distinct.byCell, expected);
     distinct.bucketStart.reserve(bucketStart.size());
     ExactPositionTable table;
+    BucketSorter<CellEntry> sorter(bits);
+    // A flat face on a cell boundary sends a query for each of its positions.
     std::vector<NeighbourQuery> queries;
+    reserveAdvised(queries, expected);
     for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
         checkpoint();
         table.reset(bucketStart[b + 1] - bucketStart[b]);
@@ -315,7 +393,7 @@ DistinctPositions findDistinct(const OrvoSortedWeld::Corners& corners, std::uint
             }
             block.setFound(k, CornerAndDistinct{c.corner, u});
         }
-        examineBucket(distinct, first, queries);
+        examineBucket(distinct, first, sorter, queries);
     }
     distinct.bucketStart.push_back(distinct.size());
     checkpoint();

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -39,6 +44,103 @@ TEST(ModelData, PreparedCubeHasOneEntryPerCornerInEveryCornerList)
     // Centred: the cube spanned 10..30 on every axis.
     EXPECT_EQ(cube->getBoundingBox(), OrvoBoundingBox(-10, -10, -10, 10, 10, 10));
     EXPECT_TRUE(cube->isPickable());
+}
+
+using Position = std::tuple<float, float, float>;
+// A corner's triangle read from that corner on, by position.
+using CornerTriangle = std::array<Position, 3>;
+
+// Every corner's triangle with its twin's (all-zero for an open edge), by
+// position only, so that meshes numbered differently compare alike.
+std::vector<std::pair<CornerTriangle, CornerTriangle>> topologyByPosition(const OrvoModelData& mesh)
+{
+    const std::vector<OrvoEdgeRecord>& records = *mesh.getEdgeTopology();
+    const QList<QVector3D>& vertices = *mesh.vertexArray();
+    auto at = [&](std::int32_t corner) {
+        const QVector3D& p = vertices[records[std::size_t(corner)].vertex];
+        return Position(p.x(), p.y(), p.z());
+    };
+    auto triangleFrom = [&](std::int32_t corner) {
+        const std::int32_t next = records[std::size_t(corner)].next;
+        return CornerTriangle{at(corner), at(next), at(records[std::size_t(next)].next)};
+    };
+    std::vector<std::pair<CornerTriangle, CornerTriangle>> out;
+    for (std::size_t c = 0; c < records.size(); ++c) {
+        const std::int32_t twin = records[c].twin;
+        out.emplace_back(triangleFrom(std::int32_t(c)), twin < 0 ? CornerTriangle{} : triangleFrom(twin));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+::testing::AssertionResult sameTopology(const OrvoModelData& actual, const OrvoModelData& expected)
+{
+    const auto a = topologyByPosition(actual), e = topologyByPosition(expected);
+    if (a.size() != e.size())
+        return ::testing::AssertionFailure() << a.size() << " corners, expected " << e.size();
+    const auto differs = std::mismatch(a.begin(), a.end(), e.begin());
+    if (differs.first == a.end())
+        return ::testing::AssertionSuccess();
+    const Position& p = differs.second->first[0];
+    return ::testing::AssertionFailure() << "the corner at (" << std::get<0>(p) << ", " << std::get<1>(p) << ", "
+                                         << std::get<2>(p) << ") differs in its triangle or twin";
+}
+
+std::vector<Position> positionsOf(const OrvoModelData& mesh)
+{
+    std::vector<Position> out;
+    for (const QVector3D& p : *mesh.vertexArray())
+        out.emplace_back(p.x(), p.y(), p.z());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QList<QVector3D> withoutTriangles(const QList<QVector3D>& soup, const std::function<bool(const QVector3D&)>& dropAt)
+{
+    QList<QVector3D> kept;
+    for (qsizetype i = 0; i + 2 < soup.size(); i += 3) {
+        if (!dropAt((soup[i] + soup[i + 1] + soup[i + 2]) / 3.0f))
+            kept << soup[i] << soup[i + 1] << soup[i + 2];
+    }
+    return kept;
+}
+
+// Large enough that a shuffled copy is welded and linked as a whole, not one
+// triangle at a time.
+constexpr int kSlabCells = 110;
+
+struct OrderCase
+{
+    const char* name;
+    std::function<QList<QVector3D>(const QList<QVector3D>&)> edit;
+    bool closed;
+};
+
+TEST(ModelData, ShuffledSoupPreparesToTheTopologyOfTheOrderedOne)
+{
+    const OrderCase cases[] = {
+        {"closed slab", [](const QList<QVector3D>& soup) { return soup; }, true},
+        {"slab with a hole in its top",
+         [](const QList<QVector3D>& soup) {
+             return withoutTriangles(soup, [](const QVector3D& c) {
+                 return c.z() > 1.0f && std::abs(c.x() - 5.0f) < 1.0f && std::abs(c.y() - 5.0f) < 1.0f;
+             });
+         },
+         false},
+    };
+    for (const OrderCase& c : cases) {
+        bool orderedClosed = false, shuffledClosed = false;
+        const spOrvoModelData ordered =
+            meshfixture::preparedMesh(c.edit(meshfixture::slabSoup(kSlabCells, false)), &orderedClosed);
+        const spOrvoModelData shuffled =
+            meshfixture::preparedMesh(c.edit(meshfixture::slabSoup(kSlabCells, true)), &shuffledClosed);
+        ASSERT_EQ(shuffled->triangleCount(), ordered->triangleCount()) << c.name;
+        EXPECT_EQ(orderedClosed, c.closed) << c.name;
+        EXPECT_EQ(shuffledClosed, c.closed) << c.name;
+        EXPECT_TRUE(shuffled->getExtraTopology()->isEmpty()) << c.name;
+        EXPECT_EQ(positionsOf(*shuffled), positionsOf(*ordered)) << c.name;
+        EXPECT_TRUE(sameTopology(*shuffled, *ordered)) << c.name;
+    }
 }
 
 TEST(ModelData, CentringGrowsTheStoredBoxAndMovesOnlyOnce)
