@@ -292,8 +292,8 @@ TEST_F(WorkspaceFiles, CancelMidwayAddsNothingAndALaterLoadWorks)
     const int index = stack()->index();
     QSignalSpy canceled(workspace->modelLoader(), &OrvoModelLoader::taskCanceled);
     workspace->openFiles(files, false);
-    QThread::msleep(150);
-    QCoreApplication::processEvents();
+    // Cancel once the loader is under way, however slow the machine is.
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return OrvoProgressBar::instance()->value() > 0; }, 20000));
     QElapsedTimer clock;
     clock.start();
     OrvoProgressBar::instance()->calcelJob();

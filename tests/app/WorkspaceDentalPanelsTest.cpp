@@ -285,8 +285,9 @@ TEST_F(DentalPanels, JobPanelPrinterChoiceReachesTheSupportPanelOnlyInSupportMod
         QSignalSpy passed(workspace(), &OrvoMainWidget::sig_PrinterInfo);
         Q_EMIT workspace()->jobPanel()->sig_PrinterInfo(info[0], info[1], info[2], info[3]);
         EXPECT_EQ(passed.count(), row.passed ? 1 : 0) << "mode " << row.mode;
-        if (row.passed)
+        if (row.passed) {
             EXPECT_EQ(workspace()->supportPanel()->printerInfo(), info);
+        }
     }
     workspace()->onlyChangeOperationMode(OrvoOperationModes::NONE_MODE);
 }
