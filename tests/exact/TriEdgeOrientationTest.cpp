@@ -59,10 +59,16 @@ void PrintTo(const Grid& g, std::ostream* os)
     *os << g.name;
 }
 
-class OrientationForm : public ::testing::TestWithParam<Grid>
+// Table tests on a grid of step 1.
+template <class Param>
+class GridStepOne : public ::testing::TestWithParam<Param>
 {
 protected:
-    void SetUp() override { setQuantisation(std::ldexp(1.0, 29) - 1); }  // grid step 1
+    void SetUp() override { setQuantisation(std::ldexp(1.0, 29) - 1); }
+};
+
+class OrientationForm : public GridStepOne<Grid>
+{
 };
 
 // Coarse grids give exact touches of every kind; fine ones close calls.
@@ -184,10 +190,8 @@ void PrintTo(const QueryFamily& f, std::ostream* os)
     *os << f.name;
 }
 
-class StaticBound : public ::testing::TestWithParam<QueryFamily>
+class StaticBound : public GridStepOne<QueryFamily>
 {
-protected:
-    void SetUp() override { setQuantisation(std::ldexp(1.0, 29) - 1); }  // grid step 1
 };
 
 // A decided query has the exact answer and no zero sign behind it: the exact
