@@ -5,7 +5,6 @@
 namespace exact::pooltag {
 
 struct EGraphTriangleIndices {};   // 32-bit, 2: triangles of an edge-graph entry
-struct LeafBlobIndices {};         // 32-bit, 8: blob indices of a hierarchy leaf
 struct EdgeInteriorPoints {};      // reference, 1: points inside an intersection-stage edge
 struct IsctVertEdges {};           // reference, 2: edges of an intersection-stage vertex
 struct ProblemIsctEdges {};        // reference, 2: cut edges of a triangle problem

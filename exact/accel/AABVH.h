@@ -1,16 +1,14 @@
 // Axis-aligned bounding-volume hierarchy over geometry blobs, built by
 // median splits on x, y, z in turn and queried with a box. The engine
-// builds one over all edges per intersection attempt.
+// builds one over all edges of a mesh and refits it after vertices move.
 #pragma once
 
 #include "exact/ExactInternalError.h"
 #include "exact/ExactRandom.h"
-#include "exact/ItemPool.h"
 #include "exact/accel/AABVHNode.h"
 #include "exact/accel/GeomBlob.h"
 
 #include <cstdint>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -25,20 +23,18 @@ public:
 
     // Pivots come from `random`, the engine's generator during an operation.
     AABVH(const std::vector<GeomBlob<Item>>& blobs, ExactRandom& random)
-        : m_blobs(blobs)
-        , m_ids(blobs.size())
-        , m_random(random)
+        : m_random(random)
     {
         EXACT_ENSURE_AT("exact/accel/aabvh", blobs.size() > 0);
-        std::iota(m_ids.begin(), m_ids.end(), 0u);
-        m_root = build(0, std::uint32_t(m_ids.size()), 2);
-        // Leaves name positions in build order; laying the blobs out in that
-        // order keeps each leaf's blobs together in memory for the queries.
-        std::vector<GeomBlob<Item>> ordered;
-        ordered.reserve(m_blobs.size());
-        for (const std::uint32_t id : m_ids)
-            ordered.push_back(m_blobs[id]);
-        m_blobs.swap(ordered);
+        m_split.reserve(blobs.size());
+        for (std::uint32_t i = 0; i < blobs.size(); ++i)
+            m_split.push_back(SplitPoint{{blobs[i].point[0], blobs[i].point[1], blobs[i].point[2]}, i});
+        // A median-split tree of n blobs has fewer than 2n / (kLeafSize / 2)
+        // nodes; reserving keeps the children's addresses fixed.
+        m_nodes.reserve(2 * (blobs.size() / (kLeafSize / 2) + 1));
+        m_blobs.resize(blobs.size());
+        build(blobs, 0, std::uint32_t(blobs.size()), 2);
+        std::vector<SplitPoint>().swap(m_split);
     }
     AABVH(const AABVH&) = delete;
     AABVH& operator=(const AABVH&) = delete;
@@ -47,75 +43,113 @@ public:
     template <class Action>
     void query(const BBox3d& box, Action&& action) const
     {
-        std::vector<const Node*> stack;
-        stack.push_back(m_root);
-        while (!stack.empty()) {
-            const Node* node = stack.back();
-            stack.pop_back();
-            if (!node->box.overlaps(box))
-                continue;
-            if (!node->isLeaf()) {
-                stack.push_back(node->left);
-                stack.push_back(node->right);
-                continue;
+        // Depth-first with the pending right children on a fixed stack: the
+        // depth of a median-split tree stays below 64 for any 32-bit count.
+        const Node* stack[kStackDepth];
+        std::uint32_t top = 0;
+        const Node* node = root();
+        while (true) {
+            if (node->box.overlaps(box)) {
+                if (!node->isLeaf()) {
+                    stack[top++] = node->right;
+                    node = node->left;
+                    continue;
+                }
+                const GeomBlob<Item>* blob = &m_blobs[node->blobIds.first];
+                for (std::uint32_t k = 0; k < node->blobIds.count; ++k)
+                    if (blob[k].box.overlaps(box))
+                        action(blob[k].id);
             }
-            for (std::uint32_t k = 0; k < node->blobIds.size(); ++k) {
-                const GeomBlob<Item>& blob = m_blobs[node->blobIds[k]];
-                if (blob.box.overlaps(box))
-                    action(blob.id);
+            if (top == 0)
+                return;
+            node = stack[--top];
+        }
+    }
+
+    // Gives every blob the box boxOf(item) and widens or narrows the node
+    // boxes to match; the split structure stays as built.
+    template <class BoxOf>
+    void refit(BoxOf&& boxOf)
+    {
+        for (GeomBlob<Item>& blob : m_blobs)
+            blob.box = boxOf(blob.id);
+        // Children follow their parent in the node array.
+        for (std::size_t i = m_nodes.size(); i-- > 0;) {
+            Node& node = m_nodes[i];
+            node.box = BBox3d();
+            if (node.isLeaf()) {
+                for (std::uint32_t k = 0; k < node.blobIds.count; ++k)
+                    node.box.expand(m_blobs[node.blobIds.first + k].box);
+            } else {
+                node.box.expand(node.left->box);
+                node.box.expand(node.right->box);
             }
         }
     }
 
-    const Node* root() const { return m_root; }
+    const Node* root() const { return &m_nodes.front(); }
+    std::uint32_t size() const { return std::uint32_t(m_blobs.size()); }
     // The blob a leaf names: leaves hold positions in the build's order.
     const GeomBlob<Item>& blob(std::uint32_t position) const { return m_blobs[position]; }
 
 private:
-    Node* build(std::uint32_t begin, std::uint32_t end, int lastAxis)
+    static constexpr std::uint32_t kStackDepth = 64;
+
+    // A blob's split point and its number, moved together by the selection
+    // so that the splits read memory in order.
+    struct SplitPoint
+    {
+        double point[3];
+        std::uint32_t blob;
+    };
+
+    Node* build(const std::vector<GeomBlob<Item>>& blobs, std::uint32_t begin, std::uint32_t end, int lastAxis)
     {
         EXACT_ENSURE_AT("exact/accel/aabvh", end - begin > 0);
-        Node* node = m_nodes.create();
+        EXACT_ENSURE_AT("exact/accel/aabvh", m_nodes.size() < m_nodes.capacity());
+        m_nodes.emplace_back();
+        Node* node = &m_nodes.back();
         if (end - begin <= kLeafSize) {
-            // Positions, not blob numbers: no later split moves a leaf's range.
+            // No later split moves a leaf's range: its blobs take their
+            // places in leaf order, so a leaf's blobs lie together.
+            node->blobIds = {begin, end - begin};
             for (std::uint32_t i = begin; i < end; ++i) {
-                node->blobIds.push_back(i);
-                node->box.expand(m_blobs[m_ids[i]].box);
+                m_blobs[i] = blobs[m_split[i].blob];
+                node->box.expand(m_blobs[i].box);
             }
             return node;
         }
         const int axis = (lastAxis + 1) % 3;
         const std::uint32_t mid = (begin + end) / 2;
         select(mid, begin, end, axis);
-        node->left = build(begin, mid, axis);
-        node->right = build(mid, end, axis);
+        node->left = build(blobs, begin, mid, axis);
+        node->right = build(blobs, mid, end, axis);
         node->box.expand(node->left->box);
         node->box.expand(node->right->box);
         return node;
     }
 
-    double coord(std::uint32_t position, int axis) const { return m_blobs[m_ids[position]].point[axis]; }
-
     // Quickselect: afterwards no coordinate before `target` is above the one
     // at `target` and none after it is below (equal values may fall either side).
     void select(std::uint32_t target, std::uint32_t begin, std::uint32_t end, int axis)
     {
+        SplitPoint* s = m_split.data();
         while (end - 1 != target) {
-            const double v = coord(begin + std::uint32_t(m_random.below(end - begin)), axis);
+            const double v = s[begin + std::uint32_t(m_random.below(end - begin))].point[axis];
             std::uint32_t front = begin;
             std::uint32_t back = end - 1;
             while (front < back) {
-                if (coord(front, axis) < v) {
+                if (s[front].point[axis] < v) {
                     ++front;
-                } else if (coord(back, axis) > v) {
+                } else if (s[back].point[axis] > v) {
                     --back;
                 } else {
-                    std::swap(m_ids[front], m_ids[back]);
+                    std::swap(s[front], s[back]);
                     ++front;
                     --back;
                 }
             }
-            if (front == back && !(coord(front, axis) > v))
+            if (front == back && !(s[front].point[axis] > v))
                 ++front;
             if (target < front)
                 end = front;
@@ -125,10 +159,9 @@ private:
     }
 
     std::vector<GeomBlob<Item>> m_blobs;
-    std::vector<std::uint32_t> m_ids;
+    std::vector<SplitPoint> m_split;
     ExactRandom& m_random;
-    ItemPool<Node> m_nodes;
-    Node* m_root = nullptr;
+    std::vector<Node> m_nodes;
 };
 
 }  // namespace exact

@@ -468,47 +468,74 @@ void IsctProblem::resetAttempt()
     m_pieces.clear();
 }
 
-bool IsctProblem::findEdgeTriangleCuts()
+BBox3d IsctProblem::edgeBox(const TopoEdge* e) const
 {
+    BBox3d box;
+    const double* p = quantPoint(e->endVertices[0]);
+    const double* q = quantPoint(e->endVertices[1]);
+    for (int k = 0; k < 3; ++k) {
+        box.minp[k] = std::min(p[k], q[k]);
+        box.maxp[k] = std::max(p[k], q[k]);
+    }
+    return box;
+}
+
+void IsctProblem::prepareEdgeTree()
+{
+    if (m_edgeTree) {
+        // The edges stay the same over the attempts; only positions move.
+        m_edgeTree->refit([this](const TopoEdge* e) { return edgeBox(e); });
+        return;
+    }
     std::vector<GeomBlob<TopoEdge*>> blobs;
     blobs.reserve(edges().size());
     for (TopoEdge* e : edges()) {
         GeomBlob<TopoEdge*> blob;
-        const double* p = quantPoint(e->endVertices[0]);
-        const double* q = quantPoint(e->endVertices[1]);
-        for (int k = 0; k < 3; ++k) {
-            blob.box.minp[k] = std::min(p[k], q[k]);
-            blob.box.maxp[k] = std::max(p[k], q[k]);
-            blob.point[k] = 0.5 * (p[k] + q[k]);
-        }
+        blob.box = edgeBox(e);
+        for (int k = 0; k < 3; ++k)
+            blob.point[k] = 0.5 * (blob.box.minp[k] + blob.box.maxp[k]);
         blob.id = e;
         blobs.push_back(blob);
     }
-    if (blobs.empty())
+    if (!blobs.empty())
+        m_edgeTree = std::make_unique<AABVH<TopoEdge*>>(blobs, ExactRandom::engine());
+}
+
+bool IsctProblem::findEdgeTriangleCuts()
+{
+    prepareEdgeTree();
+    if (!m_edgeTree)
         return true;
-    AABVH<TopoEdge*> tree(blobs, ExactRandom::engine());
-    std::vector<TopoTri*> triangles;
-    triangles.reserve(tris().size());
-    for (TopoTri* t : tris())
-        triangles.push_back(t);
-    for (TopoTri* t : triangles) {
-        BBox3d box;
-        for (TopoVert* corner : t->cornerVertices) {
-            const double* p = quantPoint(corner);
-            for (int k = 0; k < 3; ++k) {
-                box.minp[k] = std::min(box.minp[k], p[k]);
-                box.maxp[k] = std::max(box.maxp[k], p[k]);
-            }
+    // Triangles go in the tree's order of their edges, so that consecutive
+    // queries walk the same nodes.
+    std::vector<std::uint8_t> queried(m_mesh.triangleArray.size(), 0);
+    for (std::uint32_t position = 0; position < m_edgeTree->size(); ++position)
+        for (TopoTri* t : m_edgeTree->blob(position).id->triangleList) {
+            if (queried[t->meshIndex])
+                continue;
+            queried[t->meshIndex] = 1;
+            if (!findEdgesThrough(t))
+                return false;
         }
-        bool ok = true;
-        tree.query(box, [&](TopoEdge* e) {
-            if (ok)
-                ok = edgeTriangleStep(e, t);
-        });
-        if (!ok)
-            return false;
-    }
     return !m_degenerate;
+}
+
+bool IsctProblem::findEdgesThrough(TopoTri* t)
+{
+    BBox3d box;
+    for (TopoVert* corner : t->cornerVertices) {
+        const double* p = quantPoint(corner);
+        for (int k = 0; k < 3; ++k) {
+            box.minp[k] = std::min(box.minp[k], p[k]);
+            box.maxp[k] = std::max(box.maxp[k], p[k]);
+        }
+    }
+    bool ok = true;
+    m_edgeTree->query(box, [&](TopoEdge* e) {
+        if (ok)
+            ok = edgeTriangleStep(e, t);
+    });
+    return ok;
 }
 
 bool IsctProblem::edgeTriangleStep(TopoEdge* edge, TopoTri* tri)

@@ -14,10 +14,12 @@
 #pragma once
 
 #include "exact/ItemPool.h"
+#include "exact/accel/AABVH.h"
 #include "exact/mesh/IsctElements.h"
 #include "exact/mesh/TopoCache.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -66,7 +68,10 @@ private:
     void markSuspect(const TopoVert* v);
     void pushSecondOperandOutward();
 
+    BBox3d edgeBox(const TopoEdge* e) const;
+    void prepareEdgeTree();
     bool findEdgeTriangleCuts();
+    bool findEdgesThrough(TopoTri* t);
     bool edgeTriangleStep(TopoEdge* edge, TopoTri* tri);
     bool findTripleCuts();
     void consolidate(TriangleProblem* problem);
@@ -97,6 +102,9 @@ private:
     std::vector<std::uint8_t> m_suspect;  // per vertex: in a degenerate configuration
     bool m_degenerate = false;
     int m_oriented = -1;  // unknown until a cut needs it
+
+    // Built on the first attempt over every edge, refitted on the later ones.
+    std::unique_ptr<AABVH<TopoEdge*>> m_edgeTree;
 
     ItemPool<GluePointMarker> m_glues;
     ItemPool<TriangleProblem> m_problems;
