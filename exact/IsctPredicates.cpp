@@ -9,8 +9,8 @@
 
 namespace exact {
 
-int degenerateCount = 0;
-std::uint64_t exactTestCount = 0;
+thread_local int degenerateCount = 0;
+thread_local std::uint64_t exactTestCount = 0;
 
 namespace {
 

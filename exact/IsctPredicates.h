@@ -4,8 +4,8 @@
 // filter on the grid integers decides most queries; the exact tests on
 // fixed-width integers decide the rest and count degenerate configurations.
 //
-// The counters are process-wide and unguarded: used only inside an engine
-// operation, which runs under the engine's one mutex.
+// The counters belong to the calling thread: the search's helper threads
+// count their own queries.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +29,9 @@ struct IsctPoint
 };
 
 // Degenerate queries met in the current attempt; the search resets it.
-extern int degenerateCount;
+extern thread_local int degenerateCount;
 // Queries the filters left to the exact tests; never reset.
-extern std::uint64_t exactTestCount;
+extern thread_local std::uint64_t exactTestCount;
 
 // Rounding factors of the filters (a few ulps above 10, 20, 24 and 34 × 2^-52).
 constexpr double kTriEdgeWeightFactor = 0x1.4000000000008p-49;

@@ -43,16 +43,17 @@ public:
     template <class Action>
     void query(const BBox3d& box, Action&& action) const
     {
-        // Depth-first with the pending right children on a fixed stack: the
-        // depth of a median-split tree stays below 64 for any 32-bit count.
+        // Depth-first, second child first, with the pending first children
+        // on a fixed stack: a median-split tree of any 32-bit count is
+        // less than 64 levels deep.
         const Node* stack[kStackDepth];
         std::uint32_t top = 0;
         const Node* node = root();
         while (true) {
             if (node->box.overlaps(box)) {
                 if (!node->isLeaf()) {
-                    stack[top++] = node->right;
-                    node = node->left;
+                    stack[top++] = node->left;
+                    node = node->right;
                     continue;
                 }
                 const GeomBlob<Item>* blob = &m_blobs[node->blobIds.first];

@@ -5,6 +5,7 @@
 #include "exact/ExactRandom.h"
 #include "exact/StableSort.h"
 #include "exact/IsctPredicates.h"
+#include "exact/ParallelChunks.h"
 #include "exact/Quantisation.h"
 #include "exact/accel/AABVH.h"
 #include "exact/mesh/SeamCheck.h"
@@ -480,6 +481,16 @@ BBox3d IsctProblem::edgeBox(const TopoEdge* e) const
     return box;
 }
 
+GeomBlob<TopoEdge*> IsctProblem::blobOf(TopoEdge* e) const
+{
+    GeomBlob<TopoEdge*> blob;
+    blob.box = edgeBox(e);
+    for (int k = 0; k < 3; ++k)
+        blob.point[k] = 0.5 * (blob.box.minp[k] + blob.box.maxp[k]);
+    blob.id = e;
+    return blob;
+}
+
 void IsctProblem::prepareEdgeTree()
 {
     if (m_edgeTree) {
@@ -489,14 +500,8 @@ void IsctProblem::prepareEdgeTree()
     }
     std::vector<GeomBlob<TopoEdge*>> blobs;
     blobs.reserve(edges().size());
-    for (TopoEdge* e : edges()) {
-        GeomBlob<TopoEdge*> blob;
-        blob.box = edgeBox(e);
-        for (int k = 0; k < 3; ++k)
-            blob.point[k] = 0.5 * (blob.box.minp[k] + blob.box.maxp[k]);
-        blob.id = e;
-        blobs.push_back(blob);
-    }
+    for (TopoEdge* e : edges())
+        blobs.push_back(blobOf(e));
     if (!blobs.empty())
         m_edgeTree = std::make_unique<AABVH<TopoEdge*>>(blobs, ExactRandom::engine());
 }
@@ -506,21 +511,103 @@ bool IsctProblem::findEdgeTriangleCuts()
     prepareEdgeTree();
     if (!m_edgeTree)
         return true;
-    // Triangles go in the tree's order of their edges, so that consecutive
-    // queries walk the same nodes.
-    std::vector<std::uint8_t> queried(m_mesh.triangleArray.size(), 0);
-    for (std::uint32_t position = 0; position < m_edgeTree->size(); ++position)
-        for (TopoTri* t : m_edgeTree->blob(position).id->triangleList) {
-            if (queried[t->meshIndex])
-                continue;
-            queried[t->meshIndex] = 1;
-            if (!findEdgesThrough(t))
-                return false;
-        }
-    return !m_degenerate;
+    std::vector<std::pair<TopoEdge*, TopoTri*>> earlier;
+    earlier.swap(m_hits);
+    const bool ok = m_searched.empty() ? searchEverywhere() : searchAroundMoves(earlier);
+    // An interrupted search leaves pairs unseen: the next one starts afresh.
+    if (ok)
+        m_searched = m_quant;
+    else
+        m_searched.clear();
+    return ok && !m_degenerate;
 }
 
-bool IsctProblem::findEdgesThrough(TopoTri* t)
+std::vector<TopoTri*> IsctProblem::trianglesInTreeOrder() const
+{
+    // Triangles go in the tree's order of their edges, so that consecutive
+    // queries walk the same nodes.
+    std::vector<TopoTri*> order;
+    order.reserve(tris().size());
+    std::vector<std::uint8_t> taken(m_mesh.triangleArray.size(), 0);
+    for (std::uint32_t position = 0; position < m_edgeTree->size(); ++position)
+        for (TopoTri* t : m_edgeTree->blob(position).id->triangleList)
+            if (!taken[t->meshIndex]) {
+                taken[t->meshIndex] = 1;
+                order.push_back(t);
+            }
+    return order;
+}
+
+bool IsctProblem::searchEverywhere()
+{
+    return searchTriangles(trianglesInTreeOrder(), [this](const TopoTri*) { return m_edgeTree.get(); });
+}
+
+bool IsctProblem::searchAroundMoves(const std::vector<std::pair<TopoEdge*, TopoTri*>>& earlier)
+{
+    // Pairs whose corners all kept their places give the answers of the
+    // last search: only its cuts and degenerate pairs are visited again.
+    std::vector<std::uint8_t> moved(m_originalVertexCount, 0);
+    for (std::size_t i = 0; i < m_originalVertexCount; ++i)
+        moved[i] = m_quant[3 * i] != m_searched[3 * i] || m_quant[3 * i + 1] != m_searched[3 * i + 1] ||
+                   m_quant[3 * i + 2] != m_searched[3 * i + 2];
+    const auto edgeMoved = [&](const TopoEdge* e) {
+        return moved[e->endVertices[0]->meshIndex] || moved[e->endVertices[1]->meshIndex];
+    };
+    const auto triangleMoved = [&](const TopoTri* t) {
+        return moved[t->cornerVertices[0]->meshIndex] || moved[t->cornerVertices[1]->meshIndex] ||
+               moved[t->cornerVertices[2]->meshIndex];
+    };
+    for (const auto& [edge, tri] : earlier)
+        if (!edgeMoved(edge) && !triangleMoved(tri) && !edgeTriangleStep(edge, tri))
+            return false;
+    std::vector<GeomBlob<TopoEdge*>> blobs;
+    for (TopoEdge* e : edges())
+        if (edgeMoved(e))
+            blobs.push_back(blobOf(e));
+    const std::unique_ptr<AABVH<TopoEdge*>> movedEdges =
+        blobs.empty() ? nullptr : std::make_unique<AABVH<TopoEdge*>>(blobs, ExactRandom::engine());
+    // A moved triangle meets every edge anew, a still one only the moved edges.
+    return searchTriangles(trianglesInTreeOrder(), [&](const TopoTri* t) {
+        return triangleMoved(t) ? m_edgeTree.get() : movedEdges.get();
+    });
+}
+
+template <class TreeOf>
+bool IsctProblem::searchTriangles(const std::vector<TopoTri*>& order, TreeOf&& treeOf)
+{
+    // The emptiness tests only read positions: helper threads run them per
+    // run of triangles and keep the pairs that cut or touch. Every other
+    // pair leaves the search unchanged, so stepping through the kept pairs
+    // in order gives what a single thread would.
+    constexpr std::size_t kChunk = 4096;
+    const std::size_t chunks = (order.size() + kChunk - 1) / kChunk;
+    std::vector<std::vector<std::pair<TopoEdge*, TopoTri*>>> kept(chunks);
+    runParallelChunks(chunks, [&](std::size_t chunk) {
+        const std::size_t end = std::min(order.size(), (chunk + 1) * kChunk);
+        for (std::size_t i = chunk * kChunk; i < end; ++i)
+            if (const AABVH<TopoEdge*>* tree = treeOf(order[i]))
+                collectCuttingEdges(*tree, order[i], kept[chunk]);
+    });
+    for (const auto& pairs : kept)
+        for (const auto& [edge, tri] : pairs)
+            if (!edgeTriangleStep(edge, tri))
+                return false;
+    return true;
+}
+
+TriEdgeQuery IsctProblem::queryOf(const TopoEdge* edge, const TopoTri* tri) const
+{
+    TriEdgeQuery q;
+    for (int k = 0; k < 3; ++k)
+        copyPoint(q.tri[k], quantPoint(tri->cornerVertices[k]));
+    copyPoint(q.edge[0], quantPoint(edge->endVertices[0]));
+    copyPoint(q.edge[1], quantPoint(edge->endVertices[1]));
+    return q;
+}
+
+void IsctProblem::collectCuttingEdges(const AABVH<TopoEdge*>& tree, TopoTri* t,
+                                      std::vector<std::pair<TopoEdge*, TopoTri*>>& out) const
 {
     BBox3d box;
     for (TopoVert* corner : t->cornerVertices) {
@@ -530,23 +617,21 @@ bool IsctProblem::findEdgesThrough(TopoTri* t)
             box.maxp[k] = std::max(box.maxp[k], p[k]);
         }
     }
-    bool ok = true;
-    m_edgeTree->query(box, [&](TopoEdge* e) {
-        if (ok)
-            ok = edgeTriangleStep(e, t);
+    tree.query(box, [&](TopoEdge* e) {
+        if (hasCorner(t, e->endVertices[0]) || hasCorner(t, e->endVertices[1]))
+            return;
+        degenerateCount = 0;
+        if (!isTriEdgeIsctEmpty(queryOf(e, t)) || degenerateCount > 0)
+            out.emplace_back(e, t);
     });
-    return ok;
+    degenerateCount = 0;
 }
 
 bool IsctProblem::edgeTriangleStep(TopoEdge* edge, TopoTri* tri)
 {
     if (hasCorner(tri, edge->endVertices[0]) || hasCorner(tri, edge->endVertices[1]))
         return true;
-    TriEdgeQuery q;
-    for (int k = 0; k < 3; ++k)
-        copyPoint(q.tri[k], quantPoint(tri->cornerVertices[k]));
-    copyPoint(q.edge[0], quantPoint(edge->endVertices[0]));
-    copyPoint(q.edge[1], quantPoint(edge->endVertices[1]));
+    const TriEdgeQuery q = queryOf(edge, tri);
     const bool empty = isTriEdgeIsctEmpty(q);
     if (degenerateCount > 0) {
         // Note the vertices and go on: the next perturbation moves only
@@ -557,10 +642,12 @@ bool IsctProblem::edgeTriangleStep(TopoEdge* edge, TopoTri* tri)
             markSuspect(v);
         m_degenerate = true;
         degenerateCount = 0;
+        m_hits.emplace_back(edge, tri);
         return true;
     }
     if (empty)
         return true;
+    m_hits.emplace_back(edge, tri);
     const IsctPoint p = triEdgeIsctPoint(q);
     const double position[3] = {p.x, p.y, p.z};
 

@@ -13,6 +13,7 @@
 // twice the same way, away from a cut line) fail the attempt.
 #pragma once
 
+#include "exact/IsctPredicates.h"
 #include "exact/ItemPool.h"
 #include "exact/accel/AABVH.h"
 #include "exact/mesh/IsctElements.h"
@@ -70,8 +71,16 @@ private:
 
     BBox3d edgeBox(const TopoEdge* e) const;
     void prepareEdgeTree();
+    GeomBlob<TopoEdge*> blobOf(TopoEdge* e) const;
     bool findEdgeTriangleCuts();
-    bool findEdgesThrough(TopoTri* t);
+    std::vector<TopoTri*> trianglesInTreeOrder() const;
+    bool searchEverywhere();
+    bool searchAroundMoves(const std::vector<std::pair<TopoEdge*, TopoTri*>>& earlier);
+    template <class TreeOf>
+    bool searchTriangles(const std::vector<TopoTri*>& order, TreeOf&& treeOf);
+    TriEdgeQuery queryOf(const TopoEdge* edge, const TopoTri* tri) const;
+    void collectCuttingEdges(const AABVH<TopoEdge*>& tree, TopoTri* t,
+                             std::vector<std::pair<TopoEdge*, TopoTri*>>& out) const;
     bool edgeTriangleStep(TopoEdge* edge, TopoTri* tri);
     bool findTripleCuts();
     void consolidate(TriangleProblem* problem);
@@ -105,6 +114,10 @@ private:
 
     // Built on the first attempt over every edge, refitted on the later ones.
     std::unique_ptr<AABVH<TopoEdge*>> m_edgeTree;
+    // Grid positions of the last complete edge search (empty when there was
+    // none) and its cut or degenerate pairs.
+    std::vector<double> m_searched;
+    std::vector<std::pair<TopoEdge*, TopoTri*>> m_hits;
 
     ItemPool<GluePointMarker> m_glues;
     ItemPool<TriangleProblem> m_problems;
