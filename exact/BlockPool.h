@@ -8,6 +8,7 @@
 // run one at a time under the engine's mutex.
 #pragma once
 
+#include "exact/HugePages.h"
 #include <cstddef>
 #include <new>
 #include <vector>
@@ -81,6 +82,7 @@ private:
         const std::size_t count =
             m_stats.chunkBlocks.empty() ? kFirstChunkBlocks : 2 * m_stats.chunkBlocks.back();
         auto* bytes = static_cast<unsigned char*>(::operator new(count * kStride, std::align_val_t(kAlign)));
+        adviseHugePages(bytes, count * kStride);
         m_chunks.push_back(bytes);
         m_stats.chunkBlocks.push_back(count);
         m_stats.freeBlocks += count;

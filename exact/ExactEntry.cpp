@@ -3,6 +3,7 @@
 #include "exact/ExactErrorLog.h"
 #include "exact/ExactInputError.h"
 #include "exact/ExactRandom.h"
+#include "exact/HugePages.h"
 #include "exact/mesh/BoolProblem.h"
 #include "exact/mesh/IsctProblem.h"
 
@@ -176,20 +177,36 @@ constexpr const char* kExhausted = "Ran out of tries to perturb the mesh";
 // along edges, consistently oriented.
 bool everyEdgePaired(const ExactMesh& mesh)
 {
-    std::vector<std::uint64_t> keys;
-    keys.reserve(3 * mesh.triangleArray.size());
+    // Sides grouped by their lower vertex with a counting sort; in each
+    // group every higher vertex must come exactly twice, once each way.
+    const std::size_t vertexCount = mesh.vertexArray.size();
+    std::vector<std::uint32_t> start;
+    resizeAdvised(start, vertexCount + 2);
     for (const auto& t : mesh.triangleArray) {
         const std::uint32_t c[3] = {t.a, t.b, t.c};
         for (int k = 0; k < 3; ++k)
-            keys.push_back(std::uint64_t(c[k]) << 32 | c[(k + 1) % 3]);
+            ++start[std::size_t(std::min(c[k], c[(k + 1) % 3])) + 2];
     }
-    std::sort(keys.begin(), keys.end());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (i + 1 < keys.size() && keys[i + 1] == keys[i])
+    for (std::size_t v = 2; v < start.size(); ++v)
+        start[v] += start[v - 1];
+    std::vector<std::uint64_t> sides;
+    resizeAdvised(sides, 3 * mesh.triangleArray.size());
+    for (const auto& t : mesh.triangleArray) {
+        const std::uint32_t c[3] = {t.a, t.b, t.c};
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t from = c[k], to = c[(k + 1) % 3];
+            sides[start[std::size_t(std::min(from, to)) + 1]++] = std::uint64_t(std::max(from, to)) << 1 | (from > to);
+        }
+    }
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        std::uint64_t* group = sides.data() + start[v];
+        const std::size_t count = start[v + 1] - start[v];
+        if (count % 2 != 0)
             return false;
-        const std::uint64_t reverse = (keys[i] << 32) | (keys[i] >> 32);
-        if (!std::binary_search(keys.begin(), keys.end(), reverse))
-            return false;
+        std::sort(group, group + count);
+        for (std::size_t i = 0; i < count; i += 2)
+            if ((group[i] & 1) != 0 || group[i + 1] != group[i] + 1 || (i + 2 < count && group[i + 2] >> 1 == group[i] >> 1))
+                return false;
     }
     return true;
 }
@@ -277,14 +294,15 @@ void loadExactTriangleSoup(const ExactTriangleSoup& soup, ExactMesh& mesh)
     }
     checkSoupArrays(soup);
     std::vector<ExactTriangle> triangles;
-    triangles.reserve(soup.triangleCount);
+    reserveAdvised(triangles, soup.triangleCount);
     for (std::size_t t = 0; t < soup.triangleCount; ++t) {
         const std::uint32_t* corners = soup.triangleIndices + 3 * t;
         if (!hasRepeatedCorner(corners))
             triangles.push_back(ExactTriangle{corners[0], corners[1], corners[2], 0});
     }
     checkSoupArea(soup, triangles);
-    std::vector<ExactVertex> vertices(soup.vertexCount);
+    std::vector<ExactVertex> vertices;
+    resizeAdvised(vertices, soup.vertexCount);
     std::memcpy(vertices.data(), soup.vertexCoords, sizeof(double) * 3 * std::size_t(soup.vertexCount));
     mesh = ExactMesh(vertices, triangles);
 }

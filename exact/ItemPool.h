@@ -8,6 +8,7 @@
 // members, constructed short vectors); release() destroys it.
 #pragma once
 
+#include "exact/HugePages.h"
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -139,6 +140,7 @@ private:
     {
         const std::size_t count = m_chunkItems.empty() ? kFirstChunkItems : 2 * m_chunkItems.back();
         m_chunks.push_back(static_cast<Slot*>(::operator new(count * sizeof(Slot))));
+        adviseHugePages(m_chunks.back(), count * sizeof(Slot));
         m_chunkItems.push_back(count);
     }
 

@@ -5,10 +5,13 @@
 
 #include "exact/ExactInternalError.h"
 #include "exact/ExactRandom.h"
+#include "exact/HugePages.h"
 #include "exact/accel/AABVHNode.h"
 #include "exact/accel/GeomBlob.h"
 
 #include <cstdint>
+#include <future>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,20 +24,22 @@ public:
     using Node = AABVHNode<Item>;
     static constexpr std::uint32_t kLeafSize = 8;
 
-    // Pivots come from `random`, the engine's generator during an operation.
+    // Pivots come from generators seeded by one draw from `random`, the
+    // engine's generator during an operation: one per node, so that the
+    // subtrees build on threads of their own and give the same tree.
     AABVH(const std::vector<GeomBlob<Item>>& blobs, ExactRandom& random)
-        : m_random(random)
+        : m_seed(random.next())
     {
         EXACT_ENSURE_AT("exact/accel/aabvh", blobs.size() > 0);
-        m_split.reserve(blobs.size());
-        for (std::uint32_t i = 0; i < blobs.size(); ++i)
+        const auto n = std::uint32_t(blobs.size());
+        reserveAdvised(m_split, n);
+        for (std::uint32_t i = 0; i < n; ++i)
             m_split.push_back(SplitPoint{{blobs[i].point[0], blobs[i].point[1], blobs[i].point[2]}, i});
-        // A median-split tree of n blobs has fewer than 2n / (kLeafSize / 2)
-        // nodes; reserving keeps the children's addresses fixed.
-        m_nodes.reserve(2 * (blobs.size() / (kLeafSize / 2) + 1));
-        m_blobs.resize(blobs.size());
-        build(blobs, 0, std::uint32_t(blobs.size()), 2);
+        resizeAdvised(m_nodes, nodeCount(n));
+        resizeAdvised(m_blobs, n);
+        build(blobs, 0, 0, n, 2, 0);
         std::vector<SplitPoint>().swap(m_split);
+        m_nodeCounts.clear();
     }
     AABVH(const AABVH&) = delete;
     AABVH& operator=(const AABVH&) = delete;
@@ -95,6 +100,9 @@ public:
 
 private:
     static constexpr std::uint32_t kStackDepth = 64;
+    // Subtrees this near the root and this large build on threads of their own.
+    static constexpr int kThreadedDepth = 3;
+    static constexpr std::uint32_t kThreadedSize = 1u << 14;
 
     // A blob's split point and its number, moved together by the selection
     // so that the splits read memory in order.
@@ -104,12 +112,29 @@ private:
         std::uint32_t blob;
     };
 
-    Node* build(const std::vector<GeomBlob<Item>>& blobs, std::uint32_t begin, std::uint32_t end, int lastAxis)
+    // Nodes of the tree over n blobs; the split sizes depend on n alone.
+    std::uint32_t nodeCount(std::uint32_t n)
+    {
+        if (n <= kLeafSize)
+            return 1;
+        const auto known = m_nodeCounts.find(n);
+        if (known != m_nodeCounts.end())
+            return known->second;
+        const std::uint32_t count = 1 + nodeCount(n / 2) + nodeCount(n - n / 2);
+        m_nodeCounts.emplace(n, count);
+        return count;
+    }
+
+    // The count nodeCount found for n; read-only, so threads may ask.
+    std::uint32_t countedNodes(std::uint32_t n) const { return n <= kLeafSize ? 1 : m_nodeCounts.at(n); }
+
+    // Builds the subtree over [begin, end) into the nodes from `index` on,
+    // in depth-first order, first child first.
+    void build(const std::vector<GeomBlob<Item>>& blobs, std::uint32_t index, std::uint32_t begin,
+               std::uint32_t end, int lastAxis, int depth)
     {
         EXACT_ENSURE_AT("exact/accel/aabvh", end - begin > 0);
-        EXACT_ENSURE_AT("exact/accel/aabvh", m_nodes.size() < m_nodes.capacity());
-        m_nodes.emplace_back();
-        Node* node = &m_nodes.back();
+        Node* node = &m_nodes[index];
         if (end - begin <= kLeafSize) {
             // No later split moves a leaf's range: its blobs take their
             // places in leaf order, so a leaf's blobs lie together.
@@ -118,25 +143,34 @@ private:
                 m_blobs[i] = blobs[m_split[i].blob];
                 node->box.expand(m_blobs[i].box);
             }
-            return node;
+            return;
         }
         const int axis = (lastAxis + 1) % 3;
-        const std::uint32_t mid = (begin + end) / 2;
-        select(mid, begin, end, axis);
-        node->left = build(blobs, begin, mid, axis);
-        node->right = build(blobs, mid, end, axis);
+        const std::uint32_t mid = begin + (end - begin) / 2;
+        ExactRandom random(m_seed ^ (std::uint64_t(index) * 0x9E3779B97F4A7C15ull));
+        select(random, mid, begin, end, axis);
+        const std::uint32_t right = index + 1 + countedNodes(mid - begin);
+        node->left = &m_nodes[index + 1];
+        node->right = &m_nodes[right];
+        if (depth < kThreadedDepth && end - begin >= kThreadedSize) {
+            auto first = std::async(std::launch::async, [&] { build(blobs, index + 1, begin, mid, axis, depth + 1); });
+            build(blobs, right, mid, end, axis, depth + 1);
+            first.get();
+        } else {
+            build(blobs, index + 1, begin, mid, axis, depth + 1);
+            build(blobs, right, mid, end, axis, depth + 1);
+        }
         node->box.expand(node->left->box);
         node->box.expand(node->right->box);
-        return node;
     }
 
     // Quickselect: afterwards no coordinate before `target` is above the one
     // at `target` and none after it is below (equal values may fall either side).
-    void select(std::uint32_t target, std::uint32_t begin, std::uint32_t end, int axis)
+    void select(ExactRandom& random, std::uint32_t target, std::uint32_t begin, std::uint32_t end, int axis)
     {
         SplitPoint* s = m_split.data();
         while (end - 1 != target) {
-            const double v = s[begin + std::uint32_t(m_random.below(end - begin))].point[axis];
+            const double v = s[begin + std::uint32_t(random.below(end - begin))].point[axis];
             std::uint32_t front = begin;
             std::uint32_t back = end - 1;
             while (front < back) {
@@ -159,9 +193,10 @@ private:
         }
     }
 
+    std::uint64_t m_seed;
     std::vector<GeomBlob<Item>> m_blobs;
     std::vector<SplitPoint> m_split;
-    ExactRandom& m_random;
+    std::unordered_map<std::uint32_t, std::uint32_t> m_nodeCounts;
     std::vector<Node> m_nodes;
 };
 

@@ -3,6 +3,7 @@
 #include "exact/ExactErrorLog.h"
 #include "exact/ExactInternalError.h"
 #include "exact/ExactRandom.h"
+#include "exact/HugePages.h"
 #include "exact/StableSort.h"
 #include "exact/IsctPredicates.h"
 #include "exact/ParallelChunks.h"
@@ -76,7 +77,7 @@ IsctProblem::IsctProblem(ExactMesh& mesh, int attemptLimit)
     for (const ExactVertex& v : mesh.vertexArray)
         largest = std::max({largest, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
     setQuantisation(largest);
-    m_quant.resize(3 * std::size_t(m_originalVertexCount));
+    resizeAdvised(m_quant, 3 * std::size_t(m_originalVertexCount));
     m_suspect.assign(m_originalVertexCount, 0);
     for (std::size_t i = 0; i < m_originalVertexCount; ++i) {
         const ExactVertex& v = mesh.vertexArray[i];
@@ -163,6 +164,31 @@ bool IsctProblem::foldsAround(const TopoVert* vertex, const double* before) cons
     return false;
 }
 
+void IsctProblem::unitNormalAt(const TopoVert* vertex, double* n) const
+{
+    for (const TopoTri* t : vertex->triangleList) {
+        double m[3];
+        normalOf(quantPoint(t->cornerVertices[0]), quantPoint(t->cornerVertices[1]), quantPoint(t->cornerVertices[2]),
+                 m);
+        for (int k = 0; k < 3; ++k)
+            n[k] += m[k];
+    }
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int k = 0; k < 3; ++k)
+        n[k] = length > 0.0 ? n[k] / length : 0.0;
+}
+
+void IsctProblem::limitAlong(const double* n, double* offset)
+{
+    // Once the second operand has been pushed out, offsets keep to at most
+    // kNormalUnits along the vertex normal: flush contacts stay open for
+    // several rounds, while the tangential part still breaks degeneracies.
+    const double along = n[0] * offset[0] + n[1] * offset[1] + n[2] * offset[2];
+    const double excess = along - std::max(-double(kNormalUnits), std::min(double(kNormalUnits), along));
+    for (int k = 0; k < 3; ++k)
+        offset[k] = std::round(offset[k] - excess * n[k]);
+}
+
 void IsctProblem::moveWithoutFolding(const TopoVert* vertex, double* position)
 {
     // A sliver narrower than the offset would turn over: an offset that
@@ -172,9 +198,13 @@ void IsctProblem::moveWithoutFolding(const TopoVert* vertex, double* position)
     ExactRandom& random = ExactRandom::engine();
     const double before[3] = {position[0], position[1], position[2]};
     double offset[3];
+    double normal[3] = {0, 0, 0};
+    if (vertex && m_pushed)
+        unitNormalAt(vertex, normal);
     for (int draw = 0; draw < kDraws; ++draw) {
         for (int k = 2; k >= 0; --k)
             offset[k] = double(random.symmetric(kOffsetUnits));
+        limitAlong(normal, offset);
         for (int h = 0; h <= kHalvings; ++h) {
             for (int k = 0; k < 3; ++k)
                 position[k] = before[k] + std::trunc(offset[k] / double(1 << h)) * quantUnit;
@@ -188,6 +218,7 @@ void IsctProblem::moveWithoutFolding(const TopoVert* vertex, double* position)
 
 void IsctProblem::pushSecondOperandOutward()
 {
+    m_pushed = true;
     std::vector<double> normals(m_quant.size(), 0.0);
     for (TopoTri* t : tris()) {
         if ((m_mesh.triangleArray[t->meshIndex].data.boolLabel & 1) == 0)
@@ -499,7 +530,7 @@ void IsctProblem::prepareEdgeTree()
         return;
     }
     std::vector<GeomBlob<TopoEdge*>> blobs;
-    blobs.reserve(edges().size());
+    reserveAdvised(blobs, edges().size());
     for (TopoEdge* e : edges())
         blobs.push_back(blobOf(e));
     if (!blobs.empty())
@@ -522,25 +553,26 @@ bool IsctProblem::findEdgeTriangleCuts()
     return ok && !m_degenerate;
 }
 
-std::vector<TopoTri*> IsctProblem::trianglesInTreeOrder() const
+const std::vector<TopoTri*>& IsctProblem::trianglesInTreeOrder()
 {
     // Triangles go in the tree's order of their edges, so that consecutive
-    // queries walk the same nodes.
-    std::vector<TopoTri*> order;
-    order.reserve(tris().size());
+    // queries walk the same nodes. Refits keep that order.
+    if (!m_treeOrder.empty())
+        return m_treeOrder;
+    reserveAdvised(m_treeOrder, tris().size());
     std::vector<std::uint8_t> taken(m_mesh.triangleArray.size(), 0);
     for (std::uint32_t position = 0; position < m_edgeTree->size(); ++position)
         for (TopoTri* t : m_edgeTree->blob(position).id->triangleList)
             if (!taken[t->meshIndex]) {
                 taken[t->meshIndex] = 1;
-                order.push_back(t);
+                m_treeOrder.push_back(t);
             }
-    return order;
+    return m_treeOrder;
 }
 
 bool IsctProblem::searchEverywhere()
 {
-    return searchTriangles(trianglesInTreeOrder(), [this](const TopoTri*) { return m_edgeTree.get(); });
+    return searchTriangles(trianglesInTreeOrder(), [](const TopoTri*, const TopoEdge*) { return true; });
 }
 
 bool IsctProblem::searchAroundMoves(const std::vector<std::pair<TopoEdge*, TopoTri*>>& earlier)
@@ -548,12 +580,18 @@ bool IsctProblem::searchAroundMoves(const std::vector<std::pair<TopoEdge*, TopoT
     // Pairs whose corners all kept their places give the answers of the
     // last search: only its cuts and degenerate pairs are visited again.
     std::vector<std::uint8_t> moved(m_originalVertexCount, 0);
-    for (std::size_t i = 0; i < m_originalVertexCount; ++i)
-        moved[i] = m_quant[3 * i] != m_searched[3 * i] || m_quant[3 * i + 1] != m_searched[3 * i + 1] ||
-                   m_quant[3 * i + 2] != m_searched[3 * i + 2];
+    for (std::size_t i = 0; i < m_originalVertexCount; ++i) {
+        const double* p = &m_quant[3 * i];
+        const double* q = &m_searched[3 * i];
+        moved[i] = p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+    }
     const auto edgeMoved = [&](const TopoEdge* e) {
         return moved[e->endVertices[0]->meshIndex] || moved[e->endVertices[1]->meshIndex];
     };
+    BBox3d reach;  // of the moved edges: still triangles elsewhere meet none of them
+    for (const TopoEdge* e : edges())
+        if (edgeMoved(e))
+            reach.expand(edgeBox(e));
     const auto triangleMoved = [&](const TopoTri* t) {
         return moved[t->cornerVertices[0]->meshIndex] || moved[t->cornerVertices[1]->meshIndex] ||
                moved[t->cornerVertices[2]->meshIndex];
@@ -561,20 +599,19 @@ bool IsctProblem::searchAroundMoves(const std::vector<std::pair<TopoEdge*, TopoT
     for (const auto& [edge, tri] : earlier)
         if (!edgeMoved(edge) && !triangleMoved(tri) && !edgeTriangleStep(edge, tri))
             return false;
-    std::vector<GeomBlob<TopoEdge*>> blobs;
-    for (TopoEdge* e : edges())
-        if (edgeMoved(e))
-            blobs.push_back(blobOf(e));
-    const std::unique_ptr<AABVH<TopoEdge*>> movedEdges =
-        blobs.empty() ? nullptr : std::make_unique<AABVH<TopoEdge*>>(blobs, ExactRandom::engine());
-    // A moved triangle meets every edge anew, a still one only the moved edges.
-    return searchTriangles(trianglesInTreeOrder(), [&](const TopoTri* t) {
-        return triangleMoved(t) ? m_edgeTree.get() : movedEdges.get();
+    // A moved triangle meets every edge anew, a still one only the moved
+    // edges, and only near the moved vertices.
+    return searchTriangles(trianglesInTreeOrder(), [&](const TopoTri* t, const TopoEdge* e) {
+        if (triangleMoved(t))
+            return true;
+        if (!e)
+            return reach.overlaps(triangleBox(t));
+        return edgeMoved(e);
     });
 }
 
-template <class TreeOf>
-bool IsctProblem::searchTriangles(const std::vector<TopoTri*>& order, TreeOf&& treeOf)
+template <class Wanted>
+bool IsctProblem::searchTriangles(const std::vector<TopoTri*>& order, Wanted&& wanted)
 {
     // The emptiness tests only read positions: helper threads run them per
     // run of triangles and keep the pairs that cut or touch. Every other
@@ -586,14 +623,27 @@ bool IsctProblem::searchTriangles(const std::vector<TopoTri*>& order, TreeOf&& t
     runParallelChunks(chunks, [&](std::size_t chunk) {
         const std::size_t end = std::min(order.size(), (chunk + 1) * kChunk);
         for (std::size_t i = chunk * kChunk; i < end; ++i)
-            if (const AABVH<TopoEdge*>* tree = treeOf(order[i]))
-                collectCuttingEdges(*tree, order[i], kept[chunk]);
+            if (wanted(order[i], nullptr))
+                collectCuttingEdges(order[i], wanted, kept[chunk]);
     });
     for (const auto& pairs : kept)
         for (const auto& [edge, tri] : pairs)
             if (!edgeTriangleStep(edge, tri))
                 return false;
     return true;
+}
+
+BBox3d IsctProblem::triangleBox(const TopoTri* t) const
+{
+    BBox3d box;
+    for (const TopoVert* corner : t->cornerVertices) {
+        const double* p = quantPoint(corner);
+        for (int k = 0; k < 3; ++k) {
+            box.minp[k] = std::min(box.minp[k], p[k]);
+            box.maxp[k] = std::max(box.maxp[k], p[k]);
+        }
+    }
+    return box;
 }
 
 TriEdgeQuery IsctProblem::queryOf(const TopoEdge* edge, const TopoTri* tri) const
@@ -606,19 +656,11 @@ TriEdgeQuery IsctProblem::queryOf(const TopoEdge* edge, const TopoTri* tri) cons
     return q;
 }
 
-void IsctProblem::collectCuttingEdges(const AABVH<TopoEdge*>& tree, TopoTri* t,
-                                      std::vector<std::pair<TopoEdge*, TopoTri*>>& out) const
+template <class Wanted>
+void IsctProblem::collectCuttingEdges(TopoTri* t, Wanted& wanted, std::vector<std::pair<TopoEdge*, TopoTri*>>& out) const
 {
-    BBox3d box;
-    for (TopoVert* corner : t->cornerVertices) {
-        const double* p = quantPoint(corner);
-        for (int k = 0; k < 3; ++k) {
-            box.minp[k] = std::min(box.minp[k], p[k]);
-            box.maxp[k] = std::max(box.maxp[k], p[k]);
-        }
-    }
-    tree.query(box, [&](TopoEdge* e) {
-        if (hasCorner(t, e->endVertices[0]) || hasCorner(t, e->endVertices[1]))
+    m_edgeTree->query(triangleBox(t), [&](TopoEdge* e) {
+        if (hasCorner(t, e->endVertices[0]) || hasCorner(t, e->endVertices[1]) || !wanted(t, e))
             return;
         degenerateCount = 0;
         if (!isTriEdgeIsctEmpty(queryOf(e, t)) || degenerateCount > 0)

@@ -34,6 +34,8 @@ public:
     static constexpr int kOffsetUnits = 16;
     // Retries that each move the second operand outward by 2 kOffsetUnits.
     static constexpr int kOutwardRetries = 1;
+    // After that push, the largest part of an offset along the vertex normal.
+    static constexpr int kNormalUnits = 2;
 
     // Builds the cache and sets the process-wide grid from the largest
     // coordinate magnitude.
@@ -64,6 +66,8 @@ public:
 private:
     const double* quantPoint(const TopoVert* v) const { return static_cast<const double*>(v->payload); }
     void perturb();
+    void unitNormalAt(const TopoVert* vertex, double* n) const;
+    static void limitAlong(const double* n, double* offset);
     void moveWithoutFolding(const TopoVert* vertex, double* position);
     bool foldsAround(const TopoVert* vertex, const double* before) const;
     void markSuspect(const TopoVert* v);
@@ -73,14 +77,17 @@ private:
     void prepareEdgeTree();
     GeomBlob<TopoEdge*> blobOf(TopoEdge* e) const;
     bool findEdgeTriangleCuts();
-    std::vector<TopoTri*> trianglesInTreeOrder() const;
+    // wanted(t, nullptr): whether triangle t is searched at all;
+    // wanted(t, e): whether the pair is tested.
+    const std::vector<TopoTri*>& trianglesInTreeOrder();
     bool searchEverywhere();
     bool searchAroundMoves(const std::vector<std::pair<TopoEdge*, TopoTri*>>& earlier);
-    template <class TreeOf>
-    bool searchTriangles(const std::vector<TopoTri*>& order, TreeOf&& treeOf);
+    template <class Wanted>
+    bool searchTriangles(const std::vector<TopoTri*>& order, Wanted&& wanted);
+    template <class Wanted>
+    void collectCuttingEdges(TopoTri* t, Wanted& wanted, std::vector<std::pair<TopoEdge*, TopoTri*>>& out) const;
+    BBox3d triangleBox(const TopoTri* t) const;
     TriEdgeQuery queryOf(const TopoEdge* edge, const TopoTri* tri) const;
-    void collectCuttingEdges(const AABVH<TopoEdge*>& tree, TopoTri* t,
-                             std::vector<std::pair<TopoEdge*, TopoTri*>>& out) const;
     bool edgeTriangleStep(TopoEdge* edge, TopoTri* tri);
     bool findTripleCuts();
     void consolidate(TriangleProblem* problem);
@@ -106,6 +113,7 @@ private:
     int m_attemptLimit;
     int m_attempts = 0;
     bool m_moved = false;
+    bool m_pushed = false;
     std::uint32_t m_originalVertexCount = 0;
     std::vector<double> m_quant;
     std::vector<std::uint8_t> m_suspect;  // per vertex: in a degenerate configuration
@@ -118,6 +126,7 @@ private:
     // none) and its cut or degenerate pairs.
     std::vector<double> m_searched;
     std::vector<std::pair<TopoEdge*, TopoTri*>> m_hits;
+    std::vector<TopoTri*> m_treeOrder;
 
     ItemPool<GluePointMarker> m_glues;
     ItemPool<TriangleProblem> m_problems;

@@ -3,6 +3,7 @@
 // keeps a refreshed copy.
 #pragma once
 
+#include "exact/HugePages.h"
 #include "exact/mesh/EGraphCache.h"
 #include "exact/mesh/ExactTriangle.h"
 #include "exact/mesh/ExactVertex.h"
@@ -33,7 +34,7 @@ public:
         : vertexArray(vertices)
     {
         checkCounts(vertices.size(), triangles.size());
-        triangleArray.reserve(triangles.size());
+        reserveAdvised(triangleArray, triangles.size());
         for (const TriData& t : triangles)
             triangleArray.push_back(Tri{t, t.a, t.b, t.c});
     }
@@ -47,8 +48,9 @@ public:
         checkCounts(vertexArray.size() + other.vertexArray.size(),
                     triangleArray.size() + other.triangleArray.size());
         const auto offset = std::uint32_t(vertexArray.size());
+        reserveAdvised(vertexArray, vertexArray.size() + other.vertexArray.size());
         vertexArray.insert(vertexArray.end(), other.vertexArray.begin(), other.vertexArray.end());
-        triangleArray.reserve(triangleArray.size() + other.triangleArray.size());
+        reserveAdvised(triangleArray, triangleArray.size() + other.triangleArray.size());
         for (const Tri& t : other.triangleArray)
             triangleArray.push_back(Tri{t.data, t.a + offset, t.b + offset, t.c + offset});
     }

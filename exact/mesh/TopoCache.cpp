@@ -1,6 +1,7 @@
 #include "exact/mesh/TopoCache.h"
 
 #include "exact/ExactInternalError.h"
+#include "exact/HugePages.h"
 
 #include <algorithm>
 #include <limits>
@@ -95,7 +96,8 @@ TopoCache::~TopoCache() = default;
 void TopoCache::build()
 {
     const auto vertexCount = std::uint32_t(m_mesh.vertexArray.size());
-    std::vector<TopoVert*> verts(vertexCount);
+    std::vector<TopoVert*> verts;
+    resizeAdvised(verts, vertexCount);
     for (std::uint32_t i = 0; i < vertexCount; ++i) {
         verts[i] = newVert();
         verts[i]->meshIndex = i;
@@ -104,7 +106,8 @@ void TopoCache::build()
     // Each triangle's sides (lo, hi) in triangle order, grouped by lo with a
     // stable counting sort.
     const std::size_t triangleCount = m_mesh.triangleArray.size();
-    std::vector<std::size_t> groupStart(std::size_t(vertexCount) + 1, 0);
+    std::vector<std::size_t> groupStart;
+    resizeAdvised(groupStart, std::size_t(vertexCount) + 1);
     for (const ExactMesh::Tri& mt : m_mesh.triangleArray) {
         EXACT_ENSURE(mt.a < vertexCount && mt.b < vertexCount && mt.c < vertexCount);
         EXACT_ENSURE(mt.a != mt.b && mt.b != mt.c && mt.a != mt.c);
@@ -115,8 +118,10 @@ void TopoCache::build()
     }
     for (std::uint32_t v = 0; v < vertexCount; ++v)
         groupStart[v + 1] += groupStart[v];
-    std::vector<SidePair> sides(3 * triangleCount);
-    std::vector<TopoTri*> tris(triangleCount);
+    std::vector<SidePair> sides;
+    resizeAdvised(sides, 3 * std::size_t(triangleCount));
+    std::vector<TopoTri*> tris;
+    resizeAdvised(tris, triangleCount);
     {
         std::vector<std::size_t> fill(groupStart.begin(), groupStart.end() - 1);
         const auto& mts = m_mesh.triangleArray;

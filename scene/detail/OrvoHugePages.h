@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exact/HugePages.h"
+
 #include <QList>
 
 #include <algorithm>
@@ -8,10 +10,8 @@
 
 namespace detail {
 
-// Asks the kernel to back a large, not yet touched buffer with huge pages.
-// Mesh lists run to hundreds of megabytes, and first-touch page faults would
-// otherwise cost more than the algorithms that fill them.
-void adviseHugePages(const void* data, std::size_t bytes);
+using exact::adviseHugePages;
+using exact::reserveAdvised;
 
 // Makes room for `extra` more entries with geometric growth, so that many
 // small runs stay linear, and advises huge pages for a large new buffer or a
@@ -32,17 +32,6 @@ void reserveMore(QList<T>& list, qsizetype extra)
     list.reserve(std::max(needed, list.capacity() * 2));
     adviseHugePages(list.constData() + list.size(),
                     std::size_t(list.capacity() - list.size()) * sizeof(T));
-}
-
-// Reserves room for at least `n` entries and advises huge pages for the
-// part not yet written.
-template <typename T>
-void reserveAdvised(std::vector<T>& v, std::size_t n)
-{
-    if (n <= v.capacity())
-        return;
-    v.reserve(n);
-    adviseHugePages(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
 }
 
 }  // namespace detail

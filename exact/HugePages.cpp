@@ -1,4 +1,4 @@
-#include "scene/detail/OrvoHugePages.h"
+#include "exact/HugePages.h"
 
 #include <cstdint>
 
@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace detail {
+namespace exact {
 
 void adviseHugePages(const void* data, std::size_t bytes)
 {
@@ -24,4 +24,4 @@ void adviseHugePages(const void* data, std::size_t bytes)
 #endif
 }
 
-}  // namespace detail
+}  // namespace exact
