@@ -202,6 +202,8 @@ std::vector<BlobSet> blobSets()
              }
              return blobs;
          }},
+        // Large enough that the upper subtrees build on threads of their own.
+        {"ManyRandomBoxes", [](std::mt19937_64& rng) { return randomBoxes(rng, 40000, 100, 2); }},
         {"FlatEdgesOfAGrid",
          [](std::mt19937_64&) {
              std::vector<Blob> blobs;
@@ -248,6 +250,27 @@ TEST_P(AABVHBruteForce, QueriesAgreeWithAScan)
 INSTANTIATE_TEST_SUITE_P(Exact, AABVHBruteForce, ::testing::ValuesIn(blobSets()),
                          [](const ::testing::TestParamInfo<BlobSet>& info) { return std::string(info.param.name); });
 
+TEST(AABVHRefit, QueriesAfterTheBoxesMoveAgreeWithAScan)
+{
+    std::mt19937_64 rng(77);
+    std::vector<Blob> blobs = randomBoxes(rng, 3000, 100, 5);
+    ExactRandom random(3);
+    AABVH<std::uint32_t> tree(blobs, random);
+    // Every box moves, some far across the tree, and some grow.
+    std::uniform_real_distribution<double> shift(-30, 30), grow(0, 10);
+    for (Blob& b : blobs) {
+        const double d[3] = {shift(rng), shift(rng), shift(rng)};
+        for (int k = 0; k < 3; ++k) {
+            b.box.minp[k] += d[k];
+            b.box.maxp[k] += d[k] + (b.id % 5 == 0 ? grow(rng) : 0.0);
+        }
+    }
+    tree.refit([&](std::uint32_t id) { return blobs[id].box; });
+    expectNested(tree, tree.root());
+    for (const Blob& q : randomBoxes(rng, 400, 120, 8))
+        ASSERT_EQ(queried(tree, q.box), bruteForce(blobs, q.box));
+}
+
 TEST(AABVHShape, TheSameSeedBuildsTheSameTree)
 {
     std::mt19937_64 rng(5);
@@ -269,6 +292,17 @@ TEST(AABVHShape, TheSameSeedBuildsTheSameTree)
         return order;
     };
     EXPECT_EQ(leafOrder(11), leafOrder(11));
+    // Also where subtrees build on threads of their own.
+    const auto many = randomBoxes(rng, 60000, 10, 1);
+    auto positions = [&](std::uint64_t seed) {
+        ExactRandom random(seed);
+        const AABVH<std::uint32_t> tree(many, random);
+        std::vector<std::uint32_t> ids;
+        for (std::uint32_t p = 0; p < tree.size(); ++p)
+            ids.push_back(tree.blob(p).id);
+        return ids;
+    };
+    EXPECT_EQ(positions(5), positions(5));
 }
 
 }  // namespace

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <random>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -124,6 +128,64 @@ TEST(ExactEngine, ResolvingDisjointMeshesLeavesThemByteEqual)
     for (const std::uint32_t i : b.indices)
         expected.indices.push_back(i + offset);
     EXPECT_TRUE(sameBytes(expected, copyOf(out.soup)));
+}
+
+// Each triangle as its corners' coordinates, starting at the smallest
+// corner so that the orientation stays, sorted.
+std::vector<std::array<double, 9>> orientedTriangles(const ExactMesh& mesh)
+{
+    std::vector<std::array<double, 9>> out;
+    for (const auto& t : mesh.triangleArray) {
+        std::array<std::array<double, 3>, 3> c;
+        const std::uint32_t idx[3] = {t.a, t.b, t.c};
+        for (int k = 0; k < 3; ++k)
+            c[k] = {mesh.vertexArray[idx[k]].x, mesh.vertexArray[idx[k]].y, mesh.vertexArray[idx[k]].z};
+        const int first = int(std::min_element(c.begin(), c.end()) - c.begin());
+        std::array<double, 9> row;
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j)
+                row[std::size_t(3 * k + j)] = c[std::size_t((first + k) % 3)][std::size_t(j)];
+        out.push_back(row);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A second attempt over unmoved positions takes its pairs from the first
+// search alone; it must find the same cuts, and the surface must come out
+// the same as from a problem that searched once.
+TEST(ExactEngine, ASearchOverUnmovedPositionsFindsTheSameCuts)
+{
+    // Jittered, so that the first attempt meets no degenerate pair.
+    std::mt19937_64 rng(12);
+    std::uniform_real_distribution<double> jitter(-1e-3, 1e-3);
+    SoupMesh a = sphereSoup(2.0, 30, 60), b = torusSoup(2.0, 0.7, 40, 24);
+    b.rotate(1, 2, 3, 0.4);
+    b.translate(0.9, 0.2, 0.1);
+    for (SoupMesh* m : {&a, &b})
+        for (double& c : m->coords)
+            c += jitter(rng);
+    ExactMesh once, twice, second;
+    loadExactTriangleSoup(a.soup(), once);
+    loadExactTriangleSoup(b.soup(), second);
+    for (auto& t : second.triangleArray)
+        t.data.boolLabel = 1;
+    once.appendDisjoint(second);
+    twice = once;
+    std::lock_guard<std::mutex> lock(exactEngineMutex());
+    IsctProblem first(once);
+    ASSERT_TRUE(first.tryFindIntersections());
+    IsctProblem repeated(twice);
+    ASSERT_TRUE(repeated.tryFindIntersections());
+    repeated.resetAttempt();
+    ASSERT_TRUE(repeated.tryFindIntersections());
+    EXPECT_GT(first.problemCount(), 100u);
+    EXPECT_EQ(repeated.problemCount(), first.problemCount());
+    first.splitAllIntersectionsAndCommit();
+    repeated.splitAllIntersectionsAndCommit();
+    // Pools reused by the second attempt hand out items in another order,
+    // so the cut points may be numbered apart: compare the surfaces.
+    EXPECT_EQ(orientedTriangles(once), orientedTriangles(twice));
 }
 
 struct HandCut
