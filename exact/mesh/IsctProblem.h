@@ -5,7 +5,8 @@
 // A degenerate configuration, or a cut that cannot be triangulated without
 // new points, fails the attempt: the vertices of the degenerate
 // configurations (every vertex after any other failure) then move by a few
-// whole grid units and the search starts again, up to an attempt limit.
+// whole grid units and the search starts again, up to an attempt limit;
+// a retry tests anew only the pairs that a moved vertex belongs to.
 // Triangles whose label bit 0 is set (the second operand) also move outward
 // along their normals on the first retries, so flush contacts resolve as
 // overlaps. Cut points take the nearest grid point where no other point
