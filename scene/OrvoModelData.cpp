@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -343,6 +344,33 @@ int fillMapped(QOpenGLBuffer& buffer, const OrvoModelData::VertexList& vertices,
     return kept ? static_cast<int>(corners) : 0;
 }
 
+// Packs the normals and picked flags into the buffer, mapped where it can be.
+int fillPackedNormals(QOpenGLBuffer& buffer, const OrvoModelData::NormalList* normals,
+                      const OrvoModelData::PickedList* picked)
+{
+    const std::size_t normalCount = normals ? std::size_t(normals->size()) : 0;
+    const std::size_t pickedCount = picked ? std::size_t(picked->size()) : 0;
+    const std::size_t count = std::max(normalCount, pickedCount);
+    const QVector3D* normalData = normals ? normals->constData() : nullptr;
+    const QVector2D* pickedData = picked ? picked->constData() : nullptr;
+    if (count * sizeof(detail::PackedNormal) > std::size_t(std::numeric_limits<int>::max()))
+        return fillBuffer(buffer, static_cast<const detail::PackedNormal*>(nullptr), 0);
+    buffer.bind();
+    buffer.allocate(static_cast<int>(count * sizeof(detail::PackedNormal)));
+    auto* target = count ? static_cast<detail::PackedNormal*>(buffer.map(QOpenGLBuffer::WriteOnly)) : nullptr;
+    if (target) {
+        detail::packNormals(normalData, normalCount, pickedData, pickedCount, target);
+        if (buffer.unmap()) {
+            buffer.release();
+            return static_cast<int>(count);
+        }
+    }
+    buffer.release();
+    std::vector<detail::PackedNormal> packed(count);
+    detail::packNormals(normalData, normalCount, pickedData, pickedCount, packed.data());
+    return fillBuffer(buffer, packed.data(), qsizetype(count));
+}
+
 }  // namespace
 
 int OrvoModelData::fillPositionBuffer(QOpenGLBuffer& buffer) const
@@ -368,10 +396,13 @@ void OrvoModelData::fillBuffers()
     detail::OrvoMeshBuffers& b = *buffers;
     b.positionCount = fillPositionBuffer(b.position);
     b.normal.setUsagePattern(QOpenGLBuffer::DynamicDraw);
-    b.normalCount = normals ? fillBuffer(b.normal, normals->constData(), normals->size()) : 0;
+    // A list shorter than the other leaves its attribute unbound, as before packing.
+    const int packed = fillPackedNormals(b.normal, normals.data(), picked.data());
+    b.packedNormals = true;
+    b.normalCount = normals ? std::min(packed, int(normals->size())) : 0;
+    b.pickedCount = picked ? std::min(packed, int(picked->size())) : 0;
     b.colorCount = 0;
     b.pendingColors = colors;
-    b.pickedCount = picked ? fillBuffer(b.picked, picked->constData(), picked->size()) : 0;
     buffersBuilt.store(true);
 }
 

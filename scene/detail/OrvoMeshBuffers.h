@@ -34,6 +34,9 @@ public:
     QOpenGLBuffer normal{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer color{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer picked{QOpenGLBuffer::VertexBuffer};
+    // Set when the normal buffer holds PackedNormal entries, which also carry
+    // the picked flags (the picked buffer then stays empty); else three floats.
+    bool packedNormals = false;
     // Entries each buffer holds; draws never read past them.
     int positionCount = 0;
     int normalCount = 0;

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -339,6 +341,48 @@ TEST_F(ModelDataGL, RenderTraversalDrawsAPlacedLitModel)
     EXPECT_GT(lit.red(), 100);
     EXPECT_LT(lit.green(), 50);
     EXPECT_EQ(pixel(image, topViewPixel(-5), topViewPixel(0)), QColor(0, 0, 128));
+}
+
+// A square at z = 1 whose corners all carry `normal`, as a mesh and as a
+// support: the mesh packs its normals into shorts, the support keeps floats.
+spOrvoModelData squareMesh(const QVector3D& normal)
+{
+    auto mesh = spOrvoModelData::create();
+    mesh->setVertexArray(QSharedPointer<OrvoModelData::VertexList>::create(
+        OrvoModelData::VertexList{{-4, -4, 1}, {4, -4, 1}, {4, 4, 1}, {-4, 4, 1}}));
+    mesh->setIndexArray(QSharedPointer<OrvoModelData::IndexList>::create(OrvoModelData::IndexList{0, 1, 2, 0, 2, 3}));
+    mesh->setNormalArray(QSharedPointer<OrvoModelData::NormalList>::create(6, normal));
+    mesh->setPickedFlags(QSharedPointer<OrvoModelData::PickedList>::create(6, QVector2D(0, 0)));
+    return mesh;
+}
+
+QSharedPointer<OrvoSupportData> squareSupport(const QVector3D& normal)
+{
+    QSharedPointer<OrvoSupportData> square = makeSquareDrawable(4.0f, 1.0f);
+    square->setNormalArray(QSharedPointer<OrvoSupportData::NormalList>::create(6, normal));
+    return square;
+}
+
+// Tilted, steep, long and short normals light the square as the float normals do.
+TEST_F(ModelDataGL, PackedNormalsShadeAsFloatNormalsDo)
+{
+    const QVector3D normals[] = {{0, 0, 1}, {0.6f, 0, 0.8f}, {-0.3f, 0.5f, 0.3f}, {0.05f, -0.02f, 0.01f},
+                                 {0, 40, 7}, {0.99f, 0, 0.14f}};
+    for (const QVector3D& normal : normals) {
+        SCOPED_TRACE(QStringLiteral("normal (%1, %2, %3)").arg(normal.x()).arg(normal.y()).arg(normal.z()).toStdString());
+        const auto shade = [&](const spOrvoNode& square) {
+            auto root = spOrvoGroup::create();
+            root->setStateSet(litState());
+            root->addChild(square);
+            return pixel(render(*root), topViewPixel(1), topViewPixel(-2));
+        };
+        const QColor packed = shade(squareMesh(normal));
+        const QColor floats = shade(squareSupport(normal));
+        EXPECT_NE(packed, m_clearColor);
+        const int apart = std::max({std::abs(packed.red() - floats.red()), std::abs(packed.green() - floats.green()),
+                                    std::abs(packed.blue() - floats.blue())});
+        EXPECT_LE(apart, 1) << packed.name().toStdString() << " against " << floats.name().toStdString();
+    }
 }
 
 }  // namespace
