@@ -211,6 +211,8 @@ void OrvoModelLoader::checkTriangles(OrvoModelData& modelData)
     applyThenReset(modelData, m_checkFunctor, [this] { m_checkFunctor.setOutput(nullptr, nullptr); });
     modelData.setIndexArray(indices);
     modelData.setPickedFlags(picked);
+    // The triangle count is final: the GL storage is allocated beside the rest of the preparation.
+    modelData.reserveBuffers();
 }
 
 QSharedPointer<OrvoModelData::NormalList> OrvoModelLoader::generateNormals(const OrvoModelData& modelData)

@@ -108,6 +108,38 @@ bool OrvoMeshBuffers::ensureCreated()
     return true;
 }
 
+void OrvoMeshBuffers::reserveStorage(int positionBytes, int normalBytes, QOpenGLContext* viewContext)
+{
+    if (!position.create() || !normal.create() || !color.create() || !picked.create())
+        return;
+    owner = viewContext;
+    created = true;
+    position.bind();
+    position.allocate(positionBytes);
+    position.release();
+    normal.setUsagePattern(QOpenGLBuffer::DynamicDraw);
+    normal.bind();
+    normal.allocate(normalBytes);
+    normal.release();
+    reservedPositionBytes = positionBytes;
+    reservedNormalBytes = normalBytes;
+}
+
+void OrvoMeshBuffers::awaitReservation()
+{
+    if (!reservation.valid())
+        return;
+    reservation.wait();
+    reservation = {};
+}
+
+bool OrvoMeshBuffers::takeReserved(int& reserved, int bytes)
+{
+    const bool fits = reserved > 0 && reserved == bytes;
+    reserved = 0;
+    return fits;
+}
+
 void OrvoMeshBuffers::release(OrvoMeshBuffers* buffers)
 {
     if (!buffers->created) {

@@ -3,6 +3,7 @@
 
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
+#include "scene/detail/OrvoBufferReserver.h"
 #include "scene/detail/OrvoMeshBuffers.h"
 
 #include <QCoreApplication>
@@ -383,6 +384,94 @@ TEST_F(ModelDataGL, PackedNormalsShadeAsFloatNormalsDo)
                                     std::abs(packed.blue() - floats.blue())});
         EXPECT_LE(apart, 1) << packed.name().toStdString() << " against " << floats.name().toStdString();
     }
+}
+
+// Meshes past the size the reserver takes, with a reserver on this context.
+class ReservedBuffersGL : public ModelDataGL
+{
+protected:
+    void SetUp() override
+    {
+        ModelDataGL::SetUp();
+        if (IsSkipped())
+            return;
+        detail::OrvoBufferReserver::start(m_context.get());
+        ASSERT_TRUE(detail::OrvoBufferReserver::isRunning());
+    }
+    void TearDown() override
+    {
+        if (m_context)
+            detail::OrvoBufferReserver::stop(m_context.get());
+        ModelDataGL::TearDown();
+    }
+
+    static spOrvoModelData slab() { return meshfixture::preparedMesh(meshfixture::slabSoup(160, true)); }
+};
+
+// Storage allocated on the reserver's thread holds what the fill writes, also
+// when the triangles change between the reservation and the first draw.
+TEST_F(ReservedBuffersGL, DrawTheSamePictureAsBuffersMadeAtTheDraw)
+{
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    useBottomView();
+    const auto dropFirstTriangles = [](OrvoModelData& mesh) {
+        auto fewer = QSharedPointer<QList<unsigned int>>::create(*mesh.indexArray());
+        fewer->remove(0, 3 * 100);
+        mesh.setIndexArray(fewer);
+    };
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "triangles changed after the reservation" : "as reserved");
+        detail::OrvoBufferReserver::stop(m_context.get());
+        spOrvoModelData plain = slab();
+        if (edited)
+            dropFirstTriangles(*plain);
+        const QImage expected = drawDirect(*plain, *program);
+        detail::OrvoBufferReserver::start(m_context.get());
+
+        const int before = detail::OrvoMeshBuffers::liveCount();
+        spOrvoModelData mesh = slab();
+        mesh->reserveBuffers();
+        EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before + 1);
+        if (edited)
+            dropFirstTriangles(*mesh);
+        const QImage image = drawDirect(*mesh, *program);
+        EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before + 1);
+        EXPECT_NE(colorCode(image.pixelColor(kSize / 2, kSize / 2)), kBackground);
+        EXPECT_EQ(image, expected);
+    }
+}
+
+TEST_F(ReservedBuffersGL, SmallOrDrawnMeshesAndStoppedReserversReserveNothing)
+{
+    const int before = detail::OrvoMeshBuffers::liveCount();
+    spOrvoModelData small = cube(5);
+    small->reserveBuffers();
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before);
+
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    spOrvoModelData drawn = slab();
+    drawDirect(*drawn, *program);
+    drawn->reserveBuffers();
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before + 1);
+
+    detail::OrvoBufferReserver::stop(m_context.get());
+    EXPECT_FALSE(detail::OrvoBufferReserver::isRunning());
+    spOrvoModelData late = slab();
+    late->reserveBuffers();
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before + 1);
+}
+
+// A mesh dropped before its first draw frees the storage on the GUI thread.
+TEST_F(ReservedBuffersGL, AMeshDroppedBeforeItsDrawFreesTheReservedStorage)
+{
+    const int before = detail::OrvoMeshBuffers::liveCount();
+    spOrvoModelData mesh = slab();
+    mesh->reserveBuffers();
+    mesh.reset();
+    detail::OrvoBufferReserver::stop(m_context.get());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before);
+    EXPECT_EQ(QOpenGLContext::currentContext(), m_context.get());
 }
 
 }  // namespace
