@@ -184,6 +184,10 @@ void OrvoModelLoader::setProgressHandler(OrvoProgressHandler* handler)
 
 void OrvoModelLoader::weld(OrvoModelData& modelData)
 {
+    // Welding keeps the corners, so the GL storage can be allocated beside the
+    // rest of the preparation; should the triangle check drop some, the first
+    // draw allocates anew.
+    modelData.reserveBuffers();
     auto vertices = QSharedPointer<VertexList>::create();
     auto indices = QSharedPointer<IndexList>::create();
     const qsizetype corners = modelData.indexArray() ? modelData.indexArray()->size() : 0;
@@ -211,8 +215,6 @@ void OrvoModelLoader::checkTriangles(OrvoModelData& modelData)
     applyThenReset(modelData, m_checkFunctor, [this] { m_checkFunctor.setOutput(nullptr, nullptr); });
     modelData.setIndexArray(indices);
     modelData.setPickedFlags(picked);
-    // The triangle count is final: the GL storage is allocated beside the rest of the preparation.
-    modelData.reserveBuffers();
 }
 
 QSharedPointer<OrvoModelData::NormalList> OrvoModelLoader::generateNormals(const OrvoModelData& modelData)
