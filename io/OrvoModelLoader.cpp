@@ -184,6 +184,10 @@ void OrvoModelLoader::setProgressHandler(OrvoProgressHandler* handler)
 
 void OrvoModelLoader::weld(OrvoModelData& modelData)
 {
+    // Welding keeps the corners, so the GL storage can be allocated beside the
+    // rest of the preparation; should the triangle check drop some, the first
+    // draw allocates anew.
+    modelData.reserveBuffers();
     auto vertices = QSharedPointer<VertexList>::create();
     auto indices = QSharedPointer<IndexList>::create();
     const qsizetype corners = modelData.indexArray() ? modelData.indexArray()->size() : 0;

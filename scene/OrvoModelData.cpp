@@ -6,6 +6,7 @@
 #include "scene/PrimitiveFunctor.h"
 #include "scene/PrimitiveIndexFunctor.h"
 #include "scene/TriangleFunctor.h"
+#include "scene/detail/OrvoBufferReserver.h"
 #include "scene/detail/OrvoCornerExpansion.h"
 #include "scene/detail/OrvoMeshBuffers.h"
 #include "scene/detail/OrvoSceneLog.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -306,6 +308,24 @@ void OrvoModelData::flipFaces()
     afterEdit(fromWorker, false, nullptr);
 }
 
+void OrvoModelData::reserveBuffers()
+{
+    if (!detail::OrvoBufferReserver::isRunning())
+        return;
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    if (buffers || everDrawn.load() || !indices)
+        return;
+    const qint64 corners = indices->size() / 3 * 3;
+    // Small meshes allocate at the draw in less time than the hand-over takes.
+    constexpr qint64 kReserveFromCorners = 3 * 100000;
+    const qint64 positionBytes = corners * qint64(sizeof(QVector3D));
+    if (corners < kReserveFromCorners || positionBytes > std::numeric_limits<int>::max())
+        return;
+    buffers = detail::OrvoMeshBuffers::create();
+    buffers->reservation = detail::OrvoBufferReserver::reserve(
+        buffers, int(positionBytes), int(corners * qint64(sizeof(detail::PackedNormal))));
+}
+
 bool OrvoModelData::isPickable() const
 {
     return OrvoGeneratePickColorFunctor::canPickTriangleCount(static_cast<std::uint64_t>(triangleCount()));
@@ -327,11 +347,14 @@ int fillSkippingBadTriangles(QOpenGLBuffer& buffer, const OrvoModelData::VertexL
 
 // Expands the corners straight into the buffer's storage; 0 entries when the
 // buffer cannot be mapped or lost its contents.
-int fillMapped(QOpenGLBuffer& buffer, const OrvoModelData::VertexList& vertices, const unsigned int* indices,
-               qsizetype corners)
+int fillMapped(detail::OrvoMeshBuffers& buffers, const OrvoModelData::VertexList& vertices,
+               const unsigned int* indices, qsizetype corners)
 {
+    QOpenGLBuffer& buffer = buffers.position;
+    const int bytes = static_cast<int>(corners * qsizetype(sizeof(QVector3D)));
     buffer.bind();
-    buffer.allocate(static_cast<int>(corners * qsizetype(sizeof(QVector3D))));
+    if (!buffers.takeReservedPosition(bytes))
+        buffer.allocate(bytes);
     auto* target = static_cast<QVector3D*>(buffer.map(QOpenGLBuffer::WriteOnly));
     if (!target) {
         buffer.release();
@@ -343,16 +366,47 @@ int fillMapped(QOpenGLBuffer& buffer, const OrvoModelData::VertexList& vertices,
     return kept ? static_cast<int>(corners) : 0;
 }
 
+// Packs the normals and picked flags into the buffer, mapped where it can be.
+int fillPackedNormals(detail::OrvoMeshBuffers& buffers, const OrvoModelData::NormalList* normals,
+                      const OrvoModelData::PickedList* picked)
+{
+    QOpenGLBuffer& buffer = buffers.normal;
+    const std::size_t normalCount = normals ? std::size_t(normals->size()) : 0;
+    const std::size_t pickedCount = picked ? std::size_t(picked->size()) : 0;
+    const std::size_t count = std::max(normalCount, pickedCount);
+    const QVector3D* normalData = normals ? normals->constData() : nullptr;
+    const QVector2D* pickedData = picked ? picked->constData() : nullptr;
+    if (count * sizeof(detail::PackedNormal) > std::size_t(std::numeric_limits<int>::max()))
+        return fillBuffer(buffer, static_cast<const detail::PackedNormal*>(nullptr), 0);
+    const int bytes = static_cast<int>(count * sizeof(detail::PackedNormal));
+    buffer.bind();
+    if (!buffers.takeReservedNormal(bytes))
+        buffer.allocate(bytes);
+    auto* target = count ? static_cast<detail::PackedNormal*>(buffer.map(QOpenGLBuffer::WriteOnly)) : nullptr;
+    if (target) {
+        detail::packNormals(normalData, normalCount, pickedData, pickedCount, target);
+        if (buffer.unmap()) {
+            buffer.release();
+            return static_cast<int>(count);
+        }
+    }
+    buffer.release();
+    std::vector<detail::PackedNormal> packed(count);
+    detail::packNormals(normalData, normalCount, pickedData, pickedCount, packed.data());
+    return fillBuffer(buffer, packed.data(), qsizetype(count));
+}
+
 }  // namespace
 
-int OrvoModelData::fillPositionBuffer(QOpenGLBuffer& buffer) const
+int OrvoModelData::fillPositionBuffer(detail::OrvoMeshBuffers& buffers) const
 {
+    QOpenGLBuffer& buffer = buffers.position;
     const qsizetype corners = indices ? indices->size() / 3 * 3 : 0;
     if (!vertices || vertices->isEmpty() || corners == 0)
         return fillBuffer(buffer, static_cast<const QVector3D*>(nullptr), 0);
     const bool fits = corners * qsizetype(sizeof(QVector3D)) <= std::numeric_limits<int>::max();
     if (fits && detail::indicesInRange(indices->constData(), std::size_t(corners), std::size_t(vertices->size()))) {
-        if (const int filled = fillMapped(buffer, *vertices, indices->constData(), corners))
+        if (const int filled = fillMapped(buffers, *vertices, indices->constData(), corners))
             return filled;
     }
     return fillSkippingBadTriangles(buffer, *vertices, *indices);
@@ -360,18 +414,23 @@ int OrvoModelData::fillPositionBuffer(QOpenGLBuffer& buffer) const
 
 void OrvoModelData::fillBuffers()
 {
+    if (buffers)
+        buffers->awaitReservation();
     // A copy that still shares the buffers keeps drawing them; refill our own.
     if (!buffers || buffers.use_count() > 1)
         buffers = detail::OrvoMeshBuffers::create();
     if (!buffers->ensureCreated())
         return;
     detail::OrvoMeshBuffers& b = *buffers;
-    b.positionCount = fillPositionBuffer(b.position);
+    b.positionCount = fillPositionBuffer(b);
     b.normal.setUsagePattern(QOpenGLBuffer::DynamicDraw);
-    b.normalCount = normals ? fillBuffer(b.normal, normals->constData(), normals->size()) : 0;
+    // A list shorter than the other leaves its attribute unbound, as before packing.
+    const int packed = fillPackedNormals(b, normals.data(), picked.data());
+    b.packedNormals = true;
+    b.normalCount = normals ? std::min(packed, int(normals->size())) : 0;
+    b.pickedCount = picked ? std::min(packed, int(picked->size())) : 0;
     b.colorCount = 0;
     b.pendingColors = colors;
-    b.pickedCount = picked ? fillBuffer(b.picked, picked->constData(), picked->size()) : 0;
     buffersBuilt.store(true);
 }
 

@@ -87,6 +87,10 @@ public:
     // buffer waits for the first draw with a program that reads a_color.
     void invalidateBuffers() { buffersBuilt.store(false); }
     bool areBuffersBuilt() const { return buffersBuilt.load(); }
+    // For a large mesh not drawn yet, has the GL storage for its current
+    // triangles allocated ahead of the first draw on the buffer reserver's
+    // thread, if one runs; the first fill then only writes. Any thread.
+    void reserveBuffers();
 
     QString getUnit() const { return unit; }
     void setUnit(const QString& unitName) { unit = unitName; }
@@ -138,7 +142,7 @@ private:
     void afterEdit(bool fromWorker, bool movesBound, std::shared_ptr<void> old);
     void growBoxLocked();
     void fillBuffers();
-    int fillPositionBuffer(QOpenGLBuffer& buffer) const;
+    int fillPositionBuffer(detail::OrvoMeshBuffers& buffers) const;
     void fillPendingColors(QOpenGLShaderProgram* program);
 
     QSharedPointer<VertexList> vertices;

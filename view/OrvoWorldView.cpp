@@ -7,6 +7,7 @@
 #include "instances/OrvoModelInstanceManager.h"
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoProgram.h"
+#include "scene/detail/OrvoBufferReserver.h"
 #include "supportedit/OrvoHemispheroidIndicator.h"
 #include "supportedit/OrvoSupportManager.h"
 #include "view/OrvoCameraAnimation.h"
@@ -72,6 +73,7 @@ OrvoWorldView::~OrvoWorldView()
     // The camera callback must not reach a view that is going.
     d->viewTransform->setUpdateCallback(nullptr);
     unregisterEverywhere();
+    detail::OrvoBufferReserver::stop(context());
     // The drawables free their GL buffers with the view's context current.
     const bool current = context() && context()->isValid();
     if (context())
@@ -178,6 +180,8 @@ void OrvoWorldView::initializeGL()
         return;
     }
     glClearColor(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey, 1.0f);
+    // Large meshes being loaded get their buffers allocated beside the load.
+    detail::OrvoBufferReserver::start(context());
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &OrvoWorldView::releaseGlObjects,
             Qt::UniqueConnection);
     m_blankFrameDue = true;
@@ -212,6 +216,7 @@ void OrvoWorldView::releaseGlObjects()
 {
     if (!d)
         return;
+    detail::OrvoBufferReserver::stop(context());
     makeCurrent();
     // Every program dies with this context; the next initializeGL makes new ones.
     for (const QSharedPointer<OrvoProgram>& attribute : d->programAttributes)

@@ -58,13 +58,13 @@ double toMs(qint64 ns)
     return double(ns) / 1e6;
 }
 
-// Runs the GUI event loop until the workspace is idle; a 2 ms timer records
-// the longest time the loop was held up.
+// Runs the GUI event loop until the workspace is idle, or until done() holds;
+// a 2 ms timer records the longest time the loop was held up over all runs.
 struct GuiWatch
 {
     qint64 longestStallNs = 0;
 
-    bool runUntilIdle(OrvoMainWidget& workspace, int limitMs)
+    bool runUntil(const std::function<bool()>& done, int limitMs)
     {
         QEventLoop loop;
         QElapsedTimer clock;
@@ -76,13 +76,18 @@ struct GuiWatch
             const qint64 now = clock.nsecsElapsed();
             longestStallNs = std::max(longestStallNs, now - last);
             last = now;
-            if (!workspace.jobUiStates()->jobRunning() || clock.elapsed() > limitMs)
+            if (done() || clock.elapsed() > limitMs)
                 loop.quit();
         });
         tick.start(2);
-        if (workspace.jobUiStates()->jobRunning())
+        if (!done())
             loop.exec();
-        return !workspace.jobUiStates()->jobRunning();
+        return done();
+    }
+
+    bool runUntilIdle(OrvoMainWidget& workspace, int limitMs)
+    {
+        return runUntil([&] { return !workspace.jobUiStates()->jobRunning(); }, limitMs);
     }
 };
 
@@ -180,7 +185,8 @@ void BM_OpenFilesToFirstFrame2M(benchmark::State& state)
         if (!watch.runUntilIdle(workspace, 120000) || manager.instanceRecordList().isEmpty())
             state.SkipWithError("open failed");
         const qint64 placed = clock.nsecsElapsed();
-        if (!waitUntil([&] { return modelFrame >= 0; }, 60000))
+        // The first paint with the model may come after the job: it counts as a stall too.
+        if (!watch.runUntil([&] { return modelFrame >= 0; }, 60000))
             state.SkipWithError("no frame with the model");
         placedMs = toMs(placed - start);
         frameMs = toMs(modelFrame - start);

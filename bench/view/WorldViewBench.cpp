@@ -127,8 +127,9 @@ QSharedPointer<QOpenGLShaderProgram> litProgram()
     return program;
 }
 
-// The model's buffers (one position and one normal per triangle corner, as
-// the mesh uploads them) and the lit program, drawn with no scene around them.
+// Buffers of one position and one float normal per triangle corner, as the
+// mesh uploaded them before it packed its normals, and the lit program,
+// drawn with no scene around them.
 struct BareModel
 {
     QSharedPointer<QOpenGLShaderProgram> program = litProgram();

@@ -25,14 +25,14 @@ uniform vec3 beyondWithNoSelectColor;
 uniform bool select;
 uniform vec4 clipcolorplane;
 uniform bool mirror;
+uniform mat4 modelView;
+uniform mat4 notraymodel;
+uniform vec4 u_clipPlane;
+uniform vec4 d_clipPlane;
 
-varying vec3 v_eyePosition;
-varying vec3 v_eyeNormal;
-varying vec3 v_modelNormal;
-varying vec4 v_modelPosition;
-varying vec2 v_picked;
-varying float v_upperDistance;
-varying float v_lowerDistance;
+varying vec3 v_position;
+varying vec3 v_normal;
+varying float v_picked;
 
 bool outsideTray(vec3 v)
 {
@@ -41,10 +41,12 @@ bool outsideTray(vec3 v)
 
 void main()
 {
-    if (v_upperDistance < 0.0 || v_lowerDistance < 0.0)
+    vec4 p = vec4(v_position, 1.0);
+    vec3 v = (notraymodel * p).xyz;
+    if (dot(v, u_clipPlane.xyz) + u_clipPlane.w < 0.0 || dot(v, d_clipPlane.xyz) + d_clipPlane.w < 0.0)
         discard;
+    vec3 eyePosition = (modelView * p).xyz;
 
-    vec3 v = v_modelPosition.xyz;
     vec3 A = material.ambient;
     vec3 D = material.diffuse;
     vec3 S = material.specular;
@@ -71,19 +73,19 @@ void main()
         D = backMaterial.diffuse;
     }
 
-    if (v_picked.x > 0.0)
+    if (v_picked > 0.0)
         A = vec3(1.0, 0.0, 0.0);
 
-    vec3 N = normalize(v_eyeNormal);
-    vec3 L = normalize(light.position - v_eyePosition);
+    vec3 N = normalize(mat3(modelView) * v_normal);
+    vec3 L = normalize(light.position - eyePosition);
     vec3 ambient = light.ambient * A;
     vec3 diffuse = light.diffuse * max(dot(N, L), 0.0) * D;
     vec3 R = reflect(-L, N);
-    vec3 V = normalize(-v_eyePosition);
+    vec3 V = normalize(-eyePosition);
     vec3 specular = light.specular * pow(max(dot(V, R), 0.0), material.shininess) * S;
     vec3 result = ambient + diffuse + specular;
 
-    float c = dot(normalize(v_modelNormal), vec3(0.0, 0.0, -1.0));
+    float c = dot(normalize(mat3(notraymodel) * v_normal), vec3(0.0, 0.0, -1.0));
     bool grey = material.ambient.x == material.ambient.y && material.ambient.y == material.ambient.z;
     if (c > 0.5 && labelSupportArea && !outside && !grey) {
         if (c > 0.98)

@@ -1,6 +1,7 @@
 #include "scene/detail/OrvoCornerExpansion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,35 @@ void runInSlices(std::size_t count, const Work& work)
         helper.join();
 }
 
+constexpr float kNormalScale = 32767.0f;
+// Flags are 0 or 1; a fraction keeps its sign and most of its size.
+constexpr float kFlagScale = 1024.0f;
+
+std::int16_t packUnit(float c)
+{
+    return static_cast<std::int16_t>(std::lround(std::clamp(c, -1.0f, 1.0f) * kNormalScale));
+}
+
+void packNormal(const QVector3D& n, PackedNormal& out)
+{
+    // The shader normalises, so only the direction counts.
+    const float length = std::sqrt(n.x() * n.x() + n.y() * n.y() + n.z() * n.z());
+    const float inverse = length > 0.0f && std::isfinite(length) ? 1.0f / length : 0.0f;
+    out.x = packUnit(n.x() * inverse);
+    out.y = packUnit(n.y() * inverse);
+    out.z = packUnit(n.z() * inverse);
+}
+
+std::int16_t packFlag(float flag)
+{
+    if (!(flag > 0.0f) && !(flag < 0.0f))
+        return 0;
+    const float scaled = std::clamp(std::round(flag * kFlagScale), -32767.0f, 32767.0f);
+    if (scaled == 0.0f)
+        return flag > 0.0f ? 1 : -1;
+    return static_cast<std::int16_t>(scaled);
+}
+
 }  // namespace
 
 bool indicesInRange(const unsigned int* indices, std::size_t count, std::size_t vertexCount)
@@ -55,6 +85,23 @@ void expandCorners(const QVector3D* vertices, const unsigned int* indices, std::
             if (i + kPrefetchCorners < end)
                 __builtin_prefetch(vertices + indices[i + kPrefetchCorners]);
             out[i] = vertices[indices[i]];
+        }
+    });
+}
+
+void packNormals(const QVector3D* normals, std::size_t normalCount, const QVector2D* picked,
+                 std::size_t pickedCount, PackedNormal* out)
+{
+    const std::size_t count = std::max(normalCount, pickedCount);
+    // The slices run over whole triples; a count that is not one still ends at the end.
+    runInSlices(count, [=](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            PackedNormal& entry = out[i];
+            if (i < normalCount)
+                packNormal(normals[i], entry);
+            else
+                entry.x = entry.y = entry.z = 0;
+            entry.picked = i < pickedCount ? packFlag(picked[i].x()) : 0;
         }
     });
 }

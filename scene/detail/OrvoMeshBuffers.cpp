@@ -1,14 +1,17 @@
 #include "scene/detail/OrvoMeshBuffers.h"
 
+#include "scene/detail/OrvoCornerExpansion.h"
 #include "scene/detail/OrvoSceneLog.h"
 
 #include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QThread>
 
 #include <atomic>
+#include <cstddef>
 
 namespace detail {
 
@@ -48,20 +51,37 @@ int OrvoMeshBuffers::bindAttributes(QOpenGLShaderProgram* program, int count, bo
                                     int (&enabled)[4])
 {
     int enabledCount = 0;
-    const auto bind = [&](const char* name, QOpenGLBuffer& buffer, int stored, int tuple) {
+    const auto bindWith = [&](const char* name, QOpenGLBuffer& buffer, int stored, const auto& point) {
         const int location = program->attributeLocation(name);
         if (location < 0 || stored < count)
             return;
         buffer.bind();
         program->enableAttributeArray(location);
-        program->setAttributeBuffer(location, GL_FLOAT, 0, tuple, tuple * int(sizeof(float)));
+        point(location);
         buffer.release();
         enabled[enabledCount++] = location;
     };
+    const auto bind = [&](const char* name, QOpenGLBuffer& buffer, int stored, int tuple) {
+        bindWith(name, buffer, stored, [&](int location) {
+            program->setAttributeBuffer(location, GL_FLOAT, 0, tuple, tuple * int(sizeof(float)));
+        });
+    };
+    const auto bindPacked = [&](const char* name, int stored, int tuple, std::size_t offset, bool normalised) {
+        bindWith(name, normal, stored, [&](int location) {
+            QOpenGLContext::currentContext()->functions()->glVertexAttribPointer(
+                GLuint(location), tuple, GL_SHORT, normalised ? GL_TRUE : GL_FALSE, GLsizei(sizeof(PackedNormal)),
+                reinterpret_cast<const void*>(offset));
+        });
+    };
     bind("a_position", position, positionCount, 3);
-    bind("a_normal", normal, normalCount, 3);
+    if (packedNormals)
+        bindPacked("a_normal", normalCount, 3, offsetof(PackedNormal, x), true);
+    else
+        bind("a_normal", normal, normalCount, 3);
     bind("a_color", color, colorCount, 4);
-    if (withPicked)
+    if (withPicked && packedNormals)
+        bindPacked("a_picked", pickedCount, 1, offsetof(PackedNormal, picked), false);
+    else if (withPicked)
         bind("a_picked", picked, pickedCount, 2);
     return enabledCount;
 }
@@ -86,6 +106,38 @@ bool OrvoMeshBuffers::ensureCreated()
     color.create();
     picked.create();
     return true;
+}
+
+void OrvoMeshBuffers::reserveStorage(int positionBytes, int normalBytes, QOpenGLContext* viewContext)
+{
+    if (!position.create() || !normal.create() || !color.create() || !picked.create())
+        return;
+    owner = viewContext;
+    created = true;
+    position.bind();
+    position.allocate(positionBytes);
+    position.release();
+    normal.setUsagePattern(QOpenGLBuffer::DynamicDraw);
+    normal.bind();
+    normal.allocate(normalBytes);
+    normal.release();
+    reservedPositionBytes = positionBytes;
+    reservedNormalBytes = normalBytes;
+}
+
+void OrvoMeshBuffers::awaitReservation()
+{
+    if (!reservation.valid())
+        return;
+    reservation.wait();
+    reservation = {};
+}
+
+bool OrvoMeshBuffers::takeReserved(int& reserved, int bytes)
+{
+    const bool fits = reserved > 0 && reserved == bytes;
+    reserved = 0;
+    return fits;
 }
 
 void OrvoMeshBuffers::release(OrvoMeshBuffers* buffers)

@@ -6,6 +6,7 @@
 #include <QSharedPointer>
 #include <QVector4D>
 
+#include <future>
 #include <memory>
 
 class QOpenGLContext;
@@ -34,6 +35,20 @@ public:
     QOpenGLBuffer normal{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer color{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer picked{QOpenGLBuffer::VertexBuffer};
+    // Allocates the position and normal storage in the current context, which
+    // shares with `viewContext`, the owner from then on (see OrvoBufferReserver).
+    void reserveStorage(int positionBytes, int normalBytes, QOpenGLContext* viewContext);
+    // Waits for a queued reservation; the buffers are the caller's afterwards.
+    void awaitReservation();
+    // True once for storage of `bytes` reserved ahead: the fill then maps it
+    // without allocating. A later fill allocates as usual.
+    bool takeReservedPosition(int bytes) { return takeReserved(reservedPositionBytes, bytes); }
+    bool takeReservedNormal(int bytes) { return takeReserved(reservedNormalBytes, bytes); }
+    std::shared_future<void> reservation;
+
+    // Set when the normal buffer holds PackedNormal entries, which also carry
+    // the picked flags (the picked buffer then stays empty); else three floats.
+    bool packedNormals = false;
     // Entries each buffer holds; draws never read past them.
     int positionCount = 0;
     int normalCount = 0;
@@ -56,10 +71,13 @@ private:
     OrvoMeshBuffers();
     ~OrvoMeshBuffers();
     static void release(OrvoMeshBuffers* buffers);
+    static bool takeReserved(int& reserved, int bytes);
     void destroyInOwningContext();
 
     QPointer<QOpenGLContext> owner;
     bool created = false;
+    int reservedPositionBytes = 0;
+    int reservedNormalBytes = 0;
 };
 
 }  // namespace detail

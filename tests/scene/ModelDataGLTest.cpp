@@ -3,6 +3,7 @@
 
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
+#include "scene/detail/OrvoBufferReserver.h"
 #include "scene/detail/OrvoMeshBuffers.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -339,6 +342,136 @@ TEST_F(ModelDataGL, RenderTraversalDrawsAPlacedLitModel)
     EXPECT_GT(lit.red(), 100);
     EXPECT_LT(lit.green(), 50);
     EXPECT_EQ(pixel(image, topViewPixel(-5), topViewPixel(0)), QColor(0, 0, 128));
+}
+
+// A square at z = 1 whose corners all carry `normal`, as a mesh and as a
+// support: the mesh packs its normals into shorts, the support keeps floats.
+spOrvoModelData squareMesh(const QVector3D& normal)
+{
+    auto mesh = spOrvoModelData::create();
+    mesh->setVertexArray(QSharedPointer<OrvoModelData::VertexList>::create(
+        OrvoModelData::VertexList{{-4, -4, 1}, {4, -4, 1}, {4, 4, 1}, {-4, 4, 1}}));
+    mesh->setIndexArray(QSharedPointer<OrvoModelData::IndexList>::create(OrvoModelData::IndexList{0, 1, 2, 0, 2, 3}));
+    mesh->setNormalArray(QSharedPointer<OrvoModelData::NormalList>::create(6, normal));
+    mesh->setPickedFlags(QSharedPointer<OrvoModelData::PickedList>::create(6, QVector2D(0, 0)));
+    return mesh;
+}
+
+QSharedPointer<OrvoSupportData> squareSupport(const QVector3D& normal)
+{
+    QSharedPointer<OrvoSupportData> square = makeSquareDrawable(4.0f, 1.0f);
+    square->setNormalArray(QSharedPointer<OrvoSupportData::NormalList>::create(6, normal));
+    return square;
+}
+
+// Tilted, steep, long and short normals light the square as the float normals do.
+TEST_F(ModelDataGL, PackedNormalsShadeAsFloatNormalsDo)
+{
+    const QVector3D normals[] = {{0, 0, 1}, {0.6f, 0, 0.8f}, {-0.3f, 0.5f, 0.3f}, {0.05f, -0.02f, 0.01f},
+                                 {0, 40, 7}, {0.99f, 0, 0.14f}};
+    for (const QVector3D& normal : normals) {
+        SCOPED_TRACE(QStringLiteral("normal (%1, %2, %3)").arg(normal.x()).arg(normal.y()).arg(normal.z()).toStdString());
+        const auto shade = [&](const spOrvoNode& square) {
+            auto root = spOrvoGroup::create();
+            root->setStateSet(litState());
+            root->addChild(square);
+            return pixel(render(*root), topViewPixel(1), topViewPixel(-2));
+        };
+        const QColor packed = shade(squareMesh(normal));
+        const QColor floats = shade(squareSupport(normal));
+        EXPECT_NE(packed, m_clearColor);
+        const int apart = std::max({std::abs(packed.red() - floats.red()), std::abs(packed.green() - floats.green()),
+                                    std::abs(packed.blue() - floats.blue())});
+        EXPECT_LE(apart, 1) << packed.name().toStdString() << " against " << floats.name().toStdString();
+    }
+}
+
+// Meshes past the size the reserver takes, with a reserver on this context.
+class ReservedBuffersGL : public ModelDataGL
+{
+protected:
+    void SetUp() override
+    {
+        ModelDataGL::SetUp();
+        if (IsSkipped())
+            return;
+        detail::OrvoBufferReserver::start(m_context.get());
+        ASSERT_TRUE(detail::OrvoBufferReserver::isRunning());
+    }
+    void TearDown() override
+    {
+        if (m_context)
+            detail::OrvoBufferReserver::stop(m_context.get());
+        ModelDataGL::TearDown();
+    }
+
+    static spOrvoModelData slab() { return meshfixture::preparedMesh(meshfixture::slabSoup(160, true)); }
+};
+
+// Storage allocated on the reserver's thread holds what the fill writes, also
+// when the triangles change between the reservation and the first draw.
+TEST_F(ReservedBuffersGL, DrawTheSamePictureAsBuffersMadeAtTheDraw)
+{
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    useBottomView();
+    const auto dropFirstTriangles = [](OrvoModelData& mesh) {
+        auto fewer = QSharedPointer<QList<unsigned int>>::create(*mesh.indexArray());
+        fewer->remove(0, 3 * 100);
+        mesh.setIndexArray(fewer);
+    };
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "triangles changed after the reservation" : "as reserved");
+        detail::OrvoBufferReserver::stop(m_context.get());
+        spOrvoModelData plain = slab();
+        if (edited)
+            dropFirstTriangles(*plain);
+        const QImage expected = drawDirect(*plain, *program);
+        detail::OrvoBufferReserver::start(m_context.get());
+
+        const int before = detail::OrvoMeshBuffers::liveCount();
+        spOrvoModelData mesh = slab();
+        mesh->reserveBuffers();
+        EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before + 1);
+        if (edited)
+            dropFirstTriangles(*mesh);
+        const QImage image = drawDirect(*mesh, *program);
+        EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before + 1);
+        EXPECT_NE(colorCode(image.pixelColor(kSize / 2, kSize / 2)), kBackground);
+        EXPECT_EQ(image, expected);
+    }
+}
+
+TEST_F(ReservedBuffersGL, SmallOrDrawnMeshesAndStoppedReserversReserveNothing)
+{
+    const int before = detail::OrvoMeshBuffers::liveCount();
+    spOrvoModelData small = cube(5);
+    small->reserveBuffers();
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before);
+
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    spOrvoModelData drawn = slab();
+    drawDirect(*drawn, *program);
+    drawn->reserveBuffers();
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before + 1);
+
+    detail::OrvoBufferReserver::stop(m_context.get());
+    EXPECT_FALSE(detail::OrvoBufferReserver::isRunning());
+    spOrvoModelData late = slab();
+    late->reserveBuffers();
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before + 1);
+}
+
+// A mesh dropped before its first draw frees the storage on the GUI thread.
+TEST_F(ReservedBuffersGL, AMeshDroppedBeforeItsDrawFreesTheReservedStorage)
+{
+    const int before = detail::OrvoMeshBuffers::liveCount();
+    spOrvoModelData mesh = slab();
+    mesh->reserveBuffers();
+    mesh.reset();
+    detail::OrvoBufferReserver::stop(m_context.get());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before);
+    EXPECT_EQ(QOpenGLContext::currentContext(), m_context.get());
 }
 
 }  // namespace
