@@ -328,10 +328,19 @@ bool IsctProblem::piecesAreClean()
         glueIndex.emplace(glue, std::uint32_t(points.size() / 3));
         points.insert(points.end(), glue->copies[0]->position, glue->copies[0]->position + 3);
     }
+    // Uncut triangles away from every piece cannot clash with one.
+    BBox3d reach;
+    for (const GluePointMarker* glue : m_glues)
+        for (int k = 0; k < 3; ++k) {
+            reach.minp[k] = std::min(reach.minp[k], glue->copies[0]->position[k]);
+            reach.maxp[k] = std::max(reach.maxp[k], glue->copies[0]->position[k]);
+        }
+    for (const TriangleProblem* p : m_problems)
+        reach.expand(triangleBox(p->cutTriangle));
     std::vector<CheckedTriangle> triangles;
     std::vector<const TopoTri*> uncut;
     for (const TopoTri* t : tris())
-        if (!t->payload) {
+        if (!t->payload && reach.overlaps(triangleBox(t))) {
             triangles.push_back(CheckedTriangle{
                 {t->cornerVertices[0]->meshIndex, t->cornerVertices[1]->meshIndex, t->cornerVertices[2]->meshIndex}});
             uncut.push_back(t);
