@@ -31,15 +31,17 @@ public:
         : m_seed(random.next())
     {
         EXACT_ENSURE_AT("exact/accel/aabvh", blobs.size() > 0);
-        const auto n = std::uint32_t(blobs.size());
-        reserveAdvised(m_split, n);
-        for (std::uint32_t i = 0; i < n; ++i)
-            m_split.push_back(SplitPoint{{blobs[i].point[0], blobs[i].point[1], blobs[i].point[2]}, i});
-        resizeAdvised(m_nodes, nodeCount(n));
-        resizeAdvised(m_blobs, n);
-        build(blobs, 0, 0, n, 2, 0);
-        std::vector<SplitPoint>().swap(m_split);
-        m_nodeCounts.clear();
+        auto blobAt = [&](std::uint32_t i) { return blobs[i]; };
+        buildOver(std::uint32_t(blobs.size()), blobAt);
+    }
+
+    // The same over n blobs that blobAt(i) makes on request (from any thread).
+    template <class BlobAt>
+    AABVH(std::uint32_t n, BlobAt&& blobAt, ExactRandom& random)
+        : m_seed(random.next())
+    {
+        EXACT_ENSURE_AT("exact/accel/aabvh", n > 0);
+        buildOver(n, blobAt);
     }
     AABVH(const AABVH&) = delete;
     AABVH& operator=(const AABVH&) = delete;
@@ -112,6 +114,22 @@ private:
         std::uint32_t blob;
     };
 
+    // Split points first, then the nodes and the blobs in leaf order.
+    template <class BlobAt>
+    void buildOver(std::uint32_t n, BlobAt& blobAt)
+    {
+        reserveAdvised(m_split, n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const GeomBlob<Item> b = blobAt(i);
+            m_split.push_back(SplitPoint{{b.point[0], b.point[1], b.point[2]}, i});
+        }
+        resizeAdvised(m_nodes, nodeCount(n));
+        resizeAdvised(m_blobs, n);
+        build(blobAt, 0, 0, n, 2, 0);
+        std::vector<SplitPoint>().swap(m_split);
+        m_nodeCounts.clear();
+    }
+
     // Nodes of the tree over n blobs; the split sizes depend on n alone.
     std::uint32_t nodeCount(std::uint32_t n)
     {
@@ -130,8 +148,8 @@ private:
 
     // Builds the subtree over [begin, end) into the nodes from `index` on,
     // in depth-first order, first child first.
-    void build(const std::vector<GeomBlob<Item>>& blobs, std::uint32_t index, std::uint32_t begin,
-               std::uint32_t end, int lastAxis, int depth)
+    template <class BlobAt>
+    void build(BlobAt& blobAt, std::uint32_t index, std::uint32_t begin, std::uint32_t end, int lastAxis, int depth)
     {
         EXACT_ENSURE_AT("exact/accel/aabvh", end - begin > 0);
         Node* node = &m_nodes[index];
@@ -140,7 +158,7 @@ private:
             // places in leaf order, so a leaf's blobs lie together.
             node->blobIds = {begin, end - begin};
             for (std::uint32_t i = begin; i < end; ++i) {
-                m_blobs[i] = blobs[m_split[i].blob];
+                m_blobs[i] = blobAt(m_split[i].blob);
                 node->box.expand(m_blobs[i].box);
             }
             return;
@@ -153,12 +171,12 @@ private:
         node->left = &m_nodes[index + 1];
         node->right = &m_nodes[right];
         if (depth < kThreadedDepth && end - begin >= kThreadedSize) {
-            auto first = std::async(std::launch::async, [&] { build(blobs, index + 1, begin, mid, axis, depth + 1); });
-            build(blobs, right, mid, end, axis, depth + 1);
+            auto first = std::async(std::launch::async, [&] { build(blobAt, index + 1, begin, mid, axis, depth + 1); });
+            build(blobAt, right, mid, end, axis, depth + 1);
             first.get();
         } else {
-            build(blobs, index + 1, begin, mid, axis, depth + 1);
-            build(blobs, right, mid, end, axis, depth + 1);
+            build(blobAt, index + 1, begin, mid, axis, depth + 1);
+            build(blobAt, right, mid, end, axis, depth + 1);
         }
         node->box.expand(node->left->box);
         node->box.expand(node->right->box);

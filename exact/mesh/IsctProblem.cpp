@@ -538,12 +538,13 @@ void IsctProblem::prepareEdgeTree()
         m_edgeTree->refit([this](const TopoEdge* e) { return edgeBox(e); });
         return;
     }
-    std::vector<GeomBlob<TopoEdge*>> blobs;
-    reserveAdvised(blobs, edges().size());
+    std::vector<TopoEdge*> all;
+    reserveAdvised(all, edges().size());
     for (TopoEdge* e : edges())
-        blobs.push_back(blobOf(e));
-    if (!blobs.empty())
-        m_edgeTree = std::make_unique<AABVH<TopoEdge*>>(blobs, ExactRandom::engine());
+        all.push_back(e);
+    if (!all.empty())
+        m_edgeTree = std::make_unique<AABVH<TopoEdge*>>(
+            std::uint32_t(all.size()), [&](std::uint32_t i) { return blobOf(all[i]); }, ExactRandom::engine());
 }
 
 bool IsctProblem::findEdgeTriangleCuts()
