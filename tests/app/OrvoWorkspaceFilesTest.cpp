@@ -291,6 +291,7 @@ TEST_F(WorkspaceFiles, CancelMidwayAddsNothingAndALaterLoadWorks)
         files << writeFile(dir, QStringLiteral("big%1.stl").arg(i), big);
     const int index = stack()->index();
     QSignalSpy canceled(workspace->modelLoader(), &OrvoModelLoader::taskCanceled);
+    QSignalSpy finished(workspace->modelLoader(), &OrvoModelLoader::loadModelFinished);
     workspace->openFiles(files, false);
     // Cancel once the loader is under way, however slow the machine is.
     ASSERT_TRUE(TestEnvironment::waitFor([] { return OrvoProgressBar::instance()->value() > 0; }, 20000));
@@ -298,7 +299,10 @@ TEST_F(WorkspaceFiles, CancelMidwayAddsNothingAndALaterLoadWorks)
     clock.start();
     OrvoProgressBar::instance()->calcelJob();
     ASSERT_TRUE(waitIdle(20000));
-    EXPECT_EQ(canceled.count(), 1);
+    // One end for the job: the loader's cancel, or, when a starved event
+    // loop showed the progress only after the last file, its result, which
+    // the cancelled workspace drops.
+    EXPECT_EQ(canceled.count() + finished.count(), 1);
     EXPECT_TRUE(manager().instanceRecordList().isEmpty());
     EXPECT_EQ(stack()->index(), index);
     EXPECT_TRUE(button("TopToolOpen")->isEnabled());
