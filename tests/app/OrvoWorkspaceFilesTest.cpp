@@ -299,9 +299,11 @@ TEST_F(WorkspaceFiles, CancelMidwayAddsNothingAndALaterLoadWorks)
     clock.start();
     OrvoProgressBar::instance()->calcelJob();
     ASSERT_TRUE(waitIdle(20000));
-    // One end for the job: the loader's cancel, or, when a starved event
-    // loop showed the progress only after the last file, its result, which
-    // the cancelled workspace drops.
+    // The busy state ends at the cancel; the loader's one end follows when
+    // its worker sees the flag: its cancel, or, when a starved event loop
+    // showed the progress only after the last file, its result, which the
+    // cancelled workspace drops.
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return canceled.count() + finished.count() > 0; }, 20000));
     EXPECT_EQ(canceled.count() + finished.count(), 1);
     EXPECT_TRUE(manager().instanceRecordList().isEmpty());
     EXPECT_EQ(stack()->index(), index);
