@@ -223,12 +223,9 @@ void IsctProblem::pushSecondOperandOutward()
     for (TopoTri* t : tris()) {
         if ((m_mesh.triangleArray[t->meshIndex].data.boolLabel & 1) == 0)
             continue;
-        const double* a = quantPoint(t->cornerVertices[0]);
-        const double* b = quantPoint(t->cornerVertices[1]);
-        const double* c = quantPoint(t->cornerVertices[2]);
-        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        double n[3];
+        normalOf(quantPoint(t->cornerVertices[0]), quantPoint(t->cornerVertices[1]), quantPoint(t->cornerVertices[2]),
+                 n);
         for (TopoVert* corner : t->cornerVertices)
             for (int k = 0; k < 3; ++k)
                 normals[3 * std::size_t(corner->meshIndex) + std::size_t(k)] += n[k];
@@ -324,17 +321,17 @@ bool IsctProblem::piecesAreClean()
         return true;
     std::vector<double> points(m_quant);
     std::unordered_map<const GluePointMarker*, std::uint32_t> glueIndex;
-    for (const GluePointMarker* glue : m_glues) {
-        glueIndex.emplace(glue, std::uint32_t(points.size() / 3));
-        points.insert(points.end(), glue->copies[0]->position, glue->copies[0]->position + 3);
-    }
     // Uncut triangles away from every piece cannot clash with one.
     BBox3d reach;
-    for (const GluePointMarker* glue : m_glues)
+    for (const GluePointMarker* glue : m_glues) {
+        const double* position = glue->copies[0]->position;
+        glueIndex.emplace(glue, std::uint32_t(points.size() / 3));
+        points.insert(points.end(), position, position + 3);
         for (int k = 0; k < 3; ++k) {
-            reach.minp[k] = std::min(reach.minp[k], glue->copies[0]->position[k]);
-            reach.maxp[k] = std::max(reach.maxp[k], glue->copies[0]->position[k]);
+            reach.minp[k] = std::min(reach.minp[k], position[k]);
+            reach.maxp[k] = std::max(reach.maxp[k], position[k]);
         }
+    }
     for (const TriangleProblem* p : m_problems)
         reach.expand(triangleBox(p->cutTriangle));
     std::vector<CheckedTriangle> triangles;
