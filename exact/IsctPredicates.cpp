@@ -169,7 +169,8 @@ bool exactTriEdgeIsctEmpty(const TriEdgeQuery& q)
     auto P = meet(E, T);
     const int weight = sign(P.c[3]);
     if (weight == 0) {
-        ++degenerateCount;
+        if (!parallelEdgeMissesTriangle(q))
+            ++degenerateCount;
         return true;
     }
     if (weight < 0)

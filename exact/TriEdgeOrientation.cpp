@@ -306,6 +306,54 @@ int filterTriEdgeByRunningBound(const TriEdgeQuery& q)
     return unsure ? 0 : -1;
 }
 
+namespace {
+
+// Twice the signed area of a, b, c in the plane without axis `drop`.
+__int128 orientationWithout(int drop, const V3<__int128>& a, const V3<__int128>& b, const V3<__int128>& c)
+{
+    const auto pick = [drop](const V3<__int128>& p, int k) {
+        const __int128 v[3] = {p.x, p.y, p.z};
+        return v[(drop + 1 + k) % 3];
+    };
+    return (pick(b, 0) - pick(a, 0)) * (pick(c, 1) - pick(a, 1)) - (pick(b, 1) - pick(a, 1)) * (pick(c, 0) - pick(a, 0));
+}
+
+// An edge of nonzero length parallel to the triangle's plane: off the
+// plane, or in it and strictly apart from the triangle (a separating line along one of the
+// triangle's sides or along the edge).
+bool parallelEdgeIsApart(const V3<__int128> (&t)[3], const V3<__int128> (&e)[2])
+{
+    if (e[0].x == e[1].x && e[0].y == e[1].y && e[0].z == e[1].z)
+        return false;
+    const V3<__int128> n = cross(minus(t[1], t[0]), minus(t[2], t[0]));
+    if (dot(n, minus(e[0], t[0])) != 0 || dot(n, minus(e[1], t[0])) != 0)
+        return true;
+    const __int128 size[3] = {n.x < 0 ? -n.x : n.x, n.y < 0 ? -n.y : n.y, n.z < 0 ? -n.z : n.z};
+    const int drop = size[0] >= size[1] && size[0] >= size[2] ? 0 : (size[1] >= size[2] ? 1 : 2);
+    const int turn = signOf(orientationWithout(drop, t[0], t[1], t[2]));
+    if (turn == 0)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        const V3<__int128>& a = t[k];
+        const V3<__int128>& b = t[(k + 1) % 3];
+        if (signOf(orientationWithout(drop, a, b, e[0])) * turn < 0 && signOf(orientationWithout(drop, a, b, e[1])) * turn < 0)
+            return true;
+    }
+    int sides[3];
+    for (int k = 0; k < 3; ++k)
+        sides[k] = signOf(orientationWithout(drop, e[0], e[1], t[k]));
+    return (sides[0] == sides[1] && sides[1] == sides[2] && sides[0] != 0);
+}
+
+}  // namespace
+
+bool parallelEdgeMissesTriangle(const TriEdgeQuery& q)
+{
+    V3<__int128> t[3], e[2];
+    gridPoints(q, t, e, [](std::int32_t g) { return __int128(g); });
+    return parallelEdgeIsApart(t, e);
+}
+
 bool exactTriEdgeIsctEmptyByOrientation(const TriEdgeQuery& q)
 {
     // Differences below 2^31, cross products below 2^63, orientations
@@ -315,7 +363,11 @@ bool exactTriEdgeIsctEmptyByOrientation(const TriEdgeQuery& q)
     const Form<__int128> f = formOf(t, e);
     const int weight = signOf(f.weight);
     if (weight == 0) {
-        ++degenerateCount;
+        // Only an edge in the plane that touches or overlaps the triangle
+        // is a degenerate configuration; one that stays apart needs no
+        // perturbation.
+        if (!parallelEdgeIsApart(t, e))
+            ++degenerateCount;
         return true;
     }
     bool touching = false;

@@ -48,4 +48,8 @@ inline int filterTriEdgeByOrientation(const TriEdgeQuery& q)
 // The exact answer; counts a degenerate query in degenerateCount.
 bool exactTriEdgeIsctEmptyByOrientation(const TriEdgeQuery& q);
 
+// For an edge parallel to the triangle's plane (zero weight): true when it
+// lies off the plane, or in it strictly apart from the triangle.
+bool parallelEdgeMissesTriangle(const TriEdgeQuery& q);
+
 }  // namespace exact

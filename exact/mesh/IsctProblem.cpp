@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -221,7 +222,7 @@ void IsctProblem::pushSecondOperandOutward()
     m_pushed = true;
     std::vector<double> normals(m_quant.size(), 0.0);
     for (TopoTri* t : tris()) {
-        if ((m_mesh.triangleArray[t->meshIndex].data.boolLabel & 1) == 0)
+        if (operandOf(t) == 0)
             continue;
         double n[3];
         normalOf(quantPoint(t->cornerVertices[0]), quantPoint(t->cornerVertices[1]), quantPoint(t->cornerVertices[2]),
@@ -279,6 +280,12 @@ struct GridKeyHash
     }
 };
 
+double squaredDistance(const double* a, const double* b)
+{
+    const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+}
+
 GridKey gridKey(const double* p)
 {
     return GridKey{std::int64_t(std::round(p[0] * quantScale)), std::int64_t(std::round(p[1] * quantScale)),
@@ -289,30 +296,56 @@ GridKey gridKey(const double* p)
 
 void IsctProblem::snapCutPoints()
 {
-    // Every copy of a cut point takes the position its vertex will have: the
-    // nearest grid point, so that the result, read again on the same grid,
-    // is the surface checked here. Cut points that would land on a grid
-    // point already taken (by another cut point or a corner of a cut
-    // triangle) keep their own position, as merged points cannot be
-    // triangulated.
+    // Every copy of a cut point takes the position its vertex will have: a
+    // grid point of its own, so that the result, read again on the same
+    // grid, is the surface checked here. A cut point whose nearest grid
+    // point is taken (by another cut point or a corner of a cut triangle)
+    // goes to the nearest free one within kSnapReach units, as merged points
+    // cannot be triangulated; with none free it keeps its own position.
     std::unordered_map<GridKey, int, GridKeyHash> taken;
     m_problems.forEach([&](TriangleProblem* p) {
         for (const OrigVertType* corner : p->corners)
             taken[gridKey(corner->position)] = 2;
     });
     m_glues.forEach([&](GluePointMarker* glue) { ++taken[gridKey(glue->copies[0]->position)]; });
-    m_glues.forEach([&](GluePointMarker* glue) {
-        const GridKey key = gridKey(glue->copies[0]->position);
-        double position[3];
-        copyPoint(position, glue->copies[0]->position);
-        if (taken[key] == 1) {
-            position[0] = double(key.x) * quantUnit;
-            position[1] = double(key.y) * quantUnit;
-            position[2] = double(key.z) * quantUnit;
-        }
+    const auto place = [](GluePointMarker* glue, const double* position) {
         for (IsctVertType* copy : glue->copies)
             copyPoint(copy->position, position);
+    };
+    std::vector<GluePointMarker*> crowded;
+    m_glues.forEach([&](GluePointMarker* glue) {
+        const GridKey key = gridKey(glue->copies[0]->position);
+        if (taken[key] != 1) {
+            crowded.push_back(glue);
+            return;
+        }
+        const double position[3] = {double(key.x) * quantUnit, double(key.y) * quantUnit, double(key.z) * quantUnit};
+        place(glue, position);
     });
+    for (GluePointMarker* glue : crowded) {
+        const double* exactPosition = glue->copies[0]->position;
+        const GridKey key = gridKey(exactPosition);
+        double best[3], bestDistance = std::numeric_limits<double>::infinity();
+        GridKey bestKey{};
+        for (int dx = -kSnapReach; dx <= kSnapReach; ++dx)
+            for (int dy = -kSnapReach; dy <= kSnapReach; ++dy)
+                for (int dz = -kSnapReach; dz <= kSnapReach; ++dz) {
+                    const GridKey k{key.x + dx, key.y + dy, key.z + dz};
+                    if (taken.count(k))
+                        continue;
+                    const double p[3] = {double(k.x) * quantUnit, double(k.y) * quantUnit, double(k.z) * quantUnit};
+                    const double d = squaredDistance(p, exactPosition);
+                    if (d < bestDistance) {
+                        bestDistance = d;
+                        bestKey = k;
+                        copyPoint(best, p);
+                    }
+                }
+        if (bestDistance < std::numeric_limits<double>::infinity()) {
+            taken[bestKey] = 2;
+            place(glue, best);
+        }
+    }
 }
 
 bool IsctProblem::piecesAreClean()
@@ -684,11 +717,18 @@ bool IsctProblem::edgeTriangleStep(TopoEdge* edge, TopoTri* tri)
     const bool empty = isTriEdgeIsctEmpty(q);
     if (degenerateCount > 0) {
         // Note the vertices and go on: the next perturbation moves only
-        // the vertices of all degenerate configurations found.
-        markSuspect(edge->endVertices[0]);
-        markSuspect(edge->endVertices[1]);
-        for (TopoVert* v : tri->cornerVertices)
-            markSuspect(v);
+        // the vertices of all degenerate configurations found. Of a pair
+        // across the operands only the second operand's side moves: the
+        // first is often an earlier result whose slivers an offset folds.
+        const int edgeSide = operandOf(edge->triangleList[0]);
+        const int triSide = operandOf(tri);
+        if (edgeSide == triSide || edgeSide == 1) {
+            markSuspect(edge->endVertices[0]);
+            markSuspect(edge->endVertices[1]);
+        }
+        if (edgeSide == triSide || triSide == 1)
+            for (TopoVert* v : tri->cornerVertices)
+                markSuspect(v);
         m_degenerate = true;
         degenerateCount = 0;
         m_hits.emplace_back(edge, tri);

@@ -37,6 +37,8 @@ public:
     static constexpr int kOutwardRetries = 1;
     // After that push, the largest part of an offset along the vertex normal.
     static constexpr int kNormalUnits = 2;
+    // How far, in grid units per axis, a crowded cut point looks for a free grid point.
+    static constexpr int kSnapReach = 2;
 
     // Builds the cache and sets the process-wide grid from the largest
     // coordinate magnitude.
@@ -72,6 +74,8 @@ private:
     void moveWithoutFolding(const TopoVert* vertex, double* position);
     bool foldsAround(const TopoVert* vertex, const double* before) const;
     void markSuspect(const TopoVert* v);
+    // 0 for the first operand's triangles, 1 for the second's.
+    int operandOf(const TopoTri* t) const { return m_mesh.triangleArray[t->meshIndex].data.boolLabel & 1; }
     void pushSecondOperandOutward();
 
     BBox3d edgeBox(const TopoEdge* e) const;

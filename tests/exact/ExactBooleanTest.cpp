@@ -204,9 +204,6 @@ struct SuccessiveHoles
     double drift;   // per tool, along y
     double floorZ;  // first tool's bottom, flush with the floors of earlier holes
     double deeper;  // each later tool reaches this much deeper
-    // Still refused at times: then the refusal must be the clean exhaustion
-    // error, and every earlier step sound.
-    bool mayBeRefused = false;
 };
 
 void PrintTo(const SuccessiveHoles& c, std::ostream* os) { *os << c.name; }
@@ -231,10 +228,7 @@ TEST_P(HolesIntoEarlierResults, EveryHoleIsCutSoundly)
             runBoolean(BoolOp::Difference, current, tool, &out.soup);
         } catch (const std::runtime_error& e) {
             ::testing::internal::GetCapturedStderr();
-            ASSERT_TRUE(c.mayBeRefused) << "hole " << i << " refused: " << e.what();
-            EXPECT_STREQ(e.what(), "Ran out of tries to perturb the mesh") << i;
-            EXPECT_EQ(out.soup.triangleIndices, nullptr);
-            break;
+            FAIL() << "hole " << i << " refused: " << e.what();
         }
         ::testing::internal::GetCapturedStderr();
         current = copyOf(out.soup);
@@ -250,7 +244,7 @@ TEST_P(HolesIntoEarlierResults, EveryHoleIsCutSoundly)
 INSTANTIATE_TEST_SUITE_P(
     ExactBoolean, HolesIntoEarlierResults,
     ::testing::Values(SuccessiveHoles{"RimsAlmostTouching", 2.0, 0.3, 10.0, 0.0},
-                      SuccessiveHoles{"HolesOverlappingTheLastOneSoundOrRefused", 1.3, 0.1, 10.0, 0.0, true},
+                      SuccessiveHoles{"HolesOverlappingTheLastOne", 1.3, 0.1, 10.0, 0.0},
                       SuccessiveHoles{"OverlappingAndDeeperEachTime", 0.7, 0.2, 10.0, 0.5}),
     [](const ::testing::TestParamInfo<SuccessiveHoles>& info) { return std::string(info.param.name); });
 

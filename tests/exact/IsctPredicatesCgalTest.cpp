@@ -70,11 +70,14 @@ Oracle oracle(const TriEdgeQuery& q)
         return none;
     const auto hit = CGAL::intersection(Epeck::Plane_3(t[0], t[1], t[2]), Epeck::Line_3(e[0], e[1]));
     const Epeck::Point_3* P = hit ? boost::get<Epeck::Point_3>(&*hit) : nullptr;
-    if (!P)
-        return none;
-    CGAL::Sign signs[5];
     const CGAL::Orientation o0 = CGAL::orientation(it[0], it[1], it[2], ie[0]);
     const CGAL::Orientation o1 = CGAL::orientation(it[0], it[1], it[2], ie[1]);
+    if (!P) {
+        // Parallel: degenerate only in the plane and meeting the triangle.
+        const bool inPlane = o0 == CGAL::ZERO && o1 == CGAL::ZERO;
+        return Oracle{true, inPlane && CGAL::do_intersect(Epeck::Triangle_3(t[0], t[1], t[2]), Epeck::Segment_3(e[0], e[1])), {}};
+    }
+    CGAL::Sign signs[5];
     // The ends on opposite sides put P inside the segment, one end on the
     // plane puts it on that end.
     signs[0] = o0 == CGAL::ZERO ? CGAL::ZERO : o0 == o1 ? CGAL::NEGATIVE : CGAL::POSITIVE;

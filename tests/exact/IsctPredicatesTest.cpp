@@ -159,6 +159,7 @@ struct Degenerate
     const char* name;
     TriEdgeQuery query;
     bool empty;
+    int degenerate = 1;  // an edge parallel to the plane and apart from the triangle counts none
 };
 
 void PrintTo(const Degenerate& d, std::ostream* os)
@@ -170,13 +171,14 @@ class DegenerateEdges : public GridFixture, public ::testing::WithParamInterface
 {
 };
 
-// Touches answer "not empty", parallels "empty"; both count once.
+// Touches answer "not empty", parallels "empty"; touches and edges in the
+// plane that meet the triangle count once, parallels apart from it none.
 TEST_P(DegenerateEdges, AnswerAndCountOnce)
 {
     const int before = degenerateCount;
     const std::uint64_t exactBefore = exactTestCount;
     EXPECT_EQ(isTriEdgeIsctEmpty(GetParam().query), GetParam().empty);
-    EXPECT_EQ(degenerateCount, before + 1);
+    EXPECT_EQ(degenerateCount, before + GetParam().degenerate);
     EXPECT_EQ(exactTestCount, exactBefore + 1);
 }
 
@@ -185,8 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Degenerate{"through_a_side", triEdge(kT0, kT1, kT2, {5, 0, -5}, {5, 0, 5}), false},
                       Degenerate{"through_a_corner", triEdge(kT0, kT1, kT2, {10, 0, -5}, {10, 0, 5}), false},
                       Degenerate{"ending_on_the_plane_inside", triEdge(kT0, kT1, kT2, {1, 1, 0}, {1, 1, 5}), false},
-                      Degenerate{"parallel_above", triEdge(kT0, kT1, kT2, {1, 1, 3}, {4, 2, 3}), true},
-                      Degenerate{"lying_in_the_plane", triEdge(kT0, kT1, kT2, {-1, 1, 0}, {8, 1, 0}), true}),
+                      Degenerate{"parallel_above", triEdge(kT0, kT1, kT2, {1, 1, 3}, {4, 2, 3}), true, 0},
+                      Degenerate{"lying_in_the_plane", triEdge(kT0, kT1, kT2, {-1, 1, 0}, {8, 1, 0}), true},
+                      Degenerate{"in_the_plane_beyond_the_long_side", triEdge(kT0, kT1, kT2, {6, 6, 0}, {12, 1, 0}), true, 0},
+                      Degenerate{"in_the_plane_beyond_a_corner_on_its_line", triEdge(kT0, kT1, kT2, {12, 0, 0}, {15, 0, 0}), true, 0},
+                      Degenerate{"in_the_plane_ending_on_a_side", triEdge(kT0, kT1, kT2, {5, 5, 0}, {9, 9, 0}), true},
+                      Degenerate{"in_the_plane_ending_on_a_corner", triEdge(kT0, kT1, kT2, {10, 0, 0}, {15, 0, 0}), true}),
     [](const ::testing::TestParamInfo<Degenerate>& info) { return std::string(info.param.name); });
 
 TEST_F(GridFixture, TriplesWithCoplanarPairsOrAMissingTriangle)
