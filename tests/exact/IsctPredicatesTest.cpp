@@ -187,10 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Degenerate{"through_a_side", triEdge(kT0, kT1, kT2, {5, 0, -5}, {5, 0, 5}), false},
                       Degenerate{"through_a_corner", triEdge(kT0, kT1, kT2, {10, 0, -5}, {10, 0, 5}), false},
                       Degenerate{"ending_on_the_plane_inside", triEdge(kT0, kT1, kT2, {1, 1, 0}, {1, 1, 5}), false},
-                      Degenerate{"parallel_above", triEdge(kT0, kT1, kT2, {1, 1, 3}, {4, 2, 3}), true, 0},
+                      Degenerate{"parallel_above_apart_needs_no_retry", triEdge(kT0, kT1, kT2, {1, 1, 3}, {4, 2, 3}), true, 0},
                       Degenerate{"lying_in_the_plane", triEdge(kT0, kT1, kT2, {-1, 1, 0}, {8, 1, 0}), true},
-                      Degenerate{"in_the_plane_beyond_the_long_side", triEdge(kT0, kT1, kT2, {6, 6, 0}, {12, 1, 0}), true, 0},
-                      Degenerate{"in_the_plane_beyond_a_corner_on_its_line", triEdge(kT0, kT1, kT2, {12, 0, 0}, {15, 0, 0}), true, 0},
+                      Degenerate{"in_the_plane_beyond_the_long_side_apart_needs_no_retry", triEdge(kT0, kT1, kT2, {6, 6, 0}, {12, 1, 0}), true, 0},
+                      Degenerate{"in_the_plane_beyond_a_corner_on_its_line_apart_needs_no_retry", triEdge(kT0, kT1, kT2, {12, 0, 0}, {15, 0, 0}), true, 0},
                       Degenerate{"in_the_plane_ending_on_a_side", triEdge(kT0, kT1, kT2, {5, 5, 0}, {9, 9, 0}), true},
                       Degenerate{"in_the_plane_ending_on_a_corner", triEdge(kT0, kT1, kT2, {10, 0, 0}, {15, 0, 0}), true}),
     [](const ::testing::TestParamInfo<Degenerate>& info) { return std::string(info.param.name); });
