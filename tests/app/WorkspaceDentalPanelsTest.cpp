@@ -183,10 +183,12 @@ TEST_P(ToolPanel, ToolShowsItsPanelAndNoneTakesItAway)
     EXPECT_NE(workspace()->operationModes()->animation(panel), nullptr);
     waitFor([] { return false; }, OrvoOperationModes::kSlideInMs + 100);
     workspace()->onToolBtnToggled(GetParam().mode, false);
-    waitFor([] { return false; }, OrvoOperationModes::kSlideOutMs + 100);
-    const bool gone = !panel->isVisibleTo(panel->parentWidget()) ||
-                      panel->x() == OrvoOperationModes::kEdgeLeftVisible - panel->width();
-    EXPECT_TRUE(gone) << "at x " << panel->x();
+    // A loaded machine runs the slide late: wait for its end, not its length.
+    const auto gone = [panel] {
+        return !panel->isVisibleTo(panel->parentWidget()) ||
+               panel->x() == OrvoOperationModes::kEdgeLeftVisible - panel->width();
+    };
+    EXPECT_TRUE(waitFor(gone, OrvoOperationModes::kSlideOutMs + 10000)) << "at x " << panel->x();
 }
 
 INSTANTIATE_TEST_SUITE_P(
