@@ -319,8 +319,8 @@ __int128 orientationWithout(int drop, const V3<__int128>& a, const V3<__int128>&
 }
 
 // An edge of nonzero length parallel to the triangle's plane: off the
-// plane, or in it and strictly apart from the triangle (a separating line along one of the
-// triangle's sides or along the edge).
+// plane, or in it and strictly apart from the triangle (a separating line
+// along one of the triangle's sides or along the edge).
 bool parallelEdgeIsApart(const V3<__int128> (&t)[3], const V3<__int128> (&e)[2])
 {
     if (e[0].x == e[1].x && e[0].y == e[1].y && e[0].z == e[1].z)

@@ -280,16 +280,47 @@ struct GridKeyHash
     }
 };
 
+GridKey gridKey(const double* p)
+{
+    return GridKey{std::int64_t(std::round(p[0] * quantScale)), std::int64_t(std::round(p[1] * quantScale)),
+                   std::int64_t(std::round(p[2] * quantScale))};
+}
+
+void positionOf(const GridKey& k, double* p)
+{
+    p[0] = double(k.x) * quantUnit;
+    p[1] = double(k.y) * quantUnit;
+    p[2] = double(k.z) * quantUnit;
+}
+
 double squaredDistance(const double* a, const double* b)
 {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
 }
 
-GridKey gridKey(const double* p)
+// The untaken grid point nearest to `p` within `reach` units per axis of
+// its own; false when all are taken.
+template <class Taken>
+bool nearestFreeGridPoint(const Taken& taken, const double* p, int reach, GridKey& found)
 {
-    return GridKey{std::int64_t(std::round(p[0] * quantScale)), std::int64_t(std::round(p[1] * quantScale)),
-                   std::int64_t(std::round(p[2] * quantScale))};
+    const GridKey key = gridKey(p);
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int dx = -reach; dx <= reach; ++dx)
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dz = -reach; dz <= reach; ++dz) {
+                const GridKey k{key.x + dx, key.y + dy, key.z + dz};
+                if (taken.count(k))
+                    continue;
+                double q[3];
+                positionOf(k, q);
+                const double d = squaredDistance(p, q);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    found = k;
+                }
+            }
+    return bestDistance < std::numeric_limits<double>::infinity();
 }
 
 }  // namespace
@@ -308,7 +339,9 @@ void IsctProblem::snapCutPoints()
             taken[gridKey(corner->position)] = 2;
     });
     m_glues.forEach([&](GluePointMarker* glue) { ++taken[gridKey(glue->copies[0]->position)]; });
-    const auto place = [](GluePointMarker* glue, const double* position) {
+    const auto place = [](GluePointMarker* glue, const GridKey& key) {
+        double position[3];
+        positionOf(key, position);
         for (IsctVertType* copy : glue->copies)
             copyPoint(copy->position, position);
     };
@@ -319,32 +352,14 @@ void IsctProblem::snapCutPoints()
             crowded.push_back(glue);
             return;
         }
-        const double position[3] = {double(key.x) * quantUnit, double(key.y) * quantUnit, double(key.z) * quantUnit};
-        place(glue, position);
+        place(glue, key);
     });
     for (GluePointMarker* glue : crowded) {
-        const double* exactPosition = glue->copies[0]->position;
-        const GridKey key = gridKey(exactPosition);
-        double best[3], bestDistance = std::numeric_limits<double>::infinity();
-        GridKey bestKey{};
-        for (int dx = -kSnapReach; dx <= kSnapReach; ++dx)
-            for (int dy = -kSnapReach; dy <= kSnapReach; ++dy)
-                for (int dz = -kSnapReach; dz <= kSnapReach; ++dz) {
-                    const GridKey k{key.x + dx, key.y + dy, key.z + dz};
-                    if (taken.count(k))
-                        continue;
-                    const double p[3] = {double(k.x) * quantUnit, double(k.y) * quantUnit, double(k.z) * quantUnit};
-                    const double d = squaredDistance(p, exactPosition);
-                    if (d < bestDistance) {
-                        bestDistance = d;
-                        bestKey = k;
-                        copyPoint(best, p);
-                    }
-                }
-        if (bestDistance < std::numeric_limits<double>::infinity()) {
-            taken[bestKey] = 2;
-            place(glue, best);
-        }
+        GridKey free{};
+        if (!nearestFreeGridPoint(taken, glue->copies[0]->position, kSnapReach, free))
+            continue;
+        taken[free] = 2;
+        place(glue, free);
     }
 }
 
