@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
@@ -521,21 +522,32 @@ bool IsctProblem::piecesKeepOrientation()
 
 void IsctProblem::markProblemSuspect(const TriangleProblem* problem)
 {
-    for (const TopoVert* v : problem->cutTriangle->cornerVertices)
-        markSuspect(v);
+    // Everything that meets the problem's triangle moves on the next
+    // perturbation; when that includes the other operand, only the second
+    // operand's vertices move, as for a degenerate pair across them.
+    std::vector<const TopoVert*> involved;
+    const int own = operandOf(problem->cutTriangle);
+    bool mixed = false;
+    const auto addTriangle = [&](const TopoTri* t) {
+        mixed = mixed || operandOf(t) != own;
+        involved.insert(involved.end(), std::begin(t->cornerVertices), std::end(t->cornerVertices));
+    };
+    addTriangle(problem->cutTriangle);
     for (const IsctEdgeType* cut : problem->intersectionEdges)
-        for (const TopoVert* v : cut->otherTriangle->cornerVertices)
-            markSuspect(v);
+        addTriangle(cut->otherTriangle);
     for (const IsctVertType* v : problem->intersectionVertices) {
         const GluePointMarker* glue = v->gluePoint;
-        if (glue->piercingEdge)
-            for (const TopoVert* end : glue->piercingEdge->endVertices)
-                markSuspect(end);
+        if (const TopoEdge* edge = glue->piercingEdge) {
+            mixed = mixed || operandOf(edge->triangleList[0]) != own;
+            involved.insert(involved.end(), std::begin(edge->endVertices), std::end(edge->endVertices));
+        }
         for (const TopoTri* t : glue->meetingTriangles)
             if (t)
-                for (const TopoVert* corner : t->cornerVertices)
-                    markSuspect(corner);
+                addTriangle(t);
     }
+    for (const TopoVert* v : involved)
+        if (!mixed || vertexOperand(v) == 1)
+            markSuspect(v);
 }
 
 void IsctProblem::resetAttempt()

@@ -76,6 +76,8 @@ private:
     void markSuspect(const TopoVert* v);
     // 0 for the first operand's triangles, 1 for the second's.
     int operandOf(const TopoTri* t) const { return m_mesh.triangleArray[t->meshIndex].data.boolLabel & 1; }
+    // The operand of a vertex's triangles (the operands share no vertex).
+    int vertexOperand(const TopoVert* v) const { return v->triangleList.empty() ? 0 : operandOf(v->triangleList[0]); }
     void pushSecondOperandOutward();
 
     BBox3d edgeBox(const TopoEdge* e) const;

@@ -246,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SuccessiveHoles{"RimsAlmostTouching", 2.0, 0.3, 10.0, 0.0},
                       SuccessiveHoles{"HolesOverlappingTheLastOne", 1.3, 0.1, 10.0, 0.0},
                       SuccessiveHoles{"HolesInOneRowOverlappingTheLastOne", 1.1, 0.0, 10.0, 0.0},
+                      SuccessiveHoles{"HolesInOneRowOnTheModelsPlaneOfSymmetry", 1.6, 0.0, 10.0, 0.0},
                       SuccessiveHoles{"OverlappingHolesWithFloorsThroughTheCentre", 1.3, 0.3, 0.0, 0.0},
                       SuccessiveHoles{"OverlappingAndDeeperEachTime", 0.7, 0.2, 10.0, 0.5}),
     [](const ::testing::TestParamInfo<SuccessiveHoles>& info) { return std::string(info.param.name); });
