@@ -545,9 +545,14 @@ void IsctProblem::markProblemSuspect(const TriangleProblem* problem)
             if (t)
                 addTriangle(t);
     }
-    for (const TopoVert* v : involved)
-        if (!mixed || vertexOperand(v) == 1)
-            markSuspect(v);
+    markSuspects(involved.data(), involved.size(), mixed);
+}
+
+void IsctProblem::markSuspects(const TopoVert* const* vertices, std::size_t count, bool mixed)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (!mixed || vertexOperand(vertices[i]) == 1)
+            markSuspect(vertices[i]);
 }
 
 void IsctProblem::resetAttempt()
@@ -747,15 +752,9 @@ bool IsctProblem::edgeTriangleStep(TopoEdge* edge, TopoTri* tri)
         // the vertices of all degenerate configurations found. Of a pair
         // across the operands only the second operand's side moves: the
         // first is often an earlier result whose slivers an offset folds.
-        const int edgeSide = operandOf(edge->triangleList[0]);
-        const int triSide = operandOf(tri);
-        if (edgeSide == triSide || edgeSide == 1) {
-            markSuspect(edge->endVertices[0]);
-            markSuspect(edge->endVertices[1]);
-        }
-        if (edgeSide == triSide || triSide == 1)
-            for (TopoVert* v : tri->cornerVertices)
-                markSuspect(v);
+        const TopoVert* involved[5] = {edge->endVertices[0], edge->endVertices[1], tri->cornerVertices[0],
+                                       tri->cornerVertices[1], tri->cornerVertices[2]};
+        markSuspects(involved, 5, operandOf(edge->triangleList[0]) != operandOf(tri));
         m_degenerate = true;
         degenerateCount = 0;
         m_hits.emplace_back(edge, tri);

@@ -74,6 +74,9 @@ private:
     void moveWithoutFolding(const TopoVert* vertex, double* position);
     bool foldsAround(const TopoVert* vertex, const double* before) const;
     void markSuspect(const TopoVert* v);
+    // Marks the vertices; of a configuration across the operands (`mixed`)
+    // only the second operand's.
+    void markSuspects(const TopoVert* const* vertices, std::size_t count, bool mixed);
     // 0 for the first operand's triangles, 1 for the second's.
     int operandOf(const TopoTri* t) const { return m_mesh.triangleArray[t->meshIndex].data.boolLabel & 1; }
     // The operand of a vertex's triangles (the operands share no vertex).
