@@ -23,6 +23,14 @@ struct BBox3d
         }
     }
 
+    void expand(const double* point)
+    {
+        for (int k = 0; k < 3; ++k) {
+            minp[k] = std::min(minp[k], point[k]);
+            maxp[k] = std::max(maxp[k], point[k]);
+        }
+    }
+
     // Touching boxes overlap.
     bool overlaps(const BBox3d& o) const
     {

@@ -339,7 +339,11 @@ void IsctProblem::snapCutPoints()
         for (const OrigVertType* corner : p->corners)
             taken[gridKey(corner->position)] = 2;
     });
-    m_glues.forEach([&](GluePointMarker* glue) { ++taken[gridKey(glue->copies[0]->position)]; });
+    std::vector<std::pair<GluePointMarker*, GridKey>> keyed;
+    m_glues.forEach([&](GluePointMarker* glue) {
+        keyed.emplace_back(glue, gridKey(glue->copies[0]->position));
+        ++taken[keyed.back().second];
+    });
     const auto place = [](GluePointMarker* glue, const GridKey& key) {
         double position[3];
         positionOf(key, position);
@@ -347,14 +351,12 @@ void IsctProblem::snapCutPoints()
             copyPoint(copy->position, position);
     };
     std::vector<GluePointMarker*> crowded;
-    m_glues.forEach([&](GluePointMarker* glue) {
-        const GridKey key = gridKey(glue->copies[0]->position);
-        if (taken[key] != 1) {
+    for (const auto& [glue, key] : keyed) {
+        if (taken[key] == 1)
+            place(glue, key);
+        else
             crowded.push_back(glue);
-            return;
-        }
-        place(glue, key);
-    });
+    }
     for (GluePointMarker* glue : crowded) {
         GridKey free{};
         if (!nearestFreeGridPoint(taken, glue->copies[0]->position, kSnapReach, free))
@@ -376,10 +378,7 @@ bool IsctProblem::piecesAreClean()
         const double* position = glue->copies[0]->position;
         glueIndex.emplace(glue, std::uint32_t(points.size() / 3));
         points.insert(points.end(), position, position + 3);
-        for (int k = 0; k < 3; ++k) {
-            reach.minp[k] = std::min(reach.minp[k], position[k]);
-            reach.maxp[k] = std::max(reach.maxp[k], position[k]);
-        }
+        reach.expand(position);
     }
     for (const TriangleProblem* p : m_problems)
         reach.expand(triangleBox(p->cutTriangle));
@@ -574,12 +573,8 @@ void IsctProblem::resetAttempt()
 BBox3d IsctProblem::edgeBox(const TopoEdge* e) const
 {
     BBox3d box;
-    const double* p = quantPoint(e->endVertices[0]);
-    const double* q = quantPoint(e->endVertices[1]);
-    for (int k = 0; k < 3; ++k) {
-        box.minp[k] = std::min(p[k], q[k]);
-        box.maxp[k] = std::max(p[k], q[k]);
-    }
+    box.expand(quantPoint(e->endVertices[0]));
+    box.expand(quantPoint(e->endVertices[1]));
     return box;
 }
 
@@ -708,13 +703,8 @@ bool IsctProblem::searchTriangles(const std::vector<TopoTri*>& order, Wanted&& w
 BBox3d IsctProblem::triangleBox(const TopoTri* t) const
 {
     BBox3d box;
-    for (const TopoVert* corner : t->cornerVertices) {
-        const double* p = quantPoint(corner);
-        for (int k = 0; k < 3; ++k) {
-            box.minp[k] = std::min(box.minp[k], p[k]);
-            box.maxp[k] = std::max(box.maxp[k], p[k]);
-        }
-    }
+    for (const TopoVert* corner : t->cornerVertices)
+        box.expand(quantPoint(corner));
     return box;
 }
 

@@ -3,15 +3,16 @@
 // vertex positions, and cuts the triangles along them.
 //
 // A degenerate configuration, or a cut that cannot be triangulated without
-// new points, fails the attempt: the vertices of the degenerate
-// configurations (every vertex after any other failure) then move by a few
-// whole grid units and the search starts again, up to an attempt limit;
-// a retry tests anew only the pairs that a moved vertex belongs to.
-// Triangles whose label bit 0 is set (the second operand) also move outward
-// along their normals on the first retries, so flush contacts resolve as
-// overlaps. Cut points take the nearest grid point where no other point
-// holds it, and pieces that fold over (an edge at a cut point traversed
-// twice the same way, away from a cut line) fail the attempt.
+// new points, fails the attempt: the vertices of the failed configurations
+// (only the second operand's of one across the operands; every vertex after
+// a failure that names none) then move by a few whole grid units and the
+// search starts again, up to an attempt limit; a retry tests anew only the
+// pairs that a moved vertex belongs to. Triangles whose label bit 0 is set
+// (the second operand) also move outward along their normals on the first
+// retries, so flush contacts resolve as overlaps. Cut points take the
+// nearest grid point, or a free one nearby where another point holds it,
+// and pieces that fold over (an edge at a cut point traversed twice the
+// same way, away from a cut line) fail the attempt.
 #pragma once
 
 #include "exact/IsctPredicates.h"
@@ -87,11 +88,11 @@ private:
     void prepareEdgeTree();
     GeomBlob<TopoEdge*> blobOf(TopoEdge* e) const;
     bool findEdgeTriangleCuts();
-    // wanted(t, nullptr): whether triangle t is searched at all;
-    // wanted(t, e): whether the pair is tested.
     const std::vector<TopoTri*>& trianglesInTreeOrder();
     bool searchEverywhere();
     bool searchAroundMoves(const std::vector<std::pair<TopoEdge*, TopoTri*>>& earlier);
+    // wanted(t, nullptr): whether triangle t is searched at all;
+    // wanted(t, e): whether the pair is tested.
     template <class Wanted>
     bool searchTriangles(const std::vector<TopoTri*>& order, Wanted&& wanted);
     template <class Wanted>
