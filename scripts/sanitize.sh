@@ -11,4 +11,4 @@ KESTOVA_BUILD_DIR="$build" "$root/scripts/build.sh" -DKESTOVA_BUILD_TESTS=ON -DK
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
-ctest --output-on-failure --no-tests=error --label-regex '^plain$' --parallel "$(nproc)" "$@"
+ctest --output-on-failure --no-tests=error --label-regex '^plain$' --parallel "${KESTOVA_TEST_JOBS:-$(nproc)}" "$@"

@@ -11,4 +11,4 @@ export LIBGL_ALWAYS_SOFTWARE=1
 cd "$build"
 # A build without tests must not pass as a green run.
 xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
-  ctest --output-on-failure --no-tests=error --parallel "$(nproc)" "$@"
+  ctest --output-on-failure --no-tests=error --parallel "${KESTOVA_TEST_JOBS:-$(nproc)}" "$@"
