@@ -4,7 +4,7 @@
 
 namespace {
 
-OrvoSaveDialog::Asker& asker()
+OrvoSaveDialog::Asker& saveAsker()
 {
     static OrvoSaveDialog::Asker a;
     return a;
@@ -14,12 +14,12 @@ OrvoSaveDialog::Asker& asker()
 
 QString OrvoSaveDialog::ask(QWidget* parent, const QString& caption, const QString& filter)
 {
-    if (asker())
-        return asker()(parent, caption, filter);
+    if (saveAsker())
+        return saveAsker()(parent, caption, filter);
     return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
 }
 
 void OrvoSaveDialog::setAsker(Asker a)
 {
-    asker() = std::move(a);
+    saveAsker() = std::move(a);
 }

@@ -20,7 +20,7 @@ function(kestova_add_library name)
   target_include_directories(kestova_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(kestova_${name} PRIVATE ${KESTOVA_WARNINGS})
   target_link_libraries(kestova_${name} PUBLIC ${ARG_DEPS})
-  set_target_properties(kestova_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  set_target_properties(kestova_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON KESTOVA_KIND library)
 endfunction()
 
 # kestova_add_test(<name> SOURCES <files...> DEPS <targets...> [GL])
@@ -31,6 +31,7 @@ function(kestova_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KESTOVA_WARNINGS})
   target_link_libraries(${name} PRIVATE kestova_testmain ${ARG_DEPS} GTest::gtest GTest::gmock)
+  set_target_properties(${name} PROPERTIES KESTOVA_KIND test)
   # GL tests carry the label "gl" (ctest -LE gl runs the rest) and exit with
   # 77, reported as skipped, when there is no display.
   if(ARG_GL)
@@ -39,6 +40,8 @@ function(kestova_add_test name)
   else()
     set(env "QT_QPA_PLATFORM=offscreen")
     set(kind_properties LABELS plain)
+    # The target kestova_plain_tests builds these and nothing else.
+    set_property(GLOBAL APPEND PROPERTY KESTOVA_PLAIN_TESTS ${name})
   endif()
   # The list passes through three unquoted expansions on its way to the
   # discovered tests; each strips one level of escaping, so the separators
@@ -55,6 +58,7 @@ function(kestova_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES KESTOVA_KIND bench)
 endfunction()
 
 # kestova_add_folder_tests(<folder> DEPS <targets...>)
@@ -78,3 +82,219 @@ function(kestova_add_folder_tests folder)
     kestova_add_test(test_${folder}_gl GL SOURCES ${gl_tests} ${helpers} DEPS ${ARG_DEPS})
   endif()
 endfunction()
+
+# Unity builds
+# ------------
+# With KESTOVA_UNITY_BUILD (on by default) every target of the tree compiles
+# its .cpp files in batches of KESTOVA_UNITY_BATCH_SIZE: each batch is one
+# generated file that includes its members, so the heavy headers (Qt,
+# GoogleTest, CGAL) are parsed and their templates compiled once per batch
+# rather than once per file.  The members of a batch share one translation
+# unit, so two .cpp files of one target must not both define the same
+# file-scope name (in an anonymous namespace or static: functions, constants,
+# type aliases) nor leave a macro or a using-directive behind that changes the
+# next file.  Give such names a spelling of their own file; where that is not
+# practical, keep the file out of the batches in the CMakeLists.txt of the
+# folder that makes the target:
+#
+#   kestova_unity_exclude(SomeFile.cpp)
+#
+# It then compiles on its own, as do generated files and files with compile
+# options or definitions of their own.  Batches include their members by
+# paths relative to the batch, so that ccache shares results between clones
+# in different folders.
+function(kestova_unity_exclude)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# Whether <src> of <target> may join a batch.
+function(_kestova_unity_member target src out)
+  set(${out} FALSE PARENT_SCOPE)
+  # Already in a batch of another target of the same folder.
+  get_source_file_property(taken "${src}" TARGET_DIRECTORY ${target} KESTOVA_UNITY_MEMBER)
+  if(taken)
+    set(${out} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT src MATCHES "\\.(cpp|cc|cxx)$")
+    return()
+  endif()
+  foreach(prop SKIP_UNITY_BUILD_INCLUSION GENERATED HEADER_FILE_ONLY COMPILE_OPTIONS
+               COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+    get_source_file_property(value "${src}" TARGET_DIRECTORY ${target} ${prop})
+    if(value)
+      return()
+    endif()
+  endforeach()
+  set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
+function(_kestova_unity_target target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(members "")
+  foreach(src IN LISTS sources)
+    if(src MATCHES "\\$<")
+      continue()
+    endif()
+    # Source properties are looked up by full path: a relative one would be
+    # taken relative to the top folder, where this runs.
+    get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${source_dir}")
+    _kestova_unity_member(${target} "${path}" ok)
+    if(ok)
+      list(APPEND members "${path}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES members)
+  list(LENGTH members count)
+  if(count EQUAL 0)
+    return()
+  endif()
+  set(dir "${binary_dir}/${target}_unity")
+  set(batch 0)
+  set(in_batch 0)
+  set(content "")
+  set(batches "")
+  foreach(path IN LISTS members)
+    file(RELATIVE_PATH rel "${dir}" "${path}")
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL KESTOVA_UNITY_BATCH_SIZE)
+      file(CONFIGURE OUTPUT "${dir}/unity_${batch}.cpp" CONTENT "${content}")
+      list(APPEND batches "${dir}/unity_${batch}.cpp")
+      math(EXPR batch "${batch} + 1")
+      set(in_batch 0)
+      set(content "")
+    endif()
+  endforeach()
+  if(in_batch GREATER 0)
+    file(CONFIGURE OUTPUT "${dir}/unity_${batch}.cpp" CONTENT "${content}")
+    list(APPEND batches "${dir}/unity_${batch}.cpp")
+  endif()
+  set_source_files_properties(${members} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON KESTOVA_UNITY_MEMBER ON)
+  set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
+
+function(_kestova_unity_directory dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    _kestova_unity_target(${target})
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _kestova_unity_directory("${sub}")
+  endforeach()
+endfunction()
+
+# Precompiled headers
+# -------------------
+# With KESTOVA_PCH (on by default) the tests, the benchmarks and the libraries
+# that use Qt's widgets each share one precompiled header of the heavy, stable
+# headers they all read (the standard library, Qt's core, GUI and widget
+# classes, GoogleTest and GoogleMock, Google Benchmark), built once by a small
+# host target per kind.  A target whose own flags do not match its host's
+# reads the headers as usual.
+set(_kestova_pch_common <algorithm> <atomic> <cmath> <cstdint> <functional> <map> <memory>
+    <string> <vector> <QByteArray> <QCoreApplication> <QDir> <QFile> <QHash> <QList> <QMap>
+    <QObject> <QPointer> <QSharedPointer> <QString> <QStringList> <QThread> <QVariant>
+    <QColor> <QImage> <QMatrix4x4> <QVector3D> <QApplication> <QWidget>)
+set(_kestova_pch_library_headers ${_kestova_pch_common})
+set(_kestova_pch_library_deps Qt6::Widgets)
+set(_kestova_pch_test_headers ${_kestova_pch_common} <gtest/gtest.h> <gmock/gmock.h>)
+set(_kestova_pch_test_deps Qt6::Widgets GTest::gtest GTest::gmock)
+set(_kestova_pch_bench_headers ${_kestova_pch_common} <benchmark/benchmark.h>)
+set(_kestova_pch_bench_deps Qt6::Widgets benchmark::benchmark)
+
+# The host of <kind>'s precompiled header, made on first use.
+function(_kestova_pch_host kind out)
+  set(host kestova_pch_${kind})
+  set(${out} ${host} PARENT_SCOPE)
+  if(TARGET ${host})
+    return()
+  endif()
+  set(src "${PROJECT_BINARY_DIR}/pch/${kind}.cpp")
+  file(CONFIGURE OUTPUT "${src}" CONTENT "// host of the shared precompiled header\n")
+  add_library(${host} STATIC "${src}")
+  target_link_libraries(${host} PRIVATE ${_kestova_pch_${kind}_deps})
+  target_compile_options(${host} PRIVATE ${KESTOVA_WARNINGS})
+  if(kind STREQUAL "library")
+    set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
+  set_target_properties(${host} PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(${host} PRIVATE ${_kestova_pch_${kind}_headers})
+endfunction()
+
+# Whether <target> reaches Qt's widgets through what it links.
+function(_kestova_links_widgets target out)
+  set(${out} FALSE PARENT_SCOPE)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue t)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(t STREQUAL "Qt6::Widgets")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    get_target_property(type ${t} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND t STREQUAL target)
+      get_target_property(links ${t} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface ${t} INTERFACE_LINK_LIBRARIES)
+    foreach(l IN LISTS links interface)
+      if(l AND NOT l MATCHES "-NOTFOUND$")
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+        list(APPEND queue "${l}")
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
+function(_kestova_pch_target target)
+  get_target_property(kind ${target} KESTOVA_KIND)
+  if(NOT kind)
+    return()
+  endif()
+  _kestova_links_widgets(${target} widgets)
+  if(NOT widgets)
+    return()
+  endif()
+  _kestova_pch_host(${kind} host)
+  target_precompile_headers(${target} REUSE_FROM ${host})
+endfunction()
+
+function(_kestova_pch_directory dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    _kestova_pch_target(${target})
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _kestova_pch_directory("${sub}")
+  endforeach()
+endfunction()
+
+# Runs once every folder has made its targets.
+function(_kestova_unity_all)
+  if(KESTOVA_UNITY_BUILD)
+    _kestova_unity_directory("${PROJECT_SOURCE_DIR}")
+  endif()
+  if(KESTOVA_PCH)
+    _kestova_pch_directory("${PROJECT_SOURCE_DIR}")
+  endif()
+endfunction()
+
+if(KESTOVA_UNITY_BUILD AND NOT KESTOVA_UNITY_BATCH_SIZE GREATER 0)
+  message(FATAL_ERROR "KESTOVA_UNITY_BATCH_SIZE must be a positive number")
+endif()
+cmake_language(DEFER CALL _kestova_unity_all)

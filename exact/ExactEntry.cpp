@@ -20,14 +20,14 @@ namespace exact {
 
 namespace {
 
-constexpr const char* kLabel = "exact/exact";
+constexpr const char* kEntryLabel = "exact/exact";
 constexpr std::uint64_t kOperationSeed = 0x6b6573746f7661ull;
 // Below this extent the grid of the intersection search cannot be formed.
 const double kSmallestExtent = std::ldexp(1.0, -900);
 
 [[noreturn]] void inputError(int line, const char* message)
 {
-    ExactInputError error(kLabel, line, message);
+    ExactInputError error(kEntryLabel, line, message);
     writeExactReport(error.what());
     throw error;
 }
@@ -171,7 +171,7 @@ bool emptyWithoutCutting(Operation op, const ExactMesh& a, const ExactMesh& b)
 }
 
 constexpr int kWholeRounds = 8;
-constexpr const char* kExhausted = "Ran out of tries to perturb the mesh";
+constexpr const char* kEntryExhausted = "Ran out of tries to perturb the mesh";
 
 // Every directed edge once, and its reverse once: closed and manifold
 // along edges, consistently oriented.
@@ -275,8 +275,8 @@ void runExactOperation(ExactOperation op, const ExactTriangleSoup& in0, const Ex
             return;
         }
     }
-    reportExactError("exact/mesh/mesh.isct", __LINE__, kExhausted);
-    throw std::runtime_error(kExhausted);
+    reportExactError("exact/mesh/mesh.isct", __LINE__, kEntryExhausted);
+    throw std::runtime_error(kEntryExhausted);
 }
 
 std::mutex& exactEngineMutex()
@@ -289,7 +289,7 @@ void loadExactTriangleSoup(const ExactTriangleSoup& soup, ExactMesh& mesh)
 {
     mesh = ExactMesh();
     if (soup.vertexCount == 0 || soup.triangleCount == 0) {
-        reportExactError(kLabel, __LINE__, "empty mesh input to Exact routine.");
+        reportExactError(kEntryLabel, __LINE__, "empty mesh input to Exact routine.");
         return;
     }
     checkSoupArrays(soup);

@@ -3,7 +3,7 @@
 #include <limits>
 
 namespace {
-constexpr float kLargest = std::numeric_limits<float>::max();
+constexpr float kLargestCoordinate = std::numeric_limits<float>::max();
 }
 
 OrvoBoundingBox::OrvoBoundingBox()
@@ -23,8 +23,8 @@ OrvoBoundingBox::OrvoBoundingBox(const QVector3D& minimum, const QVector3D& maxi
 
 void OrvoBoundingBox::init()
 {
-    m_xMin = m_yMin = m_zMin = kLargest;
-    m_xMax = m_yMax = m_zMax = -kLargest;
+    m_xMin = m_yMin = m_zMin = kLargestCoordinate;
+    m_xMax = m_yMax = m_zMax = -kLargestCoordinate;
 }
 
 bool OrvoBoundingBox::valid() const

@@ -107,7 +107,7 @@ void linkSmall(const QList<uint>& indices, uint vertexCount, std::vector<OrvoEdg
 }
 
 template <typename T>
-int fillBuffer(QOpenGLBuffer& buffer, const T* data, qsizetype count)
+int fillSupportBuffer(QOpenGLBuffer& buffer, const T* data, qsizetype count)
 {
     const qint64 bytes = qint64(count) * qint64(sizeof(T));
     buffer.bind();
@@ -331,9 +331,9 @@ void OrvoSupportData::uploadBuffers()
     TriangleFunctor<CollectVertexesFunctor> expand;
     acceptFunctor(expand);
     detail::OrvoMeshBuffers& b = *m_buffers;
-    b.positionCount = fillBuffer(b.position, expand.vertices.constData(), expand.vertices.size());
-    b.normalCount = m_normals ? fillBuffer(b.normal, m_normals->constData(), m_normals->size()) : 0;
-    b.colorCount = m_colors ? fillBuffer(b.color, m_colors->constData(), m_colors->size()) : 0;
+    b.positionCount = fillSupportBuffer(b.position, expand.vertices.constData(), expand.vertices.size());
+    b.normalCount = m_normals ? fillSupportBuffer(b.normal, m_normals->constData(), m_normals->size()) : 0;
+    b.colorCount = m_colors ? fillSupportBuffer(b.color, m_colors->constData(), m_colors->size()) : 0;
     m_buffersBuilt = true;
 }
 

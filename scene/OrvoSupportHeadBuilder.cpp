@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kRingPoints = 8;
 
-bool isFinite(const QVector3D& p)
+bool isFinitePoint(const QVector3D& p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
 }
@@ -20,7 +20,7 @@ QSharedPointer<OrvoSupportData> OrvoSupportHeadBuilder::build(int)
 {
     if (!m_target)
         return m_target;
-    if (!isFinite(m_startPoint) || !isFinite(m_endPoint) || !std::isfinite(m_startRadius)
+    if (!isFinitePoint(m_startPoint) || !isFinitePoint(m_endPoint) || !std::isfinite(m_startRadius)
         || !std::isfinite(m_endRadius)) {
         qCWarning(lcScene) << "Support head with a non-finite point or radius left empty";
         return m_target;

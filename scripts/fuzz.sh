@@ -6,7 +6,8 @@
 # from its seed corpus (fuzz/corpus, or the reader's test fixtures) for
 # FUZZ_SECONDS (60) seconds.  New inputs go to a scratch folder; the corpus
 # in the tree stays as fuzz_write_seeds writes it, which is checked first.
-# FUZZ_JOBS (all cores) bounds the build's parallel jobs.
+# FUZZ_JOBS (all cores) bounds the build's parallel jobs and how many targets
+# fuzz at once (each target runs on one core for its full time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${KESTOVA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -17,9 +18,10 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKESTOVA_BUILD_FUZZ=ON -DKESTOVA_BUILD_TESTS=OFF -DKESTOVA_BUILD_BENCH=OFF
+  -DKESTOVA_BUILD_FUZZ=ON -DKESTOVA_BUILD_TESTS=OFF -DKESTOVA_BUILD_BENCH=OFF -DKESTOVA_DEBUG_INFO=lines
 targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf fuzz_tavrel fuzz_exactsoup fuzz_executeParse fuzz_previewDecoder)
-cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" fuzz_write_seeds
+"$root/scripts/timed.sh" "build $(basename "$build")" \
+  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" fuzz_write_seeds
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -40,19 +42,39 @@ seeds_of() {
     *) echo "$root/fuzz/corpus/$1" ;;
   esac
 }
-# The exact engine writes its error log to the working folder.
-cd "$scratch"
-for target in "${targets[@]}"; do
-  format=${target#fuzz_}
-  mkdir -p "$scratch/$format"
+# One target's run, in a working folder of its own (the exact engine writes
+# its error log to the working folder); its output goes to its log.
+fuzz_one() {
+  local target=$1 format=${1#fuzz_}
+  mkdir -p "$scratch/$format" "$scratch/work-$format"
+  cd "$scratch/work-$format"
+  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$format-" "$scratch/$format" "$(seeds_of "$format")"
+}
+
+mkdir -p "$build/artifacts"
+declare -A running=()
+failed=()
+# Waits for one run to end and reports it.
+reap() {
+  local pid rc
+  wait -n -p pid "${!running[@]}" && rc=0 || rc=$?
+  local target=${running[$pid]} format=${running[$pid]#fuzz_}
+  unset "running[$pid]"
   echo "== $target: ${seconds} s"
-  log="$scratch/$format.log"
-  mkdir -p "$build/artifacts"
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
-         -print_final_stats=1 -artifact_prefix="$build/artifacts/$format-" "$scratch/$format" "$(seeds_of "$format")" >"$log" 2>&1; then
-    tail -n 60 "$log" >&2
+  if [ "$rc" -ne 0 ]; then
+    tail -n 60 "$scratch/$format.log" >&2
     echo "fuzz.sh: $target found a fault; the input is in $build/artifacts" >&2
-    exit 1
+    failed+=("$target")
   fi
-  grep -E "^stat::(number_of_executed_units|peak_rss_mb)|Done [0-9]+ runs" "$log" || true
+  grep -E "^stat::(number_of_executed_units|peak_rss_mb)|Done [0-9]+ runs" "$scratch/$format.log" || true
+}
+for target in "${targets[@]}"; do
+  [ "${#running[@]}" -lt "$jobs" ] || reap
+  (fuzz_one "$target") >"$scratch/${target#fuzz_}.log" 2>&1 &
+  running[$!]=$target
 done
+while [ "${#running[@]}" -gt 0 ]; do
+  reap
+done
+[ "${#failed[@]}" -eq 0 ]

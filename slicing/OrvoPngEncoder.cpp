@@ -40,7 +40,7 @@ uLong addZeros(uLong adler, std::size_t count)
     return adler32_combine(adler, zeros, z_off_t(count));
 }
 
-void appendBigEndian(QByteArray& out, quint32 value)
+void appendChunkWord(QByteArray& out, quint32 value)
 {
     char bytes[4];
     qToBigEndian(value, bytes);
@@ -49,12 +49,12 @@ void appendBigEndian(QByteArray& out, quint32 value)
 
 void appendChunk(QByteArray& out, const char* type, const QByteArray& data)
 {
-    appendBigEndian(out, quint32(data.size()));
+    appendChunkWord(out, quint32(data.size()));
     const qsizetype at = out.size();
     out.append(type, 4);
     out.append(data);
     const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.constData() + at), uInt(data.size() + 4));
-    appendBigEndian(out, quint32(crc));
+    appendChunkWord(out, quint32(crc));
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ QByteArray OrvoPngEncoder::zlibStream(const OrvoLayerRaster& raster)
             return {};
     }
     z.append(QByteArray::fromHex("0300"));  // an empty final block
-    appendBigEndian(z, quint32(adler));
+    appendChunkWord(z, quint32(adler));
     return z;
 }
 
@@ -185,8 +185,8 @@ QByteArray OrvoPngEncoder::encode(const OrvoLayerRaster& raster)
         return {};
 
     QByteArray ihdr;
-    appendBigEndian(ihdr, quint32(w));
-    appendBigEndian(ihdr, quint32(h));
+    appendChunkWord(ihdr, quint32(w));
+    appendChunkWord(ihdr, quint32(h));
     ihdr.append(QByteArray::fromHex("0800000000"));  // 8-bit grey, deflate, no filter method, no interlace
     QByteArray png = QByteArray::fromHex("89504e470d0a1a0a");
     appendChunk(png, "IHDR", ihdr);

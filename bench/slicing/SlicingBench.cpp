@@ -36,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -54,7 +55,12 @@ constexpr double kThickness = 0.05;
 constexpr int kScreenWidth = 3840;
 constexpr int kScreenHeight = 2400;
 constexpr int kPixelMicrons = 50;
-const char* const kReferenceScript = "/work/shared/bench/reference-export.sh";
+
+// The reference scripts sit beside the project, in ../shared/bench/ from its root.
+QString referenceScript()
+{
+    return QDir::cleanPath(QStringLiteral(KESTOVA_SOURCE_DIR "/../shared/bench/reference-export.sh"));
+}
 
 void resetPeakMemory()
 {
@@ -162,13 +168,20 @@ double seconds(std::chrono::steady_clock::time_point from)
 void BM_Reference(benchmark::State& state)
 {
     const int which = int(state.range(0));
+    const QString script = referenceScript();
+    if (!QFileInfo::exists(script)) {
+        const QByteArray why = "the reference script " + script.toLocal8Bit() +
+                               " is missing (the reference scripts belong in ../shared/bench/ beside the project root)";
+        state.SkipWithError(why.constData());
+        return;
+    }
     const Input& input = inputOf(which);
     double wall = 0.0;
     for (auto _ : state) {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         const auto start = std::chrono::steady_clock::now();
-        process.start(QStringLiteral("bash"), {QString::fromLatin1(kReferenceScript), input.stlPath});
+        process.start(QStringLiteral("bash"), {script, input.stlPath});
         process.waitForFinished(-1);
         wall = seconds(start);
         state.SetIterationTime(wall);

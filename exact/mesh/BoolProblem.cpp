@@ -16,7 +16,7 @@ namespace exact {
 
 namespace {
 
-constexpr std::uint32_t kDropped = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kUnassigned = std::numeric_limits<std::uint32_t>::max();
 
 class DisjointSets
 {
@@ -147,10 +147,10 @@ void BoolProblem::classify()
 
     DisjointSets sets(triangles.size());
     graph.forEachEntry([&](std::uint32_t, std::uint32_t, EGraphEntry<BoolEdata>& entry) {
-        std::uint32_t head[2] = {kDropped, kDropped};
+        std::uint32_t head[2] = {kUnassigned, kUnassigned};
         for (const std::uint32_t t : entry.tids) {
             const int group = entry.data.isIntersection ? (triangles[t].data.boolLabel & 1) : 0;
-            if (head[group] == kDropped)
+            if (head[group] == kUnassigned)
                 head[group] = t;
             else
                 sets.join(head[group], t);
@@ -158,10 +158,10 @@ void BoolProblem::classify()
     });
 
     std::vector<std::vector<std::uint32_t>> pieces;
-    std::vector<std::uint32_t> pieceOfRoot(triangles.size(), kDropped);
+    std::vector<std::uint32_t> pieceOfRoot(triangles.size(), kUnassigned);
     for (std::uint32_t t = 0; t < triangles.size(); ++t) {
         const std::uint32_t root = sets.find(t);
-        if (pieceOfRoot[root] == kDropped) {
+        if (pieceOfRoot[root] == kUnassigned) {
             pieceOfRoot[root] = std::uint32_t(pieces.size());
             pieces.emplace_back();
         }
@@ -229,7 +229,7 @@ void BoolProblem::applyTriangleRule(Rule rule)
         triangles[kept++] = t;
     }
     triangles.resize(kept);
-    std::vector<std::uint32_t> map(vertices.size(), kDropped);
+    std::vector<std::uint32_t> map(vertices.size(), kUnassigned);
     std::uint32_t next = 0;
     for (std::uint32_t i = 0; i < vertices.size(); ++i) {
         if (used[i] == 1)

@@ -25,7 +25,7 @@ struct HalfEdge
 };
 
 template <typename T>
-std::unique_ptr<T[]> uninitialised(std::size_t count)
+std::unique_ptr<T[]> uninitialisedRecords(std::size_t count)
 {
     std::unique_ptr<T[]> block(new T[count]);
     adviseHugePages(block.get(), count * sizeof(T));
@@ -60,7 +60,7 @@ std::unique_ptr<HalfEdge[]> groupByRange(const std::vector<OrvoEdgeRecord>& reco
     });
     for (std::size_t r = 0; r < ranges; ++r)
         start[r + 1] += start[r];
-    std::unique_ptr<HalfEdge[]> grouped = uninitialised<HalfEdge>(records.size());
+    std::unique_ptr<HalfEdge[]> grouped = uninitialisedRecords<HalfEdge>(records.size());
     std::vector<std::size_t> fill(start.begin(), start.end() - 1);
     forEachHalfEdge(records, [&](std::uint32_t corner, std::uint32_t from, std::uint32_t to) {
         const std::uint32_t low = std::min(from, to);

@@ -13,7 +13,7 @@ namespace detail {
 
 namespace {
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kUnsetValue = 0xFFFFFFFFu;
 constexpr std::size_t kCheckpointMask = (std::size_t(1) << 16) - 1;
 
 // One corner as the grouping passes carry it, so that no pass has to look
@@ -63,11 +63,11 @@ public:
         std::size_t capacity = 16;
         while (capacity < expected * 2)
             capacity *= 2;
-        m_entries.assign(capacity, Entry{{0, 0, 0}, kNone});
+        m_entries.assign(capacity, Entry{{0, 0, 0}, kUnsetValue});
         m_mask = capacity - 1;
     }
 
-    // The value stored for the bits, kNone when they are new (then set it).
+    // The value stored for the bits, kUnsetValue when they are new (then set it).
     std::uint32_t& valueFor(const std::uint32_t bits[3])
     {
         std::uint64_t h = std::uint64_t(bits[0]) * 0x9E3779B97F4A7C15ull;
@@ -76,7 +76,7 @@ public:
         h ^= h >> 31;
         for (std::size_t i = static_cast<std::size_t>(h) & m_mask;; i = (i + 1) & m_mask) {
             Entry& e = m_entries[i];
-            if (e.value == kNone) {
+            if (e.value == kUnsetValue) {
                 std::memcpy(e.bits, bits, sizeof e.bits);
                 return e.value;
             }
@@ -387,7 +387,7 @@ DistinctPositions findDistinct(const OrvoSortedWeld::Corners& corners, std::uint
             std::memcpy(&bitsOf[1], &c.y, sizeof(float));
             std::memcpy(&bitsOf[2], &c.z, sizeof(float));
             std::uint32_t& u = table.valueFor(bitsOf);
-            if (u == kNone) {
+            if (u == kUnsetValue) {
                 u = distinct.size();
                 distinct.add(c.corner, QVector3D(c.x, c.y, c.z));
             }

@@ -22,10 +22,10 @@ using namespace exact::test;
 
 namespace {
 
-struct OwnedResult
+struct OwnedBoolean
 {
     ExactTriangleSoup soup{0, 0, nullptr, nullptr};
-    ~OwnedResult()
+    ~OwnedBoolean()
     {
         delete[] soup.triangleIndices;
         delete[] soup.vertexCoords;
@@ -61,7 +61,7 @@ double largerVolume(const SoupMesh& a, const SoupMesh& b)
 // Checks one result against CGAL; `analytic` stands in where CGAL refuses.
 void expectSoundResult(BoolOp op, const SoupMesh& a, const SoupMesh& b, double analytic = NAN)
 {
-    OwnedResult out;
+    OwnedBoolean out;
     ASSERT_NO_THROW(runBoolean(op, a, b, &out.soup));
     const SoupMesh result = copyOf(out.soup);
     double expected = analytic;
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExactBoolean, AMeshMinusItselfIsEmptyAndMeetsItselfWhole)
 {
     const SoupMesh sphere = sphereSoup(1, 8, 16);
-    OwnedResult diff, meet;
+    OwnedBoolean diff, meet;
     runBoolean(BoolOp::Difference, sphere, sphere, &diff.soup);
     runBoolean(BoolOp::Intersection, sphere, sphere, &meet.soup);
     EXPECT_EQ(diff.soup.triangleCount, 0u);
@@ -222,7 +222,7 @@ TEST_P(HolesIntoEarlierResults, EveryHoleIsCutSoundly)
     for (int i = 0; i < kHoles; ++i) {
         SoupMesh tool = cylinderSoup(1.0, c.floorZ - c.deeper * i, 30.0, 32);
         tool.translate(-9.0 + c.step * i, c.drift * i, 0.0);
-        OwnedResult out;
+        OwnedBoolean out;
         ::testing::internal::CaptureStderr();
         try {
             runBoolean(BoolOp::Difference, current, tool, &out.soup);

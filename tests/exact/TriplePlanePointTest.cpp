@@ -21,7 +21,7 @@ using namespace exact::test;
 
 namespace {
 
-constexpr std::int32_t kMaxGrid = (1 << 30) - 1;
+constexpr std::int32_t kMaxTripleGrid = (1 << 30) - 1;
 
 // The meet of the three planes in the Grassmann algebra, homogeneous.
 auto grassmannMeet(const TriTriTriQuery& q)
@@ -65,18 +65,18 @@ bool hasOnePoint(const TriTriTriQuery& q)
     return sign(grassmannMeet(q).c[3]) != 0;
 }
 
-struct Grid
+struct PlaneGrid
 {
     const char* name;
     int range;
 };
 
-void PrintTo(const Grid& g, std::ostream* os)
+void PrintTo(const PlaneGrid& g, std::ostream* os)
 {
     *os << g.name;
 }
 
-class TriplePoint : public ::testing::TestWithParam<Grid>
+class TriplePoint : public ::testing::TestWithParam<PlaneGrid>
 {
 protected:
     void SetUp() override { setQuantisation(std::ldexp(1.0, 29) - 1); }  // grid step 1
@@ -100,9 +100,9 @@ TEST_P(TriplePoint, MatchesTheGrassmannConstructionBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Exact, TriplePoint,
-                         ::testing::Values(Grid{"range_2", 2}, Grid{"range_1000", 1000},
-                                           Grid{"range_2_to_the_29", 1 << 29}, Grid{"range_2_to_the_30_less_1", kMaxGrid}),
-                         [](const ::testing::TestParamInfo<Grid>& info) { return std::string(info.param.name); });
+                         ::testing::Values(PlaneGrid{"range_2", 2}, PlaneGrid{"range_1000", 1000},
+                                           PlaneGrid{"range_2_to_the_29", 1 << 29}, PlaneGrid{"range_2_to_the_30_less_1", kMaxTripleGrid}),
+                         [](const ::testing::TestParamInfo<PlaneGrid>& info) { return std::string(info.param.name); });
 
 // ±(2^30 − 1) with random signs, a few coordinates near zero: the largest
 // normals, offsets and minors the machine integers must hold.
@@ -116,7 +116,7 @@ TEST_F(TriplePoint, MatchesAtTheLargestGridCoordinates)
             for (auto& p : t)
                 for (double& c : p) {
                     const std::uint64_t r = rng();
-                    c = (r & 1) ? -kMaxGrid : kMaxGrid;
+                    c = (r & 1) ? -kMaxTripleGrid : kMaxTripleGrid;
                     if ((r >> 1) % 29 == 0)
                         c = double(std::int32_t((r >> 8) % 3) - 1);
                 }

@@ -56,7 +56,7 @@ QByteArray packageWithRels(const QByteArray& rels, const QByteArray& modelXml)
 
 const QByteArray kMove = "1 0 0 0 1 0 0 0 1 10 20 30";
 
-const ImportCase kCases[] = {
+const ImportCase k3mfCases[] = {
     {"one item", threeMfPackage(model(object(1, triangleMesh()), item(1))), true, 3, 1},
     {"model without unit is in millimetres", threeMfPackage(model(object(1, triangleMesh()), item(1), "")), true, 3, 1},
     {"unit inch", threeMfPackage(model(object(1, triangleMesh()), item(1), " unit=\"inch\"")), true, 3, 1, QStringLiteral("inch")},
@@ -97,7 +97,7 @@ TEST_P(ThreeMfCases, ReadsOrRejects)
         EXPECT_LT(i, unsigned(r.soup.vertices.size())) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ThreeMfCases, ::testing::ValuesIn(kCases), CaseNames::byName);
+INSTANTIATE_TEST_SUITE_P(Files, ThreeMfCases, ::testing::ValuesIn(k3mfCases), CaseNames::byName);
 
 SoupResult read3mf(const QByteArray& bytes)
 {

@@ -47,7 +47,7 @@ QByteArray twoMeshObject()
     return "<object id=\"1\">" + mesh + mesh + "</object>";
 }
 
-const ImportCase kCases[] = {
+const ImportCase kAmfCases[] = {
     {"plain object", amf(triangleObject(1, 0)), true, 3, 1},
     {"zipped object", zipArchive({{QStringLiteral("m.amf"), amf(triangleObject(1, 0))}}), true, 3, 1},
     {"zip whose first entry is no AMF", zipArchive({{QStringLiteral("readme.txt"), "hello"}, {QStringLiteral("m.amf"), amf(triangleObject(1, 0))}}), false, 0, 0},
@@ -81,7 +81,7 @@ TEST_P(AmfCases, ReadsOrRejects)
     expectImportCase(importer, GetParam(), QStringLiteral("m.amf"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AmfCases, ::testing::ValuesIn(kCases), CaseNames::byName);
+INSTANTIATE_TEST_SUITE_P(Files, AmfCases, ::testing::ValuesIn(kAmfCases), CaseNames::byName);
 
 SoupResult readAmfText(const QByteArray& text)
 {
@@ -92,7 +92,7 @@ SoupResult readAmfText(const QByteArray& text)
 // The document read the quick way (plain lists scanned from the bytes, from a
 // plain file or from memory after inflating) must come out exactly as the XML
 // reader alone reads it, whatever the form of the lists.
-SoupResult readStreamed(const QByteArray& text)
+SoupResult readStreamedAmf(const QByteArray& text)
 {
     QByteArray bytes = text;
     QBuffer buffer(&bytes);
@@ -171,7 +171,7 @@ class AmfRoutes : public ::testing::TestWithParam<AmfRouteCase> {};
 TEST_P(AmfRoutes, QuickRoutesReadLikeTheReader)
 {
     const AmfRouteCase& c = GetParam();
-    const SoupResult streamed = readStreamed(c.text);
+    const SoupResult streamed = readStreamedAmf(c.text);
     {
         SCOPED_TRACE("plain file");
         expectSameRead(readAmfText(c.text), streamed);

@@ -79,7 +79,7 @@ QByteArray starPolygon(int points)
     return out + "\n";
 }
 
-const ObjCase kCases[] = {
+const ObjCase kObjCases[] = {
     {"triangles keep file order", kTriangleVerts + "v 1 1 0\nf 1 2 3\nf 2 4 3\n", true, {0, 1, 2, 1, 3, 2}, 2},
     {"texture and normal indices are ignored", nineVerts() + "f 1/2/3 4/5/6 7/8/9\n", true, {0, 3, 6}, 1},
     {"negative indices count back", kTriangleVerts + "f -3 -2 -1\n", true, {0, 1, 2}, 1},
@@ -122,7 +122,7 @@ TEST_P(ObjCases, ParsesOrRejects)
         EXPECT_LT(i, unsigned(r.soup.vertices.size())) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ObjCases, ::testing::ValuesIn(kCases), CaseNames::byName);
+INSTANTIATE_TEST_SUITE_P(Files, ObjCases, ::testing::ValuesIn(kObjCases), CaseNames::byName);
 
 TEST(OrvoOBJImporter, ReadsCoordinatesWithDecimalCommas)
 {

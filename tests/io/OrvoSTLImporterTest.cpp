@@ -76,7 +76,7 @@ std::vector<Facet> withNaN()
     return facets;
 }
 
-const StlCase kCases[] = {
+const StlCase kStlCases[] = {
     {"binary cube", [] { return binaryStl(cubeFacets()); }, true, 12},
     {"header that talks about facets is still binary",
      [] { return binaryStl(cubeFacets(), "solid part facet normal exported by a tool"); }, true, 12},
@@ -119,7 +119,7 @@ TEST_P(StlCases, ReadsOrRejects)
         EXPECT_EQ(r.soup.indices[i], unsigned(i)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, StlCases, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Files, StlCases, ::testing::ValuesIn(kStlCases),
                          CaseNames::byName);
 
 TEST(OrvoSTLImporter, KeepsFileOrderAndPositions)

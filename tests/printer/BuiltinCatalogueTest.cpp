@@ -14,7 +14,7 @@ using Format = OrvoPrinterConfigFormat;
 
 namespace {
 
-const QStringList kTolk = {
+const QStringList kTolkPrinters = {
     "Graphy S-100M(Gray) 0.05_default", "Graphy TC-80DP 0.05_default", "Graphy TC-80DP 0.1_default",
     "Graphy TC-85DAC 0.05_default", "Graphy TC-85DAC 0.1_default", "Graphy TFDH 0.05_default",
     "Graphy TFDH 0.1_default", "Graphy TC-85 0.05_default", "Graphy TC-85 0.1_default",
@@ -43,7 +43,7 @@ struct DeviceRow
 };
 
 const std::vector<DeviceRow> kDevices = {
-    {"TOLK", "180", "orvo3dtolkvirtualprinter", kTolk},
+    {"TOLK", "180", "orvo3dtolkvirtualprinter", kTolkPrinters},
     {"TOLK S", "380", "orvo3dtolksvirtualprinter", kTolkS},
     {"KARDO 3 ULTRA", "200", "orvo3dkardo3ultravirtualprinter", kKardo3},
     {"KARDO 3R ULTRA", "380", "orvo3dkardo3rultravirtualprinter", kKardo3R},

@@ -20,7 +20,7 @@ using namespace PrinterTest;
 
 namespace {
 
-const QByteArray kFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
+const QByteArray kCacheFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Devices sign="1">
     <Device type="TOLK" width="3840" height="2400" z="177" pixel_size="50.000" rotation="false">
         <Printer ip="10.0.0.2" sn="T1" alias="Desk">
@@ -82,7 +82,7 @@ protected:
     void SetUp() override
     {
         dir = TestEnvironment::makeTempDir(QStringLiteral("cache"));
-        writeFile(userFile(), kFixture);
+        writeFile(userFile(), kCacheFixture);
         store = std::make_unique<OrvoPrinterConfigManager>(dir, &listener);
         ASSERT_TRUE(listener.warnings.isEmpty()) << listener.warnings.join('\n').toStdString();
     }

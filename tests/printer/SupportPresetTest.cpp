@@ -12,7 +12,7 @@ using namespace PrinterTest;
 
 namespace {
 
-const QByteArray kBody =
+const QByteArray kPresetBody =
     R"(<Device type="TOLK"><Printer sn="T1"><Company name="Orvo"><Profiles>)"
     R"(<Profile name="Plain"><Slice/></Profile>)"
     R"(<Profile name="Kept"><Slice/><Supports diameter="1.5" head_length="2.0" touchpoint_size="0.4")"
@@ -28,7 +28,7 @@ protected:
     {
         dir = TestEnvironment::makeTempDir(QStringLiteral("preset"));
         store = std::make_unique<OrvoPrinterConfigManager>(dir, nullptr);
-        writeFile(store->userConfigPath(), configWithBody(kBody));
+        writeFile(store->userConfigPath(), configWithBody(kPresetBody));
     }
     SupportsParameter get(const QString& profile, const QString& company = QStringLiteral("Orvo"))
     {

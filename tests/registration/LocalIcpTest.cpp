@@ -12,7 +12,7 @@ using ps::LocalIcp;
 
 namespace {
 
-std::vector<float> cloud(int count, std::uint32_t seed)
+std::vector<float> randomCloud(int count, std::uint32_t seed)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> c(-0.5f, 0.5f);
@@ -41,7 +41,7 @@ DenseMatrix rotationZ(double radians)
 // would only repeat the same pass thousands of times.
 TEST(LocalIcp, StopsOnceTheErrorReachesZeroInsteadOfRunningToTheLimit)
 {
-    const std::vector<float> model = cloud(500, 1);
+    const std::vector<float> model = randomCloud(500, 1);
     LocalIcp icp;
     icp.build(model.data(), 500);
     DenseMatrix r = DenseMatrix::identity(3), t(3, 1);
@@ -53,7 +53,7 @@ TEST(LocalIcp, StopsOnceTheErrorReachesZeroInsteadOfRunningToTheLimit)
 
 TEST(LocalIcp, RecoversASmallMotion)
 {
-    const std::vector<float> model = cloud(2000, 2);
+    const std::vector<float> model = randomCloud(2000, 2);
     const DenseMatrix truth = rotationZ(0.08);
     const float shift[3] = {0.02f, -0.01f, 0.015f};
     // data = truth^-1 (model - shift): the refinement must find truth and shift.
@@ -82,7 +82,7 @@ TEST(LocalIcp, ReflectedPairsStillGiveAProperRotation)
 {
     // A flat set mirrored through its plane: the best orthogonal fit is a
     // reflection, which the determinant factor turns into a rotation.
-    std::vector<float> model = cloud(300, 3);
+    std::vector<float> model = randomCloud(300, 3);
     for (std::size_t i = 2; i < model.size(); i += 3)
         model[i] = 0.0f;
     std::vector<float> data = model;
@@ -99,7 +99,7 @@ TEST(LocalIcp, ReflectedPairsStillGiveAProperRotation)
 
 TEST(LocalIcp, ZeroIterationsLeaveTheMotionAlone)
 {
-    const std::vector<float> model = cloud(50, 4);
+    const std::vector<float> model = randomCloud(50, 4);
     LocalIcp icp;
     icp.build(model.data(), 50);
     DenseMatrix r = rotationZ(0.3), t(3, 1);
@@ -111,7 +111,7 @@ TEST(LocalIcp, ZeroIterationsLeaveTheMotionAlone)
 
 TEST(LocalIcp, RefusesEmptyModelAndData)
 {
-    const std::vector<float> model = cloud(10, 5);
+    const std::vector<float> model = randomCloud(10, 5);
     LocalIcp icp;
     EXPECT_THROW(icp.build(model.data(), 0), ps::RegistrationError);
     DenseMatrix r = DenseMatrix::identity(3), t(3, 1);

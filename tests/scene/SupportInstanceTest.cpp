@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr float kEps = 1e-5f;
+constexpr float kSupportEps = 1e-5f;
 
-void expectNear(const QVector3D& actual, const QVector3D& expected, float eps = kEps)
+void expectNear(const QVector3D& actual, const QVector3D& expected, float eps = kSupportEps)
 {
     EXPECT_NEAR(actual.x(), expected.x(), eps);
     EXPECT_NEAR(actual.y(), expected.y(), eps);

@@ -24,7 +24,7 @@ private:
     QList<QVector3D> m_points;
 };
 
-void expectNear(const QVector3D& actual, const QVector3D& expected)
+void expectNearVector(const QVector3D& actual, const QVector3D& expected)
 {
     EXPECT_NEAR(actual.x(), expected.x(), 1e-5);
     EXPECT_NEAR(actual.y(), expected.y(), 1e-5);
@@ -51,12 +51,12 @@ TEST(PositionAttitudeTransform, ScalesThenRotatesThenMoves)
     pat.setPosition(QVector3D(10, 0, 0));
     QMatrix4x4 m;
     pat.computeLocalToWorldMatrix(m);
-    expectNear(m.map(QVector3D(1, 0, 0)), QVector3D(10, 2, 0));
+    expectNearVector(m.map(QVector3D(1, 0, 0)), QVector3D(10, 2, 0));
 
     QMatrix4x4 parent;
     parent.translate(0, 0, 5);
     pat.computeLocalToWorldMatrix(parent);
-    expectNear(parent.map(QVector3D(1, 0, 0)), QVector3D(10, 2, 5));
+    expectNearVector(parent.map(QVector3D(1, 0, 0)), QVector3D(10, 2, 5));
 }
 
 TEST(PositionAttitudeTransform, WorldToLocalIgnoresTheMatrixPassedIn)
@@ -70,7 +70,7 @@ TEST(PositionAttitudeTransform, WorldToLocalIgnoresTheMatrixPassedIn)
     pat.computeWorldToLocalMatrix(fromIdentity);
     pat.computeWorldToLocalMatrix(fromOther);
     EXPECT_EQ(fromIdentity, fromOther);
-    expectNear(fromIdentity.map(QVector3D(3, 4, 5)), QVector3D(1, 1, 1));
+    expectNearVector(fromIdentity.map(QVector3D(3, 4, 5)), QVector3D(1, 1, 1));
 }
 
 TEST(PositionAttitudeTransform, SetPositionShiftsOwnBoundAndDirtiesParents)
@@ -135,7 +135,7 @@ TEST(BillBoard, FacingMatrixPlacesTheSquareAtItsPositionInScreenUnits)
     billboard.setOffset(QVector3D(5, 0, 0));
     QMatrix4x4 modelView;
     EXPECT_TRUE(billboard.computeMatrix(modelView));
-    expectNear(modelView.map(QVector3D(-5, 5, 0)), QVector3D(1, 12, 3));
+    expectNearVector(modelView.map(QVector3D(-5, 5, 0)), QVector3D(1, 12, 3));
 
     // A rotated view is undone: the square stays screen-aligned.
     QMatrix4x4 rotated;
@@ -144,5 +144,5 @@ TEST(BillBoard, FacingMatrixPlacesTheSquareAtItsPositionInScreenUnits)
     billboard.setScale(1.0f);
     QMatrix4x4 turned = rotated;
     billboard.computeMatrix(turned);
-    expectNear(turned.map(QVector3D(1, 0, 0)) - turned.map(QVector3D(0, 0, 0)), QVector3D(1, 0, 0));
+    expectNearVector(turned.map(QVector3D(1, 0, 0)) - turned.map(QVector3D(0, 0, 0)), QVector3D(1, 0, 0));
 }

@@ -25,7 +25,7 @@ void expectSameMatrix(const QMatrix4x4& a, const QMatrix4x4& b)
             EXPECT_NEAR(a(r, c), b(r, c), 1e-4f) << r << "," << c;
 }
 
-QMatrix4x4 localOf(const OrvoWorldViewTransfrom& t)
+QMatrix4x4 localMatrixOf(const OrvoWorldViewTransfrom& t)
 {
     QMatrix4x4 m;
     t.computeLocalToWorldMatrix(m);
@@ -60,15 +60,15 @@ TEST(WorldViewTransfrom, StartsAtHomeAndPivotsWithoutMovingThePicture)
                                                     .rotatedVector(QVector3D(1, 0, 0)));
     EXPECT_NEAR((home.rotatedVector(QVector3D(1, 0, 0)) - turned).length(), 0.0f, 1e-5f);
 
-    const QMatrix4x4 before = localOf(view);
+    const QMatrix4x4 before = localMatrixOf(view);
     view.setRotationCentre(QVector3D(30, -20, 0));
-    expectSameMatrix(localOf(view), before);
+    expectSameMatrix(localMatrixOf(view), before);
     EXPECT_EQ(view.getRotation(), QQuaternion());
     EXPECT_NEAR((view.getRotationCentre() - before.map(QVector3D(30, -20, 0))).length(), 0.0f, 1e-3f);
 
     QMatrix4x4 inverse;
     view.computeWorldToLocalMatrix(inverse);
-    expectSameMatrix(inverse * localOf(view), QMatrix4x4());
+    expectSameMatrix(inverse * localMatrixOf(view), QMatrix4x4());
 }
 
 TEST(BoundListeners, SelectionBoundDrivesBoxAndPivot)

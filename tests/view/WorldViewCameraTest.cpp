@@ -19,7 +19,7 @@ QMatrix4x4 localOf(const OrvoWorldViewTransfrom& t)
     return m;
 }
 
-void expectSameMatrix(const QMatrix4x4& a, const QMatrix4x4& b, float tolerance = 1e-4f)
+void expectSameCameraMatrix(const QMatrix4x4& a, const QMatrix4x4& b, float tolerance = 1e-4f)
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
@@ -50,7 +50,7 @@ TEST(WorldViewTransfromCamera, PivotKeepsThePictureAndLaterTurnsPivotAboutThePoi
     const QMatrix4x4 before = localOf(view);
     const QVector3D pivot(10, 20, 5);
     view.setRotationCentre(pivot);
-    expectSameMatrix(localOf(view), before);
+    expectSameCameraMatrix(localOf(view), before);
     const QVector3D pivotOnScreen = localOf(view).map(pivot);
     view.turn(40);
     view.tilt(-10);
