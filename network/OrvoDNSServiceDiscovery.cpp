@@ -16,6 +16,8 @@ namespace {
 
 const QByteArray kServiceType = QByteArrayLiteral("_orvo._tcp.");
 const QByteArray kResolveDomain = QByteArrayLiteral("local");
+// A started browse that gives no socket to wait on has no usable reference.
+constexpr int32_t kErrNoReference = -65541;  // kDNSServiceErr_BadReference
 
 void printTimestamp()
 {
@@ -100,43 +102,63 @@ void OrvoDNSServiceDiscovery::printHeaderOnce(bool addressRows)
         std::printf("Timestamp     A/R Flags if %-25s %-25s %s\n", "Domain", "Service Type", "Instance Name");
 }
 
-void OrvoDNSServiceDiscovery::waitForReplies(int maxWaits)
+void OrvoDNSServiceDiscovery::noteReply(uint32_t flags)
 {
+    ++m_replies;
+    m_moreComing = flags & OrvoDnsSdBackend::kFlagMoreComing;
+}
+
+void OrvoDNSServiceDiscovery::waitForReplies(Awaited awaited, int maxInterruptions)
+{
+    using Clock = std::chrono::steady_clock;
     m_stop.store(false);
+    m_replies = 0;
+    m_moreComing = false;
     const int fd = m_backend->socket();
     if (fd < 0)
         return;
-    for (int waits = 0; maxWaits <= 0 || waits < maxWaits; ++waits) {
-        // One wait of up to the wait time, in slices so a stop ends it soon.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitTimeMs.load());
-        int rv = 0;
-        while (!stopped() && rv == 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now()).count();
-            if (left <= 0)
-                break;
-            pollfd pfd = {fd, POLLIN, 0};
-            rv = poll(&pfd, 1, static_cast<int>(std::min<long long>(left, kWaitSliceMs)));
-        }
-        if (rv > 0) {
-            const int32_t err = m_backend->process();
-            if (err != OrvoDnsSdBackend::kNoError)
-                std::fprintf(stderr, "DNSServiceProcessResult returned %d\n", err);
-            return;
-        }
+    // One wait of up to the wait time, in slices so a stop ends it soon. A
+    // wake-up may bring only the library's own traffic: the wait goes on
+    // until the replies it waits for are in.
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_waitTimeMs.load());
+    Clock::time_point lastReply;
+    int interruptions = 0;
+    while (!stopped()) {
+        Clock::time_point until = deadline;
+        if (awaited == Awaited::Batch && m_replies > 0 && !m_moreComing)
+            until = std::min(deadline, lastReply + std::chrono::milliseconds(kBatchQuietMs));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0)
+            return;  // time-out, or a batch followed by silence
+        pollfd pfd = {fd, POLLIN, 0};
+        const int rv = poll(&pfd, 1, static_cast<int>(std::min<long long>(left, kWaitSliceMs)));
         if (rv < 0) {
             const int err = errno;
             std::printf("select() returned %d errno %d %s\n", rv, err, std::strerror(err));
-            if (err == EINTR)
+            if (err == EINTR && (maxInterruptions <= 0 || ++interruptions < maxInterruptions))
                 continue;
+            return;
         }
-        return;  // time-out, stop or error
+        if (rv == 0)
+            continue;
+        const int before = m_replies;
+        const int32_t err = m_backend->process();
+        if (err != OrvoDnsSdBackend::kNoError) {
+            std::fprintf(stderr, "DNSServiceProcessResult returned %d\n", err);
+            return;
+        }
+        if (m_replies == before)
+            continue;
+        lastReply = Clock::now();
+        if (awaited == Awaited::FirstReply && !m_moreComing)
+            return;
     }
 }
 
 void OrvoDNSServiceDiscovery::searchDNSService()
 {
     auto onReply = [this](const OrvoDnsSdBackend::BrowseReply& reply) {
+        noteReply(reply.flags);
         const bool add = reply.flags & OrvoDnsSdBackend::kFlagAdd;
         const QString name = QString::fromUtf8(reply.name);
         qCDebug(lcNetwork) << "===" << name << reply.type << reply.domain;
@@ -155,12 +177,14 @@ void OrvoDNSServiceDiscovery::searchDNSService()
                     reply.domain.constData(), reply.type.constData(), reply.name.constData());
         flushUnlessMoreComing(reply.flags);
     };
-    const int32_t err = m_backend->browse(kServiceType, QByteArray(), onReply);
-    if (err != OrvoDnsSdBackend::kNoError || m_backend->socket() < 0) {
+    int32_t err = m_backend->browse(kServiceType, QByteArray(), onReply);
+    if (err == OrvoDnsSdBackend::kNoError && m_backend->socket() < 0)
+        err = kErrNoReference;
+    m_lastBrowseError = err;
+    if (err != OrvoDnsSdBackend::kNoError)
         std::fprintf(stderr, "DNSService call failed %ld\n", static_cast<long>(err));
-    } else {
-        waitForReplies(kBrowseWaits);
-    }
+    else
+        waitForReplies(Awaited::Batch, kBrowseWaits);
     m_backend->release();
     Q_EMIT finishedSearch();
 }
@@ -173,6 +197,7 @@ int OrvoDNSServiceDiscovery::resolveService(const QString& instance)
     m_hostTarget.clear();
     m_ipAddress.clear();
     auto onReply = [this](const OrvoDnsSdBackend::ResolveReply& reply) {
+        noteReply(reply.flags);
         if (reply.error != OrvoDnsSdBackend::kNoError) {
             std::printf("Error code %d\n", reply.error);
             return;
@@ -188,7 +213,7 @@ int OrvoDNSServiceDiscovery::resolveService(const QString& instance)
     };
     const int32_t err = m_backend->resolve(instance.toUtf8(), kServiceType, kResolveDomain, onReply);
     if (err == OrvoDnsSdBackend::kNoError)
-        waitForReplies(0);
+        waitForReplies(Awaited::FirstReply, 0);
     m_backend->release();
     qCDebug(lcNetwork) << "hostTarget finished";
     return err;
@@ -200,6 +225,7 @@ int OrvoDNSServiceDiscovery::getIPv4Address(const QString& host)
         return -1;
     m_ipAddress.clear();
     auto onReply = [this](const OrvoDnsSdBackend::RecordReply& reply) {
+        noteReply(reply.flags);
         const bool add = reply.flags & OrvoDnsSdBackend::kFlagAdd;
         printHeaderOnce(true);
         printTimestamp();
@@ -225,7 +251,7 @@ int OrvoDNSServiceDiscovery::getIPv4Address(const QString& host)
     };
     const int32_t err = m_backend->queryRecord(host.toUtf8(), OrvoDnsSdBackend::kTypeA, onReply);
     if (err == OrvoDnsSdBackend::kNoError)
-        waitForReplies(0);
+        waitForReplies(Awaited::FirstReply, 0);
     m_backend->release();
     return err;
 }

@@ -34,8 +34,16 @@ public:
     // The longest single wait for replies (10 s by default).
     void setWaitTimeMs(int ms);
 
+    // The DNS-SD error of the last browse start; 0 when it started.
+    int32_t lastBrowseError() const { return m_lastBrowseError; }
+
     static constexpr int kWaitSliceMs = 100;
+    // Interrupted waits a browse may repeat.
     static constexpr int kBrowseWaits = 6;
+    // Replies that follow each other closer than this are one batch: the
+    // system library never marks more replies as coming, and hands each
+    // announcement over on a wake-up of its own.
+    static constexpr int kBatchQuietMs = 500;
 
 public Q_SLOTS:
     void searchDNSService();
@@ -44,7 +52,15 @@ Q_SIGNALS:
     void finishedSearch();
 
 private:
-    void waitForReplies(int maxWaits);
+    // What ends a wait besides its time: the first complete reply (resolve,
+    // address), or a batch of replies followed by a quiet socket (browse).
+    enum class Awaited { FirstReply, Batch };
+
+    // Processes what the library delivers until the awaited replies have
+    // arrived, the wait time is up, a stop, or an error; an interrupted wait
+    // is repeated at most maxInterruptions times (0: without a limit).
+    void waitForReplies(Awaited awaited, int maxInterruptions);
+    void noteReply(uint32_t flags);
     bool stopped() const;
     void printHeaderOnce(bool addressRows);
 
@@ -56,4 +72,8 @@ private:
     const std::atomic<bool>* m_ownerStop = nullptr;
     std::atomic<int> m_waitTimeMs{10000};
     bool m_headerPrinted = false;
+    int32_t m_lastBrowseError = 0;
+    // Replies of the operation in progress, and whether the last said more come.
+    int m_replies = 0;
+    bool m_moreComing = false;
 };

@@ -38,6 +38,12 @@ void OrvoPrinterSearch::searchDNSService()
     QList<OrvoFoundPrinter> found;
     if (!m_stop.load()) {
         m_discovery->searchDNSService();
+        if (m_discovery->lastBrowseError() != OrvoDnsSdBackend::kNoError)
+            Q_EMIT SendToMessage(1, tr("Warning"),
+                                 tr("Printers on the network cannot be searched: the DNS-SD service "
+                                    "(avahi-daemon) does not answer on this computer (error %1).\n"
+                                    "Add the printer by its address instead.")
+                                     .arg(m_discovery->lastBrowseError()));
         const QStringList names = m_discovery->takeInstanceNames();
         for (int i = 0; i < names.size() && !m_stop.load(); ++i) {
             qCDebug(lcNetwork) << i << ": Auto Search: " << names.at(i);

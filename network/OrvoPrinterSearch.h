@@ -34,6 +34,9 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void finishedSearch(const QList<OrvoFoundPrinter>& printers);
+    // What the user must hear of, in the job panel's message shape (type 1
+    // warning): a search that could not search at all, before finishedSearch.
+    void SendToMessage(int type, const QString& title, const QString& text);
 
 private:
     // Nothing for a service that resolves to no host or whose look-up a stop cut short.

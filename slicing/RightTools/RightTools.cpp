@@ -315,6 +315,7 @@ void RightTools::startDiscovery()
     m_discovery->setPort(m_ftpPort);
     connect(this, &RightTools::startSearchDNS, m_discovery, &OrvoPrinterSearch::searchDNSService);
     connect(m_discovery, &OrvoPrinterSearch::finishedSearch, this, &RightTools::finishedSearch);
+    connect(m_discovery, &OrvoPrinterSearch::SendToMessage, this, &RightTools::RecvFromMessage);
     connect(&m_discoveryThread, &QThread::finished, m_discovery, &QObject::deleteLater);
     m_discovery->moveToThread(&m_discoveryThread);
     m_discoveryThread.start(QThread::InheritPriority);

@@ -1,12 +1,14 @@
-#include "network/OrvoAvahiDnsSdBackend.h"
 #include "network/OrvoDNSServiceDiscovery.h"
+#include "network/OrvoPrinterSearch.h"
 
+#include "common/TestEnvironment.h"
+
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <dns_sd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,13 +23,17 @@ using Clock = std::chrono::steady_clock;
 using Backend = OrvoDnsSdBackend;
 
 // A DNS-SD library stand-in: replies are queued in batches, each batch made
-// readable on a socket pair, so discovery's own wait loop runs.
+// readable on a socket pair (one wake-up each), so discovery's own wait loop
+// runs. A batch without replies is a wake-up that brings only the library's
+// own traffic.
 class ScriptedDnsSd : public OrvoDnsSdBackend
 {
 public:
     ScriptedDnsSd() { socketpair(AF_UNIX, SOCK_STREAM, 0, m_pair); }
     ~ScriptedDnsSd() override
     {
+        for (std::thread& t : m_later)
+            t.join();
         close(m_pair[0]);
         close(m_pair[1]);
     }
@@ -37,6 +43,7 @@ public:
         std::vector<BrowseReply> browse;
         std::vector<ResolveReply> resolve;
         std::vector<RecordReply> record;
+        int delayMs = 0;  // readable this long after the operation starts
     };
     // Batches made readable as soon as an operation starts.
     std::deque<Batch> ready;
@@ -90,11 +97,20 @@ private:
         if (startError != kNoError)
             return startError;
         m_active = true;
-        for (size_t i = 0; i < ready.size(); ++i)
-            ::write(m_pair[1], "x", 1);
+        for (const Batch& batch : ready) {
+            if (batch.delayMs == 0) {
+                ::write(m_pair[1], "x", 1);
+                continue;
+            }
+            m_later.emplace_back([fd = m_pair[1], ms = batch.delayMs] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                ::write(fd, "x", 1);
+            });
+        }
         return kNoError;
     }
 
+    std::vector<std::thread> m_later;
     int m_pair[2];
     bool m_active = false;
     BrowseHandler m_browse;
@@ -133,6 +149,7 @@ TEST(DnsServiceDiscovery, FirstBatchIsListedOnceAndALaterBatchWaitsForTheNextSea
                     added("Desk")};
     ScriptedDnsSd::Batch later;
     later.browse = {added("Late")};
+    later.delayMs = 1000;  // after the search has ended
     f.backend->ready = {first, later};
     QSignalSpy finished(f.discovery.get(), &OrvoDNSServiceDiscovery::finishedSearch);
     f.discovery->searchDNSService();
@@ -140,6 +157,52 @@ TEST(DnsServiceDiscovery, FirstBatchIsListedOnceAndALaterBatchWaitsForTheNextSea
     EXPECT_TRUE(f.backend->lastDomain.isEmpty()) << "browsing uses the default domains";
     EXPECT_EQ(f.discovery->takeInstanceNames(), (QStringList{QStringLiteral("Desk"), QStringLiteral("Lab")}));
     EXPECT_TRUE(f.discovery->takeInstanceNames().isEmpty());
+}
+
+// The system library hands each announcement over on a wake-up of its own,
+// after wake-ups that bring nothing for the handler.
+TEST(DnsServiceDiscovery, AnnouncementsOnSeparateWakeUpsFormOneBatch)
+{
+    Fixture f;
+    f.discovery->setWaitTimeMs(5000);
+    ScriptedDnsSd::Batch nothing;
+    ScriptedDnsSd::Batch desk;
+    desk.browse = {added("Desk")};
+    ScriptedDnsSd::Batch lab;
+    lab.browse = {added("Lab")};
+    lab.delayMs = 100;
+    f.backend->ready = {nothing, nothing, desk, lab};
+    const auto start = Clock::now();
+    f.discovery->searchDNSService();
+    EXPECT_EQ(f.discovery->takeInstanceNames(), (QStringList{QStringLiteral("Desk"), QStringLiteral("Lab")}));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3000))
+        << "a batch ends when the socket falls quiet, not at the end of the wait";
+}
+
+TEST(DnsServiceDiscovery, ResolveAndAddressWaitPastWakeUpsWithoutTheirReply)
+{
+    Fixture f;
+    f.discovery->setWaitTimeMs(5000);
+    ScriptedDnsSd::Batch nothing;
+    ScriptedDnsSd::Batch resolved;
+    Backend::ResolveReply r;
+    r.hostTarget = "kardo-desk.local.";
+    resolved.resolve = {r};
+    f.backend->ready = {nothing, nothing, resolved};
+    EXPECT_EQ(f.discovery->resolveService(QStringLiteral("Desk")), 0);
+    EXPECT_EQ(f.discovery->hostTarget(), QStringLiteral("kardo-desk.local."));
+
+    ScriptedDnsSd::Batch address;
+    Backend::RecordReply a;
+    a.flags = Backend::kFlagAdd;
+    a.type = Backend::kTypeA;
+    a.data = QByteArray("\xc0\x00\x02\x01", 4);
+    address.record = {a};
+    f.backend->ready = {nothing, address};
+    const auto start = Clock::now();
+    EXPECT_EQ(f.discovery->getIPv4Address(f.discovery->hostTarget()), 0);
+    EXPECT_EQ(f.discovery->ipAddress(), QStringLiteral("192.0.2.1"));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000)) << "the first address ends the wait";
 }
 
 TEST(DnsServiceDiscovery, RemovalsDropNamesAndErrorsAddNothing)
@@ -250,47 +313,128 @@ TEST(DnsServiceDiscovery, FailedStartPrintsAndStillFinishes)
     EXPECT_TRUE(f.discovery->takeInstanceNames().isEmpty());
 }
 
-// The system library as it is here: a browse without a daemon fails at once.
-TEST(DnsServiceDiscoverySystem, WithoutADaemonTheSearchFinishesAtOnceWithNothing)
+// The system library against a real avahi-daemon with a D-Bus of its own,
+// inside network and mount namespaces made for the test
+// (scripts/dnssd-namespace.sh): the test runs itself again in there.
+const char* const kNamespaceVariable = "KESTOVA_DNSSD_NAMESPACE";
+
+struct NamespaceRun
 {
-    DNSServiceRef probe = nullptr;
-    const DNSServiceErrorType err = DNSServiceBrowse(&probe, 0, 0, "_orvo._tcp.", nullptr,
-                                                     [](DNSServiceRef, DNSServiceFlags, uint32_t,
-                                                        DNSServiceErrorType, const char*, const char*,
-                                                        const char*, void*) {},
-                                                     nullptr);
-    if (err == kDNSServiceErr_NoError) {
-        DNSServiceRefDeallocate(probe);
-        GTEST_SKIP() << "an avahi-daemon is reachable here";
+    bool refused = false;  // namespaces are not allowed here
+    QString reason;
+    bool passed = false;
+    QString output;
+};
+
+NamespaceRun runThisTestInNamespace(const QString& mode)
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
+    const QString script = TestEnvironment::dataDir() + QStringLiteral("/../../scripts/dnssd-namespace.sh");
+    QStringList args = {QStringLiteral("--net"), QStringLiteral("--mount"), QStringLiteral("sh"), script};
+    if (mode == QLatin1String("none"))
+        args << QStringLiteral("--no-daemon");
+    args << QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget() << filter;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kNamespaceVariable), mode);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("unshare"), args);
+    NamespaceRun run;
+    if (!child.waitForStarted(10000)) {
+        run.refused = true;
+        run.reason = QStringLiteral("unshare cannot be run: ") + child.errorString();
+        return run;
     }
-    OrvoDNSServiceDiscovery discovery;
-    QSignalSpy finished(&discovery, &OrvoDNSServiceDiscovery::finishedSearch);
-    const auto start = Clock::now();
-    discovery.searchDNSService();
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(finished.size(), 1);
-    EXPECT_TRUE(discovery.takeInstanceNames().isEmpty());
-    EXPECT_EQ(discovery.resolveService(QStringLiteral("Desk")), err);
+    child.waitForFinished(120000);
+    run.output = QString::fromLocal8Bit(child.readAll());
+    if (run.output.contains(QLatin1String("unshare failed")) || child.exitCode() == 77) {
+        run.refused = true;
+        run.reason = run.output.trimmed();
+        return run;
+    }
+    run.passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                 run.output.contains(QLatin1String("[  PASSED  ] 1 test")) &&
+                 !run.output.contains(QLatin1String("SKIPPED"));
+    return run;
 }
 
-// Register, browse, resolve and look up through a real daemon.
-TEST(DnsServiceDiscoverySystem, FindsAServiceRegisteredWithARealDaemon)
+// Inside the namespace the test runs its body; outside it runs itself in
+// there and reports that run, or skips where namespaces are refused.
+#define KESTOVA_IN_NAMESPACE(mode)                                                                     \
+    if (qgetenv(kNamespaceVariable) != mode) {                                                       \
+        const NamespaceRun run = runThisTestInNamespace(QStringLiteral(mode));                       \
+        if (run.refused)                                                                             \
+            GTEST_SKIP() << "network namespaces are refused here, so no DNS-SD daemon can be "        \
+                            "started for the test: "                                                 \
+                         << run.reason.toStdString();                                                \
+        EXPECT_TRUE(run.passed) << run.output.toStdString();                                         \
+        return;                                                                                      \
+    }
+
+// Printers announced by a real daemon are all found, resolved to the host
+// and given its IPv4 address, also under a name with umlauts.
+TEST(DnsServiceDiscoverySystem, FindsEveryServicePublishedWithARealDaemon)
 {
-    DNSServiceRef reg = nullptr;
-    const DNSServiceErrorType err = DNSServiceRegister(&reg, 0, 0, "KestovaTest", "_orvo._tcp.", nullptr,
-                                                       nullptr, htons(2121), 0, nullptr, nullptr, nullptr);
-    if (err == kDNSServiceErr_Unknown)
-        GTEST_SKIP() << "no avahi-daemon is reachable (error " << err << ")";
-    ASSERT_EQ(err, kDNSServiceErr_NoError);
+    KESTOVA_IN_NAMESPACE("daemon");
+    const QString desk = QStringLiteral("KARDO Desk");
+    const QString lab = QStringLiteral("Zahnlabor Drucker äöü");
     OrvoDNSServiceDiscovery discovery;
     discovery.searchDNSService();
-    const QStringList names = discovery.takeInstanceNames();
-    DNSServiceRefDeallocate(reg);
-    ASSERT_TRUE(names.contains(QStringLiteral("KestovaTest")));
-    EXPECT_EQ(discovery.resolveService(QStringLiteral("KestovaTest")), 0);
-    EXPECT_FALSE(discovery.hostTarget().isEmpty());
-    EXPECT_EQ(discovery.getIPv4Address(discovery.hostTarget()), 0);
-    EXPECT_FALSE(discovery.ipAddress().isEmpty());
+    EXPECT_EQ(discovery.lastBrowseError(), 0);
+    QStringList names = discovery.takeInstanceNames();
+    names.sort();
+    ASSERT_EQ(names, (QStringList{desk, lab}));
+    for (const QString& name : names) {
+        EXPECT_EQ(discovery.resolveService(name), 0) << qPrintable(name);
+        EXPECT_EQ(discovery.hostTarget(), QStringLiteral("kestova-printer.local.")) << qPrintable(name);
+        EXPECT_EQ(discovery.getIPv4Address(discovery.hostTarget()), 0) << qPrintable(name);
+        EXPECT_EQ(discovery.ipAddress(), QStringLiteral("192.0.2.1")) << qPrintable(name);
+    }
+}
+
+// The whole search as the job panel runs it: both printers come back with
+// their address (no FTP server answers there, so the host name stands in).
+TEST(DnsServiceDiscoverySystem, PrinterSearchReportsThePublishedPrinters)
+{
+    KESTOVA_IN_NAMESPACE("daemon");
+    OrvoPrinterSearch search;
+    search.setPort(9);  // nothing listens: the greeting read fails at once
+    QSignalSpy finished(&search, &OrvoPrinterSearch::finishedSearch);
+    QSignalSpy messages(&search, &OrvoPrinterSearch::SendToMessage);
+    search.searchDNSService();
+    ASSERT_EQ(finished.size(), 1);
+    const auto printers = finished.at(0).at(0).value<QList<OrvoFoundPrinter>>();
+    ASSERT_EQ(printers.size(), 2);
+    for (const OrvoFoundPrinter& p : printers) {
+        EXPECT_EQ(p.ip, QStringLiteral("192.0.2.1")) << qPrintable(p.service);
+        EXPECT_EQ(p.hostTarget, QStringLiteral("kestova-printer.local.")) << qPrintable(p.service);
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// No bus, no daemon: the search ends at once and says that it cannot search.
+TEST(DnsServiceDiscoverySystem, WithoutADaemonTheSearchSaysDiscoveryIsUnavailable)
+{
+    KESTOVA_IN_NAMESPACE("none");
+    OrvoPrinterSearch search;
+    QSignalSpy finished(&search, &OrvoPrinterSearch::finishedSearch);
+    QSignalSpy messages(&search, &OrvoPrinterSearch::SendToMessage);
+    const auto start = Clock::now();
+    search.searchDNSService();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).value<QList<OrvoFoundPrinter>>().isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.at(0).at(0).toInt(), 1);
+    EXPECT_TRUE(messages.at(0).at(2).toString().contains(QLatin1String("avahi-daemon")))
+        << messages.at(0).at(2).toString().toStdString();
+
+    OrvoDNSServiceDiscovery discovery;
+    discovery.searchDNSService();
+    EXPECT_NE(discovery.lastBrowseError(), 0);
+    EXPECT_NE(discovery.resolveService(QStringLiteral("Desk")), 0);
 }
 
 }  // namespace
