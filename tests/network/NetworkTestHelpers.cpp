@@ -146,6 +146,18 @@ PyFtpServer::PyFtpServer(const Options& options)
                         options.user, QStringLiteral("--password"), options.password};
     if (!options.masquerade.isEmpty())
         args << QStringLiteral("--masquerade") << options.masquerade;
+    if (options.replyDelayMs > 0)
+        args << QStringLiteral("--reply-delay-ms") << QString::number(options.replyDelayMs);
+    if (options.readLimit > 0)
+        args << QStringLiteral("--read-limit") << QString::number(options.readLimit);
+    if (options.dropControlAfter > 0)
+        args << QStringLiteral("--drop-control-after") << QString::number(options.dropControlAfter);
+    if (options.exitAfterDrop)
+        args << QStringLiteral("--exit-after-drop");
+    if (options.noRename)
+        args << QStringLiteral("--no-rename");
+    if (options.noDelete)
+        args << QStringLiteral("--no-delete");
     if (options.tls) {
         const TestCertificate& cert = TestCertificate::trusted();
         args << QStringLiteral("--cert") << cert.crt << QStringLiteral("--key") << cert.key;

@@ -55,6 +55,13 @@ public:
         QString password = QStringLiteral("Pelo7K5318");
         QString masquerade;  // the address PASV names instead of ours
         bool tls = false;
+        // Printers as they are met in the field (ftp_test_server.py).
+        int replyDelayMs = 0;
+        qint64 readLimit = 0;         // bytes a second an upload is taken at
+        qint64 dropControlAfter = 0;  // upload bytes after which both connections drop
+        bool exitAfterDrop = false;
+        bool noRename = false;
+        bool noDelete = false;
     };
     explicit PyFtpServer(const Options& options);
     PyFtpServer();

@@ -1,5 +1,7 @@
 #include "NetworkTestHelpers.h"
 
+#include "common/CaseNames.h"
+
 #include "core/OrvoAppFolders.h"
 #include "network/OrvoCredentialStore.h"
 #include "network/OrvoPrinterLogin.h"
@@ -7,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -125,7 +129,10 @@ TEST_F(SendLocalSlices, ClearsTheRootButKeepsPrintedThenStoresUnderTheUtf8Name)
     EXPECT_FALSE(QFile::exists(server.root() + QStringLiteral("/old.orvo")));
     EXPECT_TRUE(QDir(server.root() + QStringLiteral("/Printed")).exists());
     EXPECT_EQ(readBytes(server.root() + QStringLiteral("/Zahn bögen 1.orvo")), readBytes(path));
-    EXPECT_TRUE(QFile::exists(getDir(QStringLiteral("SETTING_DIR")) + QStringLiteral("/filelist.txt")));
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::Files), QStringList{QStringLiteral("Zahn bögen 1.orvo")})
+        << "nothing of the upload is left beside the job";
+    EXPECT_FALSE(QFile::exists(getDir(QStringLiteral("SETTING_DIR")) + QStringLiteral("/filelist.txt")))
+        << "the listing is removed after use";
 }
 
 TEST_F(SendLocalSlices, TolkPrintersKeepTheirFiles)
@@ -257,7 +264,7 @@ TEST_F(SendLocalSlices, CancelWhileThePrinterStopsReadingEndsPromptlyAndRemovesT
     EXPECT_EQ(finished.size(), 1);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].at(0).toInt(), 1);
-    EXPECT_TRUE(printer.hasCommand(QStringLiteral("DELE /stall.orvo")));
+    EXPECT_TRUE(printer.hasCommand(QStringLiteral("DELE /stall.orvo.part")));
 }
 
 TEST_F(SendLocalSlices, DestroyingARunningSendCancelsAndWaits)
@@ -304,7 +311,297 @@ TEST_F(SendLocalSlices, ServerThatCutsTheUploadShortGivesTheFailureMessage)
     EXPECT_EQ(out.finished, 1);
     ASSERT_EQ(out.messages.size(), 1);
     EXPECT_TRUE(out.messages[0].second.startsWith(QStringLiteral("Failed to send slice to your printer:")));
-    EXPECT_TRUE(printer.hasCommand(QStringLiteral("DELE /cut.orvo")));
+    EXPECT_TRUE(printer.hasCommand(QStringLiteral("DELE /cut.orvo.part")));
+    EXPECT_FALSE(printer.hasCommand(QStringLiteral("DELE /cut.orvo\n")));
 }
+
+// ----- a printer of the test's own that speaks FTP, with faults on request
+
+struct ScriptedPrinter
+{
+    std::string pasvReply;             // empty: a data listener on 127.0.0.1
+    std::string storReply = "150 go";  // a 1xx reply takes the upload
+    int listedNames = 0;               // how many names NLST lists
+};
+
+void sendAll(int fd, const std::string& bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void drain(int fd)
+{
+    char buf[65536];
+    while (fd >= 0 && recv(fd, buf, sizeof(buf), 0) > 0) {
+    }
+}
+
+ScriptedFtpServer::Script servePrinter(ScriptedPrinter printer)
+{
+    return [printer](ScriptedFtpSession& s) {
+        s.serveLogin();
+        for (std::string cmd = s.command(); !cmd.empty(); cmd = s.command()) {
+            const std::string verb = cmd.substr(0, cmd.find(' '));
+            if (verb == "PASV") {
+                s.reply(printer.pasvReply.empty() ? s.listenData("127.0.0.1") : printer.pasvReply);
+            } else if (verb == "NLST") {
+                s.reply("150 listing");
+                const int data = s.acceptData(3000);
+                std::string names;
+                for (int i = 0; i < printer.listedNames; ++i)
+                    names += "/job-" + std::to_string(i) + "-of-a-printer-that-kept-everything.oslr\r\n";
+                sendAll(data, names);
+                close(data);
+                s.reply("226 listed");
+            } else if (verb == "STOR") {
+                s.reply(printer.storReply);
+                if (printer.storReply[0] != '1')
+                    continue;
+                const int data = s.acceptData(3000);
+                drain(data);
+                close(data);
+                s.reply("226 stored");
+            } else if (verb == "RNFR") {
+                s.reply("350 ready for the new name");
+            } else if (verb == "QUIT") {
+                s.reply("221 bye");
+                return;
+            } else {
+                s.reply("250 ok");
+            }
+        }
+    };
+}
+
+struct FailedStart
+{
+    const char* name;
+    ScriptedPrinter printer;
+    const char* detail;  // what the message must add to the failure text
+};
+
+void PrintTo(const FailedStart& c, std::ostream* os) { CaseNames::printName(c.name, os); }
+
+const FailedStart kFailedStarts[] = {
+    {"STOR refused", {"", "550 Permission denied.", 0}, "550 Permission denied."},
+    {"disk full before any data", {"", "452 Insufficient storage space.", 0}, "452 Insufficient storage space."},
+    {"malformed PASV reply", {"227 Entering Passive Mode (nonsense)", "150 go", 0}, "malformed PASV reply"},
+    {"PASV names another host", {"227 Entering Passive Mode (10,9,8,7,4,1)", "150 go", 0}, "PASV refused"},
+};
+
+class SendLocalSlicesFailedStart : public SendLocalSlices, public ::testing::WithParamInterface<FailedStart>
+{
+};
+
+// An upload that never began wrote nothing: on a printer that keeps its
+// files, an earlier job of the same name must survive it.
+TEST_P(SendLocalSlicesFailedStart, DeletesNothingAndNamesThePrintersReply)
+{
+    ScriptedFtpServer printer(servePrinter(GetParam().printer));
+    sender.m_printerModel = QStringLiteral("TOLK S");
+    sender.setPort(QString::number(printer.port()));
+    sender.setFilePath(slice("job.oslr", 100000));
+    const Outcome out = runSend(sender);
+    EXPECT_EQ(out.finished, 1);
+    ASSERT_EQ(out.messages.size(), 1);
+    EXPECT_EQ(out.messages[0].first, 1);
+    EXPECT_TRUE(out.messages[0].second.startsWith(
+        QStringLiteral("Failed to send slice to your printer:Desk/127.0.0.1.\nPlease check network and try again.")))
+        << qPrintable(out.messages[0].second);
+    EXPECT_TRUE(out.messages[0].second.contains(QLatin1String(GetParam().detail)))
+        << qPrintable(out.messages[0].second);
+    EXPECT_FALSE(printer.hasCommand(QStringLiteral("DELE"))) << qPrintable(printer.commands().join(u'|'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SendLocalSlicesFailedStart, ::testing::ValuesIn(kFailedStarts),
+                         CaseNames::byName);
+
+TEST_F(SendLocalSlices, AWrongPasswordShowsThePrintersReply)
+{
+    PyFtpServer::Options options;
+    options.password = QStringLiteral("not-the-default");
+    PyFtpServer own(options);
+    ASSERT_TRUE(own.isRunning());
+    sender.setPort(QString::number(own.port()));
+    sender.setFilePath(slice("job.oslr", 100));
+    const Outcome out = runSend(sender);
+    ASSERT_EQ(out.messages.size(), 1);
+    EXPECT_TRUE(out.messages[0].second.startsWith(QStringLiteral("Failed to log in the printer:Desk/127.0.0.1.")));
+    EXPECT_TRUE(out.messages[0].second.contains(QLatin1String("530"))) << qPrintable(out.messages[0].second);
+}
+
+// A printer that has kept thousands of jobs: its listing is read up to a
+// bound, the names read are cleared, the listing file goes, the job is sent.
+TEST_F(SendLocalSlices, AHugeListingIsReadUpToItsBoundAndRemoved)
+{
+    ScriptedPrinter kept;
+    kept.listedNames = 20000;  // 1.3 MB of names
+    ScriptedFtpServer printer(servePrinter(kept));
+    sender.setPort(QString::number(printer.port()));
+    sender.setFilePath(slice("job.oslr", 1000));
+    const Outcome out = runSend(sender);
+    ASSERT_EQ(out.messages.size(), 1);
+    EXPECT_EQ(out.messages[0].first, 0) << qPrintable(out.messages[0].second);
+    EXPECT_FALSE(QFile::exists(getDir(QStringLiteral("SETTING_DIR")) + QStringLiteral("/filelist.txt")));
+    const QStringList deletes = printer.commands().filter(QRegularExpression(QStringLiteral("^DELE /job-")));
+    EXPECT_GT(deletes.size(), 0);
+    EXPECT_LE(deletes.size(), OrvoSendLocalSlices::kMaxListedNames);
+}
+
+// Waits until the printer holds at least `bytes` of the upload under `name`.
+bool waitForPiece(const QString& path, qint64 bytes)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (QFileInfo(path).size() >= bytes)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+struct SlowCancel
+{
+    const char* name;
+    bool printerDeletes;
+    const char* message;
+};
+
+void PrintTo(const SlowCancel& c, std::ostream* os) { CaseNames::printName(c.name, os); }
+
+const SlowCancel kSlowCancels[] = {
+    {"piece removed", true, "Sending the slice to your printer:Desk/127.0.0.1 was cancelled."},
+    {"printer refuses the deletion", false,
+     "Sending the slice to your printer:Desk/127.0.0.1 was cancelled; the partial file could not be removed."},
+};
+
+class SendLocalSlicesSlowCancel : public SendLocalSlices, public ::testing::WithParamInterface<SlowCancel>
+{
+};
+
+// A printer 80 ms away: the closing reply and the deletion take several
+// round trips, and the job's name never holds the cut file.
+TEST_P(SendLocalSlicesSlowCancel, RemovesThePieceAndSaysHowItWent)
+{
+    PyFtpServer::Options options;
+    options.replyDelayMs = 80;
+    options.readLimit = 4 << 20;
+    options.noDelete = !GetParam().printerDeletes;
+    PyFtpServer slow(options);
+    ASSERT_TRUE(slow.isRunning()) << qPrintable(slow.startError());
+    writeBytes(slow.root() + QStringLiteral("/job.oslr"), "the earlier job");
+    sender.m_printerModel = QStringLiteral("TOLK S");
+    sender.setPort(QString::number(slow.port()));
+    sender.setFilePath(slice("job.oslr", 64 << 20));
+    QSignalSpy messages(&sender, &OrvoSendLocalSlices::SendToMessage);
+    sender.start();
+    ASSERT_TRUE(waitForPiece(slow.root() + QStringLiteral("/job.oslr.part"), 1 << 20));
+    const auto start = Clock::now();
+    sender.cancel();
+    ASSERT_TRUE(sender.wait(OrvoSendLocalSlices::kCleanupBudgetMs + 5000));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(OrvoSendLocalSlices::kCleanupBudgetMs + 2000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].at(2).toString(), QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(readBytes(slow.root() + QStringLiteral("/job.oslr")), QByteArray("the earlier job"));
+    EXPECT_EQ(QFile::exists(slow.root() + QStringLiteral("/job.oslr.part")), !GetParam().printerDeletes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cancels, SendLocalSlicesSlowCancel, ::testing::ValuesIn(kSlowCancels), CaseNames::byName);
+
+struct DroppedControl
+{
+    const char* name;
+    bool printerStays;  // false: the server goes away with the connection
+};
+
+void PrintTo(const DroppedControl& c, std::ostream* os) { CaseNames::printName(c.name, os); }
+
+const DroppedControl kDroppedControls[] = {
+    {"printer answers a new connection", true},
+    {"printer gone", false},
+};
+
+class SendLocalSlicesDroppedControl : public SendLocalSlices, public ::testing::WithParamInterface<DroppedControl>
+{
+};
+
+// The control connection drops mid-transfer (a reboot, a lost link, a full
+// disk that ends the session): the piece is removed over a new connection,
+// or the message says it could not be.
+TEST_P(SendLocalSlicesDroppedControl, RemovesThePieceOverANewConnectionOrSaysItCannot)
+{
+    PyFtpServer::Options options;
+    options.dropControlAfter = 1 << 20;
+    options.exitAfterDrop = !GetParam().printerStays;
+    PyFtpServer dropping(options);
+    ASSERT_TRUE(dropping.isRunning()) << qPrintable(dropping.startError());
+    writeBytes(dropping.root() + QStringLiteral("/job.oslr"), "the earlier job");
+    sender.m_printerModel = QStringLiteral("TOLK S");
+    sender.setPort(QString::number(dropping.port()));
+    sender.setFilePath(slice("job.oslr", 8 << 20));
+    const Outcome out = runSend(sender);
+    EXPECT_EQ(out.finished, 1);
+    ASSERT_EQ(out.messages.size(), 1);
+    const QString text = out.messages[0].second;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to send slice to your printer:Desk/127.0.0.1."))) << qPrintable(text);
+    EXPECT_EQ(text.contains(QLatin1String("The partial file /job.oslr.part could not be removed")),
+              !GetParam().printerStays)
+        << qPrintable(text);
+    EXPECT_EQ(readBytes(dropping.root() + QStringLiteral("/job.oslr")), QByteArray("the earlier job"));
+    EXPECT_EQ(QFile::exists(dropping.root() + QStringLiteral("/job.oslr.part")), !GetParam().printerStays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, SendLocalSlicesDroppedControl, ::testing::ValuesIn(kDroppedControls),
+                         CaseNames::byName);
+
+// A printer that takes the data, but ever so slowly: the send ends within
+// its bound and says why.
+TEST_F(SendLocalSlices, ATricklingPrinterIsGivenUpWithinTheBoundAndTheReason)
+{
+    PyFtpServer::Options options;
+    options.readLimit = 64 * 1024;
+    PyFtpServer trickling(options);
+    ASSERT_TRUE(trickling.isRunning()) << qPrintable(trickling.startError());
+    sender.m_printerModel = QStringLiteral("TOLK S");
+    sender.setPort(QString::number(trickling.port()));
+    sender.setTimeBounds(500, 512 * 1024);  // 0.5 s + 2 s for the 1 MiB below
+    sender.setFilePath(slice("job.oslr", 1 << 20));
+    const auto start = Clock::now();
+    const Outcome out = runSend(sender);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    ASSERT_EQ(out.messages.size(), 1);
+    EXPECT_TRUE(out.messages[0].second.startsWith(QStringLiteral("Failed to send slice to your printer:")));
+    EXPECT_TRUE(out.messages[0].second.contains(QLatin1String("took longer than 0 s")) ||
+                out.messages[0].second.contains(QLatin1String("slower than 512 KiB/s")))
+        << qPrintable(out.messages[0].second);
+    EXPECT_FALSE(QFile::exists(trickling.root() + QStringLiteral("/job.oslr.part")));
+    EXPECT_FALSE(QFile::exists(trickling.root() + QStringLiteral("/job.oslr")));
+}
+
+// A server without RNFR gets the file under its own name, and whole.
+TEST_F(SendLocalSlices, PrintersWithoutRenameReceiveTheFileUnderItsName)
+{
+    PyFtpServer::Options options;
+    options.noRename = true;
+    PyFtpServer plain(options);
+    ASSERT_TRUE(plain.isRunning());
+    sender.m_printerModel = QStringLiteral("TOLK S");
+    sender.setPort(QString::number(plain.port()));
+    const QString path = slice("job.oslr", 300000);
+    sender.setFilePath(path);
+    for (int send = 0; send < 2; ++send) {
+        const Outcome out = runSend(sender);
+        ASSERT_EQ(out.messages.size(), 1);
+        EXPECT_EQ(out.messages[0].first, 0) << qPrintable(out.messages[0].second);
+        EXPECT_EQ(readBytes(plain.root() + QStringLiteral("/job.oslr")), readBytes(path));
+        EXPECT_EQ(QDir(plain.root()).entryList(QDir::Files), QStringList{QStringLiteral("job.oslr")});
+    }
+}
+
 
 }  // namespace

@@ -2,6 +2,15 @@
 
 --make-cert DIR writes a self-signed certificate (SAN IP:127.0.0.1) and its key
 into DIR and exits.
+
+Printers as they are met in the field:
+  --reply-delay-ms N      every reply leaves N ms late (a slow link)
+  --read-limit N          uploads are taken at N bytes a second at most
+  --drop-control-after N  once an upload has N bytes, the control and data
+                          connections are dropped (a reboot, a lost link)
+  --exit-after-drop       and the server goes away with them
+  --no-rename             RNFR is not implemented
+  --no-delete             DELE is refused
 """
 import argparse
 import sys
@@ -40,23 +49,66 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--make-cert")
     parser.add_argument("--cert-name", default="server")
+    parser.add_argument("--reply-delay-ms", type=int, default=0)
+    parser.add_argument("--read-limit", type=int, default=0)
+    parser.add_argument("--drop-control-after", type=int, default=0)
+    parser.add_argument("--exit-after-drop", action="store_true")
+    parser.add_argument("--no-rename", action="store_true")
+    parser.add_argument("--no-delete", action="store_true")
     args = parser.parse_args()
     if args.make_cert:
         make_cert(args.make_cert, args.cert_name)
         return
     from pyftpdlib.authorizers import DummyAuthorizer
-    from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
+    from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler, ThrottledDTPHandler
     from pyftpdlib.servers import FTPServer
     import logging
+    import os
+    import time
     logging.basicConfig(level=logging.ERROR)
     authorizer = DummyAuthorizer()
-    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
-    handler = FTPHandler
+    perm = "elradfmwMT"
+    if args.no_delete:
+        perm = perm.replace("d", "")
+    authorizer.add_user(args.user, args.password, args.root, perm=perm)
+    base = TLS_FTPHandler if args.cert else FTPHandler
+
+    class Printer(base):
+        def respond(self, resp, logfun=logging.debug):
+            if args.reply_delay_ms:
+                time.sleep(args.reply_delay_ms / 1000.0)
+            super().respond(resp, logfun)
+
+        def ftp_RNFR(self, path):
+            if args.no_rename:
+                self.respond("502 Command not implemented.")
+                return
+            return super().ftp_RNFR(path)
+
+    class Uploads(ThrottledDTPHandler):
+        read_limit = args.read_limit
+
+        def handle_read(self):
+            super().handle_read()
+            if args.drop_control_after and self.receive and \
+                    self.tot_bytes_received >= args.drop_control_after:
+                if self.file_obj is not None:
+                    self.file_obj.flush()
+                self.cmd_channel.close()
+                if args.exit_after_drop:
+                    os._exit(0)
+
+        handle_read_event = handle_read  # the loop calls this name
+
+    handler = Printer
+    if args.read_limit or args.drop_control_after:
+        handler.dtp_handler = Uploads
     if args.cert:
-        handler = TLS_FTPHandler
         handler.certfile = args.cert
         handler.keyfile = args.key
     handler.authorizer = authorizer
+    # A wrong password is answered at once: the tests need no back-off.
+    handler.auth_failed_timeout = 0
     handler.banner = "ORVO KARDO3_SN123_Bench ready"
     # Server-to-server copies connect the two servers to each other.
     handler.permit_foreign_addresses = True
