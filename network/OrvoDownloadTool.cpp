@@ -2,6 +2,8 @@
 
 #include "core/OrvoConstants.h"
 #include "network/OrvoNetworkLog.h"
+#include "printer/OrvoPrinterConfigFormat.h"
+#include "printer/OrvoPrinterConfigManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,8 +15,6 @@
 #include <QSaveFile>
 
 namespace {
-
-const QString kPrinterConfigName = QStringLiteral("PrinterConfigNew2023.xml");
 
 bool isLoopbackHost(const QString& host)
 {
@@ -98,7 +98,11 @@ void OrvoDownloadTool::startRequest()
         QDir().mkpath(folder);
     m_path = folder + QLatin1Char('/') + fileName;
     m_checkXml = fileName.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
-    m_requiredRoot = fileName == kPrinterConfigName ? OrvoConst::XmlDevices : QString();
+    const bool printerConfig = fileName == OrvoPrinterConfigManager::NewConfigName;
+    m_requiredRoot = printerConfig ? OrvoConst::XmlDevices : QString();
+    // The store reads no larger configuration: a larger download must not
+    // replace the one it can read.
+    m_limit = printerConfig ? std::min(m_maxBytes, OrvoPrinterConfigFormat::MaxDownloadedBytes) : m_maxBytes;
     if (!openFileForWrite(m_path))
         return;
     startGet(url);
@@ -161,8 +165,8 @@ void OrvoDownloadTool::httpReadyRead()
         return;
     const QByteArray bytes = m_reply->readAll();
     m_received += bytes.size();
-    if (m_received > m_maxBytes) {
-        m_error = QStringLiteral("larger than %1 bytes").arg(m_maxBytes);
+    if (m_received > m_limit) {
+        m_error = QStringLiteral("larger than %1 bytes").arg(m_limit);
         m_reply->abort();
         return;
     }
@@ -176,8 +180,8 @@ void OrvoDownloadTool::httpReadyRead()
 
 void OrvoDownloadTool::networkReplyProgress(qlonglong bytesRead, qlonglong totalBytes)
 {
-    if (totalBytes > m_maxBytes && m_reply) {
-        m_error = QStringLiteral("larger than %1 bytes").arg(m_maxBytes);
+    if (totalBytes > m_limit && m_reply) {
+        m_error = QStringLiteral("larger than %1 bytes").arg(m_limit);
         m_reply->abort();
         return;
     }

@@ -30,6 +30,7 @@ public:
     QString filePath() const;
 
     void setTransferTimeoutMs(int ms);
+    // The printer configuration is held to the store's own, smaller limit.
     void setMaxBytes(qint64 bytes);
 
     static constexpr int kMaxRedirects = 10;
@@ -73,6 +74,7 @@ private:
     int m_redirects = 0;
     int m_timeoutMs = kDefaultTimeoutMs;
     qint64 m_maxBytes = kDefaultMaxBytes;
+    qint64 m_limit = kDefaultMaxBytes;  // of the download in progress
     bool m_checkXml = false;
     QString m_requiredRoot;
     QXmlStreamReader m_xml;

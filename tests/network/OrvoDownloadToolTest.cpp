@@ -1,6 +1,7 @@
 #include "NetworkTestHelpers.h"
 
 #include "network/OrvoDownloadTool.h"
+#include "printer/OrvoPrinterConfigFormat.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -130,6 +131,33 @@ TEST_P(DownloadTool, CommitsOnlyACompleteCheckedConfiguration)
 
 INSTANTIATE_TEST_SUITE_P(Replies, DownloadTool, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DownloadCase>& i) { return std::string(i.param.name); });
+
+// A configuration the store would refuse to read never replaces the one it
+// reads: the download is held to the store's limit, whatever the tool's own.
+TEST(DownloadToolLimit, APrinterConfigurationLargerThanTheStoreReadsKeepsTheOldFile)
+{
+    trustTestCaInQt();
+    HttpTestServer server;
+    const qint64 limit = OrvoPrinterConfigFormat::MaxDownloadedBytes;
+    // 9 MiB of well-formed XML.
+    const QByteArray big = "<Devices>" + QByteArray(limit + (1 << 20), ' ') + "<Device type=\"KARDO\"/></Devices>";
+    server.setReply(kPath, ok(big));
+    server.setReply(QStringLiteral("/cfg/other.xml"), ok(big));
+    QTemporaryDir folder;
+    ASSERT_TRUE(writeBytes(folder.path() + QLatin1Char('/') + kName, kOld));
+    for (const QString& path : {kPath, QStringLiteral("/cfg/other.xml")}) {
+        OrvoDownloadTool tool(server.httpsUrl(path), folder.path());
+        QSignalSpy finished(&tool, &OrvoDownloadTool::sigDownloadFinished);
+        tool.startRequest();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tool.isDownloading(); }, 20000));
+        const bool config = path == kPath;
+        EXPECT_EQ(finished.size(), config ? 0 : 1) << qPrintable(path) << " " << qPrintable(tool.errorString());
+        if (config) {
+            EXPECT_TRUE(tool.errorString().contains(QString::number(limit))) << qPrintable(tool.errorString());
+        }
+    }
+    EXPECT_EQ(readBytes(folder.path() + QLatin1Char('/') + kName), kOld);
+}
 
 TEST(DownloadToolTls, UntrustedCertificateFails)
 {
