@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 using namespace OrvoConst;
@@ -453,6 +454,19 @@ QByteArray OrvoPrinterConfigFormat::toBytes(const QDomDocument& doc)
         writeNode(w, n);
     w.writeEndDocument();
     return bytes;
+}
+
+bool OrvoPrinterConfigFormat::finiteValues(const Profile& p)
+{
+    const double values[] = {p.thickness, p.speed, p.speedBottom, p.height, p.heightBottom, p.shrinkIn,
+                             p.shrinkOut, p.shrinkInBottom, p.shrinkOutBottom, p.offsetX, p.offsetY,
+                             p.offsetZ, p.density, p.price};
+    return std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); });
+}
+
+bool OrvoPrinterConfigFormat::finiteValues(const OrvoPrinterProperty& device)
+{
+    return std::isfinite(device.pixelSize);
 }
 
 bool OrvoPrinterConfigFormat::writeDocument(const QString& path, const QDomDocument& doc, QString* error)

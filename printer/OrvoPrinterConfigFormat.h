@@ -67,6 +67,11 @@ public:
     static QList<QPair<QString, QString>> sliceValues(const Profile& profile);
     static QDomElement writeSliceElement(QDomDocument& doc, const Profile& profile);
     static QDomElement writeResinElement(QDomDocument& doc, const Profile& profile);
+    // True when every real value of the record is a finite number: NaN and
+    // infinities have no text the readers give back, so no writer takes them.
+    static bool finiteValues(const Profile& profile);
+    static bool finiteValues(const OrvoPrinterProperty& device);
+
     // A Device element with type, width, height, z, pixel_size and rotation.
     static QDomElement writeDeviceElement(QDomDocument& doc, const OrvoPrinterProperty& device);
 

@@ -16,6 +16,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -43,8 +44,33 @@ bool sameFloat(double a, double b)
 {
     const double fa = static_cast<float>(a);
     const double fb = static_cast<float>(b);
+    // An infinity equals only itself; NaN equals nothing.
+    if (!std::isfinite(fa) || !std::isfinite(fb))
+        return fa == fb;
     return std::fabs(fa - fb) <= 1e-6 * std::max({1.0, std::fabs(fa), std::fabs(fb)});
 }
+
+constexpr int kLockWaitMs = 10000;
+
+// Held from the read of the user file to its save, so that edits of two
+// processes (or two stores) follow each other and none overwrites another
+// with what it read before.
+class UserFileLock
+{
+public:
+    explicit UserFileLock(const QString& userFile) : m_lock(userFile + QStringLiteral(".lock"))
+    {
+        QDir().mkpath(QFileInfo(userFile).absolutePath());
+        m_locked = m_lock.tryLock(kLockWaitMs);
+        if (!m_locked)
+            qCWarning(lcPrinter) << "the printer configuration is locked by another program:" << m_lock.error();
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    QLockFile m_lock;
+    bool m_locked = false;
+};
 
 }  // namespace
 
@@ -176,6 +202,9 @@ bool OrvoPrinterConfigManager::createConfigFile()
 {
     m_userFile.invalidate();
     const QString path = userConfigPath();
+    const UserFileLock lock(path);
+    if (!lock.locked())
+        return false;
     if (!QFileInfo::exists(path)) {
         qCDebug(lcPrinter) << "不存在，则创建，包括根节点:" << path;
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -482,8 +511,9 @@ bool OrvoPrinterConfigManager::saveUserDocument(const QDomDocument& doc, const c
 
 bool OrvoPrinterConfigManager::editUserFile(const char* operation, const Edit& edit)
 {
+    const UserFileLock lock(userConfigPath());
     QDomDocument doc;
-    if (!readUserDocument(doc))
+    if (!lock.locked() || !readUserDocument(doc))
         return false;
     switch (edit(doc)) {
     case EditResult::Failed:
@@ -581,11 +611,12 @@ QDomElement manufacturerToUpdate(const QDomDocument& doc, const QString& type, c
 
 bool OrvoPrinterConfigManager::savePrinterProperty(const OrvoPrinterProperty& property)
 {
-    if (property.type.isEmpty())
+    if (property.type.isEmpty() || !Format::finiteValues(property))
         return false;
+    const UserFileLock lock(userConfigPath());
     QDomDocument doc;
     bool missing = false;
-    if (!readOrNewUserDocument(doc, &missing))
+    if (!lock.locked() || !readOrNewUserDocument(doc, &missing))
         return false;
     if (!ensureDevice(doc, property) && !missing)
         return true;  // an existing device is never changed
@@ -594,11 +625,13 @@ bool OrvoPrinterConfigManager::savePrinterProperty(const OrvoPrinterProperty& pr
 
 int OrvoPrinterConfigManager::addPrinter(const OrvoPrinterProperty& property)
 {
-    if (property.sn.isEmpty() || property.ip.isEmpty() || property.type.isEmpty())
+    if (property.sn.isEmpty() || property.ip.isEmpty() || property.type.isEmpty() ||
+        !Format::finiteValues(property))
         return 0;
+    const UserFileLock lock(userConfigPath());
     QDomDocument doc;
     bool missing = false;
-    if (!readOrNewUserDocument(doc, &missing))
+    if (!lock.locked() || !readOrNewUserDocument(doc, &missing))
         return 0;
     bool changed = ensureDevice(doc, property) || missing;
     QDomElement device = Dom::findDevice(doc.documentElement(), property.type);
@@ -673,6 +706,10 @@ bool OrvoPrinterConfigManager::addProfile(const OrvoPrinterProperty& property, c
 {
     if (property.alias.isEmpty() || property.sn.isEmpty() || property.ip.isEmpty() || profile.name.isEmpty())
         return false;
+    if (!Format::finiteValues(profile)) {
+        qCDebug(lcPrinter) << "add profile refused: a value is not a finite number:" << profile.name;
+        return false;
+    }
     qCDebug(lcPrinter) << "getCompany:" << company;
     qCDebug(lcPrinter) << "printerType:" << property.type;
     const bool ok = editUserFile("addProfile", [&](QDomDocument& doc) {
@@ -737,6 +774,10 @@ bool OrvoPrinterConfigManager::updateProfile(const QString& type, const QString&
 {
     if (profile.name.isEmpty()) {
         qCDebug(lcPrinter) << "update failed!!! because the profile name is empty!";
+        return false;
+    }
+    if (!Format::finiteValues(profile)) {
+        qCDebug(lcPrinter) << "update profile refused: a value is not a finite number:" << profile.name;
         return false;
     }
     const bool ok = editUserFile("updateProfile", [&](QDomDocument& doc) {
@@ -1064,6 +1105,10 @@ bool OrvoPrinterConfigManager::saveSupportParameters(const QString& type, const 
         qCDebug(lcPrinter) << "update failed!!! because the profile name is empty!";
         return false;
     }
+    if (!SupportPreset::finiteValues(preset)) {
+        qCDebug(lcPrinter) << "support preset refused: a size is not a finite number";
+        return false;
+    }
     return editUserFile("saveSupportParameters", [&](QDomDocument& doc) {
         bool missingProfile = false;
         QDomElement profile = presetProfile(doc, type, sn, company, profileName, &missingProfile);
@@ -1095,8 +1140,9 @@ bool OrvoPrinterConfigManager::mergeDefaultProfiles()
         return false;
     if (cached->documentElement().attribute(Format::SignAttr) == QLatin1String("1"))
         return true;
+    const UserFileLock lock(userConfigPath());
     QDomDocument user;
-    if (!readUserDocument(user))
+    if (!lock.locked() || !readUserDocument(user))
         return false;
     QDomDocument builtin;
     if (!Format::readDocument(BuiltinConfigPath, builtin)) {
@@ -1114,8 +1160,9 @@ bool OrvoPrinterConfigManager::importNewConfig()
         qCDebug(lcPrinter) << "downloaded printer configuration not merged:" << error;
         return false;
     }
+    const UserFileLock lock(userConfigPath());
     QDomDocument user;
-    if (!readUserDocument(user))
+    if (!lock.locked() || !readUserDocument(user))
         return false;
     return !Merger::importNewConfig(user, downloaded) || saveUserDocument(user, "importNewConfig");
 }

@@ -25,6 +25,8 @@ class OrvoPrinterConfigListener;
 // the views: each reads the file, changes the document and saves it only
 // when the document changed, so a call that changes nothing leaves the file
 // byte for byte as it was. A caller that shows a view reloads it afterwards.
+// Every read-modify-write holds an advisory lock beside the file
+// ("PrinterConfig.xml.lock"), so edits of two programs never lose each other.
 //
 // Only getPrinterProperty may be called off the GUI thread: it reads the
 // built-in view, which never changes after construction. The file parses
@@ -87,8 +89,9 @@ public:
     // missing models to it. False when the file could not be written or read.
     bool createConfigFile();
 
-    // Edits of the user file. False when the file cannot be read or saved,
-    // when what the call names is not found, or when a name is taken.
+    // Edits of the user file. False when the file cannot be read, locked or
+    // saved, when what the call names is not found, when a name is taken, or
+    // when a value is not a finite number (nothing is written then).
     // Adds the printer model's device when the file lacks it; never changes one.
     bool savePrinterProperty(const OrvoPrinterProperty& property);
     // 0: not stored, 1: new printer stored (seeded from the downloaded

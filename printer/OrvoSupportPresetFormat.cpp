@@ -7,6 +7,10 @@
 #include <QList>
 #include <QPair>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 using namespace OrvoConst;
 using Format = OrvoPrinterConfigFormat;
 
@@ -78,4 +82,10 @@ bool OrvoSupportPresetFormat::write(QDomElement& s, const SupportsParameter& pre
             changed = true;
     }
     return changed;
+}
+
+bool OrvoSupportPresetFormat::finiteValues(const SupportsParameter& p)
+{
+    const float values[] = {p._LiftHeight, p._Spacing, p._Diameter, p._HeadLength, p._TouchPointSize, p._Factor};
+    return std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
 }

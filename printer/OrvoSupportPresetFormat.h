@@ -17,4 +17,6 @@ public:
     // Stores the preset; zero sizes and empty texts mean "not given" and keep
     // what the element holds. True when the element changed.
     static bool write(QDomElement& supports, const SupportsParameter& preset);
+    // True when every size of the preset is a finite number.
+    static bool finiteValues(const SupportsParameter& preset);
 };

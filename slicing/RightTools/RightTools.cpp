@@ -40,6 +40,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -1101,14 +1102,21 @@ void RightTools::addPrinterWithPrinterInfo(const QString& printer_value, const Q
     record.z = builtIn.z;
     record.pixelSize = builtIn.pixelSize;
     record.rotation = builtIn.rotation;
-    if (store()->addPrinter(record) == 0)
+    if (store()->addPrinter(record) == 0) {
         qCWarning(lcSlicing) << "printer could not be added:" << id.serial;
+        RecvFromMessage(1, tr("Warning"),
+                        tr("The printer %1 could not be added: the printer configuration %2 cannot be changed.")
+                            .arg(id.alias, QDir::toNativeSeparators(store()->userConfigPath())));
+    }
     rebuildPrinterList(false);
 }
 
 void RightTools::deletePrinterBySN(const QString& strMachines)
 {
-    store()->deletePrinter(deviceTypeText(), strMachines);
+    if (!store()->deletePrinter(deviceTypeText(), strMachines))
+        RecvFromMessage(1, tr("Warning"),
+                        tr("The printer %1 could not be removed: the printer configuration %2 cannot be changed.")
+                            .arg(strMachines, QDir::toNativeSeparators(store()->userConfigPath())));
     rebuildPrinterList(false);
 }
 

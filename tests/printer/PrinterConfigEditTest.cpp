@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 using namespace PrinterTest;
@@ -147,6 +149,8 @@ class PrinterConfigEditSave : public EditFixture, public ::testing::WithParamInt
 };
 
 const QString kTolk = QStringLiteral("TOLK");
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
 const QString kT1 = QStringLiteral("T1");
 const QString kOrvo = QStringLiteral("Orvo");
 
@@ -289,6 +293,58 @@ const EditCase kEditCases[] = {
      {}},
     {"RemoveCompanyProfilesOfAMissingDevice", [](auto& s) { return int(s.removeCompanyProfiles("NOPE", kOrvo)); },
      0, {}},
+    // values that are not numbers: "nan" and "inf" would read back as 0
+    {"UpdateProfileWithANaNThickness",
+     [](auto& s) {
+         Profile p = recipe("A");
+         p.thickness = kNaN;
+         return int(s.updateProfile(kTolk, kT1, "A", p, kOrvo));
+     },
+     0, {}},
+    {"UpdateProfileWithAnInfiniteLiftSpeed",
+     [](auto& s) {
+         Profile p = recipe("A");
+         p.speed = float(kInf);
+         return int(s.updateProfile(kTolk, kT1, "A", p, kOrvo));
+     },
+     0, {}},
+    {"AddProfileWithANegativeInfiniteShrink",
+     [](auto& s) {
+         Profile p = recipe("New");
+         p.shrinkIn = -kInf;
+         return int(s.addProfile(printer("TOLK", "T1", "10.0.0.2", "Desk"), p, kTolk, kT1, kOrvo));
+     },
+     0, {}},
+    {"AddProfileWithANaNResinPrice",
+     [](auto& s) {
+         Profile p = recipe("New");
+         p.price = float(kNaN);
+         p.currency = "EUR";
+         return int(s.addProfile(printer("TOLK", "T1", "10.0.0.2", "Desk"), p, kTolk, kT1, kOrvo));
+     },
+     0, {}},
+    {"SaveDeviceWithAnInfinitePixelSize",
+     [](auto& s) {
+         OrvoPrinterProperty p = printer("KARDO 3 ULTRA", "", "", "");
+         p.pixelSize = float(kInf);
+         return int(s.savePrinterProperty(p));
+     },
+     0, {}},
+    {"AddPrinterWithANaNPixelSize",
+     [](auto& s) {
+         OrvoPrinterProperty p = printer("KARDO 3 ULTRA", "K1", "10.0.0.7", "New");
+         p.pixelSize = float(kNaN);
+         return s.addPrinter(p);
+     },
+     0, {}},
+    {"SaveSupportPresetWithANaNDiameter",
+     [](auto& s) {
+         SupportsParameter preset;
+         preset._Spacing = 4.0f;
+         preset._Diameter = float(kNaN);
+         return int(s.saveSupportParameters(kTolk, kT1, kOrvo, "A", preset));
+     },
+     0, {}},
 };
 
 std::vector<EditCase> writingRows()
@@ -423,4 +479,53 @@ TEST(PrinterConfigEdits, NewPrinterIsSeededFromTheDownloadedMakerProfiles)
     EXPECT_FALSE(seededPrinter.profiles[1].visiable);
     EXPECT_EQ(seededPrinter.profiles[1].transitionLayers, 50);  // copied text meets the reader's limits
     EXPECT_EQ(readFile(store.newConfigPath()), download);
+}
+
+namespace {
+
+const char kEditorDir[] = "KESTOVA_EDITOR_DIR";
+const char kEditorPrefix[] = "KESTOVA_EDITOR_PREFIX";
+constexpr int kEditsPerEditor = 200;
+
+}  // namespace
+
+// One of two programs editing one configuration: a manufacturer per edit.
+TEST(PrinterConfigEdits, DISABLED_ChildAddsManufacturers)
+{
+    const QString dir = qEnvironmentVariable(kEditorDir);
+    const QString prefix = qEnvironmentVariable(kEditorPrefix);
+    ASSERT_FALSE(dir.isEmpty());
+    OrvoPrinterConfigManager store(dir, nullptr);
+    for (int i = 0; i < kEditsPerEditor; ++i)
+        ASSERT_TRUE(store.addCompany(kTolk, kT1, prefix + QString::number(i))) << i;
+}
+
+// Two programs editing one file at once: every edit reported done is in it.
+TEST(PrinterConfigEdits, EditsOfTwoProgramsAtOnceAllLand)
+{
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("two-editors"));
+    OrvoPrinterConfigManager store(dir, nullptr);
+    writeFile(store.userConfigPath(), kFixture);
+    int results[2] = {-1, -1};
+    std::vector<std::thread> editors;
+    for (int e = 0; e < 2; ++e) {
+        editors.emplace_back([&, e] {
+            results[e] = runChildTest(QStringLiteral("PrinterConfigEdits.DISABLED_ChildAddsManufacturers"),
+                                      {QString::fromLatin1(kEditorDir) + QLatin1Char('=') + dir,
+                                       QString::fromLatin1(kEditorPrefix) + QStringLiteral("=Editor%1-").arg(e)},
+                                      120000);
+        });
+    }
+    for (std::thread& t : editors)
+        t.join();
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    store.reload();
+    CompanyEntry entry;
+    int landed = 0;
+    for (int e = 0; e < 2; ++e)
+        for (int i = 0; i < kEditsPerEditor; ++i)
+            landed += store.findCompany(kTolk, kT1, QStringLiteral("Editor%1-%2").arg(e).arg(i), entry) ? 1 : 0;
+    EXPECT_EQ(landed, 2 * kEditsPerEditor);
+    EXPECT_FALSE(QFile::exists(store.userConfigPath() + QStringLiteral(".lock")));
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -391,6 +392,11 @@ TEST(PrinterConfigManager, IsSameProfileIsSymmetricWithTolerance)
         {"offset y", [](Profile& p) { p.offsetY = 1.0f; }, false},
         {"offset z", [](Profile& p) { p.offsetZ = 1.05f; }, false},
         {"led power", [](Profile& p) { p.ledPower = 85; }, false},
+        {"infinite thickness", [](Profile& p) { p.thickness = std::numeric_limits<double>::infinity(); }, false},
+        {"negative infinite shrink", [](Profile& p) { p.shrinkIn = -std::numeric_limits<double>::infinity(); },
+         false},
+        {"infinite height", [](Profile& p) { p.height = std::numeric_limits<float>::infinity(); }, false},
+        {"thickness not a number", [](Profile& p) { p.thickness = std::numeric_limits<double>::quiet_NaN(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include "common/CaseNames.h"
 #include "JobPanelTestHelpers.h"
 #include "NetworkTestHelpers.h"
+#include "PrinterTestHelpers.h"
 
 #include "network/OrvoMachineComboBox.h"
 #include "network/OrvoPrinterItem.h"
@@ -124,6 +125,29 @@ TEST_F(JobPanel, PrinterAddedByIdentificationIsListedOnlyUnderItsModelAndTheVirt
     EXPECT_EQ(rows.last()->printerName(), QStringLiteral("Virtual Printer"));
     for (OrvoPrinterItem* row : rows)
         EXPECT_FALSE(row->linkState()) << "rows show unreachable until their printer answers";
+}
+
+// A configuration file the store cannot write (for root too: no file may
+// grow): adding and removing a printer say so instead of doing nothing.
+TEST_F(JobPanel, AddingOrRemovingAPrinterTheStoreCannotKeepSaysSo)
+{
+    panel = makePanel();
+    selectDevice(*panel, QStringLiteral("TOLK S"));
+    panel->addPrinterWithPrinterInfo(QStringLiteral("TOLKS_301_Bench"), QStringLiteral("127.0.0.7"));
+    ASSERT_TRUE(comboTexts(panel->form()->comboBox_printers).contains(QStringLiteral("Bench")));
+    const QByteArray before = userFileBytes();
+    MessageRecorder messages;
+    {
+        PrinterTest::FileSizeLimit noGrowth(256);
+        panel->deletePrinterBySN(QStringLiteral("301"));
+        panel->addPrinterWithPrinterInfo(QStringLiteral("TOLKS_302_Shelf"), QStringLiteral("127.0.0.8"));
+    }
+    EXPECT_TRUE(messages.anyContains(QStringLiteral("The printer 301 could not be removed")))
+        << qPrintable(messages.texts().join(u'|'));
+    EXPECT_TRUE(messages.anyContains(QStringLiteral("The printer Shelf could not be added")))
+        << qPrintable(messages.texts().join(u'|'));
+    EXPECT_EQ(userFileBytes(), before);
+    EXPECT_TRUE(comboTexts(panel->form()->comboBox_printers).contains(QStringLiteral("Bench")));
 }
 
 struct RefusedPrinterCase
