@@ -278,6 +278,58 @@ double signedArea(const Path& path)
     return Area(path);
 }
 
+// The sign of the turn a -> b -> c (> 0 counter-clockwise), exact on the grid.
+int turn(const IntPoint& a, const IntPoint& b, const IntPoint& c)
+{
+    const __int128 value = __int128(b.X - a.X) * (c.Y - a.Y) - __int128(b.Y - a.Y) * (c.X - a.X);
+    return value > 0 ? 1 : (value < 0 ? -1 : 0);
+}
+
+// Drops repeated points and points on the line through their neighbours, so
+// that no cap triangle of the outline can have zero area.
+Path withoutCollinearPoints(Path path)
+{
+    bool dropped = true;
+    while (dropped && path.size() > 3) {
+        dropped = false;
+        for (std::size_t i = 0; i < path.size() && path.size() > 3;) {
+            const IntPoint& prev = path[(i + path.size() - 1) % path.size()];
+            const IntPoint& next = path[(i + 1) % path.size()];
+            if (turn(prev, path[i], next) == 0) {
+                path.erase(path.begin() + std::ptrdiff_t(i));
+                dropped = true;
+            } else {
+                ++i;
+            }
+        }
+    }
+    return path;
+}
+
+// The counter-clockwise convex hull of the path, without collinear points.
+Path convexHull(Path points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const IntPoint& a, const IntPoint& b) { return std::tie(a.X, a.Y) < std::tie(b.X, b.Y); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3)
+        return points;
+    Path hull(2 * points.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
 OrvoSupportBaseBuilder::Ring ringOf(const Path& path)
 {
     OrvoSupportBaseBuilder::Ring ring;
@@ -309,6 +361,167 @@ QList<uint> indexRun(uint first, qsizetype count)
     for (qsizetype i = 0; i < count; ++i)
         run.append(first + uint(i));
     return run;
+}
+
+// Twice the area of a cap triangle below which it counts as having none.
+constexpr double kNoArea = 2.0e-9;  // mm²
+
+double twiceArea(const QList<QVector3D>& v, uint a, uint b, uint c)
+{
+    return std::fabs(double(v[b].x() - v[a].x()) * double(v[c].y() - v[a].y()) -
+                     double(v[b].y() - v[a].y()) * double(v[c].x() - v[a].x()));
+}
+
+// Flips one cap triangle without area with its neighbour across its longest
+// side, so that the two become two triangles with area; false when there is
+// none left that can be flipped.
+bool flipOneTriangleWithoutArea(const QList<QVector3D>& v, QList<uint>& tri)
+{
+    const qsizetype count = tri.size() / 3;
+    const auto length = [&v](uint a, uint b) { return (v[a] - v[b]).toVector2D().lengthSquared(); };
+    std::map<std::pair<uint, uint>, qsizetype> owner;  // directed edge -> triangle
+    for (qsizetype t = 0; t < count; ++t)
+        for (int k = 0; k < 3; ++k)
+            owner[{tri[3 * t + k], tri[3 * t + (k + 1) % 3]}] = t;
+    for (qsizetype t = 0; t < count; ++t) {
+        uint* c = &tri[3 * t];
+        if (twiceArea(v, c[0], c[1], c[2]) >= kNoArea)
+            continue;
+        int k = 0;  // the middle point, opposite the longest side
+        for (int j = 1; j < 3; ++j)
+            if (length(c[(j + 1) % 3], c[(j + 2) % 3]) > length(c[(k + 1) % 3], c[(k + 2) % 3]))
+                k = j;
+        const uint m = c[k], p = c[(k + 1) % 3], q = c[(k + 2) % 3];
+        const auto across = owner.find({q, p});
+        if (across == owner.end())
+            continue;
+        uint* n = &tri[3 * across->second];
+        const uint d = n[0] != q && n[0] != p ? n[0] : (n[1] != q && n[1] != p ? n[1] : n[2]);
+        if (twiceArea(v, m, p, d) < kNoArea || twiceArea(v, m, d, q) < kNoArea)
+            continue;
+        c[0] = m, c[1] = p, c[2] = d;
+        n[0] = m, n[1] = d, n[2] = q;
+        return true;
+    }
+    return false;
+}
+
+// The tessellator may join three points of one line into a triangle (points
+// on one sweep line). Each flip takes one such triangle away.
+void flipTrianglesWithoutArea(const QList<QVector3D>& v, QList<uint>& tri)
+{
+    while (flipOneTriangleWithoutArea(v, tri)) {
+    }
+}
+
+// ----- the skirt of a full base: the outline grown by one distance on every side
+
+// The round corner a grown ring puts at one outline point: the direction its
+// arc starts in, its sweep, and how many steps it takes.
+struct Corner
+{
+    double start = 0.0;
+    double sweep = 0.0;
+    int steps = 0;  // 0: one point, the corner is too flat for an arc
+};
+
+constexpr double kFlatCornerChord = 1.0e-3;  // mm
+
+bool convexCounterClockwise(const QList<QVector3D>& v, const QList<uint>& ring)
+{
+    const qsizetype m = ring.size();
+    for (qsizetype i = 0; i < m; ++i) {
+        const QVector3D a = v[ring[(i + m - 1) % m]], b = v[ring[i]], c = v[ring[(i + 1) % m]];
+        if (double(b.x() - a.x()) * double(c.y() - b.y()) - double(b.y() - a.y()) * double(c.x() - b.x()) <= 0.0)
+            return false;
+    }
+    return m >= 3;
+}
+
+double outwardAngle(const QVector3D& from, const QVector3D& to)
+{
+    return std::atan2(-double(to.x() - from.x()), double(to.y() - from.y()));
+}
+
+// The corners of a convex counter-clockwise ring, with steps fine enough for
+// arcs of the largest distance it is grown by (Clipper's arc tolerance).
+std::vector<Corner> cornersOfRing(const QList<QVector3D>& v, const QList<uint>& ring, double largestDistance)
+{
+    const double tolerance = kArcTolerance / kUnitsPerMm;
+    const double step = largestDistance > tolerance ? 2.0 * std::acos(1.0 - tolerance / largestDistance) : M_PI;
+    const qsizetype m = ring.size();
+    std::vector<Corner> corners(static_cast<std::size_t>(m));
+    for (qsizetype i = 0; i < m; ++i) {
+        const QVector3D prev = v[ring[(i + m - 1) % m]], here = v[ring[i]], next = v[ring[(i + 1) % m]];
+        Corner& c = corners[std::size_t(i)];
+        c.start = outwardAngle(prev, here);
+        c.sweep = std::remainder(outwardAngle(here, next) - c.start, 2.0 * M_PI);
+        if (c.sweep < 0.0)
+            c.sweep += 2.0 * M_PI;
+        c.steps = c.sweep * largestDistance < kFlatCornerChord ? 0 : std::max(1, int(std::ceil(c.sweep / step)));
+    }
+    return corners;
+}
+
+// Appends the ring grown by `distance` at height z: per outline point the
+// points of its corner, in order. Rings grown with one corner table match
+// point for point.
+QList<QList<uint>> grownRing(QList<QVector3D>& v, const QList<uint>& ring, const std::vector<Corner>& corners,
+                             double distance, float z)
+{
+    QList<QList<uint>> result;
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        const QVector3D centre = v[ring[i]];
+        const Corner& c = corners[std::size_t(i)];
+        QList<uint> arc;
+        for (int k = 0; k <= c.steps; ++k) {
+            const double angle = c.steps == 0 ? c.start + c.sweep / 2 : c.start + c.sweep * k / c.steps;
+            arc.append(uint(v.size()));
+            v.append(QVector3D(float(centre.x() + distance * std::cos(angle)),
+                               float(centre.y() + distance * std::sin(angle)), z));
+        }
+        result.append(arc);
+    }
+    return result;
+}
+
+void addTriangle(QList<uint>& indices, uint a, uint b, uint c, bool flip)
+{
+    if (flip)
+        indices << a << c << b;
+    else
+        indices << a << b << c;
+}
+
+// The band between an outline ring and a ring grown from it: a fan to each
+// corner's arc and a quad along each edge. Faces outward and down for a
+// grown ring above the outline; `up` turns them for one at the same height.
+void stitchToGrown(const QList<uint>& ring, const QList<QList<uint>>& grown, bool up, QList<uint>& indices)
+{
+    const qsizetype m = ring.size();
+    for (qsizetype i = 0; i < m; ++i) {
+        const QList<uint>& arc = grown[i];
+        for (qsizetype k = 0; k + 1 < arc.size(); ++k)
+            addTriangle(indices, ring[i], arc[k + 1], arc[k], up);
+        const qsizetype n = (i + 1) % m;
+        addTriangle(indices, ring[i], ring[n], grown[n].front(), up);
+        addTriangle(indices, ring[i], grown[n].front(), arc.back(), up);
+    }
+}
+
+// The flat band between two rings grown from one outline, inner first.
+void stitchGrownRings(const QList<QList<uint>>& inner, const QList<QList<uint>>& outer, QList<uint>& indices)
+{
+    QList<uint> a, b;
+    for (const QList<uint>& arc : inner)
+        a.append(arc);
+    for (const QList<uint>& arc : outer)
+        b.append(arc);
+    for (qsizetype j = 0; j < a.size(); ++j) {
+        const qsizetype n = (j + 1) % a.size();
+        indices << a[j] << b[n] << a[n];
+        indices << a[j] << b[j] << b[n];
+    }
 }
 
 // Inflates the seeds and merges them into one tree. Thousands of seeds are
@@ -520,9 +733,12 @@ OrvoSupportBaseBuilder::OutlineList OrvoSupportBaseBuilder::generateBase(int bas
             const double area = signedArea(path);
             if (area > -kMinHoleArea && area < 0.0)
                 continue;
-            if (path.size() < 3)
+            // A full base is the hull of its feet, grown: its outline is
+            // convex but for the grid's rounding, which the hull takes out.
+            const Path ring = baseType == Full ? convexHull(path) : withoutCollinearPoints(path);
+            if (ring.size() < 3)
                 continue;
-            polygon.append(ringOf(path));
+            polygon.append(ringOf(ring));
             if (baseType == Full)
                 break;
         }
@@ -565,6 +781,7 @@ void OrvoSupportBaseBuilder::extrudeOutlines(const OutlineList& outlines, int ba
         TriangleIndexFunctor<OrvoTriangleIndicesFunctor> bottom;
         for (const OrvoTessellator::Primitive& p : tessellator.primitives())
             bottom.drawElements(unsigned(p.mode), int(p.indices->size()), p.indices->constData());
+        flipTrianglesWithoutArea(*v, bottom.indices);
         // Points the tessellator added lie on the bottom too.
         const uint b = uint(v->size());
         for (uint i = 0; i < b; ++i)
@@ -586,7 +803,20 @@ void OrvoSupportBaseBuilder::extrudeOutlines(const OutlineList& outlines, int ba
                 appendWall(topOf(ring), ring, tri);
                 continue;
             }
-            // The outer ring of a lattice or full base slopes out to a skirt.
+            // The outer ring of a lattice or full base slopes out to a skirt,
+            // k x height wider than the outline at the top. A convex (full)
+            // outline is grown by k x height / 2 on every side, so the skirt
+            // always holds it; a lattice outline is scaled about its box.
+            if (baseType == Full && convexCounterClockwise(*v, ring)) {
+                const double outer = double(kSkirtOuter) * h / 2, inner = double(kSkirtInner) * h / 2;
+                const std::vector<Corner> corners = cornersOfRing(*v, ring, outer);
+                const QList<QList<uint>> skirt = grownRing(*v, ring, corners, outer, h);
+                const QList<QList<uint>> middle = grownRing(*v, ring, corners, inner, h);
+                stitchToGrown(ring, skirt, false, tri);
+                stitchGrownRings(middle, skirt, tri);
+                stitchToGrown(topOf(ring), middle, true, tri);
+                continue;
+            }
             float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
             for (uint i : ring) {
                 minX = std::min(minX, (*v)[i].x());

@@ -5,7 +5,17 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <cmath>
+
 namespace {
+
+constexpr float kMaxHeadRatio = 1.0f;
+constexpr float kMaxTiltAngle = 90.0f;  // degrees; a column tilted this far lies on the tray
+
+bool finiteAtLeast(float value, float low)
+{
+    return std::isfinite(value) && value >= low;
+}
 
 bool onGuiThread()
 {
@@ -53,6 +63,16 @@ void OrvoSupportParam::notifyIf(bool notify)
 {
     if (notify)
         notifyDelegates();
+}
+
+bool OrvoSupportParam::storeIf(std::atomic<float>& member, float value, bool valid, const char* name)
+{
+    if (!valid) {
+        qCDebug(lcSupports) << "support parameter" << name << "refused:" << value;
+        return false;
+    }
+    member.store(value);
+    return true;
 }
 
 void OrvoSupportParam::notifyDelegates()
@@ -118,13 +138,15 @@ void OrvoSupportParam::setModeByText(const QString& text)
 
 void OrvoSupportParam::setLiftHeight(float height)
 {
-    m_liftHeight.store(height);
+    storeIf(m_liftHeight, height, finiteAtLeast(height, 0.0f), "lift height");
 }
 
 void OrvoSupportParam::setHeadRatio(float ratio, bool notify)
 {
-    m_headRatio.store(ratio);
-    notifyIf(notify);
+    // The head's contact end is the touch radius times the ratio: never
+    // negative, never wider than the touch point.
+    if (storeIf(m_headRatio, ratio, finiteAtLeast(ratio, 0.0f) && ratio <= kMaxHeadRatio, "head ratio"))
+        notifyIf(notify);
 }
 
 void OrvoSupportParam::setHeadRatioByText(const QString& text, bool notify)
@@ -134,44 +156,38 @@ void OrvoSupportParam::setHeadRatioByText(const QString& text, bool notify)
 
 void OrvoSupportParam::setSpacing(float spacing, bool notify)
 {
-    m_spacing.store(spacing);
-    notifyIf(notify);
+    if (storeIf(m_spacing, spacing, std::isfinite(spacing) && spacing > 0.0f, "spacing"))
+        notifyIf(notify);
 }
 
 void OrvoSupportParam::setTouchRadius(float radius, bool notify)
 {
-    if (radius < 0.0f)
-        return;
-    m_touchRadius.store(radius);
-    notifyIf(notify);
+    if (storeIf(m_touchRadius, radius, finiteAtLeast(radius, 0.0f), "touch radius"))
+        notifyIf(notify);
 }
 
 void OrvoSupportParam::setHeadLength(float length, bool notify)
 {
-    if (length < 0.0f)
-        return;
-    m_headLength.store(length);
-    notifyIf(notify);
+    if (storeIf(m_headLength, length, finiteAtLeast(length, 0.0f), "head length"))
+        notifyIf(notify);
 }
 
 void OrvoSupportParam::setBodyRadius(float radius, bool notify)
 {
-    if (radius < 0.0f)
-        return;
-    m_bodyRadius.store(radius);
-    notifyIf(notify);
+    if (storeIf(m_bodyRadius, radius, finiteAtLeast(radius, 0.0f), "body radius"))
+        notifyIf(notify);
 }
 
 void OrvoSupportParam::setTiltAngle(float angle, bool notify)
 {
-    m_tiltAngle.store(angle);
-    notifyIf(notify);
+    if (storeIf(m_tiltAngle, angle, std::isfinite(angle) && std::fabs(angle) < kMaxTiltAngle, "tilt angle"))
+        notifyIf(notify);
 }
 
 void OrvoSupportParam::setBaseThickness(float thickness, bool notify)
 {
-    m_baseThickness.store(thickness);
-    notifyIf(notify);
+    if (storeIf(m_baseThickness, thickness, finiteAtLeast(thickness, 0.0f), "base thickness"))
+        notifyIf(notify);
 }
 
 void OrvoSupportParam::setConnection(bool connection)

@@ -66,6 +66,9 @@ public:
     Snapshot snapshot() const;
 
     // A text in none of the tables is ignored: nothing stored, no delegate told.
+    // So is a size that is not a finite number or out of its range: sizes,
+    // lift height and base thickness below 0, a spacing of 0 or less, a head
+    // ratio outside 0..1 and a tilt of 90 degrees or more either way.
     void setPattern(int pattern, bool notify);
     void setPatternByText(const QString& text, bool notify);
     void setHeadShape(int shape);
@@ -79,7 +82,6 @@ public:
     // The text read as a decimal number; a text that is not one gives 0.
     void setHeadRatioByText(const QString& text, bool notify);
     void setSpacing(float spacing, bool notify);
-    // Negative sizes are ignored: nothing stored, no delegate told.
     void setTouchRadius(float radius, bool notify);
     void setHeadLength(float length, bool notify);
     void setBodyRadius(float radius, bool notify);
@@ -108,6 +110,8 @@ public:
 private:
     OrvoSupportParam();
     void notifyIf(bool notify);
+    // Stores the value when it is valid; false (nothing stored) otherwise.
+    static bool storeIf(std::atomic<float>& member, float value, bool valid, const char* name);
     // Code of the first entry whose text equals the text; -1 when none does.
     static int codeOf(const QMap<int, QString>& table, const QString& text);
 

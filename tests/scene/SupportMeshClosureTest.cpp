@@ -9,12 +9,14 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/boost/graph/helpers.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
@@ -34,6 +36,21 @@ struct Closure
     double volume = 0.0;
 };
 
+// The mesh as a CGAL surface; false when a triangle cannot go in as a
+// manifold face.
+bool surfaceOf(const OrvoSupportData& mesh, SurfaceMesh& surface)
+{
+    std::vector<SurfaceMesh::Vertex_index> vertex;
+    for (const QVector3D& p : *mesh.vertexArray())
+        vertex.push_back(surface.add_vertex(Kernel::Point_3(p.x(), p.y(), p.z())));
+    bool built = true;
+    const QList<uint>& idx = *mesh.indexArray();
+    for (qsizetype t = 0; t + 2 < idx.size(); t += 3)
+        if (surface.add_face(vertex[idx[t]], vertex[idx[t + 1]], vertex[idx[t + 2]]) == SurfaceMesh::null_face())
+            built = false;
+    return built;
+}
+
 Closure closureOf(const OrvoSupportData& mesh)
 {
     Closure c;
@@ -44,14 +61,7 @@ Closure closureOf(const OrvoSupportData& mesh)
     c.ownClosed = !records.empty() && topology.isClosed();
 
     SurfaceMesh surface;
-    std::vector<SurfaceMesh::Vertex_index> vertex;
-    for (const QVector3D& p : *mesh.vertexArray())
-        vertex.push_back(surface.add_vertex(Kernel::Point_3(p.x(), p.y(), p.z())));
-    c.cgalBuilt = true;
-    const QList<uint>& idx = *mesh.indexArray();
-    for (qsizetype t = 0; t + 2 < idx.size(); t += 3)
-        if (surface.add_face(vertex[idx[t]], vertex[idx[t + 1]], vertex[idx[t + 2]]) == SurfaceMesh::null_face())
-            c.cgalBuilt = false;
+    c.cgalBuilt = surfaceOf(mesh, surface);
     if (!c.cgalBuilt)
         return c;
     c.cgalClosed = CGAL::is_closed(surface);
@@ -178,5 +188,86 @@ const MeshCase kMeshes[] = {
 
 INSTANTIATE_TEST_SUITE_P(SupportMeshes, SupportMeshClosure, ::testing::ValuesIn(kMeshes),
                          [](const ::testing::TestParamInfo<MeshCase>& info) { return info.param.name; });
+
+// Feet as a model leaves them on the tray: 2 to 9 along a line of any
+// direction, 5 to 40 mm long, a few millimetres to either side of it.
+QList<QVector3D> elongatedFeet(std::mt19937& random)
+{
+    std::uniform_int_distribution<int> count(2, 9);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float angle = float(2 * M_PI) * unit(random), length = 5.0f + 35.0f * unit(random);
+    const float spread = 3.0f * unit(random);
+    const QVector3D along(std::cos(angle), std::sin(angle), 0), across(-along.y(), along.x(), 0);
+    const QVector3D origin(100.0f * unit(random), 100.0f * unit(random), 0);
+    QList<QVector3D> feet;
+    for (int i = count(random); i > 0; --i)
+        feet.append(origin + along * (length * unit(random)) + across * (spread * (unit(random) - 0.5f)));
+    return feet;
+}
+
+// The other shape of a foot set: 3 to 14 feet anywhere in a 30 mm square.
+QList<QVector3D> scatteredFeet(std::mt19937& random)
+{
+    std::uniform_int_distribution<int> count(3, 14);
+    std::uniform_real_distribution<float> at(0.0f, 30.0f);
+    QList<QVector3D> feet;
+    for (int i = count(random); i > 0; --i)
+        feet.append(QVector3D(at(random), at(random), 0));
+    return feet;
+}
+
+double smallestTriangleArea(const OrvoSupportData& mesh)
+{
+    const QList<QVector3D>& v = *mesh.vertexArray();
+    const QList<uint>& idx = *mesh.indexArray();
+    double smallest = std::numeric_limits<double>::max();
+    for (qsizetype t = 0; t + 2 < idx.size(); t += 3) {
+        const QVector3D a = v[idx[t]], b = v[idx[t + 1]], c = v[idx[t + 2]];
+        smallest = std::min(smallest, 0.5 * double(QVector3D::crossProduct(b - a, c - a).length()));
+    }
+    return smallest;
+}
+
+// Two feet 40 mm apart, 22 degrees off an axis, once gave a skirt crossing
+// itself in 148 places: scaling the ring with other factors in x and y bends
+// a diagonal outline through its own skirt.
+TEST(SupportBaseSoundness, FullBasesAreSolidsThatNeverCrossThemselves)
+{
+    std::vector<std::pair<std::string, QList<QVector3D>>> sets = {
+        {"two feet 22 degrees off the x axis", {{0, 0, 0}, {37.087f, 14.984f, 0}}}};
+    std::mt19937 random(31);
+    for (int i = 0; i < 400; ++i)
+        sets.push_back({"random set " + std::to_string(i), i % 2 ? elongatedFeet(random) : scatteredFeet(random)});
+    int crossing = 0;
+    for (const auto& [name, feet] : sets) {
+        const QSharedPointer<OrvoSupportData> mesh = base(feet, OrvoSupportBaseBuilder::Full);
+        SurfaceMesh surface;
+        ASSERT_TRUE(surfaceOf(*mesh, surface)) << name;
+        const bool crosses = PMP::does_self_intersect(surface);
+        EXPECT_FALSE(crosses) << name;
+        crossing += crosses ? 1 : 0;
+        EXPECT_TRUE(CGAL::is_closed(surface)) << name;
+        if (crossing > 5)
+            FAIL() << "more than five foot sets cross themselves";
+    }
+}
+
+// Points a few hundredths of a millimetre apart on one line made cap
+// triangles of no area.
+TEST(SupportBaseSoundness, LinearBaseCapsHaveNoTriangleWithoutArea)
+{
+    std::mt19937 random(47);
+    int degenerate = 0;
+    for (int i = 0; i < 400; ++i) {
+        const QList<QVector3D> feet = i % 2 ? elongatedFeet(random) : scatteredFeet(random);
+        const QSharedPointer<OrvoSupportData> mesh = base(feet, OrvoSupportBaseBuilder::Linear);
+        ASSERT_FALSE(mesh->isEmpty()) << i;
+        const double smallest = smallestTriangleArea(*mesh);
+        EXPECT_GE(smallest, 1e-9) << "random set " << i;
+        degenerate += smallest < 1e-9 ? 1 : 0;
+        if (degenerate > 5)
+            FAIL() << "more than five foot sets give triangles without area";
+    }
+}
 
 }  // namespace

@@ -2,8 +2,13 @@
 
 #include <QThread>
 
+#include "common/CaseNames.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +83,76 @@ TEST_F(SupportParam, NegativeSizesAreIgnoredWithoutNotice)
     param->setBodyRadius(0.0f, true);
     EXPECT_FLOAT_EQ(param->bodyRadius(), 0.0f);
     EXPECT_EQ(log, (std::vector<std::string>{"general", "edit"}));
+}
+
+struct RefusedValue
+{
+    const char* name;
+    std::function<void(OrvoSupportParam&, float)> set;
+    std::function<float(const OrvoSupportParam&)> get;
+    float value;
+};
+
+void PrintTo(const RefusedValue& c, std::ostream* os) { CaseNames::printName(c.name, os); }
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+#define KESTOVA_SIZE(setter, getter) \
+    [](OrvoSupportParam& p, float v) { p.setter(v, true); }, [](const OrvoSupportParam& p) { return p.getter(); }
+
+const RefusedValue kRefusedValues[] = {
+    {"head ratio not a number", KESTOVA_SIZE(setHeadRatio, headRatio), kNaN},
+    {"negative head ratio", KESTOVA_SIZE(setHeadRatio, headRatio), -0.5f},
+    {"head ratio above one", KESTOVA_SIZE(setHeadRatio, headRatio), 1.5f},
+    {"infinite spacing", KESTOVA_SIZE(setSpacing, spacing), kInf},
+    {"zero spacing", KESTOVA_SIZE(setSpacing, spacing), 0.0f},
+    {"negative spacing", KESTOVA_SIZE(setSpacing, spacing), -4.8f},
+    {"touch radius not a number", KESTOVA_SIZE(setTouchRadius, touchRadius), kNaN},
+    {"infinite touch radius", KESTOVA_SIZE(setTouchRadius, touchRadius), kInf},
+    {"infinite head length", KESTOVA_SIZE(setHeadLength, headLength), kInf},
+    {"body radius not a number", KESTOVA_SIZE(setBodyRadius, bodyRadius), kNaN},
+    {"tilt angle not a number", KESTOVA_SIZE(setTiltAngle, tiltAngle), kNaN},
+    {"tilt of a right angle", KESTOVA_SIZE(setTiltAngle, tiltAngle), 90.0f},
+    {"tilt far the other way", KESTOVA_SIZE(setTiltAngle, tiltAngle), -120.0f},
+    {"negative base thickness", KESTOVA_SIZE(setBaseThickness, baseThickness), -1.0f},
+    {"infinite base thickness", KESTOVA_SIZE(setBaseThickness, baseThickness), kInf},
+    {"lift height not a number", [](OrvoSupportParam& p, float v) { p.setLiftHeight(v); },
+     [](const OrvoSupportParam& p) { return p.liftHeight(); }, kNaN},
+    {"negative lift height", [](OrvoSupportParam& p, float v) { p.setLiftHeight(v); },
+     [](const OrvoSupportParam& p) { return p.liftHeight(); }, -5.0f},
+};
+
+#undef KESTOVA_SIZE
+
+class SupportParamRefused : public SupportParam, public ::testing::WithParamInterface<RefusedValue>
+{
+};
+
+// A value no support can be built from keeps the old one and tells nobody:
+// a negative head ratio, for one, turns the head inside out.
+TEST_P(SupportParamRefused, KeepsTheOldValueWithoutNotice)
+{
+    const float before = GetParam().get(*param);
+    GetParam().set(*param, GetParam().value);
+    EXPECT_EQ(GetParam().get(*param), before);
+    EXPECT_TRUE(log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SupportParamRefused, ::testing::ValuesIn(kRefusedValues), CaseNames::byName);
+
+TEST_F(SupportParam, EdgesOfTheRangesAreKept)
+{
+    param->setHeadRatio(1.0f, false);
+    EXPECT_FLOAT_EQ(param->headRatio(), 1.0f);
+    param->setHeadRatio(0.0f, false);
+    EXPECT_FLOAT_EQ(param->headRatio(), 0.0f);
+    param->setTiltAngle(-30.0f, false);
+    EXPECT_FLOAT_EQ(param->tiltAngle(), -30.0f);
+    param->setBaseThickness(0.0f, false);
+    EXPECT_FLOAT_EQ(param->baseThickness(), 0.0f);
+    param->setTiltAngle(0.0f, false);
+    param->setBaseThickness(1.0f, false);
 }
 
 TEST_F(SupportParam, NotifyFlagDecides)
