@@ -27,9 +27,8 @@ constexpr int kForwardZ[2][3] = {{0, 0, -1}, {kOwn, kOwn, kOwn}};
 constexpr int kBackwardZ[2][3] = {{0, 0, 1}, {kOwn, kOwn, kOwn}};
 
 // Far-away queries are clamped before the conversion so it stays defined.
-int cellIndex(double v, double lo, double scale)
+int cellIndexAt(double t)
 {
-    double t = (v - lo) * scale + 0.5;
     if (!(t > -1e9))
         t = -1e9;
     else if (t > 1e9)
@@ -105,9 +104,9 @@ void DistanceTransform3D::layCube(const double *x, const double *y, const double
 void DistanceTransform3D::seed(const double *x, const double *y, const double *z, int count)
 {
     for (int i = 0; i < count; ++i) {
-        const int ix = cellIndex(x[i], xMin, scale);
-        const int iy = cellIndex(y[i], yMin, scale);
-        const int iz = cellIndex(z[i], zMin, scale);
+        const int ix = cellIndexAt((x[i] - xMin) * scale + 0.5);
+        const int iy = cellIndexAt((y[i] - yMin) * scale + 0.5);
+        const int iz = cellIndexAt((z[i] - zMin) * scale + 0.5);
         if (ix >= 0 && ix < m_n && iy >= 0 && iy < m_n && iz >= 0 && iz < m_n)
             m_cells[index(ix, iy, iz)] = DistanceCell{0, 0, 0, 0.0f};
     }
@@ -185,9 +184,9 @@ void DistanceTransform3D::sweep()
     }
 }
 
-float DistanceTransform3D::distance(double x, double y, double z) const
+float DistanceTransform3D::clampedDistance(double tx, double ty, double tz) const
 {
-    int idx[3] = {cellIndex(x, xMin, scale), cellIndex(y, yMin, scale), cellIndex(z, zMin, scale)};
+    int idx[3] = {cellIndexAt(tx), cellIndexAt(ty), cellIndexAt(tz)};
     if (idx[0] >= 0 && idx[0] < m_n && idx[1] >= 0 && idx[1] < m_n && idx[2] >= 0 && idx[2] < m_n)
         return m_cells[index(idx[0], idx[1], idx[2])].dist;
     double over[3];

@@ -31,7 +31,19 @@ public:
     // Throws RegistrationError for no points, a size outside 1..512, non-finite
     // coordinates or points that all coincide (a cube of edge 0).
     void build(const double *x, const double *y, const double *z, int count);
-    float distance(double x, double y, double z) const;
+    float distance(double x, double y, double z) const
+    {
+        return distanceAt((x - xMin) * scale + 0.5, (y - yMin) * scale + 0.5, (z - zMin) * scale + 0.5);
+    }
+    // The same for a point given in grid units, (v - min) * scale + 0.5 per
+    // axis: the bound evaluations, which spend most of their time here, add
+    // a centre's and a point's grid units instead of converting each sum.
+    float distanceAt(double tx, double ty, double tz) const
+    {
+        if (tx >= 0.0 && ty >= 0.0 && tz >= 0.0 && tx < m_n && ty < m_n && tz < m_n)
+            return m_cells[index(int(tx), int(ty), int(tz))].dist;
+        return clampedDistance(tx, ty, tz);
+    }
 
     const DistanceCell &cell(int ix, int iy, int iz) const { return m_cells[index(ix, iy, iz)]; }
     bool isBuilt() const { return !m_cells.empty(); }
@@ -42,6 +54,7 @@ private:
     {
         return (std::size_t(iz) * std::size_t(m_n) + std::size_t(iy)) * std::size_t(m_n) + std::size_t(ix);
     }
+    float clampedDistance(double tx, double ty, double tz) const;
     void layCube(const double *x, const double *y, const double *z, int count);
     void seed(const double *x, const double *y, const double *z, int count);
     void sweep();

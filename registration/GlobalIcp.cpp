@@ -124,8 +124,7 @@ void GlobalIcp::initialize()
     m_rotationRadii.clear();
     for (int l = 0; l < 20; ++l)
         rotationRadii(l);
-    m_minDistances.assign(n, 0.0f);
-    m_rotatedData.assign(3 * n, 0.0f);
+    m_rotatedGrid.assign(3 * n, 0.0);
     m_icpMovedData.assign(3 * n, 0.0f);
     m_modelCopy.assign(modelPoints, modelPoints + 3 * std::size_t(modelCount));
     m_dataCopy.assign(dataPoints, dataPoints + 3 * n);
@@ -145,8 +144,7 @@ void GlobalIcp::release()
 {
     m_dataNorms = {};
     m_rotationRadii = {};
-    m_minDistances = {};
-    m_rotatedData = {};
+    m_rotatedGrid = {};
     m_icpMovedData = {};
     m_modelCopy = {};
     m_dataCopy = {};
@@ -228,15 +226,20 @@ float GlobalIcp::innerBnB(const float *radii, TranslationNode *out)
                 child.corner[a] = node.corner[a] + float((j >> a) & 1) * w;
             const float centre[3] = {child.corner[0] + w * 0.5f, child.corner[1] + w * 0.5f,
                                      child.corner[2] + w * 0.5f};
+            const double origin[3] = {(centre[0] - distanceGrid.xMin) * distanceGrid.scale + 0.5,
+                                      (centre[1] - distanceGrid.yMin) * distanceGrid.scale + 0.5,
+                                      (centre[2] - distanceGrid.zMin) * distanceGrid.scale + 0.5};
             float upper = 0.0f, lower = 0.0f;
-            for (int i = 0; i < dataCount; ++i) {
-                const float *p = m_rotatedData.data() + 3 * std::size_t(i);
-                float d = distanceGrid.distance(centre[0] + p[0], centre[1] + p[1], centre[2] + p[2]);
+            // Both sums only grow, and the upper one never falls below the
+            // lower: once the lower reaches the best, the child can neither
+            // improve the best nor enter the queue, and the rest is skipped.
+            for (int i = 0; i < dataCount && lower < best; ++i) {
+                const double *g = m_rotatedGrid.data() + 3 * std::size_t(i);
+                float d = distanceGrid.distanceAt(origin[0] + g[0], origin[1] + g[1], origin[2] + g[2]);
                 if (radii)
                     d -= radii[i];
                 if (d < 0.0f)
                     d = 0.0f;
-                m_minDistances[i] = d;
                 upper += d * d;
                 const float gap = d - u;
                 if (gap > 0.0f)
@@ -276,9 +279,9 @@ void GlobalIcp::rotateData(const float r[3][3])
 {
     for (int i = 0; i < dataCount; ++i) {
         const float *p = dataPoints + 3 * std::size_t(i);
-        float *q = m_rotatedData.data() + 3 * std::size_t(i);
+        double *g = m_rotatedGrid.data() + 3 * std::size_t(i);
         for (int k = 0; k < 3; ++k)
-            q[k] = r[k][0] * p[0] + r[k][1] * p[1] + r[k][2] * p[2];
+            g[k] = double(r[k][0] * p[0] + r[k][1] * p[1] + r[k][2] * p[2]) * distanceGrid.scale;
     }
 }
 

@@ -125,8 +125,9 @@ private:
 
     std::vector<float> m_dataNorms;
     std::vector<std::vector<float>> m_rotationRadii;
-    std::vector<float> m_minDistances;
-    std::vector<float> m_rotatedData;
+    // The rotated data (R times each data point) in the distance grid's
+    // units, the form the bound evaluations look them up in.
+    std::vector<double> m_rotatedGrid;
     std::vector<float> m_icpMovedData;
     std::vector<float> m_modelCopy;
     std::vector<float> m_dataCopy;

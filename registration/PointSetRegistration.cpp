@@ -2,6 +2,7 @@
 
 #include "registration/RegistrationError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -69,6 +70,19 @@ QList<qsizetype> PointSetRegistration::dataSampleIndices(qsizetype count)
     return indices;
 }
 
+float PointSetRegistration::boxOffsetHalfWidth(const Box &data, const Box &unionBox, float scale)
+{
+    // The data may lie turned any way: along every axis it keeps at least
+    // its thinnest half-extent, so its centre stays that far inside the
+    // union box's widest half-extent.
+    float widest = 0.0f, thinnest = std::numeric_limits<float>::max();
+    for (int a = 0; a < 3; ++a) {
+        widest = std::max(widest, (unionBox.hi[a] - unionBox.lo[a]) * 0.5f * scale);
+        thinnest = std::min(thinnest, (data.hi[a] - data.lo[a]) * 0.5f * scale);
+    }
+    return std::max(0.0f, widest - thinnest);
+}
+
 void PointSetRegistration::run(QMatrix4x4 &out, const QList<QVector3D> &model, const QList<QVector3D> &data)
 {
     checkInput(model, data);
@@ -91,9 +105,16 @@ void PointSetRegistration::run(QMatrix4x4 &out, const QList<QVector3D> &model, c
     if (!(d > 0.0f) || !std::isfinite(d) || !std::isfinite(f))
         throw RegistrationError("ERROR: The point sets have no extent");
 
+    // A partial scan moves its box centre away from where the same part sits
+    // in the model: the search covers every offset the boxes leave it.
+    const Box shifted{dataBox.lo + t0, dataBox.hi + t0};
+    m_translationHalfWidth = translationHalfWidth >= 0.0f
+                                 ? translationHalfWidth
+                                 : std::max(kMinTranslationHalfWidth, boxOffsetHalfWidth(shifted, Box{lo, hi}, f));
+
     GlobalIcp search;
     search.setRotationDomain(3.1415f);
-    search.setTranslationDomain(0.25f);
+    search.setTranslationDomain(m_translationHalfWidth);
     search.setDistanceTransformSize(50);
     search.mseThreshold = 0.001f;
     search.maxRotationExpansions = maxRotationExpansions;

@@ -23,20 +23,32 @@ public:
     static constexpr int kDataSample = 800;
 
     int maxRotationExpansions = 100;
+    // Half-width of the searched translations in the normalised cube; below
+    // 0, every offset the boxes allow: the data box anywhere inside the union
+    // box, and never less than kMinTranslationHalfWidth.
+    float translationHalfWidth = -1.0f;
+    static constexpr float kMinTranslationHalfWidth = 0.25f;
 
     // out = chain * out * T(centring). Throws RegistrationError on input it
     // cannot register; `out` changes only on success.
     void run(QMatrix4x4 &out, const QList<QVector3D> &model, const QList<QVector3D> &data);
 
     const GlobalIcp::Statistics &statistics() const { return m_stats; }
+    // The half-width the last run searched.
+    float searchedTranslationHalfWidth() const { return m_translationHalfWidth; }
 
     // Box of at most kBoxSample evenly strided points.
     static Box sampledBox(const QList<QVector3D> &points);
     // Indices of the data points the search uses.
     static QList<qsizetype> dataSampleIndices(qsizetype count);
 
+    // Every offset that keeps the data box (centred, after the shift t0)
+    // inside the union box, per axis, as one half-width in normalised units.
+    static float boxOffsetHalfWidth(const Box &data, const Box &unionBox, float scale);
+
 private:
     GlobalIcp::Statistics m_stats;
+    float m_translationHalfWidth = 0.0f;
 };
 
 } // namespace ps

@@ -214,6 +214,40 @@ TEST_P(TurnedScans, RecoversTheTurn)
     EXPECT_LE(e.millimetres, outliers ? 0.3 : 0.05);
 }
 
+// Crops of 40 % of a scan, turned: their box centre moves further from where
+// the crop sits than a search of a quarter of the half-size reaches (these
+// trials of the registration table all failed so). The search now covers
+// every offset the boxes allow.
+TEST(Tavrel, PartialScansWhoseOffsetIsBeyondAQuarterOfTheHalfSizeAreRegistered)
+{
+    const QList<QVector3D> &model = regtest::tableModel(regtest::TableShape::Organic, 2000);
+    for (int trial : {3, 4, 11}) {
+        const regtest::PartialScanTrial scan =
+            regtest::partialScanTrial(regtest::TableShape::Organic, 2000, 40, 0.0, trial);
+        QMatrix4x4 found;
+        ps::PointSetRegistration registration;
+        registration.run(found, model, scan.data);
+        EXPECT_GT(registration.searchedTranslationHalfWidth(), 0.25f) << "trial " << trial;
+        const MotionError e = regtest::motionError(found, scan.truth, scan.dataCentre);
+        const QVector3D landed = found.map(scan.truth.inverted().map(scan.dataCentre));
+        EXPECT_LT(e.degrees, 5.0) << "trial " << trial;
+        EXPECT_LT((landed - scan.dataCentre).length(), 0.02f * scan.diagonal) << "trial " << trial;
+    }
+}
+
+// The searched half-width: the union box's widest half-extent less the
+// data box's thinnest, in normalised units, never below a quarter.
+TEST(Tavrel, TranslationDomainComesFromTheBoxes)
+{
+    using Box = ps::PointSetRegistration::Box;
+    const Box unionBox{QVector3D(-40, -20, -10), QVector3D(40, 20, 10)};
+    EXPECT_FLOAT_EQ(ps::PointSetRegistration::boxOffsetHalfWidth(
+                        Box{QVector3D(-10, -20, -5), QVector3D(10, 20, 5)}, unionBox, 1.0f / 40.0f),
+                    (40.0f - 5.0f) / 40.0f);
+    EXPECT_FLOAT_EQ(ps::PointSetRegistration::boxOffsetHalfWidth(unionBox, unionBox, 1.0f / 40.0f),
+                    (40.0f - 10.0f) / 40.0f);
+}
+
 TEST(Tavrel, LargeTurnsNeedTheGlobalSearch)
 {
     const Scan scans[] = {{"125", 125, {0.2f, 1, 0.5f}, Scan::ExactCopy},
