@@ -88,6 +88,15 @@ protected:
         sender.m_printerModel = QStringLiteral("KARDO 3 ULTRA");
         sender.m_printerLabel = QStringLiteral("Desk/127.0.0.1");
     }
+    // A printer that keeps its files and holds an earlier "job.oslr"; the
+    // sender aimed at it with a new job of that name.
+    void aimAtKeepingPrinter(const PyFtpServer& printer, qint64 size)
+    {
+        writeBytes(printer.root() + QStringLiteral("/job.oslr"), "the earlier job");
+        sender.m_printerModel = QStringLiteral("TOLK S");
+        sender.setPort(QString::number(printer.port()));
+        sender.setFilePath(slice("job.oslr", size));
+    }
     QString slice(const char* name, qint64 size)
     {
         const QString path = local.path() + QLatin1Char('/') + QString::fromUtf8(name);
@@ -493,10 +502,7 @@ TEST_P(SendLocalSlicesSlowCancel, RemovesThePieceAndSaysHowItWent)
     options.noDelete = !GetParam().printerDeletes;
     PyFtpServer slow(options);
     ASSERT_TRUE(slow.isRunning()) << qPrintable(slow.startError());
-    writeBytes(slow.root() + QStringLiteral("/job.oslr"), "the earlier job");
-    sender.m_printerModel = QStringLiteral("TOLK S");
-    sender.setPort(QString::number(slow.port()));
-    sender.setFilePath(slice("job.oslr", 64 << 20));
+    aimAtKeepingPrinter(slow, 64 << 20);
     QSignalSpy messages(&sender, &OrvoSendLocalSlices::SendToMessage);
     sender.start();
     ASSERT_TRUE(waitForPiece(slow.root() + QStringLiteral("/job.oslr.part"), 1 << 20));
@@ -540,10 +546,7 @@ TEST_P(SendLocalSlicesDroppedControl, RemovesThePieceOverANewConnectionOrSaysItC
     options.exitAfterDrop = !GetParam().printerStays;
     PyFtpServer dropping(options);
     ASSERT_TRUE(dropping.isRunning()) << qPrintable(dropping.startError());
-    writeBytes(dropping.root() + QStringLiteral("/job.oslr"), "the earlier job");
-    sender.m_printerModel = QStringLiteral("TOLK S");
-    sender.setPort(QString::number(dropping.port()));
-    sender.setFilePath(slice("job.oslr", 8 << 20));
+    aimAtKeepingPrinter(dropping, 8 << 20);
     const Outcome out = runSend(sender);
     EXPECT_EQ(out.finished, 1);
     ASSERT_EQ(out.messages.size(), 1);

@@ -45,6 +45,28 @@ QVector3D surfacePoint(std::mt19937 &rng)
     return QVector3D(x, y, topHeight(x, y) + std::sqrt(std::max(0.0f, 81 - r * r)));
 }
 
+QList<QVector3D> sampled(int count, std::uint32_t seed, QVector3D (*point)(std::mt19937 &))
+{
+    std::mt19937 rng(seed);
+    QList<QVector3D> points;
+    points.reserve(count);
+    for (int i = 0; i < count; ++i)
+        points.append(point(rng));
+    return points;
+}
+
+std::pair<QVector3D, QVector3D> boxOf(const QList<QVector3D> &points)
+{
+    QVector3D lo = points[0], hi = points[0];
+    for (const QVector3D &p : points) {
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], p[a]);
+            hi[a] = std::max(hi[a], p[a]);
+        }
+    }
+    return {lo, hi};
+}
+
 // Radius of the organic shape in direction u: a body with lumps, a head
 // forward and up, two ears on the head.
 float organicRadius(const QVector3D &u)
@@ -156,12 +178,7 @@ QList<QVector3D> organicShape(int count, std::uint32_t seed)
 
 QList<QVector3D> mechanicalPart(int count, std::uint32_t seed)
 {
-    std::mt19937 rng(seed);
-    QList<QVector3D> points;
-    points.reserve(count);
-    for (int i = 0; i < count; ++i)
-        points.append(partPoint(rng));
-    return points;
+    return sampled(count, seed, &partPoint);
 }
 
 QList<QVector3D> cropAlong(const QList<QVector3D> &points, const QVector3D &direction, float fraction)
@@ -182,13 +199,7 @@ QList<QVector3D> cropAlong(const QList<QVector3D> &points, const QVector3D &dire
 
 float boxDiagonal(const QList<QVector3D> &points)
 {
-    QVector3D lo = points[0], hi = points[0];
-    for (const QVector3D &p : points) {
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], p[a]);
-            hi[a] = std::max(hi[a], p[a]);
-        }
-    }
+    const auto [lo, hi] = boxOf(points);
     return (hi - lo).length();
 }
 
@@ -234,12 +245,7 @@ PartialScanTrial partialScanTrial(TableShape shape, int points, int cropPercent,
 
 QList<QVector3D> asymmetricBody(int count, std::uint32_t seed)
 {
-    std::mt19937 rng(seed);
-    QList<QVector3D> points;
-    points.reserve(count);
-    for (int i = 0; i < count; ++i)
-        points.append(surfacePoint(rng));
-    return points;
+    return sampled(count, seed, &surfacePoint);
 }
 
 QMatrix4x4 rigidMotion(float degrees, const QVector3D &axis, const QVector3D &shift)
@@ -273,25 +279,9 @@ QList<QVector3D> withNoise(const QList<QVector3D> &points, float sigma, std::uin
 QList<QVector3D> partialWithOutliers(const QList<QVector3D> &points, float fraction,
                                      float outlierFraction, std::uint32_t seed)
 {
-    QVector3D lo = points[0], hi = points[0];
-    for (const QVector3D &p : points) {
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], p[a]);
-            hi[a] = std::max(hi[a], p[a]);
-        }
-    }
+    const auto [lo, hi] = boxOf(points);
     // Keep the points below a slanted cut through the box.
-    const QVector3D normal = QVector3D(1.0f, 0.4f, 0.2f).normalized();
-    QList<float> keys;
-    for (const QVector3D &p : points)
-        keys.append(QVector3D::dotProduct(p, normal));
-    QList<float> sorted = keys;
-    std::sort(sorted.begin(), sorted.end());
-    const float cut = sorted[qsizetype(fraction * float(sorted.size() - 1))];
-    QList<QVector3D> out;
-    for (qsizetype i = 0; i < points.size(); ++i)
-        if (keys[i] <= cut)
-            out.append(points[i]);
+    QList<QVector3D> out = cropAlong(points, QVector3D(1.0f, 0.4f, 0.2f).normalized(), fraction);
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const qsizetype outliers = qsizetype(outlierFraction * float(out.size()));
