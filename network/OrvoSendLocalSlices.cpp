@@ -178,10 +178,13 @@ void OrvoSendLocalSlices::configureClient(FtpClient& client)
     client.SetIdleLimit(kSilenceLimitMs);
 }
 
-int OrvoSendLocalSlices::boundMs(qint64 bytes) const
+// The next step, moving about `bytes`, must end within the base time plus
+// those bytes at the floor rate.
+void OrvoSendLocalSlices::limitStep(FtpClient& client, qint64 bytes)
 {
     const qint64 ms = m_stepBaseMs + bytes * 1000 / m_floorBytesPerSecond;
-    return static_cast<int>(std::min<qint64>(ms, std::numeric_limits<int>::max()));
+    m_stepLimitMs = static_cast<int>(std::min<qint64>(ms, std::numeric_limits<int>::max()));
+    client.SetTimeLimit(m_stepLimitMs);
 }
 
 QString OrvoSendLocalSlices::failureText(const QString& message) const
@@ -200,7 +203,7 @@ QString OrvoSendLocalSlices::replyDetail(const QString& reason) const
     if (reason.isEmpty())
         return QString();
     if (reason.startsWith(QLatin1String("timed out: the time limit")))
-        return m_msgTimeLimit.arg(m_stepBaseMs / 1000).arg(m_floorBytesPerSecond / 1024);
+        return m_msgTimeLimit.arg(QString::number(m_stepLimitMs / 1000.0, 'f', 1)).arg(m_floorBytesPerSecond / 1024);
     return m_msgPrinterAnswered.arg(reason);
 }
 
@@ -213,7 +216,7 @@ bool OrvoSendLocalSlices::readListing(FtpClient& client, const QString& listFile
         *reason = out.errorString();
         return false;
     }
-    client.SetTimeLimit(boundMs(kMaxListingBytes));
+    limitStep(client, kMaxListingBytes);
     ftphandle* data = client.RawOpen("/", FtpClient::listnames, FtpClient::ascii);
     if (!data) {
         *reason = responseOf(client);
@@ -313,7 +316,7 @@ OrvoSendLocalSlices::Upload OrvoSendLocalSlices::storeAs(FtpClient& client, cons
         upload.reason = local.errorString();
         return upload;
     }
-    client.SetTimeLimit(boundMs(m_fileSize));
+    limitStep(client, m_fileSize);
     ftphandle* data = client.RawOpen(remote.constData(), FtpClient::putfile, FtpClient::image);
     if (!data) {
         upload.reason = responseOf(client);
@@ -336,7 +339,7 @@ OrvoSendLocalSlices::Upload OrvoSendLocalSlices::storeAs(FtpClient& client, cons
 OrvoSendLocalSlices::Move OrvoSendLocalSlices::moveIntoPlace(FtpClient& client, const QByteArray& from,
                                                              const QByteArray& to)
 {
-    client.SetTimeLimit(m_stepBaseMs);
+    limitStep(client, 0);
     if (from.contains('\r') || from.contains('\n') || to.contains('\r') || to.contains('\n'))
         return Move::Refused;
     client.Raw(("RNFR " + from).constData());
@@ -436,12 +439,12 @@ void OrvoSendLocalSlices::reportUpload(const Upload& upload, bool pieceLeft)
 void OrvoSendLocalSlices::sendWith(FtpClient& client, const QFileInfo& info)
 {
     const QByteArray address = (m_host + QLatin1Char(':') + m_port).toLocal8Bit();
-    client.SetTimeLimit(m_stepBaseMs);
+    limitStep(client, 0);
     if (cancelled() || !client.Connect(address.constData())) {
         finish(1, withDetail(failureText(m_msgConnectFailed), cancelled() ? QString() : replyDetail(responseOf(client))));
         return;
     }
-    client.SetTimeLimit(m_stepBaseMs);
+    limitStep(client, 0);
     if (!login(client)) {
         finish(1, withDetail(failureText(m_msgLoginFailed), cancelled() ? QString() : replyDetail(responseOf(client))));
         client.Quit();

@@ -88,7 +88,7 @@ private:
     void startCleanup(FtpClient& client);
     void finish(int type, const QString& message);
     void configureClient(FtpClient& client);
-    int boundMs(qint64 bytes) const;
+    void limitStep(FtpClient& client, qint64 bytes);
     Step clearPrinterFolder(FtpClient& client);
     bool readListing(FtpClient& client, const QString& listFile, QString* reason);
     Upload storeAs(FtpClient& client, const QByteArray& remote);
@@ -129,6 +129,7 @@ private:
     QString m_msgTimeLimit;
 
     int m_stepBaseMs = kStepBaseMs;
+    int m_stepLimitMs = kStepBaseMs;  // of the step in progress
     qint64 m_floorBytesPerSecond = kFloorBytesPerSecond;
 
     std::atomic<bool> m_cancel{false};

@@ -579,8 +579,8 @@ TEST_F(SendLocalSlices, ATricklingPrinterIsGivenUpWithinTheBoundAndTheReason)
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
     ASSERT_EQ(out.messages.size(), 1);
     EXPECT_TRUE(out.messages[0].second.startsWith(QStringLiteral("Failed to send slice to your printer:")));
-    EXPECT_TRUE(out.messages[0].second.contains(QLatin1String("took longer than 0 s")) ||
-                out.messages[0].second.contains(QLatin1String("slower than 512 KiB/s")))
+    EXPECT_TRUE(out.messages[0].second.contains(
+        QLatin1String("The printer took longer than 2.5 s for this step (slower than 512 KiB/s).")))
         << qPrintable(out.messages[0].second);
     EXPECT_FALSE(QFile::exists(trickling.root() + QStringLiteral("/job.oslr.part")));
     EXPECT_FALSE(QFile::exists(trickling.root() + QStringLiteral("/job.oslr")));
