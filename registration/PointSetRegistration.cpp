@@ -72,9 +72,9 @@ QList<qsizetype> PointSetRegistration::dataSampleIndices(qsizetype count)
 
 float PointSetRegistration::boxOffsetHalfWidth(const Box &data, const Box &unionBox, float scale)
 {
-    // The data may lie turned any way: along every axis it keeps at least
-    // its thinnest half-extent, so its centre stays that far inside the
-    // union box's widest half-extent.
+    // The data may lie turned any way: its box still reaches at least its
+    // thinnest half-extent to either side along every axis, so its centre
+    // stays that far inside the union box's widest half-extent.
     float widest = 0.0f, thinnest = std::numeric_limits<float>::max();
     for (int a = 0; a < 3; ++a) {
         widest = std::max(widest, (unionBox.hi[a] - unionBox.lo[a]) * 0.5f * scale);
@@ -107,10 +107,9 @@ void PointSetRegistration::run(QMatrix4x4 &out, const QList<QVector3D> &model, c
 
     // A partial scan moves its box centre away from where the same part sits
     // in the model: the search covers every offset the boxes leave it.
-    const Box shifted{dataBox.lo + t0, dataBox.hi + t0};
     m_translationHalfWidth = translationHalfWidth >= 0.0f
                                  ? translationHalfWidth
-                                 : std::max(kMinTranslationHalfWidth, boxOffsetHalfWidth(shifted, Box{lo, hi}, f));
+                                 : std::max(kMinTranslationHalfWidth, boxOffsetHalfWidth(dataBox, Box{lo, hi}, f));
 
     GlobalIcp search;
     search.setRotationDomain(3.1415f);

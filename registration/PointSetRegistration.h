@@ -24,8 +24,8 @@ public:
 
     int maxRotationExpansions = 100;
     // Half-width of the searched translations in the normalised cube; below
-    // 0, every offset the boxes allow: the data box anywhere inside the union
-    // box, and never less than kMinTranslationHalfWidth.
+    // 0, every offset the boxes allow (boxOffsetHalfWidth), and never less
+    // than kMinTranslationHalfWidth.
     float translationHalfWidth = -1.0f;
     static constexpr float kMinTranslationHalfWidth = 0.25f;
 
@@ -42,8 +42,10 @@ public:
     // Indices of the data points the search uses.
     static QList<qsizetype> dataSampleIndices(qsizetype count);
 
-    // Every offset that keeps the data box (centred, after the shift t0)
-    // inside the union box, per axis, as one half-width in normalised units.
+    // How far the data's box centre may lie from the union box's centre, in
+    // normalised units (`scale` = 1 / half-size): the union box's widest
+    // half-extent less the data box's thinnest, since a box, turned any way,
+    // still reaches its thinnest half-extent to either side along every axis.
     static float boxOffsetHalfWidth(const Box &data, const Box &unionBox, float scale);
 
 private:
