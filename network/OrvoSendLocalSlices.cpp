@@ -20,7 +20,7 @@ namespace {
 
 const QByteArray kPartSuffix = QByteArrayLiteral(".part");
 
-bool hasReplyCode(const char* text)
+bool startsWithReplyCode(const char* text)
 {
     return text && std::isdigit(static_cast<unsigned char>(text[0])) &&
            std::isdigit(static_cast<unsigned char>(text[1])) && std::isdigit(static_cast<unsigned char>(text[2]));
@@ -29,7 +29,7 @@ bool hasReplyCode(const char* text)
 // A refusal the printer gave for the command itself (5xx), not a lost connection.
 bool refusedByPrinter(const char* text)
 {
-    return hasReplyCode(text) && text[0] == '5';
+    return startsWithReplyCode(text) && text[0] == '5';
 }
 
 QString responseOf(FtpClient& client)
@@ -413,7 +413,7 @@ bool OrvoSendLocalSlices::removePiece(FtpClient& client, const QByteArray& piece
     startCleanup(client);
     if (client.Delete(piece.constData()))
         return true;
-    if (hasReplyCode(client.GetResponse())) {
+    if (startsWithReplyCode(client.GetResponse())) {
         qCWarning(lcNetwork).noquote() << "partial upload" << piece << "not removed:" << responseOf(client);
         return false;
     }

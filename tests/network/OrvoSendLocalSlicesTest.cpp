@@ -343,7 +343,7 @@ void sendAll(int fd, const std::string& bytes)
     }
 }
 
-void drain(int fd)
+void drainData(int fd)
 {
     char buf[65536];
     while (fd >= 0 && recv(fd, buf, sizeof(buf), 0) > 0) {
@@ -372,7 +372,7 @@ ScriptedFtpServer::Script servePrinter(ScriptedPrinter printer)
                 if (printer.storReply[0] != '1')
                     continue;
                 const int data = s.acceptData(3000);
-                drain(data);
+                drainData(data);
                 close(data);
                 s.reply("226 stored");
             } else if (verb == "RNFR") {
