@@ -20,6 +20,8 @@ OrvoProgressBar::OrvoProgressBar(QWidget* parent)
     setWindowModality(Qt::WindowModal);
     setRange(0, 100);
     setValue(0);
+    m_repaintTimer.setSingleShot(true);
+    connect(&m_repaintTimer, &QTimer::timeout, this, &OrvoProgressBar::repaintLater);
 }
 
 OrvoProgressBar::~OrvoProgressBar()
@@ -95,19 +97,20 @@ void OrvoProgressBar::setInfo(QString info, int percent)
         return;
     m_info = info;
     applyValue(percent);
-    refreshNow();
+    scheduleRepaint();
 }
 
 void OrvoProgressBar::applyValue(int percent)
 {
     // Out-of-range values would be ignored by QProgressBar and leave a stale bar.
     const int value = qBound(0, percent, 100);
-    setValue(value);
+    m_percent = value;
     if (value == 0 || value == 100) {
         m_cancelWanted = true;
         hide();
-    } else {
+    } else if (isHidden()) {
         show();
+        raise();
     }
     updateCancelButton();
 }
@@ -129,11 +132,27 @@ void OrvoProgressBar::updateCancelButton()
         m_cancelButton->raise();
 }
 
-void OrvoProgressBar::refreshNow()
+void OrvoProgressBar::scheduleRepaint()
 {
-    raise();
+    if (m_repaintTimer.isActive())
+        return;  // the change goes with the repaint already due
+    const qint64 since = m_lastRepaint.isValid() ? m_lastRepaint.elapsed() : qint64(kRepaintIntervalMs);
+    if (since >= kRepaintIntervalMs)
+        repaintLater();
+    else
+        m_repaintTimer.start(int(kRepaintIntervalMs - since));
+}
+
+void OrvoProgressBar::repaintLater()
+{
+    m_lastRepaint.start();
+    if (QProgressBar::value() != m_percent) {
+        // QProgressBar repaints at once on a new value; this one goes with the update below.
+        setUpdatesEnabled(false);
+        setValue(m_percent);
+        setUpdatesEnabled(true);
+    }
     update();
-    repaint();
 }
 
 void OrvoProgressBar::calcelJob()
@@ -146,7 +165,7 @@ void OrvoProgressBar::calcelJob()
     }
     m_info.clear();
     applyValue(0);
-    refreshNow();
+    scheduleRepaint();
     if (m_canceller)
         m_canceller->cancelAllJobs();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 
@@ -44,6 +46,10 @@ public:
     void placeAt(int x, int y);
 
     QString info() const;
+    // The percent last reported; the bar shows it with its next repaint.
+    int value() const { return m_percent; }
+
+    static constexpr int kRepaintIntervalMs = 50;
 
 public Q_SLOTS:
     void setInfo(QString info, int percent);
@@ -56,10 +62,14 @@ protected:
 private:
     void applyValue(int percent);
     void updateCancelButton();
-    void refreshNow();
+    // Repaints come through update(), at most one per kRepaintIntervalMs:
+    // under a software-rendered 3D view every repaint of the window is costly.
+    void scheduleRepaint();
+    void repaintLater();
     bool isQueuedReportBeforeCancel() const;
 
     QString m_info;
+    int m_percent = 0;
     bool m_cancelWanted = true;
     // Reports queued before a cancel are still in the event queue; they are
     // dropped until the marker posted by the cancel comes through.
@@ -68,6 +78,8 @@ private:
     QPixmap m_foreground;
     QPointer<QPushButton> m_cancelButton;
     OrvoJobCanceller* m_canceller = nullptr;
+    QElapsedTimer m_lastRepaint;
+    QTimer m_repaintTimer;
 
     static std::atomic<OrvoProgressBar*> s_instance;
     static std::atomic<quint64> s_instanceSerial;

@@ -22,10 +22,10 @@ void OrvoImageSave::startGenImages(int first, int last)
     last = qMin(last, int(m_layers.size()));
     float lastReported = 0.0f;
     OrvoLayerRaster raster;
-    // Runs are the smallest and fastest for black-and-white layers; grey
-    // edges compress better with zlib's default search.
-    OrvoPngEncoder encoder(m_rasterizer.isBinary() ? OrvoPngEncoder::Strategy::Runs
-                                                   : OrvoPngEncoder::Strategy::Default);
+    // Runs cost what the layer holds, grey edges included: zlib's search
+    // over every row of the box costs several times more for a few per cent
+    // smaller grey layers.
+    OrvoPngEncoder encoder(OrvoPngEncoder::Strategy::Runs);
     std::optional<OrvoLayerSpool> spool;
     if (!m_spoolPath.isEmpty())
         spool.emplace(m_spoolPath);

@@ -57,6 +57,7 @@ private:
     // The half-edge of current's triangle that leaves the plane the walk's way, or -1.
     int step(int current, bool upward) const;
     void insert(const QPointF& p, bool atBack);
+    QPolygonF canonicalLoop(bool forward) const;
 
     OrvoLayerCutter& m_cutter;
     const OrvoSliceCutEntry& m_mesh;
@@ -65,6 +66,7 @@ private:
     const float m_zf;
     const bool m_reversed;
     QPolygonF m_polygon;
+    QPolygonF m_loop;  // the cut points in walk order, unmerged, until the walk first turns
 };
 
 bool OrvoLayerCutter::Walk::crosses(int h, bool upward) const
@@ -81,10 +83,13 @@ QPointF OrvoLayerCutter::Walk::cutPoint(int h) const
 {
     Ends ends;
     m_cutter.endsOf(m_mesh, h, ends);
-    const QVector3D& a = *ends.origin;
-    const QVector3D& b = *ends.target;
-    const float t = (m_zf - b.z()) / (a.z() - b.z());
-    return QPointF(b.x() + (a.x() - b.x()) * t, b.y() + (a.y() - b.y()) * t);
+    // From the lower end up, whichever way the half-edge runs: both half-edges
+    // of an edge, and a mesh and its reversed twin, cut at the same point.
+    const bool rising = ends.origin->z() < ends.target->z();
+    const QVector3D& lo = rising ? *ends.origin : *ends.target;
+    const QVector3D& hi = rising ? *ends.target : *ends.origin;
+    const float t = (m_zf - lo.z()) / (hi.z() - lo.z());
+    return QPointF(lo.x() + (hi.x() - lo.x()) * t, lo.y() + (hi.y() - lo.y()) * t);
 }
 
 int OrvoLayerCutter::Walk::step(int current, bool upward) const
@@ -98,6 +103,34 @@ int OrvoLayerCutter::Walk::step(int current, bool upward) const
     if (valid(second) && second != current && crosses(second, upward))
         return second;
     return -1;
+}
+
+// A closed contour no longer depends on where its walk began: in its own
+// orientation it starts at its lowest point (by x, then y), runs round once
+// back to that point, and close cut points merge along the way.
+QPolygonF OrvoLayerCutter::Walk::canonicalLoop(bool forward) const
+{
+    qsizetype n = m_loop.size();
+    // The walk closed on the twin of its first half-edge: the same cut point.
+    if (n > 1 && m_loop.constLast() == m_loop.constFirst())
+        --n;
+    const auto lower = [](const QPointF& a, const QPointF& b) {
+        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+    };
+    const qsizetype start = std::min_element(m_loop.begin(), m_loop.begin() + n, lower) - m_loop.begin();
+    QPolygonF polygon;
+    polygon.reserve(n + 1);
+    for (qsizetype i = 0; i <= n; ++i) {
+        const qsizetype k = forward ? (start + i) % n : (start - i % n + n) % n;
+        const QPointF& p = m_loop[k];
+        if (!polygon.isEmpty() && std::abs(p.x() - polygon.constLast().x()) <= kMergeDistance &&
+            std::abs(p.y() - polygon.constLast().y()) <= kMergeDistance)
+            continue;
+        polygon.append(p);
+    }
+    if (polygon.size() < 2)
+        return {};
+    return polygon;
 }
 
 void OrvoLayerCutter::Walk::insert(const QPointF& p, bool atBack)
@@ -116,8 +149,10 @@ QPolygonF OrvoLayerCutter::Walk::trace(int e)
     Ends ends;
     m_cutter.endsOf(m_mesh, e, ends);
     bool up = ends.origin->z() > ends.target->z();
+    const bool firstAtBack = up != m_reversed;
     mark(e);
     m_polygon = QPolygonF{cutPoint(e)};
+    m_loop = m_polygon;
     bool turned = false;
     int current = e;
     for (;;) {
@@ -127,7 +162,10 @@ QPolygonF OrvoLayerCutter::Walk::trace(int e)
             const int f = step(current, up);
             if (f < 0 || used(f))
                 break;
-            insert(cutPoint(f), up != m_reversed);
+            const QPointF p = cutPoint(f);
+            insert(p, up != m_reversed);
+            if (!turned)
+                m_loop.append(p);
             mark(f);
             current = m_records[std::size_t(f)].twin;
             if (current == e) {
@@ -139,7 +177,7 @@ QPolygonF OrvoLayerCutter::Walk::trace(int e)
             mark(current);
         }
         if (closed)
-            break;
+            return canonicalLoop(firstAtBack);
         if (m_polygon.size() > 2 && fuzzyEqual(m_polygon.constFirst(), m_polygon.constLast()))
             break;
         if (turned)
@@ -309,7 +347,7 @@ bool OrvoLayerCutter::cutMesh(const OrvoSliceCutEntry& mesh, QList<LayerContours
         for (std::size_t k = 0; k < layers.size(); ++k) {
             const int layer = layers[k];
             LayerContours contours;
-            traceLayer(mesh, m_crossings[k], m_layerHeights[std::size_t(layer)], mesh.reversed, contours);
+            traceLayer(mesh, m_crossings[k], m_layerHeights[std::size_t(layer)], contours);
             while (output.size() < layer)
                 output.append(LayerContours());
             if (output.size() == layer)
@@ -352,13 +390,14 @@ void OrvoLayerCutter::fillCrossings(const OrvoSliceCutEntry& mesh, int slab)
 }
 
 void OrvoLayerCutter::traceLayer(const OrvoSliceCutEntry& mesh, const std::vector<int>& crossing, double z,
-                                 bool reversed, LayerContours& out)
+                                 LayerContours& out)
 {
     m_marked.clear();
+    const qsizetype first = out.size();
     for (int e : crossing) {
         if (m_used[std::size_t(e)])
             continue;
-        Walk walk(*this, mesh, z, reversed);
+        Walk walk(*this, mesh, z, mesh.reversesAt(e));
         QPolygonF contour = walk.trace(e);
         if (contour.isEmpty())
             m_used[std::size_t(e)] = 0;
@@ -368,6 +407,12 @@ void OrvoLayerCutter::traceLayer(const OrvoSliceCutEntry& mesh, const std::vecto
     for (int h : m_marked)
         m_used[std::size_t(h)] = 0;
     m_marked.clear();
+    // In the order of their first points, not of the half-edge numbers.
+    std::stable_sort(out.begin() + first, out.end(), [](const QPolygonF& a, const QPolygonF& b) {
+        const QPointF& p = a.constFirst();
+        const QPointF& q = b.constFirst();
+        return p.x() < q.x() || (p.x() == q.x() && p.y() < q.y());
+    });
 }
 
 bool OrvoLayerCutter::slice(const OrvoSliceCutEntry& mesh, QList<LayerContours>& output)

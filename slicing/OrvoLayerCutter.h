@@ -25,6 +25,9 @@ public:
     // The flag is polled per half-edge while bucketing and per slab while
     // cutting; a set flag makes the operation return false.
     explicit OrvoLayerCutter(const std::atomic<bool>* cancel = nullptr);
+    // The flag of the run under way.
+    void setCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+    const std::atomic<bool>* cancelFlag() const { return m_cancel; }
 
     // Layer planes z(0) = thickness / 2, z(i + 1) = z(i) + thickness (summed in
     // double) while below maxZ; slabs from thickness / 2 in steps of 1 mm.
@@ -67,8 +70,7 @@ private:
     bool cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
     // Per layer of the slab, the bucketed half-edges that cross its plane.
     void fillCrossings(const OrvoSliceCutEntry& mesh, int slab);
-    void traceLayer(const OrvoSliceCutEntry& mesh, const std::vector<int>& crossing, double z, bool reversed,
-                    LayerContours& out);
+    void traceLayer(const OrvoSliceCutEntry& mesh, const std::vector<int>& crossing, double z, LayerContours& out);
 
     const std::atomic<bool>* m_cancel;
     std::vector<double> m_slabBounds;

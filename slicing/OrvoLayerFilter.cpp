@@ -1,9 +1,9 @@
 #include "slicing/OrvoLayerFilter.h"
 
 #include "slicing/OrvoLayerCutter.h"
+#include "slicing/OrvoLayerUnion.h"
 #include "slicing/OrvoSlicingLog.h"
 
-#include <QPainterPath>
 #include <QVector2D>
 
 #include <clipper.hpp>
@@ -26,14 +26,6 @@ constexpr double kGridLimit = 1e12;
 bool sameFloat(double a, double b)
 {
     return qFuzzyCompare(float(a), float(b));
-}
-
-QPainterPath pathOf(const LayerContours& contours)
-{
-    QPainterPath path;
-    for (const QPolygonF& polygon : contours)
-        path.addPolygon(polygon);
-    return path;
 }
 
 double gap(const QPointF& a, const QPointF& b)
@@ -244,10 +236,8 @@ LayerContours OrvoLayerFilter::filter(const LayerContours& contours, bool defect
             continue;
         processPolygon(polygon, layer, result);
     }
-    // One path serves the screen test, the clip and the net area.
-    QPainterPath path = pathOf(result);
-    clipToPrintableArea(result, path);
-    areaSum += netArea(path);
+    clipToPrintableArea(result);
+    areaSum += netArea(result);
     return result;
 }
 
@@ -371,15 +361,17 @@ QRectF OrvoLayerFilter::printableArea() const
     return QRectF(-w / 2.0f, -h / 2.0f, w, h);
 }
 
-bool OrvoLayerFilter::clipToPrintableArea(LayerContours& contours, QPainterPath& path) const
+bool OrvoLayerFilter::clipToPrintableArea(LayerContours& contours) const
 {
     const QRectF area = printableArea();
-    if (contours.isEmpty() || area.contains(path.boundingRect()))
+    QRectF bounds;
+    for (const QPolygonF& polygon : contours)
+        bounds |= polygon.boundingRect();
+    if (contours.isEmpty() || area.contains(bounds))
         return false;
-    QPainterPath screen;
-    screen.addRect(area);
-    contours = path.intersected(screen).toSubpathPolygons();
-    path = pathOf(contours);
+    // Filled the way the layer image is (non-zero), so shells that overlap
+    // stay whole where they are cut.
+    contours = OrvoLayerUnion::clipped(contours, area);
     return true;
 }
 
@@ -395,10 +387,10 @@ float OrvoLayerFilter::signedArea(const QPolygonF& polygon)
     return sum * 0.5f;
 }
 
-double OrvoLayerFilter::netArea(const QPainterPath& path)
+double OrvoLayerFilter::netArea(const LayerContours& contours)
 {
     float total = 0.0f;
-    for (const QPolygonF& polygon : path.toSubpathPolygons())
+    for (const QPolygonF& polygon : contours)
         total += signedArea(polygon);
     return double(total);
 }

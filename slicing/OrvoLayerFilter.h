@@ -2,7 +2,6 @@
 
 #include "slicing/IOrvoLayerFilter.h"
 
-#include <QPainterPath>
 #include <QRectF>
 #include <QTransform>
 
@@ -49,7 +48,8 @@ private:
     void processPolygon(const QPolygonF& polygon, int layer, LayerContours& out) const;
     bool compensates(int layer) const;
     float compensation(bool hole, int layer) const;
-    // Cuts the contours (and their path) to the screen; false when all lie on it.
-    bool clipToPrintableArea(LayerContours& contours, QPainterPath& path) const;
-    static double netArea(const QPainterPath& path);
+    // Cuts the contours to the screen; false when all lie on it.
+    bool clipToPrintableArea(LayerContours& contours) const;
+    // Signed: holes, being clockwise, subtract.
+    static double netArea(const LayerContours& contours);
 };

@@ -33,6 +33,15 @@ double number(const QDomElement& e, const char* name)
     return e.attribute(QLatin1String(name)).toDouble();
 }
 
+QByteArray unscrambledHeader(const QByteArray& header, OrvoSliceScrambler::Generation generation)
+{
+    const OrvoSliceScrambler scrambler(OrvoSliceScrambler::Set::Header, generation);
+    QByteArray plain(32, '\0');
+    for (int i = 0; i < 32; ++i)
+        plain[i] = char(scrambler.unscrambleByte(qFromLittleEndian<quint16>(header.constData() + 2 * i)));
+    return plain;
+}
+
 int truncated(const QDomElement& e, const char* name)
 {
     const double v = number(e, name);
@@ -41,12 +50,15 @@ int truncated(const QDomElement& e, const char* name)
 
 }  // namespace
 
+const QString OrvoParseOcode::DamagedLayerImage = QStringLiteral("5004");
+
 OrvoParseOcode::OrvoParseOcode(QObject* parent) : QObject(parent) {}
 
 void OrvoParseOcode::clear()
 {
     m_previews.clear();
     m_offsets.clear();
+    m_damagedLayer = 0;
 }
 
 void OrvoParseOcode::report(float value)
@@ -91,11 +103,18 @@ QString OrvoParseOcode::parse(QIODevice& file)
     const QByteArray header = file.read(HeaderBytes);
     if (header.size() < HeaderBytes)
         return QStringLiteral("2001");
-    const OrvoSliceScrambler scrambler(OrvoSliceScrambler::Set::Header);
-    QByteArray plain(32, '\0');
-    for (int i = 0; i < 32; ++i)
-        plain[i] = char(scrambler.unscrambleByte(qFromLittleEndian<quint16>(header.constData() + 2 * i)));
-    if (!plain.startsWith(OrvoSliceFileWriter::HeaderMarker))
+    // The constants of today's writer first, then those of files written before.
+    QByteArray plain;
+    bool known = false;
+    for (const auto generation : {OrvoSliceScrambler::Generation::Current, OrvoSliceScrambler::Generation::Earlier}) {
+        plain = unscrambledHeader(header, generation);
+        if (plain.startsWith(OrvoSliceFileWriter::HeaderMarker)) {
+            m_generation = generation;
+            known = true;
+            break;
+        }
+    }
+    if (!known)
         return QStringLiteral("2002");
     const quint32 t = bigEndianAt(plain, 8);
     const quint32 g = bigEndianAt(plain, 12);
@@ -129,7 +148,7 @@ QString OrvoParseOcode::readSection(QIODevice& file, qint64 units, int set, cons
     const QByteArray bytes = file.read(units * 2);
     if (bytes.size() < units * 2)
         return QLatin1String(shortCode);
-    const OrvoSliceScrambler scrambler(static_cast<OrvoSliceScrambler::Set>(set));
+    const OrvoSliceScrambler scrambler(static_cast<OrvoSliceScrambler::Set>(set), m_generation);
     const int markerUnits = int(marker.size());
     if (units < markerUnits)
         return QLatin1String(markerCode);
@@ -158,19 +177,29 @@ QString OrvoParseOcode::readRecords(QIODevice& file, quint32 records)
     struct Pending
     {
         qsizetype index;
+        int layer;
         QByteArray png;
         QImage preview;
     };
     std::vector<Pending> batch;
     const std::size_t batchSize = std::size_t(qMax(1, QThread::idealThreadCount()) * 8);
+    // False at the first layer (in file order) whose image does not decode.
     auto decodeBatch = [&] {
         QtConcurrent::blockingMap(batch, [&](Pending& p) {
             p.preview = OrvoPreviewDecoder::decode(p.png, scale, mirror);
         });
-        for (Pending& p : batch)
-            m_previews[p.index] = std::move(p.preview);
-        batch.clear();
         throwIfCancelled();
+        for (Pending& p : batch) {
+            if (p.preview.isNull()) {
+                m_damagedLayer = p.layer;
+                m_previews.resize(p.index);
+                qCWarning(lcSlicing) << "the image of layer" << p.layer << "in" << m_path << "does not decode";
+                return false;
+            }
+            m_previews[p.index] = std::move(p.preview);
+        }
+        batch.clear();
+        return true;
     };
     float lastFraction = 0.03f;
     for (quint32 i = 0; i < records; ++i) {
@@ -197,12 +226,13 @@ QString OrvoParseOcode::readRecords(QIODevice& file, quint32 records)
         if (layer < 1 || (id >> 24) != 0)
             continue;
         m_offsets.insert(layer, offset);
-        m_previews.append(QImage());  // a PNG that does not decode stays a null preview
-        batch.push_back({m_previews.size() - 1, png, QImage()});
-        if (batch.size() >= batchSize)
-            decodeBatch();
+        m_previews.append(QImage());
+        batch.push_back({m_previews.size() - 1, layer, png, QImage()});
+        if (batch.size() >= batchSize && !decodeBatch())
+            return DamagedLayerImage;
     }
-    decodeBatch();
+    if (!decodeBatch())
+        return DamagedLayerImage;
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "printer/OrvoPrinterProperty.h"
 #include "slicing/OcodeJobInfo.h"
+#include "slicing/OrvoSliceScrambler.h"
 
 #include <QImage>
 #include <QList>
@@ -41,6 +42,12 @@ public:
     const QMap<int, qint64>& layerOffsets() const { return m_offsets; }
     // The `Device` type of the last task read (empty if none).
     QString recordedPrinterType() const { return m_recordedType; }
+    // After a run that failed with DamagedLayerImage: the number of the layer
+    // whose image does not decode (the first in file order); 0 otherwise.
+    int damagedLayer() const { return m_damagedLayer; }
+
+    // taskFailed code of a layer record whose PNG does not decode.
+    static const QString DamagedLayerImage;  // "5004"
 
     bool parseTask(const QString& text);
     bool parseGcode(const QString& text);
@@ -75,6 +82,8 @@ private:
     QMap<int, qint64> m_offsets;
     OrvoPrinterProperty m_printer;
     QString m_recordedType;
+    OrvoSliceScrambler::Generation m_generation = OrvoSliceScrambler::Generation::Current;
+    int m_damagedLayer = 0;
     float m_thickness = 0.1f;
     OcodeJobInfo m_job;
     std::atomic<bool> m_cancel{false};

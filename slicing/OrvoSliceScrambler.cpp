@@ -9,7 +9,20 @@ struct Constants
     quint16 addend;
 };
 
-Constants constantsOf(OrvoSliceScrambler::Set set)
+Constants currentConstants(OrvoSliceScrambler::Set set)
+{
+    switch (set) {
+    case OrvoSliceScrambler::Set::Header:
+        return {0x5A, 1, 0x3C6E};
+    case OrvoSliceScrambler::Set::Task:
+        return {0xA7, 1, 0x1D35};
+    case OrvoSliceScrambler::Set::Gcode:
+        break;
+    }
+    return {0x3C, 1, 0x7F4A};
+}
+
+Constants earlierConstants(OrvoSliceScrambler::Set set)
 {
     switch (set) {
     case OrvoSliceScrambler::Set::Header:
@@ -24,9 +37,9 @@ Constants constantsOf(OrvoSliceScrambler::Set set)
 
 }  // namespace
 
-OrvoSliceScrambler::OrvoSliceScrambler(Set set)
+OrvoSliceScrambler::OrvoSliceScrambler(Set set, Generation generation)
 {
-    const Constants c = constantsOf(set);
+    const Constants c = generation == Generation::Current ? currentConstants(set) : earlierConstants(set);
     m_key = c.key;
     m_multiplier = c.multiplier;
     m_addend = c.addend;

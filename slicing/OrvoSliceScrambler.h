@@ -9,13 +9,20 @@
 // The unit scrambler of slice files: a value v is stored as
 // ((v XOR key) * multiplier + addend) mod 65536. The multipliers are odd, so
 // each set is a bijection on 16-bit units and is undone exactly with the
-// multiplier's inverse mod 65536 (plain division fails once the product wraps).
+// multiplier's inverse mod 65536.
+//
+// Files are written with multipliers of 1: a printer that undoes a unit as
+// ((unit - addend) / multiplier) XOR key and keeps the low eight bits reads
+// every byte back, which the earlier multipliers only allowed through the
+// modular inverse (the product wraps for bytes widened to FFxx). Files
+// written with the earlier constants still read.
 class OrvoSliceScrambler
 {
 public:
     enum class Set { Header, Task, Gcode };
+    enum class Generation { Current, Earlier };
 
-    explicit OrvoSliceScrambler(Set set);
+    explicit OrvoSliceScrambler(Set set, Generation generation = Generation::Current);
 
     quint16 scramble(quint16 value) const;
     quint16 unscramble(quint16 unit) const;
@@ -31,6 +38,8 @@ public:
 
     quint16 multiplier() const { return m_multiplier; }
     quint16 inverse() const { return m_inverse; }
+    quint16 key() const { return m_key; }
+    quint16 addend() const { return m_addend; }
 
     static quint16 inverseOf(quint16 oddMultiplier);
 

@@ -8,7 +8,9 @@
 #include "scene/OrvoGroup.h"
 #include "slicing/OrvoCollectSliceInfoVisitor.h"
 #include "slicing/OrvoLayerFilter.h"
+#include "slicing/OrvoLayerUnion.h"
 #include "slicing/OrvoPrintTimeEstimator.h"
+#include "slicing/OrvoShellOrientation.h"
 #include "slicing/OrvoSlicingLog.h"
 
 #include <QMutexLocker>
@@ -29,8 +31,7 @@ OrvoSliceWoker::OrvoSliceWoker(OrvoCurrentPrinterType* registry, PrinterLookup p
     : m_layerFilter(std::make_unique<OrvoLayerFilter>()),
       m_registry(registry ? registry : currentPrinterType()),
       m_printers(std::move(printers)),
-      m_freeSpace(getDiskFreeSpaceMB),
-      m_cutter(&m_cancel)
+      m_freeSpace(getDiskFreeSpaceMB)
 {
     SliceInfo::registerMetaType();
     qRegisterMetaType<Profile>("Profile");
@@ -79,6 +80,54 @@ quint64 OrvoSliceWoker::requiredFreeSpaceMB(qint64 halfEdges)
     return kMiBPerBudgetStep * quint64(halfEdges / kHalfEdgesPerBudgetStep);
 }
 
+QString OrvoSliceWoker::unusableProfileValue(const Profile& profile)
+{
+    const double thickness = profile.thickness;
+    if (!(thickness > 0.0) || !std::isfinite(thickness))
+        return QStringLiteral("thickness");
+    // A zero scale folds every contour onto a line: the layers would hold nothing.
+    if (profile.offsetX == 0.0f || !std::isfinite(profile.offsetX))
+        return QStringLiteral("offset_x");
+    if (profile.offsetY == 0.0f || !std::isfinite(profile.offsetY))
+        return QStringLiteral("offset_y");
+    return {};
+}
+
+void OrvoSliceWoker::cancel()
+{
+    quint64 epoch = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_cancelMutex);
+        epoch = ++m_cancelEpoch;
+        if (m_runToken)
+            m_runToken->cancel();
+    }
+    // Behind every request queued so far; requests queued later run.
+    QMetaObject::invokeMethod(this, [this, epoch] { cancelQueuedUpTo(epoch); }, Qt::QueuedConnection);
+}
+
+void OrvoSliceWoker::cancelQueuedUpTo(quint64 epoch)
+{
+    std::lock_guard<std::mutex> lock(m_cancelMutex);
+    m_servedEpoch = std::max(m_servedEpoch, epoch);
+}
+
+spOrvoCancelToken OrvoSliceWoker::beginRunToken()
+{
+    auto token = std::make_shared<OrvoCancelToken>();
+    std::lock_guard<std::mutex> lock(m_cancelMutex);
+    if (m_cancelEpoch > m_servedEpoch)
+        token->cancel();
+    m_runToken = token;
+    return token;
+}
+
+void OrvoSliceWoker::endRunToken()
+{
+    std::lock_guard<std::mutex> lock(m_cancelMutex);
+    m_runToken.reset();
+}
+
 OrvoPrinterProperty OrvoSliceWoker::currentPrinter()
 {
     QString type;
@@ -93,7 +142,11 @@ OrvoPrinterProperty OrvoSliceWoker::currentPrinter()
 
 void OrvoSliceWoker::onSlicingModel(Profile profile)
 {
+    const spOrvoCancelToken token = beginRunToken();
+    m_cutter.setCancelFlag(token->flag());
     run(profile);
+    m_cutter.setCancelFlag(nullptr);
+    endRunToken();
 }
 
 void OrvoSliceWoker::run(const Profile& profile)
@@ -107,7 +160,6 @@ void OrvoSliceWoker::run(const Profile& profile)
     const float top = box.zMax() * OrvoPrinterConfigFormat::limitOffsetZ(m_profile.offsetZ);
     m_maxZ = top > float(printer.z) ? double(printer.z) : double(top);
 
-    m_cancel.store(false, std::memory_order_relaxed);
     OrvoDefaltProgressHandler progress;
     m_result.emptyLayerFound = false;
     m_result.emptyLayerZ = 0.0;
@@ -140,20 +192,21 @@ void OrvoSliceWoker::checkSettings(const OrvoPrinterProperty& printer) const
 {
     const double thickness = m_profile.thickness;
     // A thickness that no longer moves the plane at the top would never end the layers.
-    const bool thicknessUsable = thickness > 0.0 && std::isfinite(thickness) && m_maxZ + thickness > m_maxZ;
+    const bool profileUsable = unusableProfileValue(m_profile).isEmpty() && m_maxZ + thickness > m_maxZ;
     const bool screenUsable = printer.width > 0 && printer.height > 0 && printer.z > 0 && printer.pixelSize > 0.0f &&
                               std::isfinite(printer.pixelSize);
-    if (!thicknessUsable || !screenUsable) {
-        qCWarning(lcSlicing) << "slicing refused: thickness" << thickness << "printer" << printer.type
-                             << printer.width << "x" << printer.height << "z" << printer.z << "pixel"
-                             << printer.pixelSize;
+    if (!profileUsable || !screenUsable) {
+        qCWarning(lcSlicing) << "slicing refused: thickness" << thickness << "offset_x" << m_profile.offsetX
+                             << "offset_y" << m_profile.offsetY << "printer" << printer.type << printer.width << "x"
+                             << printer.height << "z" << printer.z << "pixel" << printer.pixelSize;
         throw InvalidSettings;
     }
 }
 
 void OrvoSliceWoker::throwIfCanceled() const
 {
-    if (m_cancel.load(std::memory_order_relaxed))
+    std::lock_guard<std::mutex> lock(m_cancelMutex);
+    if (m_runToken && m_runToken->isCanceled())
         throw Canceled;
 }
 
@@ -202,10 +255,12 @@ void OrvoSliceWoker::cutModels(const QList<OrvoSliceCutEntry>& models, OrvoProgr
     const int n = int(models.size());
     m_modelLayers.reserve(std::size_t(n));
     for (int j = 0; j < n; ++j) {
-        if (!m_cutter.bucketEdges(models[j], &progress, j, n))
+        OrvoSliceCutEntry model = models[j];
+        if (!OrvoShellOrientation::orient(model, m_cutter.cancelFlag()) ||
+            !m_cutter.bucketEdges(model, &progress, j, n))
             throw Canceled;
         QList<LayerContours> layers;
-        if (!m_cutter.cutMesh(models[j], layers, &progress, j, n))
+        if (!m_cutter.cutMesh(model, layers, &progress, j, n))
             throw Canceled;
         m_modelLayers.push_back(std::move(layers));
     }
@@ -261,13 +316,14 @@ void OrvoSliceWoker::layerLoop(const OrvoPrinterProperty& printer, OrvoProgressH
             if (i < model.size())
                 layer.append(filter.filter(model[i], m_defective, i));
         }
-        double area = filter.areaSum;
-        filter.areaSum = 0.0;
         if (i < m_supportLayers.size()) {
             filter.supportPass = true;
             layer.append(filter.filter(m_supportLayers[i], m_defective, i));
-            area += filter.areaSum;
         }
+        // What the layer image fills: overlapping shells, models and
+        // supports count once, and a shell's winding cannot make it negative.
+        const double area = OrvoLayerUnion::area(layer);
+        filter.areaSum = 0.0;
         m_result.volume = float(m_result.volume + area * thickness);
         if (!m_result.emptyLayerFound && area < kEmptyLayerArea) {
             m_result.emptyLayerFound = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instances/OrvoModelInstanceManager.h"
+#include "io/OrvoCancelToken.h"
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/OrvoPrinterTypeUpdater.h"
 #include "printer/Profile.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class IOrvoLayerFilter;
@@ -35,7 +37,7 @@ public:
     enum WorkStatus {
         NoModel = 2,
         NotEnoughDiskSpace = 3,
-        InvalidSettings = 4,  // no usable layer thickness or printer screen
+        InvalidSettings = 4,  // no usable layer thickness, XY scale or printer screen
         Canceled = 5,
     };
 
@@ -51,14 +53,19 @@ public:
     // Where the free-space test asks; getDiskFreeSpaceMB by default.
     void setFreeSpaceQuery(FreeSpaceQuery query) { m_freeSpace = std::move(query); }
 
-    // Any thread: the run under way stops at its next check.
-    void cancel() { m_cancel.store(true, std::memory_order_relaxed); }
+    // Any thread: the run under way stops at its next check, and every
+    // request already queued ends with Canceled as soon as it starts. Requests
+    // made after the call run normally.
+    void cancel();
 
     void printerTypeChanged(OrvoCurrentPrinterType* registry) override;
     void onNameChanged(const QString& name) override;
 
     // The half-edge budget of the free-space test: 40 MiB per whole 2^20.
     static quint64 requiredFreeSpaceMB(qint64 halfEdges);
+    // The configuration key of the first profile value no run can slice with
+    // ("thickness", "offset_x", "offset_y"), or empty.
+    static QString unusableProfileValue(const Profile& profile);
 
 Q_SIGNALS:
     void sliceWorkCanceled();
@@ -75,6 +82,11 @@ protected:
 
 private:
     void run(const Profile& profile);
+    // The cancel state of the run that starts now; already cancelled when a
+    // cancel came after the request was queued.
+    spOrvoCancelToken beginRunToken();
+    void endRunToken();
+    void cancelQueuedUpTo(quint64 epoch);
     OrvoPrinterProperty currentPrinter();
     void checkSettings(const OrvoPrinterProperty& printer) const;
     void preprocess(OrvoProgressHandler& progress);
@@ -101,7 +113,13 @@ private:
     QString m_printerType;
     QString m_sceneName;
 
-    std::atomic<bool> m_cancel{false};
+    // Cancels are counted; each one queues a marker behind the requests that
+    // were waiting when it came. A run that starts while a marker is still
+    // queued was requested before that cancel.
+    mutable std::mutex m_cancelMutex;
+    quint64 m_cancelEpoch = 0;     // guarded by m_cancelMutex
+    quint64 m_servedEpoch = 0;     // guarded by m_cancelMutex
+    spOrvoCancelToken m_runToken;  // guarded by m_cancelMutex
     Profile m_profile;
     double m_maxZ = 0.0;
     SliceInfo m_result;

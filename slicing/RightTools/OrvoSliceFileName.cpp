@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 const QString OrvoSliceFileName::Suffix = QStringLiteral(".oslr");
 
@@ -33,6 +34,14 @@ QString OrvoSliceFileName::rememberedFolder(const QString& fallback)
 {
     QSettings settings;
     return settings.contains(SaveKey) ? settings.value(SaveKey).toString() : fallback;
+}
+
+QString OrvoSliceFileName::saveDialogFolder()
+{
+    const QString remembered = rememberedFolder(QString());
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered.endsWith(QLatin1Char('/')) ? remembered : remembered + QLatin1Char('/');
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
 }
 
 void OrvoSliceFileName::rememberFolderOf(const QString& path)

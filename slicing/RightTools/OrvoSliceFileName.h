@@ -16,6 +16,9 @@ public:
     // with "/"), or fallback when none is stored.
     static QString rememberedFolder(const QString& fallback);
     static void rememberFolderOf(const QString& path);
+    // Where the save dialog opens: the remembered folder while it exists,
+    // else the user's documents folder. Ends with "/".
+    static QString saveDialogFolder();
 
     static const QString Suffix;  // ".oslr"
 };

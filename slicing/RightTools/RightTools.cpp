@@ -297,14 +297,16 @@ void RightTools::fillDeviceTypes()
 void RightTools::restoreDeviceType()
 {
     QSettings& settings = *m_settings;
+    int index = 0;
     if (settings.contains(QStringLiteral("PrinterSetting/PrinterType"))) {
         const QString type = settings.value(QStringLiteral("PrinterSetting/PrinterType")).toString();
-        ::currentPrinterType()->setPrinterType(type);
-        const int index = ui->comboBox_deviceType->findText(type, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        ui->comboBox_deviceType->setCurrentIndex(qMax(index, 0));
-    } else {
-        ui->comboBox_deviceType->setCurrentIndex(0);
+        index = qMax(ui->comboBox_deviceType->findText(type, Qt::MatchExactly | Qt::MatchCaseSensitive), 0);
     }
+    ui->comboBox_deviceType->setCurrentIndex(index);
+    // The type shown is the type the program works for: slicing, the tray,
+    // the height limit and the estimate all read the registry.
+    if (ui->comboBox_deviceType->count() > 0)
+        ::currentPrinterType()->setPrinterType(ui->comboBox_deviceType->currentText());
     if (settings.contains(QStringLiteral("USERINFO/logout")))
         m_signedIn = !settings.value(QStringLiteral("USERINFO/logout")).toBool();
 }
@@ -344,6 +346,11 @@ void RightTools::connectSender()
     m_sendLocalSlices = new OrvoSendLocalSlices(credentialStore());
     m_sendLocalSlices->retranslateText();
     m_sendLocalSlices->setPort(QString::number(m_ftpPort));
+    // Before the message box: the row is asked again while the user reads it.
+    connect(m_sendLocalSlices, &OrvoSendLocalSlices::SendToMessage, this, [this](int type, const QString&, const QString&) {
+        if (type != 0)
+            probeAgain(m_uploadHost);
+    });
     connect(m_sendLocalSlices, &OrvoSendLocalSlices::SendToMessage, this, &RightTools::RecvFromMessage);
     connect(m_sendLocalSlices, &OrvoSendLocalSlices::sendFinished, this, &RightTools::sendSliceSuccessful);
 }
@@ -547,7 +554,8 @@ void RightTools::on_pushButton_saveSlice_clicked()
         warn(tr("Slice not found or Printer not found, please slice a model first"), tr("No Slice"));
         return;
     }
-    const QString name = OrvoSliceFileName::defaultName(m_sliceInfo.fileName, ui->comboBox_deviceType->currentText());
+    const QString name = OrvoSliceFileName::saveDialogFolder() +
+                         OrvoSliceFileName::defaultName(m_sliceInfo.fileName, ui->comboBox_deviceType->currentText());
     const QString caption = tr("Save Slice");
     const QString filter = QStringLiteral("slice(*.oslr)");
     SaveFileProvider& provider = saveFileProvider();
@@ -558,6 +566,10 @@ void RightTools::on_pushButton_saveSlice_clicked()
         Q_EMIT updateUI_afterExportSlice();
         return;
     }
+    // Only a folder the user chose is remembered, not the settings folder a
+    // send saves into.
+    const QString chosen = m_sliceFilePath;
+    m_settingsWriter.start([chosen] { OrvoSliceFileName::rememberFolderOf(chosen); });
     startExport(m_sliceFilePath);
 }
 
@@ -599,7 +611,6 @@ void RightTools::startExport(QString path)
     m_exportSlice->setSliceInfo(m_sliceInfo);
     m_exportSlice->setTransform(m_transform);
     Q_EMIT startExportSlice(path);
-    m_settingsWriter.start([path] { OrvoSliceFileName::rememberFolderOf(path); });
     raiseProgressBar();
 }
 
@@ -680,6 +691,7 @@ void RightTools::uploadSlice(const QString& printerValue, const QString& filePat
     if (type.isEmpty())
         type = m_printerProperty.type.isEmpty() ? deviceTypeText() : m_printerProperty.type;
     Q_EMIT updateUI_beforeSlicing();
+    m_uploadHost = m_currentPrinterIp;
     m_sendLocalSlices->setHost(m_currentPrinterIp);
     m_sendLocalSlices->setPort(QString::number(m_ftpPort));
     m_sendLocalSlices->setFilePath(filePath);
@@ -1021,6 +1033,16 @@ void RightTools::onProbed(quint64 round, const QString& ip, bool reachable)
         return;
     m_probeAnswers.insert(ip, reachable);
     setLinkState(ip, reachable);
+}
+
+void RightTools::probeAgain(const QString& ip)
+{
+    if (!m_probe || ip.isEmpty())
+        return;
+    // The last answer no longer holds; the row shows the new one when it comes.
+    m_probeAnswers.remove(ip);
+    m_probing.insert(ip);
+    m_probe->probe(ip);
 }
 
 void RightTools::setLinkState(const QString& ip, bool reachable)

@@ -232,6 +232,8 @@ private:
     void addPrinterRow(const OrvoPrinterProperty& printer);
     QList<OrvoPrinterItem*> rows() const;
     void onProbed(quint64 round, const QString& ip, bool reachable);
+    // Asks the printer at ip again, as after an upload that failed.
+    void probeAgain(const QString& ip);
     void setLinkState(const QString& ip, bool reachable);
 
     QString deviceTypeText() const;
@@ -292,6 +294,7 @@ private:
     bool m_projectSaved = false;
     bool m_sendWanted = false;  // what the job state asks of Send; reachability decides the rest
     bool m_uploading = false;
+    QString m_uploadHost;  // the printer of the last upload started
     bool m_initialised = false;
     // Settings writes end in a disk sync: they go here, one at a time, in order.
     QThreadPool m_settingsWriter;

@@ -261,7 +261,9 @@ TEST_F(SliceFileTest, MissingFileAndBadPngAreReportedNotCrashed)
     ASSERT_EQ(makeWriter().writeFile(path(), store), OrvoSliceFileWriter::Result::Ok);
     OrvoParseOcode second;
     const ParseResult r = parseFile(second, path());
-    EXPECT_EQ(r.finished, path());
+    EXPECT_TRUE(r.finished.isEmpty());
+    EXPECT_EQ(r.failed, OrvoParseOcode::DamagedLayerImage);
+    EXPECT_EQ(second.damagedLayer(), 1);
     EXPECT_TRUE(second.layerOffsets().contains(1));
 }
 
@@ -369,7 +371,7 @@ TEST_F(SliceFileTest, PreviewsDecodedTogetherStayInLayerOrder)
     const int layers = 90;
     for (int i = 1; i <= layers; ++i)
         store.addPngImage(QString::number(i), layerImage(100, 4, i));
-    store.add({QStringLiteral("50"), QByteArray("not a png")});  // a second record for layer 50
+    store.addPngImage(QStringLiteral("50"), layerImage(100, 4, 50));  // a second record for layer 50
     QImage colour(100, 4, QImage::Format_RGB32);  // not grey: read the general way
     colour.fill(Qt::white);
     store.addPngImage(QStringLiteral("91"), colour);
@@ -378,13 +380,9 @@ TEST_F(SliceFileTest, PreviewsDecodedTogetherStayInLayerOrder)
     const ParseResult r = parseFile(reader, path());
     ASSERT_EQ(r.finished, path()) << r.failed.toStdString();
     ASSERT_EQ(reader.previews().size(), layers + 2);
-    int nulls = 0;
     int previousWhite = -1;
     for (const QImage& preview : reader.previews()) {
-        if (preview.isNull()) {
-            ++nulls;
-            continue;
-        }
+        ASSERT_FALSE(preview.isNull());
         // Mirrored left to right for "TOLK": white columns sit on the right.
         const QImage g = preview.convertToFormat(QImage::Format_Grayscale8);
         int white = 0;
@@ -396,7 +394,6 @@ TEST_F(SliceFileTest, PreviewsDecodedTogetherStayInLayerOrder)
         }
         previousWhite = white;
     }
-    EXPECT_EQ(nulls, 1);
     EXPECT_EQ(previousWhite, 30);  // the white colour layer, 100 columns at a scale of 0.3
 }
 

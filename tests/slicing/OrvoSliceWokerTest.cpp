@@ -490,9 +490,10 @@ TEST_F(SliceWorker, SupportContoursFollowTheModelsAndAreNeverEroded)
     for (const QPolygonF& polygon : both)
         EXPECT_GT(OrvoLayerFilter::signedArea(polygon), 0.0f);
     EXPECT_FALSE(out.info.emptyLayerFound);
-    // Volume: the model's eroded section plus both columns.
-    const double expected = (9.8 * 9.8 * 2.0 + 4.0 * 2.2 + 1.0 * 4.0) / 1000.0;
-    EXPECT_NEAR(out.info.volume, expected, 2e-3);
+    // Volume: what the layers fill. The thin column stands inside the thick
+    // one and both inside the model where they meet it, so each place counts once.
+    const double expected = (2.0 * 4.0 + 2.0 * 9.8 * 9.8) / 1000.0;
+    EXPECT_NEAR(out.info.volume, expected, 1e-4);
 }
 
 TEST_F(SliceWorker, SupportAboveTheLastLayerAddsNothing)
