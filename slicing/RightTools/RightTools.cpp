@@ -42,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +116,7 @@ RightTools::RightTools(QWidget* parent)
     connectFormSlots();
     m_ftpPort = 21;
     ui->pushButton_editmachine->show();
-    ui->scrollArea->setGeometry(0, 0, width(), height() + 100);
+    ui->scrollArea->setGeometry(0, 0, width(), height());
     ui->scrollArea->setFrameShape(QFrame::NoFrame);
     ui->scrollArea->setStyleSheet(
         QStringLiteral("QScrollArea {background-color:transparent;border:0;margin:0;padding:0;}"));
@@ -417,8 +418,23 @@ void RightTools::RecvFromMessage(int type, const QString& title, const QString& 
 void RightTools::onMainWidgetSizeChanged(int height)
 {
     setGeometry(x(), y(), width(), height - 50);
-    const int h = height <= 946 ? height : this->height() + 150;
-    ui->scrollArea->setGeometry(0, 0, width(), h);
+    // No taller than the panel: what lies below it must scroll into view.
+    ui->scrollArea->setGeometry(0, 0, width(), this->height());
+}
+
+void RightTools::fitResultText()
+{
+    QLabel* label = ui->label_rlt;
+    const int textHeight = std::max(label->minimumHeight(), label->heightForWidth(label->width()));
+    label->resize(label->width(), textHeight);
+    QWidget* job = ui->widget_slicceButtonList;
+    job->setMinimumHeight(std::max(job->minimumHeight(), label->y() + textHeight + RightToolsUi::ResultTextBottomMargin));
+    // The column of sections and the scrolled content grow with it.
+    QWidget* column = ui->verticalLayoutWidget_2;
+    const int columnHeight = std::max(column->height(), ui->verticalLayout->minimumSize().height());
+    column->resize(column->width(), columnHeight);
+    QWidget* content = ui->scrollAreaWidgetContents;
+    content->resize(content->width(), std::max(content->height(), columnHeight));
 }
 
 bool RightTools::eventFilter(QObject* watched, QEvent* event)
@@ -502,6 +518,7 @@ void RightTools::onSliceWorkFinished(SliceInfo info)
         warn(tr("There is no slice at ") + QString::number(info.emptyLayerZ, 'f', 3) + QStringLiteral(" mm") +
              tr(" and your print may fail.Please re-check your model,and try again."));
     ui->label_rlt->setText(OrvoSliceResultText::forSlicingResult(m_sliceInfo, m_profile));
+    fitResultText();
     if (m_loadedFileMode == ReviewScene) {
         Q_EMIT updateInfo_afterSlicing(m_printerProperty.type, float(m_profile.thickness), ReviewScene);
         Q_EMIT updateUI_afterSlicing(true);
@@ -516,11 +533,23 @@ void RightTools::onSliceWorkFailed(int code)
     if (code == OrvoSliceWoker::NotEnoughDiskSpace)
         warn(tr("Not enough space on system partition."));
     else if (code == OrvoSliceWoker::InvalidSettings)
-        warn(tr("The layer thickness of the profile or the screen of the printer cannot be used for slicing. "
-                "Please check the profile and the printer."));
+        warn(invalidSettingsText());
     Q_EMIT updateUI_afterSlicing(false);
     m_sliceFilePath.clear();
     Q_EMIT updateUI_afterExportSlice();
+}
+
+QString RightTools::invalidSettingsText() const
+{
+    const QString value = OrvoSliceWoker::unusableProfileValue(m_profile);
+    if (value.isEmpty())
+        return tr("The layer thickness of the profile or the screen of the printer cannot be used for slicing. "
+                  "Please check the profile and the printer.");
+    const double number = value == QLatin1String("offset_x")   ? double(m_profile.offsetX)
+                          : value == QLatin1String("offset_y") ? double(m_profile.offsetY)
+                                                               : m_profile.thickness;
+    return tr("The profile \"%1\" cannot be sliced: its value %2 is %3. Please correct it in the profile editor.")
+        .arg(m_profile.name, value, QString::number(number, 'g', 6));
 }
 
 void RightTools::onSliceWorkCanceled()
@@ -726,12 +755,14 @@ void RightTools::setProfileInfo(Profile profile)
 {
     ui->label_rlt->show();
     ui->label_rlt->setText(OrvoSliceResultText::forLoadedFile(m_sliceInfo, profile));
+    fitResultText();
 }
 
 void RightTools::setSLCInfo(float thickness, float layers)
 {
     m_slcThickness = thickness;
     ui->label_rlt->setText(OrvoSliceResultText::forSlcFile(thickness, layers));
+    fitResultText();
 }
 
 void RightTools::setOcodeTaskInfo(SliceInfo info)

@@ -234,6 +234,11 @@ private:
     void onProbed(quint64 round, const QString& ip, bool reachable);
     // Asks the printer at ip again, as after an upload that failed.
     void probeAgain(const QString& ip);
+    // The warning of a run refused for its settings, naming the profile value at fault.
+    QString invalidSettingsText() const;
+    // Gives the result text the height of all its lines and lets the
+    // scrolled content hold it.
+    void fitResultText();
     void setLinkState(const QString& ip, bool reachable);
 
     QString deviceTypeText() const;

@@ -219,10 +219,12 @@ void RightToolsUi::setupJobButtons(QWidget* parent)
     pushButton_saveSlice->setMaximumSize(16777215, 16777215);
     pushButton_send_slice =
         placed<QPushButton>(widget_slicceButtonList, "pushButton_send_slice", 10, 110, 335, 30, StyleJobButton);
-    label_rlt = placed<QLabel>(widget_slicceButtonList, "label_rlt", 0, 180, 359, 400,
+    // Inside the margins of the buttons above it and clear of the scroll
+    // bar; its height follows its text (RightTools::fitResultText).
+    label_rlt = placed<QLabel>(widget_slicceButtonList, "label_rlt", ResultTextLeft, 180, ResultTextWidth, 400,
                                QStringLiteral("background-color: rgb(51, 51, 51);\ncolor: rgb(166, 166, 166);"));
     label_rlt->setMinimumSize(0, 30);
-    label_rlt->setMaximumSize(500, 500);
+    label_rlt->setWordWrap(true);
     label_rlt->setAutoFillBackground(false);
     label_rlt->setFrameShape(QFrame::NoFrame);
     label_rlt->setFrameShadow(QFrame::Plain);

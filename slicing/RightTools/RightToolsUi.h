@@ -58,6 +58,12 @@ public:
     static const QString StyleJobButton;
     static const QString StyleProfiles;
 
+    // The result text's column: the job buttons' left margin, and short of the
+    // scroll bar on the right.
+    static constexpr int ResultTextLeft = 10;
+    static constexpr int ResultTextWidth = 325;
+    static constexpr int ResultTextBottomMargin = 20;
+
 private:
     void setupModelList(QWidget* parent);
     void setupPrinters(QWidget* parent);

@@ -1,7 +1,10 @@
+#include "MeshFileHelpers.h"
 #include "SlicingMeshHelpers.h"
+#include "common/TestEnvironment.h"
 
 #include "instances/OrvoInstanceRecord.h"
 #include "instances/OrvoModelInstanceManager.h"
+#include "io/OrvoModelLoader.h"
 #include "core/OrvoAppFolders.h"
 #include "printer/OrvoPrinterConfigManager.h"
 #include "printer/OrvoCurrentPrinterType.h"
@@ -12,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QThread>
 #include <QTest>
 
@@ -238,6 +242,8 @@ struct RefusalCase
     const char* name;
     double thickness;
     OrvoPrinterProperty printer;
+    float offsetX = 1.0f;
+    float offsetY = 1.0f;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os)
@@ -266,7 +272,10 @@ TEST_P(SliceRefusal, RefusesBeforeSlicing)
     const OrvoPrinterProperty record = c.printer;
     makeWorker([record](const QString&) { return record; });
     add(box({-5, -5, 0}, {5, 5, 10}));
-    const Outcome out = slice(plainProfile(c.thickness));
+    Profile profile = plainProfile(c.thickness);
+    profile.offsetX = c.offsetX;
+    profile.offsetY = c.offsetY;
+    const Outcome out = slice(profile);
     EXPECT_EQ(out.finished, 0);
     ASSERT_EQ(out.failed, 1);
     EXPECT_EQ(out.code, OrvoSliceWoker::InvalidSettings);
@@ -288,10 +297,32 @@ const RefusalCase kRefusals[] = {
     {"ZeroHeight", 0.05, printer(3840, 0, 180, 50)},
     {"ZeroBuildHeight", 0.05, printer(3840, 2400, 0, 50)},
     {"ZeroPixelSize", 0.05, printer(3840, 2400, 180, 0)},
+    // What a profile without the two attributes reads as.
+    {"ZeroOffsetX", 0.05, kTolk, 0.0f, 1.0f},
+    {"ZeroOffsetY", 0.05, kTolk, 1.0f, 0.0f},
+    {"NaNOffsetX", 0.05, kTolk, std::numeric_limits<float>::quiet_NaN(), 1.0f},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SliceRefusal, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(SliceWorkerSettings, TheProfileValueThatCannotSliceIsNamed)
+{
+    const struct
+    {
+        double thickness;
+        float offsetX, offsetY;
+        const char* value;
+    } cases[] = {{0.05, 1.0f, 1.0f, ""},         {0.0, 1.0f, 1.0f, "thickness"}, {0.05, 0.0f, 1.0f, "offset_x"},
+                 {0.05, 1.0f, 0.0f, "offset_y"}, {0.0, 0.0f, 0.0f, "thickness"}, {0.05, -1.0f, 1.0f, ""}};
+    for (const auto& c : cases) {
+        Profile p = plainProfile(c.thickness);
+        p.offsetX = c.offsetX;
+        p.offsetY = c.offsetY;
+        EXPECT_EQ(OrvoSliceWoker::unusableProfileValue(p), QString::fromLatin1(c.value))
+            << c.thickness << " " << c.offsetX << " " << c.offsetY;
+    }
+}
 
 TEST_F(SliceWorker, CatalogueRecordOfAnUnknownTypeIsRefused)
 {
@@ -370,6 +401,38 @@ TEST_F(SliceWorker, CancelBeforeARunIsCleared)
     add(box({-5, -5, 0}, {5, 5, 10}));
     worker->cancel();
     EXPECT_EQ(slice(plainProfile()).finished, 1);
+}
+
+// A cancel that comes while the request still waits in the worker's queue
+// ends that request; the request after the cancel runs.
+TEST_F(SliceWorker, CancelOfAQueuedRequestEndsItWithFiveAndTheNextRuns)
+{
+    add(box({-5, -5, 0}, {5, 5, 10}));
+    Outcome outcome;
+    QList<int> order;
+    QObject receiver;
+    QObject::connect(worker, &OrvoSliceWoker::sliceWorkFinished, &receiver, [&](const SliceInfo&) {
+        ++outcome.finished;
+        order.append(0);
+    });
+    QObject::connect(worker, &OrvoSliceWoker::sliceWorkFailed, &receiver, [&](int code) {
+        ++outcome.failed;
+        order.append(code);
+    });
+    // The worker thread is held, so the request is still queued when the cancel comes.
+    QSemaphore held;
+    QSemaphore release;
+    QMetaObject::invokeMethod(worker, [&] {
+        held.release();
+        release.acquire();
+    });
+    held.acquire();
+    QMetaObject::invokeMethod(worker, "onSlicingModel", Qt::QueuedConnection, Q_ARG(Profile, plainProfile()));
+    worker->cancel();
+    QMetaObject::invokeMethod(worker, "onSlicingModel", Qt::QueuedConnection, Q_ARG(Profile, plainProfile()));
+    release.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 60000));
+    EXPECT_EQ(order, (QList<int>{OrvoSliceWoker::Canceled, 0}));
 }
 
 TEST_F(SliceWorker, FreeSpaceIsAskedAtTheTemporaryFolder)
@@ -518,5 +581,221 @@ TEST_F(SliceWorker, HiddenModelsAreNotSliced)
     ASSERT_EQ(out.finished, 1);
     EXPECT_NEAR(out.info.volume, 0.4f, 1e-3f);
 }
+
+// ---------------------------------------------------------------- shells read from mesh files
+
+using Facets = std::vector<MeshFileHelpers::Facet>;
+
+Facets facetsOf(const IndexedMesh& mesh)
+{
+    Facets facets;
+    for (const auto& t : mesh.triangles())
+        facets.push_back({t[0], t[1], t[2]});
+    return facets;
+}
+
+Facets cubeAt(const QVector3D& lo, float size)
+{
+    return facetsOf(box(lo, lo + QVector3D(size, size, size)));
+}
+
+// Every facet wound the other way.
+Facets turned(Facets facets)
+{
+    for (MeshFileHelpers::Facet& f : facets)
+        std::swap(f.b, f.c);
+    return facets;
+}
+
+Facets joined(Facets a, const Facets& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Exactly the same points in the same order, not merely close.
+bool sameLayers(const QList<LayerContours>& a, const QList<LayerContours>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size())
+            return false;
+        for (qsizetype j = 0; j < a[i].size(); ++j) {
+            const QPolygonF& p = a[i][j];
+            const QPolygonF& q = b[i][j];
+            if (p.size() != q.size())
+                return false;
+            for (qsizetype k = 0; k < p.size(); ++k)
+                if (p[k].x() != q[k].x() || p[k].y() != q[k].y())
+                    return false;
+        }
+    }
+    return true;
+}
+
+// Models loaded from STL files the way the program reads them.
+class SliceMeshFiles : public SliceWorker
+{
+protected:
+    void SetUp() override
+    {
+        SliceWorker::SetUp();
+        dir = TestEnvironment::makeTempDir(QStringLiteral("shells"));
+    }
+
+    // The file's mesh, welded with its topology; the loader centres it, the
+    // instance puts it back where the file has it, dropped onto the tray.
+    QSharedPointer<OrvoModelInstance> addFile(const Facets& facets, const QString& name)
+    {
+        const QString path = MeshFileHelpers::writeFile(dir, name, MeshFileHelpers::binaryStl(facets));
+        OrvoModelLoader loader;
+        const spOrvoModelData data = loader.loadModelFile(path);
+        EXPECT_TRUE(data) << name.toStdString();
+        if (!data)
+            return {};
+        QVector3D lo = facets.front().a;
+        QVector3D hi = lo;
+        for (const MeshFileHelpers::Facet& f : facets)
+            for (const QVector3D& v : {f.a, f.b, f.c}) {
+                lo = QVector3D(std::min(lo.x(), v.x()), std::min(lo.y(), v.y()), std::min(lo.z(), v.z()));
+                hi = QVector3D(std::max(hi.x(), v.x()), std::max(hi.y(), v.y()), std::max(hi.z(), v.z()));
+            }
+        auto model = QSharedPointer<OrvoModelInstance>::create();
+        model->addChild(data);
+        model->setPosition((lo + hi) / 2.0f - QVector3D(0.0f, 0.0f, lo.z()));
+        auto record = spOrvoInstanceRecord::create();
+        record->instance = model;
+        record->sourcePath = path;
+        manager.addInstances({record});
+        return model;
+    }
+
+    void clearScene()
+    {
+        // A copy: the manager's own list changes while it removes.
+        const OrvoInstanceRecordList all = manager.instanceRecordList();
+        manager.removeInstances(all);
+    }
+
+    QString dir;
+};
+
+// Compensation that tells an outline from a hole: the bottom layers of the
+// dental profiles shrink by 0.3 mm, then 0.1 mm after a transition.
+Profile compensatingProfile()
+{
+    Profile p = plainProfile(0.1);
+    p.shrinkIn = 0.1;
+    p.shrinkOut = 0.1;
+    p.shrinkInBottom = 0.3;
+    p.shrinkOutBottom = 0.3;
+    p.bottomLayers = 3;
+    p.transitionLayers = 2;
+    return p;
+}
+
+struct InsideOutCase
+{
+    const char* name;
+    std::function<Facets()> right;
+    // The same solid with some or all of its shells wound the other way.
+    std::function<Facets()> wrong;
+    double volume;  // mL, before compensation
+};
+
+void PrintTo(const InsideOutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class InsideOutShells : public SliceMeshFiles, public ::testing::WithParamInterface<InsideOutCase>
+{
+};
+
+TEST_P(InsideOutShells, SliceExactlyLikeTheSameShellsTurnedRight)
+{
+    const InsideOutCase& c = GetParam();
+    addFile(c.right(), QStringLiteral("right.stl"));
+    const Outcome right = slice(compensatingProfile());
+    clearScene();
+    addFile(c.wrong(), QStringLiteral("wrong.stl"));
+    const Outcome wrong = slice(compensatingProfile());
+    ASSERT_EQ(right.finished, 1);
+    ASSERT_EQ(wrong.finished, 1);
+    EXPECT_GT(right.info.volume, 0.8 * c.volume);
+    EXPECT_LT(right.info.volume, c.volume);  // outlines shrink, holes widen
+    EXPECT_EQ(wrong.info.volume, right.info.volume);
+    EXPECT_FALSE(wrong.info.emptyLayerFound);
+    EXPECT_EQ(wrong.info.layerCount, right.info.layerCount);
+    EXPECT_TRUE(sameLayers(wrong.info.layers, right.info.layers));
+    // Outlines counter-clockwise after compensation, in every layer.
+    for (const LayerContours& layer : wrong.info.layers)
+        ASSERT_GT(layerArea(layer), 0.0);
+}
+
+Facets hollowBox()
+{
+    return joined(cubeAt({0, 0, 0}, 20), turned(cubeAt({5, 5, 5}, 10)));
+}
+
+Facets torusFacets()
+{
+    return facetsOf(torus(20, 5, 90, 40));
+}
+
+const InsideOutCase kInsideOut[] = {
+    {"Cube", [] { return cubeAt({0, 0, 0}, 10); }, [] { return turned(cubeAt({0, 0, 0}, 10)); }, 1.0},
+    {"TorusWithItsHole", torusFacets, [] { return turned(torusFacets()); }, 2 * M_PI * M_PI * 20 * 25 / 1000.0},
+    {"HollowBoxKeepsItsCavity", hollowBox, [] { return turned(hollowBox()); }, 7.0},
+    {"OneOfTwoShells", [] { return joined(cubeAt({0, 0, 0}, 10), cubeAt({20, 0, 0}, 10)); },
+     [] { return joined(cubeAt({0, 0, 0}, 10), turned(cubeAt({20, 0, 0}, 10))); }, 2.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, InsideOutShells, ::testing::ValuesIn(kInsideOut),
+                         [](const ::testing::TestParamInfo<InsideOutCase>& info) { return std::string(info.param.name); });
+
+struct OverlapCase
+{
+    const char* name;
+    Facets first;
+    Facets second;
+    double volume;  // mL the print fills
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OverlappingShells : public SliceMeshFiles, public ::testing::WithParamInterface<OverlapCase>
+{
+};
+
+// Whether the two shells are two models or one file, the resin volume is
+// what the layer images fill.
+TEST_P(OverlappingShells, CountOnceInTheVolume)
+{
+    const OverlapCase& c = GetParam();
+    addFile(c.first, QStringLiteral("first.stl"));
+    addFile(c.second, QStringLiteral("second.stl"));
+    const Outcome models = slice(plainProfile());
+    clearScene();
+    addFile(joined(c.first, c.second), QStringLiteral("both.stl"));
+    const Outcome oneFile = slice(plainProfile());
+    ASSERT_EQ(models.finished, 1);
+    ASSERT_EQ(oneFile.finished, 1);
+    EXPECT_NEAR(models.info.volume, c.volume, 1e-4);
+    EXPECT_NEAR(oneFile.info.volume, c.volume, 1e-4);
+}
+
+const OverlapCase kOverlaps[] = {
+    {"OverlapByAQuarter", cubeAt({0, 0, 0}, 10), cubeAt({5, 5, 0}, 10), 1.75},
+    {"NestedSolid", cubeAt({0, 0, 0}, 20), cubeAt({5, 5, 0}, 10), 8.0},
+    {"TouchingFaces", cubeAt({0, 0, 0}, 10), cubeAt({10, 0, 0}, 10), 2.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, OverlappingShells, ::testing::ValuesIn(kOverlaps),
+                         [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
