@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QByteArray png = greyPng(width, height, z);
     QImage fast;
-    if (OrvoPreviewDecoder::decodeRuns(png, 1.0f, fast) && !(fast == OrvoPreviewDecoder::decodeWithLibraries(png, 1.0f)))
+    if (OrvoPreviewDecoder::decodeRuns(png, 1.0f, fast) == OrvoPreviewDecoder::Route::Decoded &&
+        !(fast == OrvoPreviewDecoder::decodeWithLibraries(png, 1.0f)))
         std::abort();
     OrvoPreviewDecoder::decode(png, 0.3f, {true, true});
     return 0;

@@ -205,30 +205,49 @@ bool readsAsPlainGrey(const Chunk& header, int& width, int& height)
 QImage OrvoPreviewDecoder::decode(const QByteArray& png, float scale, Mirror mirror)
 {
     QImage preview;
-    if (decodeRuns(png, scale, preview, mirror))
+    switch (decodeRuns(png, scale, preview, mirror)) {
+    case Route::Decoded:
         return preview;
+    case Route::Damaged:
+        return QImage();
+    case Route::NotTaken:
+        break;
+    }
     return decodeWithLibraries(png, scale, mirror);
 }
 
-bool OrvoPreviewDecoder::decodeRuns(const QByteArray& png, float scale, QImage& preview, Mirror mirror)
+OrvoPreviewDecoder::Route OrvoPreviewDecoder::decodeRuns(const QByteArray& png, float scale, QImage& preview,
+                                                         Mirror mirror)
 {
     static const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(png.constData());
     const std::size_t size = std::size_t(png.size());
     if (size < sizeof signature || std::memcmp(bytes, signature, sizeof signature) != 0)
-        return false;
+        return Route::NotTaken;
+    // Every chunk up to IEND must be whole and pass its CRC: the libraries
+    // stop reading once they have the rows and would miss a damaged one.
     ChunkReader chunks(bytes, size);
     Chunk chunk{};
+    if (!chunks.next(chunk))
+        return Route::Damaged;
     int width = 0;
     int height = 0;
-    if (!chunks.next(chunk) || !readsAsPlainGrey(chunk, width, height))
-        return false;
-    // Only IDAT chunks, then IEND and nothing after it.
+    const bool plainGrey = readsAsPlainGrey(chunk, width, height);
     std::vector<Chunk> data;
-    while (chunks.next(chunk) && isType(chunk, "IDAT"))
-        data.push_back(chunk);
-    if (data.empty() || !isType(chunk, "IEND") || chunk.length != 0 || !chunks.atEnd())
-        return false;
+    bool otherChunks = false;
+    for (;;) {
+        if (!chunks.next(chunk))
+            return Route::Damaged;
+        if (isType(chunk, "IEND"))
+            break;
+        if (isType(chunk, "IDAT"))
+            data.push_back(chunk);
+        else
+            otherChunks = true;
+    }
+    // Ours: only IDAT chunks, then IEND and nothing after it.
+    if (!plainGrey || otherChunks || data.empty() || chunk.length != 0 || !chunks.atEnd())
+        return Route::NotTaken;
     std::vector<std::uint8_t> joined;
     const std::uint8_t* stream = data.front().data;
     std::size_t streamSize = data.front().length;
@@ -241,16 +260,16 @@ bool OrvoPreviewDecoder::decodeRuns(const QByteArray& png, float scale, QImage& 
     // Deflate yields at most 258 bytes per two bits: no preview for data that
     // cannot hold the frame.
     if (std::uint64_t(height) * std::uint64_t(width + 1) > std::uint64_t(streamSize) * 4 * MaxCopy)
-        return false;
+        return Route::Damaged;
     const Sampling sampling(width, height, scale, mirror);
     QImage image(sampling.w, sampling.h, QImage::Format_Grayscale8);
     if (image.isNull())
-        return false;
+        return Route::NotTaken;
     RowSampler sampler(sampling, image);
     if (!OrvoRunInflater::inflate(stream, streamSize, sampler) || !sampler.complete())
-        return false;
+        return Route::NotTaken;
     preview = image;
-    return true;
+    return Route::Decoded;
 }
 
 QImage OrvoPreviewDecoder::decodeWithLibraries(const QByteArray& png, float scale, Mirror mirror)

@@ -19,12 +19,15 @@ public:
         bool vertical;
     };
 
-    // Null when the PNG does not decode.
+    // Null when the PNG does not decode or is damaged.
     static QImage decode(const QByteArray& png, float scale, Mirror mirror = {false, false});
 
-    // The fast route alone: false, with `preview` untouched, for a PNG it does
-    // not take (or a damaged one), which decode() then hands to the libraries.
-    static bool decodeRuns(const QByteArray& png, float scale, QImage& preview, Mirror mirror = {false, false});
+    enum class Route { Decoded, NotTaken, Damaged };
+
+    // The fast route alone; `preview` is set only when Decoded. A PNG it does
+    // not take goes to the libraries; a damaged one (a chunk that is cut short
+    // or fails its CRC) decodes nowhere, so decode() gives a null image.
+    static Route decodeRuns(const QByteArray& png, float scale, QImage& preview, Mirror mirror = {false, false});
 
     // The libraries alone.
     static QImage decodeWithLibraries(const QByteArray& png, float scale, Mirror mirror = {false, false});

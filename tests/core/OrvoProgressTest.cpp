@@ -3,6 +3,7 @@
 #include "core/OrvoProgressBar.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -336,6 +337,53 @@ TEST_F(ProgressBarTest, OtherJobsAndDirectCallsShowRightAfterACancel)
     reportFromWorker(next, 0.1f);
     deliverQueuedReports();
     EXPECT_TRUE(barShown());
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A report per percent, each taken from the event queue as a job's reports
+// are: the bar repaints at most once per interval, and the last report is
+// painted once the burst is over.
+TEST_F(ProgressBarTest, ReportsInABurstRepaintAtMostOncePerInterval)
+{
+    bar->setInfo(QStringLiteral("Saving"), 1);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 3 * OrvoProgressBar::kRepaintIntervalMs)
+        QCoreApplication::processEvents();
+    PaintCounter counter;
+    bar->installEventFilter(&counter);
+    QElapsedTimer burst;
+    burst.start();
+    for (int percent = 2; percent < 99; ++percent) {
+        QMetaObject::invokeMethod(bar, [this, percent] { bar->setInfo(QStringLiteral("Saving"), percent); },
+                                  Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+    }
+    const qint64 span = burst.elapsed();
+    EXPECT_LE(counter.paints, 1 + span / OrvoProgressBar::kRepaintIntervalMs + 1) << "over " << span << " ms";
+    EXPECT_EQ(bar->value(), 98);
+
+    const int duringBurst = counter.paints;
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 3 * OrvoProgressBar::kRepaintIntervalMs)
+        QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, duringBurst) << "the last value is painted";
+    bar->removeEventFilter(&counter);
 }
 
 TEST_F(ProgressBarTest, PlaceAtPutsTheButtonAtTheRightEdge)

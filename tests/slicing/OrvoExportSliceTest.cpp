@@ -3,6 +3,8 @@
 #include "core/OrvoAppFolders.h"
 #include "core/OrvoMessageBox.h"
 #include "slicing/OrvoLayerRasterizer.h"
+#include "slicing/OrvoParseOcode.h"
+#include "slicing/OrvoSliceFileWriter.h"
 #include "slicing/OrvoSliceScrambler.h"
 
 #include "SlicingPngHelpers.h"
@@ -21,6 +23,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -367,4 +370,176 @@ TEST_F(ExportSliceTest, AGcodeThatCannotBeBuiltFailsBeforeRasterising)
     EXPECT_EQ(preview.count(), 0);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+}
+
+// A printer that undoes each unit as ((unit - addend) / multiplier) XOR key
+// and keeps the low eight bits reads every section of our files, markers
+// and text alike; our own reader reads them as well.
+TEST_F(ExportSliceTest, EverySectionReadsBackByDivisionAndByTheModularInverse)
+{
+    connectPreview();
+    const QString path = dir.filePath(QStringLiteral("job.oslr"));
+    ASSERT_TRUE(exportTo(path, squares(4)));
+    const QByteArray bytes = readAll(path);
+    const auto unitAt = [&](qint64 i) { return qFromLittleEndian<quint16>(bytes.constData() + 2 * i); };
+    const auto byDivision = [](const OrvoSliceScrambler& s, quint16 unit) {
+        return quint8(((int(unit) - int(s.addend())) / int(s.multiplier())) ^ int(s.key()));
+    };
+    const auto field = [&](const OrvoSliceScrambler& s, int at) {
+        quint32 v = 0;
+        for (int k = 0; k < 4; ++k)
+            v = (v << 8) | byDivision(s, unitAt(at + k));
+        return v;
+    };
+    const OrvoSliceScrambler header(OrvoSliceScrambler::Set::Header);
+    QByteArray plainHeader;
+    for (int i = 0; i < 32; ++i) {
+        plainHeader.append(char(byDivision(header, unitAt(i))));
+        EXPECT_EQ(byDivision(header, unitAt(i)), header.unscrambleByte(unitAt(i))) << "header byte " << i;
+    }
+    EXPECT_TRUE(plainHeader.startsWith(OrvoSliceFileWriter::HeaderMarker));
+    EXPECT_EQ(field(header, 4), 10u) << "the format version";
+    const qint64 t = field(header, 8);
+    const qint64 g = field(header, 12);
+    EXPECT_EQ(field(header, 16), 5u) << "the preview and four layers";
+
+    const struct
+    {
+        OrvoSliceScrambler::Set set;
+        QByteArray marker;
+        qint64 first;
+        qint64 units;
+    } sections[] = {{OrvoSliceScrambler::Set::Task, OrvoSliceFileWriter::TaskMarker, 32, t},
+                    {OrvoSliceScrambler::Set::Gcode, OrvoSliceFileWriter::GcodeMarker, 32 + t, g}};
+    for (const auto& section : sections) {
+        const OrvoSliceScrambler s(section.set);
+        QByteArray plain;
+        for (qint64 i = 0; i < section.units; ++i) {
+            const quint16 unit = unitAt(section.first + i);
+            plain.append(char(byDivision(s, unit)));
+            // Our inverse gives the whole code unit, the division its low byte.
+            if (i >= section.marker.size()) {
+                ASSERT_EQ(s.unscramble(unit) & 0xFF, byDivision(s, unit)) << int(section.set) << " unit " << i;
+            }
+        }
+        EXPECT_TRUE(plain.startsWith(section.marker)) << int(section.set);
+        const QString text = QString::fromUtf8(plain.mid(section.marker.size()));
+        EXPECT_FALSE(text.isEmpty());
+        if (section.set == OrvoSliceScrambler::Set::Task) {
+            EXPECT_TRUE(text.contains(QStringLiteral("<Profile name=\"resin\""))) << text.toStdString();
+        }
+    }
+
+    OrvoParseOcode reader;
+    QSignalSpy finished(&reader, &OrvoParseOcode::taskFinished);
+    reader.executeParse(path);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(reader.previews().size(), 4);
+}
+
+TEST(OrvoSliceScramblerSets, EveryByteSurvivesTheDivisionInEverySet)
+{
+    for (auto set : {OrvoSliceScrambler::Set::Header, OrvoSliceScrambler::Set::Task, OrvoSliceScrambler::Set::Gcode}) {
+        const OrvoSliceScrambler s(set);
+        for (int b = 0; b < 256; ++b) {
+            const quint16 unit = s.scrambleByte(quint8(b));
+            const int back = ((int(unit) - int(s.addend())) / int(s.multiplier())) ^ int(s.key());
+            ASSERT_EQ(back & 0xFF, b) << int(set);
+        }
+    }
+}
+
+// A layer record whose PNG no longer decodes fails the read with the
+// layer's number, wherever in the image the damage lies.
+TEST_F(ExportSliceTest, ADamagedLayerImageFailsTheReadNamingTheLayer)
+{
+    connectPreview();
+    const QString path = dir.filePath(QStringLiteral("job.oslr"));
+    ASSERT_TRUE(exportTo(path, squares(6)));
+    const QByteArray good = readAll(path);
+    // Where each record's PNG lies in the file, by layer number.
+    QMap<int, QPair<qint64, qint64>> images;
+    {
+        OrvoParseOcode reader;
+        QSignalSpy finished(&reader, &OrvoParseOcode::taskFinished);
+        reader.executeParse(path);
+        ASSERT_EQ(finished.count(), 1);
+        for (auto it = reader.layerOffsets().cbegin(); it != reader.layerOffsets().cend(); ++it)
+            images.insert(it.key(), {it.value() + 12, qFromBigEndian<quint32>(good.constData() + it.value() + 8)});
+    }
+    ASSERT_EQ(images.size(), 6);
+    const auto readDamaged = [&](const QByteArray& bytes, int& layer) {
+        const QString damaged = dir.filePath(QStringLiteral("damaged.oslr"));
+        QFile file(damaged);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        OrvoParseOcode reader;
+        QString failed;
+        bool finished = false;
+        QObject::connect(&reader, &OrvoParseOcode::taskFailed, [&](const QString& code) { failed = code; });
+        QObject::connect(&reader, &OrvoParseOcode::taskFinished, [&] { finished = true; });
+        reader.executeParse(damaged);
+        layer = reader.damagedLayer();
+        EXPECT_FALSE(finished);
+        return failed;
+    };
+
+    // The signature, the header chunk, the image data and its checksum.
+    const struct
+    {
+        const char* name;
+        qint64 at;  // from the start of the PNG; negative from its end
+    } places[] = {{"signature", 1}, {"header size", 17}, {"first image byte", 41}, {"image checksum", -17}};
+    for (const auto& place : places) {
+        const auto [start, size] = images.value(3);
+        QByteArray bytes = good;
+        const qint64 at = start + (place.at >= 0 ? place.at : size + place.at);
+        bytes[at] = char(bytes[at] ^ 0x5A);
+        int layer = 0;
+        EXPECT_EQ(readDamaged(bytes, layer), OrvoParseOcode::DamagedLayerImage) << place.name;
+        EXPECT_EQ(layer, 3) << place.name;
+    }
+
+    // Random bytes of random layers' image data: none reads as a good file.
+    std::mt19937 random(55);
+    int read = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        const int target = 1 + int(random() % 6);
+        const auto [start, size] = images.value(target);
+        // Between the header chunk and the closing chunk.
+        const qint64 at = start + 33 + qint64(random() % quint32(size - 33 - 12));
+        QByteArray bytes = good;
+        bytes[at] = char(bytes[at] ^ char(1 + random() % 255));
+        int layer = 0;
+        const QString code = readDamaged(bytes, layer);
+        read += code.isEmpty() ? 1 : 0;
+        EXPECT_EQ(code, OrvoParseOcode::DamagedLayerImage) << "byte " << at - start << " of layer " << target;
+        EXPECT_EQ(layer, target);
+    }
+    EXPECT_EQ(read, 0);
+}
+
+// Files written before the multipliers changed still read.
+TEST(OrvoParseOcodeEarlierFiles, AFileScrambledWithTheEarlierConstantsReads)
+{
+    QFile fixture(QStringLiteral(":/slicing/readonly.oslr"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    const OrvoSliceScrambler earlier(OrvoSliceScrambler::Set::Header, OrvoSliceScrambler::Generation::Earlier);
+    const OrvoSliceScrambler current(OrvoSliceScrambler::Set::Header);
+    ASSERT_EQ(earlier.unscrambleByte(qFromLittleEndian<quint16>(bytes.constData())), 0x0A) << "an earlier file";
+    EXPECT_NE(current.unscrambleByte(qFromLittleEndian<quint16>(bytes.constData())), 0x0A);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("earlier.oslr"));
+    QFile copy(path);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes);
+    copy.close();
+    OrvoParseOcode reader;
+    QSignalSpy finished(&reader, &OrvoParseOcode::taskFinished);
+    reader.executeParse(path);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(reader.recordedPrinterType(), QStringLiteral("TOLK S"));
+    EXPECT_EQ(reader.previews().size(), 3);
 }

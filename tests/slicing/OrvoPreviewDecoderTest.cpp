@@ -288,7 +288,7 @@ TEST(OrvoPreviewDecoder, ExportEncodingsMatchTheLibrariesAtEveryScale)
         for (float scale : {1.0f, 0.3f, 0.15f, 0.05f, 0.001f}) {
             SCOPED_TRACE(std::string(c.name) + ", scale " + std::to_string(scale));
             QImage fast;
-            ASSERT_TRUE(OrvoPreviewDecoder::decodeRuns(png, scale, fast));
+            ASSERT_EQ(OrvoPreviewDecoder::decodeRuns(png, scale, fast), OrvoPreviewDecoder::Route::Decoded);
             const QImage reference = OrvoPreviewDecoder::decodeWithLibraries(png, scale);
             ASSERT_FALSE(reference.isNull());
             EXPECT_EQ(fast.size(), reference.size());
@@ -298,7 +298,7 @@ TEST(OrvoPreviewDecoder, ExportEncodingsMatchTheLibrariesAtEveryScale)
         for (const bool horizontal : {false, true}) {
             QImage flipped;
             const OrvoPreviewDecoder::Mirror mirror{horizontal, true};
-            ASSERT_TRUE(OrvoPreviewDecoder::decodeRuns(png, 0.3f, flipped, mirror));
+            ASSERT_EQ(OrvoPreviewDecoder::decodeRuns(png, 0.3f, flipped, mirror), OrvoPreviewDecoder::Route::Decoded);
             const QImage reference = OrvoPreviewDecoder::decodeWithLibraries(png, 0.3f);
             EXPECT_TRUE(flipped == reference.mirrored(horizontal, true)) << c.name;
             EXPECT_TRUE(OrvoPreviewDecoder::decodeWithLibraries(png, 0.3f, mirror) == reference.mirrored(horizontal, true))
@@ -306,7 +306,7 @@ TEST(OrvoPreviewDecoder, ExportEncodingsMatchTheLibrariesAtEveryScale)
         }
         // At scale 1 the preview is the frame itself.
         QImage whole;
-        ASSERT_TRUE(OrvoPreviewDecoder::decodeRuns(png, 1.0f, whole));
+        ASSERT_EQ(OrvoPreviewDecoder::decodeRuns(png, 1.0f, whole), OrvoPreviewDecoder::Route::Decoded);
         const std::vector<std::uint8_t> frame = c.raster.toFrame();
         for (int y = 0; y < whole.height(); ++y)
             ASSERT_EQ(0, std::memcmp(whole.constScanLine(y), frame.data() + std::size_t(y) * std::size_t(whole.width()),
@@ -331,8 +331,10 @@ TEST(OrvoPreviewDecoder, OtherPngsGoToTheLibraries)
     }
     QByteArray badCrc = pngOf(64, 20, z);
     badCrc[badCrc.size() - 20] = char(badCrc[badCrc.size() - 20] ^ 0x40);  // inside IDAT
-    // Whether libspng makes something of the last two is its own business.
-    enum Outcome { Decodes, Null, AsTheLibrariesSay };
+    // Whether libspng makes something of a wrong height is its own business;
+    // a chunk that fails its CRC is damaged, whatever libspng would make of it.
+    enum Outcome { Decodes, Null, AsTheLibrariesSay, Damaged };
+    using Route = OrvoPreviewDecoder::Route;
     const struct
     {
         const char* name;
@@ -342,12 +344,18 @@ TEST(OrvoPreviewDecoder, OtherPngsGoToTheLibraries)
                  {"colour", qtPng, Decodes},
                  {"not a PNG", QByteArray("\x89PNG not really"), Null},
                  {"wrong height", pngOf(64, 21, z), AsTheLibrariesSay},
-                 {"damaged data, CRC kept", badCrc, AsTheLibrariesSay}};
+                 {"damaged data, CRC kept", badCrc, Damaged},
+                 {"cut short", pngOf(64, 20, z).left(40), Damaged}};
     for (const auto& c : cases) {
         QImage fast;
-        EXPECT_FALSE(OrvoPreviewDecoder::decodeRuns(c.png, 0.5f, fast)) << c.name;
+        EXPECT_EQ(OrvoPreviewDecoder::decodeRuns(c.png, 0.5f, fast) == Route::Damaged, c.outcome == Damaged)
+            << c.name;
         EXPECT_TRUE(fast.isNull()) << c.name;
         const QImage preview = OrvoPreviewDecoder::decode(c.png, 0.5f);
+        if (c.outcome == Damaged) {
+            EXPECT_TRUE(preview.isNull()) << c.name;
+            continue;
+        }
         if (c.outcome != AsTheLibrariesSay) {
             EXPECT_EQ(preview.isNull(), c.outcome == Null) << c.name;
         }
@@ -355,7 +363,7 @@ TEST(OrvoPreviewDecoder, OtherPngsGoToTheLibraries)
     }
     // Data split over several IDAT chunks is one stream.
     QImage split;
-    ASSERT_TRUE(OrvoPreviewDecoder::decodeRuns(pngOf(64, 20, z, 3), 0.5f, split));
+    ASSERT_EQ(OrvoPreviewDecoder::decodeRuns(pngOf(64, 20, z, 3), 0.5f, split), OrvoPreviewDecoder::Route::Decoded);
     EXPECT_TRUE(split == OrvoPreviewDecoder::decodeWithLibraries(pngOf(64, 20, z), 0.5f));
 }
 
@@ -371,7 +379,7 @@ TEST(OrvoPreviewDecoder, DamagedLayerImagesNeverDisagreeWithLibspng)
         const QByteArray png = pngOf(raster.frameWidth, raster.frameHeight, m.z);
         QImage fast;
         const QImage reference = OrvoPreviewDecoder::decodeWithLibraries(png, 1.0f);
-        if (OrvoPreviewDecoder::decodeRuns(png, 1.0f, fast)) {
+        if (OrvoPreviewDecoder::decodeRuns(png, 1.0f, fast) == OrvoPreviewDecoder::Route::Decoded) {
             ++taken;
             ASSERT_FALSE(reference.isNull()) << "bit " << bit;
             ASSERT_TRUE(fast == reference) << "bit " << bit;

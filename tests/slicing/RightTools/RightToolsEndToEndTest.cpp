@@ -250,6 +250,35 @@ TEST_F(EndToEnd, DroppedUploadFailsOnceKeepsThePathAndTheRetrySendsWithoutANewEx
     EXPECT_TRUE(printer.received() == local.readAll());
 }
 
+// A printer that goes away: the upload fails, and its row turns to
+// unreachable instead of keeping the state of its last check.
+TEST_F(EndToEnd, AFailedUploadAsksThePrinterAgain)
+{
+    auto printer = std::make_unique<ScriptedFtpServer>([](ScriptedFtpSession& s) {
+        s.serveLogin();
+        for (std::string cmd = s.command(); !cmd.empty(); cmd = s.command())
+            s.reply(cmd.compare(0, 4, "QUIT") == 0 ? "221 bye" : "200 ok");
+    });
+    makePanel(printer->port());
+    slice();
+    const QString chosen = saveDir.filePath(QStringLiteral("gone.oslr"));
+    RightTools::setSaveFileProvider([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+    QSignalSpy saved(panel.get(), &RightTools::updateUI_afterExportSlice);
+    panel->on_pushButton_saveSlice_clicked();
+    ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }, 120000));
+    ASSERT_TRUE(panel->linkStates()[0].first);
+
+    printer.reset();  // the printer is switched off
+    MessageRecorder messages;
+    QSignalSpy sent(panel.get(), &RightTools::updateUIAfterSendSlice);
+    panel->on_pushButton_send_slice_clicked();
+    waitForSend(sent);
+    EXPECT_FALSE(messages.anyContains(QStringLiteral("successfully")));
+    EXPECT_TRUE(waitUntil([&] { return !panel->linkStates()[0].first; }, 20000))
+        << "the row shows the printer unreachable";
+    EXPECT_FALSE(panel->form()->pushButton_send_slice->isEnabled());
+}
+
 TEST_F(EndToEnd, SendWithoutAFileSavesFirstAndAFailedSaveSendsNothing)
 {
     PyFtpServer printer;
@@ -282,6 +311,8 @@ TEST_F(EndToEnd, SendWithoutAFileSavesFirstAndAFailedSaveSendsNothing)
     panel->on_pushButton_send_slice_clicked();
     ASSERT_TRUE(waitUntil([&] { return !sent.isEmpty() && !panel->sender()->isRunning(); }, 120000));
     EXPECT_EQ(panel->sliceFilePath(), target);
+    EXPECT_TRUE(OrvoSliceFileName::rememberedFolder(QString()).isEmpty())
+        << "the settings folder a send saves into is not where the next dialog opens";
     QFile local(target);
     QFile remote(printer.root() + QLatin1Char('/') + name);
     ASSERT_TRUE(local.open(QIODevice::ReadOnly));

@@ -25,6 +25,8 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +101,7 @@ TEST_F(JobPanel, InitListsDeviceTypesSortedAndSelectsTheFirstWithoutAStoredType)
     EXPECT_EQ(types, sorted);
     EXPECT_TRUE(types.contains(QStringLiteral("TOLK")));
     EXPECT_EQ(panel->form()->comboBox_deviceType->currentIndex(), 0);
-    EXPECT_EQ(currentPrinterType()->printerType(), QStringLiteral("TOLK S"));
+    EXPECT_EQ(currentPrinterType()->printerType(), types.first()) << "the program works for the type shown";
     EXPECT_FALSE(panel->form()->pushButton_slice->isEnabled());
     EXPECT_FALSE(panel->form()->pushButton_send_slice->isEnabled());
     EXPECT_TRUE(panel->form()->comboBox_printers->isHidden());
@@ -351,6 +353,77 @@ TEST_F(JobPanel, FailedSlicingWarnsForDiskAndSettingsAndDropsAPendingSend)
     }
 }
 
+// A profile without offset_x reads it as 0: the worker refuses it with 4, and
+// the warning names the profile and the value.
+TEST_F(JobPanel, ARefusedProfileIsNamedWithTheValueAtFault)
+{
+    QFile seed(OrvoPrinterConfigManager::instance()->newConfigPath());
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    QByteArray bytes = seed.readAll();
+    seed.close();
+    // The first "Test 0.1" is the one of "TOLK".
+    const qsizetype profile = bytes.indexOf("<Profile name=\"Test 0.1\"");
+    const qsizetype offset = bytes.indexOf("offset_x=\"1\"", profile);
+    ASSERT_GT(profile, 0);
+    ASSERT_GT(offset, profile);
+    bytes.replace(offset, 12, "");
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    seed.write(bytes);
+    seed.close();
+
+    panel = makePanel();
+    selectDevice(*panel, QStringLiteral("TOLK"));
+    panel->addPrinterWithPrinterInfo(QStringLiteral("TOLK_SN1_lab"), QStringLiteral("127.0.0.1"));
+    panel->changePrinterSelect(QStringLiteral("lab"));
+    panel->form()->comboBox_profile->setCurrentText(QStringLiteral("Test 0.1"));
+    ASSERT_EQ(panel->currentProfile().name, QStringLiteral("Test 0.1"));
+    ASSERT_EQ(panel->currentProfile().offsetX, 0.0f);
+    MessageRecorder messages;
+    panel->onSliceWorkFailed(OrvoSliceWoker::InvalidSettings);
+    EXPECT_TRUE(messages.anyContains(QStringLiteral("\"Test 0.1\""))) << qPrintable(messages.texts().join('\n'));
+    EXPECT_TRUE(messages.anyContains(QStringLiteral("offset_x is 0"))) << qPrintable(messages.texts().join('\n'));
+}
+
+// The dialog opens in the folder of the last save while it exists, else in
+// the documents folder; the name is proposed as before.
+TEST_F(JobPanel, TheSaveDialogOpensWhereTheUserSavedLast)
+{
+    panel = makePanel();
+    selectDevice(*panel, QStringLiteral("TOLK"));
+    SliceInfo info;
+    info.fileName = QStringLiteral("bracket");
+    info.layerCount = 1;
+    info.layers = {LayerContours{QPolygonF({{0, 0}, {1, 0}, {1, 1}})}};
+    panel->onSliceWorkFinished(info);
+    QStringList proposed;
+    RightTools::setSaveFileProvider([&](QWidget*, const QString&, const QString& name, const QString&) {
+        proposed << name;
+        return QString();  // cancelled
+    });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QTemporaryDir last;
+    const struct
+    {
+        const char* name;
+        QString remembered;  // empty: none stored
+        QString folder;
+    } cases[] = {{"nothing remembered", QString(), documents},
+                 {"the folder of the last save", last.path() + QLatin1Char('/'), last.path()},
+                 {"a folder that is gone", last.path() + QStringLiteral("/gone/"), documents}};
+    for (const auto& c : cases) {
+        QSettings settings;
+        settings.remove(QStringLiteral("FILESAVEPATH"));
+        if (!c.remembered.isEmpty())
+            settings.setValue(QStringLiteral("FILESAVEPATH/filePath"), c.remembered);
+        settings.sync();
+        proposed.clear();
+        panel->on_pushButton_saveSlice_clicked();
+        ASSERT_EQ(proposed.size(), 1) << c.name;
+        EXPECT_EQ(proposed.first(), c.folder + QStringLiteral("/bracket-TOLK.oslr")) << c.name;
+    }
+    RightTools::setSaveFileProvider({});
+}
+
 TEST_F(JobPanel, SlcThicknessOffByMoreThanATenthOfAMicronAsks)
 {
     panel = makePanel();
@@ -420,14 +493,45 @@ TEST_F(JobPanel, ListEventsSetTheListCursorAndNoOverrideCursor)
     EXPECT_EQ(panel->form()->listWidget_printer->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(JobPanel, ScrollAreaGrowsPastTheFullHeight)
+TEST_F(JobPanel, ScrollAreaEndsWithThePanelSoItsEndScrollsIntoView)
 {
     panel = makePanel();
-    panel->onMainWidgetSizeChanged(946);
-    EXPECT_EQ(panel->form()->scrollArea->height(), 946);
-    panel->onMainWidgetSizeChanged(947);
-    EXPECT_EQ(panel->height(), 897);
-    EXPECT_EQ(panel->form()->scrollArea->height(), 1047);
+    for (int height : {600, 946, 947, 1400}) {
+        panel->onMainWidgetSizeChanged(height);
+        EXPECT_EQ(panel->height(), height - 50);
+        EXPECT_EQ(panel->form()->scrollArea->geometry().bottom(), panel->rect().bottom()) << height;
+    }
+}
+
+// The longest result, every line of the table, reads whole: inside the
+// buttons' margins, as tall as its lines, within what the panel scrolls to.
+TEST_F(JobPanel, TheResultTextShowsEveryLineWhole)
+{
+    panel = makePanel();
+    panel->resize(358, 700);
+    panel->onMainWidgetSizeChanged(750);
+    panel->show();
+    selectDevice(*panel, QStringLiteral("TOLK"));
+    SliceInfo info;
+    info.printTime = 90061;
+    info.volume = 12.5f;
+    info.layerCount = 1234;
+    panel->onSliceWorkFinished(info);
+    panel->setSliceRltUI(true);
+    QCoreApplication::processEvents();
+
+    const RightToolsUi* form = panel->form();
+    const QLabel* label = form->label_rlt;
+    EXPECT_GE(label->text().count(QLatin1Char('\n')), 20);
+    const QWidget* viewport = form->scrollArea->viewport();
+    const QRect inViewport(label->mapTo(form->scrollAreaWidgetContents, QPoint(0, 0)), label->size());
+    const QRect button(form->pushButton_slice->mapTo(form->scrollAreaWidgetContents, QPoint(0, 0)),
+                       form->pushButton_slice->size());
+    EXPECT_GE(inViewport.left(), button.left()) << "the first letter of each line is not cut";
+    EXPECT_LE(inViewport.right(), viewport->width() - 1) << "nor the last, under the scroll bar";
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "no line is cut at the bottom";
+    EXPECT_LE(inViewport.bottom(), form->scrollAreaWidgetContents->height()) << "the last line can be scrolled to";
+    EXPECT_TRUE(label->wordWrap()) << "a long translation wraps instead of running under the scroll bar";
 }
 
 TEST_F(JobPanel, PartialRetranslationChangesNoText)
