@@ -9,37 +9,16 @@ struct Constants
     quint16 addend;
 };
 
-Constants currentConstants(OrvoSliceScrambler::Set set)
-{
-    switch (set) {
-    case OrvoSliceScrambler::Set::Header:
-        return {0x5A, 1, 0x3C6E};
-    case OrvoSliceScrambler::Set::Task:
-        return {0xA7, 1, 0x1D35};
-    case OrvoSliceScrambler::Set::Gcode:
-        break;
-    }
-    return {0x3C, 1, 0x7F4A};
-}
-
-Constants earlierConstants(OrvoSliceScrambler::Set set)
-{
-    switch (set) {
-    case OrvoSliceScrambler::Set::Header:
-        return {0x5A, 0x9E37, 0x3C6E};
-    case OrvoSliceScrambler::Set::Task:
-        return {0xA7, 0x6F4B, 0x1D35};
-    case OrvoSliceScrambler::Set::Gcode:
-        break;
-    }
-    return {0x3C, 0xC2B3, 0x7F4A};
-}
+// Key, multiplier and addend per set (header, task, G-code), today's and
+// those of files written before.
+constexpr Constants kCurrent[] = {{0x5A, 1, 0x3C6E}, {0xA7, 1, 0x1D35}, {0x3C, 1, 0x7F4A}};
+constexpr Constants kEarlier[] = {{0x5A, 0x9E37, 0x3C6E}, {0xA7, 0x6F4B, 0x1D35}, {0x3C, 0xC2B3, 0x7F4A}};
 
 }  // namespace
 
 OrvoSliceScrambler::OrvoSliceScrambler(Set set, Generation generation)
 {
-    const Constants c = generation == Generation::Current ? currentConstants(set) : earlierConstants(set);
+    const Constants c = (generation == Generation::Current ? kCurrent : kEarlier)[int(set)];
     m_key = c.key;
     m_multiplier = c.multiplier;
     m_addend = c.addend;

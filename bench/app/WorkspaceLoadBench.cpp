@@ -5,6 +5,7 @@
 //   QT_QPA_PLATFORM=xcb xvfb-run -s "+extension GLX" bench_app_load
 // (the offscreen platform, the default, skips the frame benchmark).
 #include "bench/common/BenchMemory.h"
+#include "bench/common/BenchWait.h"
 #include "MeshFileHelpers.h"
 
 #include "app/OrvoJobUiStates.h"
@@ -41,17 +42,7 @@ QString sphereFile()
     return file;
 }
 
-// Runs the event loop until done() holds or the time is up.
-bool waitUntil(const std::function<bool()>& done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return done();
-}
+using benchwait::waitUntil;
 
 double toMs(qint64 ns)
 {

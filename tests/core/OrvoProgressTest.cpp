@@ -1,6 +1,7 @@
 #include "core/OrvoDefaltProgressHandler.h"
 #include "core/OrvoJobCanceller.h"
 #include "core/OrvoProgressBar.h"
+#include "common/PaintCounter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -338,21 +339,6 @@ TEST_F(ProgressBarTest, OtherJobsAndDirectCallsShowRightAfterACancel)
     deliverQueuedReports();
     EXPECT_TRUE(barShown());
 }
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // A report per percent, each taken from the event queue as a job's reports
 // are: the bar repaints at most once per interval, and the last report is
