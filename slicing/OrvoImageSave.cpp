@@ -22,9 +22,9 @@ void OrvoImageSave::startGenImages(int first, int last)
     last = qMin(last, int(m_layers.size()));
     float lastReported = 0.0f;
     OrvoLayerRaster raster;
-    // Runs cost what the layer holds, grey edges included: zlib's search
-    // over every row of the box costs several times more for a few per cent
-    // smaller grey layers.
+    // Runs cost what the layer holds, grey edges included; zlib's search over
+    // every row of the box costs some thirty times more on anti-aliased
+    // layers and does not make them smaller.
     OrvoPngEncoder encoder(OrvoPngEncoder::Strategy::Runs);
     std::optional<OrvoLayerSpool> spool;
     if (!m_spoolPath.isEmpty())
