@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr double kGridPerMm = 1e5;
+constexpr double kUnionGridPerMm = 1e5;
 // Far beyond any screen, and well inside the range Clipper computes exactly.
 constexpr double kLimitMm = 1e6;
 
 ClipperLib::cInt onGrid(double mm)
 {
-    return ClipperLib::cInt(std::llround(std::clamp(mm, -kLimitMm, kLimitMm) * kGridPerMm));
+    return ClipperLib::cInt(std::llround(std::clamp(mm, -kLimitMm, kLimitMm) * kUnionGridPerMm));
 }
 
 ClipperLib::Paths pathsOf(const LayerContours& polygons)
@@ -51,7 +51,7 @@ double OrvoLayerUnion::area(const LayerContours& polygons)
     double sum = 0.0;
     for (const ClipperLib::Path& path : filled(subject))
         sum += ClipperLib::Area(path);
-    return sum / (kGridPerMm * kGridPerMm);
+    return sum / (kUnionGridPerMm * kUnionGridPerMm);
 }
 
 LayerContours OrvoLayerUnion::clipped(const LayerContours& polygons, const QRectF& rect)
@@ -74,7 +74,7 @@ LayerContours OrvoLayerUnion::clipped(const LayerContours& polygons, const QRect
         QPolygonF polygon;
         polygon.reserve(qsizetype(path.size()));
         for (const ClipperLib::IntPoint& p : path)
-            polygon.append(QPointF(double(p.X) / kGridPerMm, double(p.Y) / kGridPerMm));
+            polygon.append(QPointF(double(p.X) / kUnionGridPerMm, double(p.Y) / kUnionGridPerMm));
         result.append(std::move(polygon));
     }
     return result;

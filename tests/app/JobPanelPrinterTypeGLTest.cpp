@@ -34,7 +34,7 @@ namespace {
 
 using namespace MeshFileHelpers;
 
-OrvoModelInstanceManager& manager()
+OrvoModelInstanceManager& instanceManager()
 {
     return OrvoModelInstanceManager::instance();
 }
@@ -72,7 +72,7 @@ protected:
     {
         OrvoMessageBox::setAnswerProvider({});
         if (window) {
-            manager().removeInstances(manager().instanceRecordList());
+            instanceManager().removeInstances(instanceManager().instanceRecordList());
             OrvoSceneInfoManager::instance()->clearDirty();
         }
         window.reset();
@@ -91,7 +91,7 @@ TEST_F(FirstStart, SlicesForTheDeviceTypeThePanelShows)
     window = OrvoStartup::startMainWindow(nullptr, {tall});
     OrvoMainWidget* workspace = window->mainWidget();
     ASSERT_TRUE(TestEnvironment::waitFor(
-        [&] { return manager().instanceRecordList().size() == 1 && !workspace->jobUiStates()->jobRunning(); },
+        [&] { return instanceManager().instanceRecordList().size() == 1 && !workspace->jobUiStates()->jobRunning(); },
         60000));
     RightTools* panel = workspace->jobPanel();
     RightToolsUi* form = panel->form();
