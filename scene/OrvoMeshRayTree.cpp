@@ -1,5 +1,7 @@
 #include "scene/OrvoMeshRayTree.h"
 
+#include "scene/detail/OrvoHugePages.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -28,8 +31,9 @@ struct Box
     void grow(const float* l, const float* h)
     {
         for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], l[a]);
-            hi[a] = std::max(hi[a], h[a]);
+            const float x = l[a], y = h[a];
+            lo[a] = x < lo[a] ? x : lo[a];
+            hi[a] = y > hi[a] ? y : hi[a];
         }
     }
     void grow(const float* p) { grow(p, p); }
@@ -46,7 +50,23 @@ struct Range
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     Box box;        // of the triangles
-    Box centroids;  // of their box centres
+    Box centroids;  // of their box centres, kept doubled (lo + hi)
+};
+
+// One triangle while the tree is built: its box and number, kept together so
+// every pass over a range reads memory in order.
+struct Primitive
+{
+    float lo[3];
+    float hi[3];
+    std::uint32_t triangle;
+
+    float centre(int axis) const { return lo[axis] + hi[axis]; }
+    void centre(float* out) const
+    {
+        for (int a = 0; a < 3; ++a)
+            out[a] = lo[a] + hi[a];
+    }
 };
 
 // Room for rounding, so a hit that lies on a node's face is never culled.
@@ -64,60 +84,67 @@ OrvoMeshRayTree::Node makeNode(const Box& box)
     return node;
 }
 
-bool finite(const QVector3D& v)
-{
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
-
 }  // namespace
 
 // Binned SAH build: each split bins the box centres of a range along the
 // longest axis of their box, and the bins give the children's boxes, so a
-// level costs one binning and one partition pass.
+// level costs one binning and one partition pass over the range's primitives.
 class OrvoMeshRayTreeBuilder
 {
 public:
     using Node = OrvoMeshRayTree::Node;
 
     OrvoMeshRayTreeBuilder(const OrvoMeshRayTree::VertexList& vertices, const OrvoMeshRayTree::IndexList& indices,
-                           std::vector<std::uint32_t>& order)
-        : m_order(order)
+                           int threads)
     {
         const std::size_t triangles = std::size_t(indices.size() / 3);
-        m_boxes.resize(triangles * 6);
-        m_centres.resize(triangles * 3);
-        order.reserve(triangles);
-        const std::size_t vertexCount = std::size_t(vertices.size());
-        for (std::size_t t = 0; t < triangles; ++t) {
-            const unsigned i0 = indices[qsizetype(3 * t)], i1 = indices[qsizetype(3 * t + 1)],
-                           i2 = indices[qsizetype(3 * t + 2)];
-            if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount)
-                continue;
-            const QVector3D& a = vertices[i0];
-            const QVector3D& b = vertices[i1];
-            const QVector3D& c = vertices[i2];
-            if (!finite(a) || !finite(b) || !finite(c))
-                continue;
-            float* box = &m_boxes[6 * t];
-            for (int k = 0; k < 3; ++k) {
-                box[k] = std::min({a[k], b[k], c[k]});
-                box[3 + k] = std::max({a[k], b[k], c[k]});
-                m_centres[3 * t + std::size_t(k)] = 0.5f * (box[k] + box[3 + k]);
-            }
-            order.push_back(std::uint32_t(t));
+        // Left uninitialised: every entry is written below, in parallel.
+        m_primitives.reset(new Primitive[triangles]);
+        detail::adviseHugePages(m_primitives.get(), triangles * sizeof(Primitive));
+        const std::size_t chunks = std::size_t(std::max(1, threads));
+        std::vector<std::future<std::size_t>> work;
+        for (std::size_t k = 0; k < chunks; ++k) {
+            const std::size_t begin = triangles * k / chunks, end = triangles * (k + 1) / chunks;
+            work.push_back(std::async(std::launch::async, [&, begin, end] {
+                return fillPrimitives(vertices, indices, begin, end);
+            }));
+        }
+        std::size_t broken = 0;
+        for (auto& w : work)
+            broken += w.get();
+        m_count = triangles;
+        if (broken > 0) {
+            Primitive* kept = std::remove_if(m_primitives.get(), m_primitives.get() + triangles,
+                                             [](const Primitive& p) { return p.triangle == kBroken; });
+            m_count = std::size_t(kept - m_primitives.get());
         }
     }
+
+    std::uint32_t primitiveCount() const { return std::uint32_t(m_count); }
 
     Range wholeRange() const
     {
         Range r;
         r.first = 0;
-        r.count = std::uint32_t(m_order.size());
-        for (std::uint32_t t : m_order) {
-            r.box.grow(&m_boxes[6 * t], &m_boxes[6 * t + 3]);
-            r.centroids.grow(&m_centres[3 * t]);
+        r.count = primitiveCount();
+        float c[3];
+        for (std::size_t i = 0; i < m_count; ++i) {
+            const Primitive& p = m_primitives[i];
+            r.box.grow(p.lo, p.hi);
+            p.centre(c);
+            r.centroids.grow(c);
         }
         return r;
+    }
+
+    // The triangle numbers in leaf order.
+    std::vector<std::uint32_t> order() const
+    {
+        std::vector<std::uint32_t> out;
+        detail::reserveAdvised(out, m_count);
+        for (std::size_t i = 0; i < m_count; ++i)
+            out.push_back(m_primitives[i].triangle);
+        return out;
     }
 
     // A subtree with its root at index 0; the top levels fork.
@@ -135,7 +162,8 @@ public:
         }
         threads = 1;
         std::vector<Node> nodes;
-        nodes.reserve(std::size_t(range.count) / 2 + 1);
+        // Leaves hold about two triangles, so about one node per triangle.
+        detail::reserveAdvised(nodes, std::size_t(range.count) + 1);
         nodes.push_back(makeNode(range.box));
         buildSerial(nodes, 0, range, 0);
         return nodes;
@@ -163,7 +191,7 @@ private:
     static std::vector<Node> merge(const Node& root, const std::vector<Node>& l, const std::vector<Node>& r)
     {
         std::vector<Node> out;
-        out.reserve(1 + l.size() + r.size());
+        detail::reserveAdvised(out, 1 + l.size() + r.size());
         out.push_back(root);
         out.back().first = 1;
         out.back().count = 0;
@@ -207,16 +235,16 @@ private:
         std::array<Bin, kBins> bins;
         const float lo = range.centroids.lo[axis];
         const float scale = float(kBins) * (1.0f - 1e-6f) / extent;
-        auto binOf = [&](std::uint32_t t) {
-            return std::min(kBins - 1, int((m_centres[3 * t + std::size_t(axis)] - lo) * scale));
-        };
-        const std::uint32_t end = range.first + range.count;
-        for (std::uint32_t i = range.first; i < end; ++i) {
-            const std::uint32_t t = m_order[i];
-            Bin& bin = bins[std::size_t(binOf(t))];
+        auto binOf = [&](const Primitive& p) { return std::min(kBins - 1, int((p.centre(axis) - lo) * scale)); };
+        Primitive* begin = m_primitives.get() + range.first;
+        Primitive* end = begin + range.count;
+        float c[3];
+        for (const Primitive* p = begin; p != end; ++p) {
+            Bin& bin = bins[std::size_t(binOf(*p))];
             ++bin.count;
-            bin.box.grow(&m_boxes[6 * t], &m_boxes[6 * t + 3]);
-            bin.centroids.grow(&m_centres[3 * t]);
+            bin.box.grow(p->lo, p->hi);
+            p->centre(c);
+            bin.centroids.grow(c);
         }
         // Cost of cutting after bin k: area x count on both sides.
         std::array<float, kBins - 1> leftCost{};
@@ -242,8 +270,7 @@ private:
         }
         if (best < 0)
             return splitInHalves(range, left, right);
-        std::uint32_t* begin = m_order.data() + range.first;
-        std::uint32_t* mid = std::partition(begin, begin + range.count, [&](std::uint32_t t) { return binOf(t) <= best; });
+        Primitive* mid = std::partition(begin, end, [&](const Primitive& p) { return binOf(p) <= best; });
         left = Range();
         right = Range();
         left.first = range.first;
@@ -258,7 +285,7 @@ private:
         return true;
     }
 
-    // All centres coincide: cut the range in two by count.
+    // All centres coincide (or the depth is used up): cut the range in two by count.
     bool splitInHalves(const Range& range, Range& left, Range& right)
     {
         if (range.count <= kLeafSize)
@@ -269,19 +296,57 @@ private:
         left.count = range.count / 2;
         right.first = left.first + left.count;
         right.count = range.count - left.count;
+        float c[3];
         for (Range* side : {&left, &right}) {
             for (std::uint32_t i = side->first; i < side->first + side->count; ++i) {
-                const std::uint32_t t = m_order[i];
-                side->box.grow(&m_boxes[6 * t], &m_boxes[6 * t + 3]);
-                side->centroids.grow(&m_centres[3 * t]);
+                const Primitive& p = m_primitives[i];
+                side->box.grow(p.lo, p.hi);
+                p.centre(c);
+                side->centroids.grow(c);
             }
         }
         return true;
     }
 
-    std::vector<std::uint32_t>& m_order;
-    std::vector<float> m_boxes;
-    std::vector<float> m_centres;
+    static constexpr std::uint32_t kBroken = ~std::uint32_t(0);
+
+    // Boxes of triangles begin .. end; returns how many were left out.
+    std::size_t fillPrimitives(const OrvoMeshRayTree::VertexList& vertices, const OrvoMeshRayTree::IndexList& indices,
+                               std::size_t begin, std::size_t end)
+    {
+        const std::size_t vertexCount = std::size_t(vertices.size());
+        const unsigned int* corner = indices.constData() + 3 * begin;
+        const QVector3D* point = vertices.constData();
+        std::size_t broken = 0;
+        for (std::size_t t = begin; t < end; ++t, corner += 3) {
+            Primitive& p = m_primitives[t];
+            p.triangle = std::uint32_t(t);
+            if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount) {
+                p.triangle = kBroken;
+                ++broken;
+                continue;
+            }
+            const QVector3D& a = point[corner[0]];
+            const QVector3D& b = point[corner[1]];
+            const QVector3D& c = point[corner[2]];
+            bool ok = true;
+            for (int k = 0; k < 3; ++k) {
+                const float x = a[k], y = b[k], z = c[k];
+                const float lo = x < y ? x : y, hi = x < y ? y : x;
+                p.lo[k] = z < lo ? z : lo;
+                p.hi[k] = z > hi ? z : hi;
+                ok = ok && std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+            }
+            if (!ok) {
+                p.triangle = kBroken;
+                ++broken;
+            }
+        }
+        return broken;
+    }
+
+    std::unique_ptr<Primitive[]> m_primitives;
+    std::size_t m_count = 0;
 };
 
 std::shared_ptr<const OrvoMeshRayTree> OrvoMeshRayTree::build(QSharedPointer<const VertexList> vertices,
@@ -299,19 +364,21 @@ std::shared_ptr<const OrvoMeshRayTree> OrvoMeshRayTree::build(QSharedPointer<con
     int forkDepth = 0;
     while ((1 << forkDepth) < threads)
         ++forkDepth;
-    OrvoMeshRayTreeBuilder builder(*vertices, *indices, tree->m_triangles);
-    if (tree->m_triangles.empty())
+    OrvoMeshRayTreeBuilder builder(*vertices, *indices, threads);
+    if (builder.primitiveCount() == 0)
         return tree;
     int used = 1;
+    // Not shrunk: the reserve past the last node is never touched, so never
+    // resident, and a copy would cost more than the build's last levels.
     tree->m_nodes = builder.buildRange(builder.wholeRange(), forkDepth, used);
-    tree->m_nodes.shrink_to_fit();
+    tree->m_triangles = builder.order();
     tree->m_buildThreads = used;
     return tree;
 }
 
 std::size_t OrvoMeshRayTree::byteSize() const
 {
-    return sizeof(*this) + m_nodes.capacity() * sizeof(Node) + m_triangles.capacity() * sizeof(std::uint32_t);
+    return sizeof(*this) + m_nodes.size() * sizeof(Node) + m_triangles.size() * sizeof(std::uint32_t);
 }
 
 bool OrvoMeshRayTree::hitTriangle(std::uint32_t triangle, const QVector3D& origin, const QVector3D& direction,

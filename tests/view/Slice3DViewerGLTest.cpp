@@ -1,15 +1,10 @@
 // The layer viewer on a real display with a slice file of 1000 layers of
 // 3840 x 2400 written by our export and read back by the slice-file reader.
+#include "SliceStackHelpers.h"
 #include "common/TestEnvironment.h"
 
-#include "core/OrvoLayerImageStore.h"
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/Texture2D.h"
-#include "slicing/OrvoLayerRaster.h"
-#include "slicing/OrvoParseOcode.h"
-#include "slicing/OrvoPngEncoder.h"
-#include "slicing/OrvoSliceFileWriter.h"
-#include "slicing/OrvoSliceScrambler.h"
 #include "view/OrvoSlice3DViewer.h"
 
 #include <QDir>
@@ -22,99 +17,15 @@
 
 namespace {
 
+using namespace slicestack;
+
 constexpr int kLayers = 1000;
-constexpr float kThickness = 0.05f;
-constexpr int kFrameWidth = 3840;
-constexpr int kFrameHeight = 2400;
-
-// Regions of the layer images (frame pixels): every layer is white in the
-// middle square; three layers around 20 mm also in a corner of their own.
-const QRect kEvery(1620, 900, 600, 600);
-const QRect kAt20(300, 300, 600, 600);         // layer 400, z = 20.00
-const QRect kBelow20(2940, 300, 600, 600);     // layer 399, z = 19.95
-const QRect kAbove20(300, 1500, 600, 600);     // layer 401, z = 20.05
-
-QRect cornerOf(int layer)
-{
-    switch (layer) {
-    case 399:
-        return kBelow20;
-    case 400:
-        return kAt20;
-    case 401:
-        return kAbove20;
-    default:
-        return {};
-    }
-}
-
-OrvoLayerRaster layerRaster(int layer)
-{
-    const QRect corner = cornerOf(layer);
-    const QRect box = corner.isNull() ? kEvery : kEvery.united(corner);
-    OrvoLayerRaster raster;
-    raster.frameWidth = kFrameWidth;
-    raster.frameHeight = kFrameHeight;
-    raster.x = box.x();
-    raster.y = box.y();
-    raster.width = box.width();
-    raster.height = box.height();
-    raster.pixels.assign(std::size_t(box.width()) * std::size_t(box.height()), 0);
-    for (const QRect& white : {kEvery, corner}) {
-        if (white.isNull())
-            continue;
-        for (int y = white.top(); y <= white.bottom(); ++y)
-            std::fill_n(raster.pixels.begin() + std::ptrdiff_t(y - box.y()) * box.width() + (white.x() - box.x()),
-                        white.width(), std::uint8_t(255));
-    }
-    return raster;
-}
-
-QString taskXml()
-{
-    return QStringLiteral(
-               "<Print><Device type=\"Other\" width=\"3840\" height=\"2400\" z=\"180\" pixel_size=\"50.000\" "
-               "rotation=\"false\"/><Profile name=\"p\" visiable=\"1\"><Slice thickness=\"0.050\" "
-               "transition_layers=\"0\" bottom_layers=\"1\" exposure=\"2000\" blur=\"0\" check_blur=\"0\" "
-               "shrink_in=\"0\" shrink_out=\"0\" led_power=\"85\"/><Resin density=\"1.100\" price=\"0.050\" "
-               "currency=\"EUR\"/></Profile><Job><name>stack</name><previewImage>preview.png</previewImage>"
-               "<layers>%1</layers><time>60</time><volumn>1.000</volumn></Job></Print>")
-        .arg(kLayers);
-}
 
 // The file is written and read once for the whole binary.
-struct StackFile
-{
-    QString path;
-    QList<QImage> previews;
-    QList<int> numbers;
-    bool ok = false;
-};
-
 const StackFile& stackFile()
 {
-    static const StackFile file = [] {
-        StackFile f;
-        f.path = QDir(TestEnvironment::makeTempDir(QStringLiteral("stack"))).filePath(QStringLiteral("stack.oslr"));
-        OrvoLayerImageStore store;
-        OrvoPngEncoder encoder;
-        for (int layer = 1; layer <= kLayers; ++layer)
-            store.addLayerImage(unsigned(layer), encoder.encode(layerRaster(layer)));
-        OrvoSliceFileWriter writer(
-            OrvoSliceScrambler(OrvoSliceScrambler::Set::Task).scrambleSection(OrvoSliceFileWriter::TaskMarker, taskXml()),
-            OrvoSliceScrambler(OrvoSliceScrambler::Set::Gcode)
-                .scrambleSection(OrvoSliceFileWriter::GcodeMarker, QStringLiteral("G21;")));
-        if (writer.writeFile(f.path, store) != OrvoSliceFileWriter::Result::Ok)
-            return f;
-        OrvoParseOcode reader;
-        bool finished = false;
-        QObject::connect(&reader, &OrvoParseOcode::taskFinished, [&] { finished = true; });
-        reader.executeParse(f.path);
-        f.previews = reader.previews();
-        f.numbers = reader.layerOffsets().keys();
-        f.ok = finished && f.previews.size() == kLayers;
-        return f;
-    }();
+    static const StackFile file = writeAndRead(
+        QDir(TestEnvironment::makeTempDir(QStringLiteral("stack"))).filePath(QStringLiteral("stack.oslr")), kLayers);
     return file;
 }
 
