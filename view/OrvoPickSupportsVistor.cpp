@@ -1,8 +1,8 @@
 #include "view/OrvoPickSupportsVistor.h"
 
-#include "scene/OrvoGeneratePickColorFunctor.h"
 #include "scene/OrvoSupportData.h"
 #include "scene/OrvoSupportInstance.h"
+#include "view/detail/OrvoPickDraw.h"
 
 #include <QOpenGLShaderProgram>
 
@@ -31,12 +31,6 @@ void OrvoPickSupportsVistor::reset()
     m_projection.setToIdentity();
 }
 
-void OrvoPickSupportsVistor::popMatrix()
-{
-    if (!m_matrixStack.isEmpty())
-        m_matrixStack.removeLast();
-}
-
 bool OrvoPickSupportsVistor::picksKind(int kind, bool pickAllKinds, float supportTransparency)
 {
     if (kind == OrvoSupportPoint::Base)
@@ -56,13 +50,6 @@ void OrvoPickSupportsVistor::apply(OrvoSupportInstance& node)
 
 void OrvoPickSupportsVistor::apply(OrvoSupportData& node)
 {
-    if (!m_program)
-        return;
-    m_program->setUniformValue("modelView", currentMatrix());
-    m_program->setUniformValue("projection", m_projection);
-    const int code = m_codes.add(m_currentSupport);
-    m_program->setUniformValue("color", OrvoGeneratePickColorFunctor::pickColor(std::uint32_t(code)));
-    OrvoRenderInfo info;
-    info.program = m_program;
-    node.draw(info);
+    if (m_program)
+        detail::drawInCode(*m_program, m_projection, currentMatrix(), m_codes.add(m_currentSupport), node);
 }

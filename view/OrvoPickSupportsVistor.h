@@ -19,10 +19,6 @@ public:
     ~OrvoPickSupportsVistor() override;
 
     void reset() override;
-    void resetProjection() { m_projection.setToIdentity(); }
-    void pushMatrix(const QMatrix4x4& matrix) { m_matrixStack.append(matrix); }
-    void popMatrix();
-    using OrvoPickPassVistor::currentMatrix;
 
     void setPickAllKinds(bool all) { m_pickAllKinds = all; }
     void setSupportTransparency(float transparency) { m_supportTransparency = transparency; }

@@ -1,8 +1,8 @@
 #include "view/OrvoPickedRenderSceneVistor.h"
 
-#include "scene/OrvoGeneratePickColorFunctor.h"
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
+#include "view/detail/OrvoPickDraw.h"
 
 #include <QOpenGLShaderProgram>
 
@@ -18,12 +18,6 @@ void OrvoPickedRenderSceneVistor::reset()
     m_projection.setToIdentity();
 }
 
-void OrvoPickedRenderSceneVistor::popMatrix()
-{
-    if (!m_matrixStack.isEmpty())
-        m_matrixStack.removeLast();
-}
-
 void OrvoPickedRenderSceneVistor::apply(OrvoModelInstance& node)
 {
     m_currentInstance = &node;
@@ -32,13 +26,6 @@ void OrvoPickedRenderSceneVistor::apply(OrvoModelInstance& node)
 
 void OrvoPickedRenderSceneVistor::apply(OrvoModelData& node)
 {
-    if (!m_program)
-        return;
-    m_program->setUniformValue("modelView", currentMatrix());
-    m_program->setUniformValue("projection", m_projection);
-    const int code = m_codes.add(m_currentInstance);
-    m_program->setUniformValue("color", OrvoGeneratePickColorFunctor::pickColor(std::uint32_t(code)));
-    OrvoRenderInfo info;
-    info.program = m_program;
-    node.draw(info);
+    if (m_program)
+        detail::drawInCode(*m_program, m_projection, currentMatrix(), m_codes.add(m_currentInstance), node);
 }

@@ -19,10 +19,6 @@ public:
     ~OrvoPickedRenderSceneVistor() override;
 
     void reset() override;
-    void resetProjection() { m_projection.setToIdentity(); }
-    void pushMatrix(const QMatrix4x4& matrix) { m_matrixStack.append(matrix); }
-    void popMatrix();
-    using OrvoPickPassVistor::currentMatrix;
 
     OrvoModelInstance* instanceForColor(const QColor& color) const { return m_codes.forColor(color); }
     QList<OrvoModelInstance*> instancesForColors(const QList<QColor>& colors) const

@@ -5,20 +5,11 @@
 #include "scene/OrvoModelInstance.h"
 
 OrvoRayCastVistor::OrvoRayCastVistor(const QVector3D& segmentStart, const QVector3D& segmentEnd)
-    : OrvoNodeVistor(TRAVERSE_ALL_CHILDREN), m_start(segmentStart), m_end(segmentEnd)
+    : m_start(segmentStart), m_end(segmentEnd)
 {
 }
 
 OrvoRayCastVistor::~OrvoRayCastVistor() = default;
-
-void OrvoRayCastVistor::apply(OrvoTransform& node)
-{
-    QMatrix4x4 matrix = currentMatrix();
-    node.computeLocalToWorldMatrix(matrix);
-    m_stack.append(matrix);
-    traverse(node);
-    m_stack.removeLast();
-}
 
 void OrvoRayCastVistor::apply(OrvoModelInstance& node)
 {
@@ -31,7 +22,7 @@ void OrvoRayCastVistor::apply(OrvoModelInstance& node)
         node.computeLocalToWorldMatrix(m_instanceMatrix);
         ++m_insideTarget;
     }
-    apply(static_cast<OrvoTransform&>(node));
+    OrvoPickPassVistor::apply(static_cast<OrvoTransform&>(node));
     if (target)
         --m_insideTarget;
 }

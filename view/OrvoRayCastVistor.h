@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/OrvoNodeVistor.h"
+#include "scene/OrvoPickPassVistor.h"
 
 #include <QList>
 #include <QMatrix4x4>
@@ -21,7 +21,7 @@ class OrvoModelInstance;
 //   placement as the face pass does.
 // A mesh whose tree is not ready is asked to build one and makes the answer
 // incomplete: the caller then uses the colour passes.
-class OrvoRayCastVistor : public OrvoNodeVistor
+class OrvoRayCastVistor : public OrvoPickPassVistor
 {
 public:
     OrvoRayCastVistor(const QVector3D& segmentStart, const QVector3D& segmentEnd);
@@ -42,18 +42,15 @@ public:
     // Every mesh met, with or without a hit.
     const QList<OrvoModelData*>& meshes() const { return m_meshes; }
 
-    using OrvoNodeVistor::apply;
+    using OrvoPickPassVistor::apply;
     void apply(OrvoModelData& node) override;
     void apply(OrvoModelInstance& node) override;
-    void apply(OrvoTransform& node) override;
 
 private:
-    QMatrix4x4 currentMatrix() const { return m_stack.isEmpty() ? QMatrix4x4() : m_stack.last(); }
     bool kept(const QVector3D& instancePoint) const;
 
     QVector3D m_start;
     QVector3D m_end;
-    QList<QMatrix4x4> m_stack;
     OrvoModelInstance* m_target = nullptr;
     OrvoModelInstance* m_current = nullptr;
     QMatrix4x4 m_instanceMatrix;

@@ -2,6 +2,7 @@
 
 #include "scene/OrvoSupportData.h"
 #include "scene/OrvoSupportInstance.h"
+#include "view/detail/OrvoPickDraw.h"
 
 #include <QOpenGLShaderProgram>
 
@@ -19,11 +20,6 @@ void OrvoRendOneSupportPickVistor::apply(OrvoSupportInstance& node)
 
 void OrvoRendOneSupportPickVistor::apply(OrvoSupportData& node)
 {
-    if (!m_program || m_insideTarget == 0)
-        return;
-    m_program->setUniformValue("projection", m_projection);
-    m_program->setUniformValue("modelView", m_viewMatrix * currentMatrix());
-    OrvoRenderInfo info;
-    info.program = m_program;
-    node.draw(info);
+    if (m_program && m_insideTarget > 0)
+        detail::drawForPick(*m_program, m_projection, m_viewMatrix * currentMatrix(), node);
 }

@@ -2,6 +2,7 @@
 
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
+#include "view/detail/OrvoPickDraw.h"
 
 #include <QOpenGLShaderProgram>
 
@@ -29,11 +30,6 @@ void OrvoRenderInstancePickedVistor::apply(OrvoModelInstance& node)
 
 void OrvoRenderInstancePickedVistor::apply(OrvoModelData& node)
 {
-    if (!m_program || m_insideTarget == 0)
-        return;
-    m_program->setUniformValue("projection", m_projection);
-    m_program->setUniformValue("modelView", m_viewMatrix * currentMatrix());
-    OrvoRenderInfo info;
-    info.program = m_program;
-    node.draw(info);
+    if (m_program && m_insideTarget > 0)
+        detail::drawForPick(*m_program, m_projection, m_viewMatrix * currentMatrix(), node);
 }

@@ -25,6 +25,7 @@
 class OrvoBillBoard;
 class OrvoModelData;
 class OrvoModelInstanceManager;
+class OrvoPickPassVistor;
 class OrvoSupportInstance;
 class OrvoSupportManager;
 class OrvoWorldViewPrivate;
@@ -272,6 +273,14 @@ private:
     // when it could not be drawn.
     bool runPickPass(int kind, QOpenGLShaderProgram* program, const QList<QPoint>& pixels,
                      const std::function<void()>& draw, QList<QColor>& colors);
+    // One such pass of the whole tree with a picking visitor: code visitors
+    // take the view matrix at the bottom of their stack, the others as their
+    // view matrix.
+    bool drawPickPass(int kind, QOpenGLShaderProgram* program, const QList<QPoint>& pixels, OrvoPickPassVistor& visitor,
+                      bool viewOnStack, QList<QColor>& colors);
+    // The device pixels of the points inside the view, with the position of
+    // each point they came from.
+    void devicePixelsOf(const QList<QPoint>& points, QList<QPoint>& pixels, QList<int>& slots) const;
     // Ray answers; false when some mesh still has no ray tree.
     bool pickInstancesByRay(const QList<QPoint>& pixels, QList<OrvoModelInstance*>& instances);
     struct SurfaceTriangle

@@ -104,10 +104,26 @@ bool OrvoWorldView::runPickPass(int kind, QOpenGLShaderProgram* program, const Q
     return true;
 }
 
-QList<OrvoModelInstance*> OrvoWorldView::pickInstancesByColor(const QList<QPoint>& points)
+bool OrvoWorldView::drawPickPass(int kind, QOpenGLShaderProgram* program, const QList<QPoint>& pixels,
+                                 OrvoPickPassVistor& visitor, bool viewOnStack, QList<QColor>& colors)
 {
-    QList<QPoint> pixels;
-    QList<int> slots;
+    return runPickPass(kind, program, pixels, [&] {
+        visitor.setProgram(program);
+        visitor.setProjection(d->projectionMatrix);
+        if (viewOnStack)
+            visitor.pushMatrix(d->viewMatrix);
+        else
+            visitor.setViewMatrix(d->viewMatrix);
+        d->topGroup->accept(visitor);
+        if (viewOnStack) {
+            visitor.popMatrix();
+            visitor.resetProjection();
+        }
+    }, colors);
+}
+
+void OrvoWorldView::devicePixelsOf(const QList<QPoint>& points, QList<QPoint>& pixels, QList<int>& slots) const
+{
     for (int i = 0; i < int(points.size()); ++i) {
         QPoint pixel;
         if (devicePixelOf(points[i], pixel)) {
@@ -115,18 +131,17 @@ QList<OrvoModelInstance*> OrvoWorldView::pickInstancesByColor(const QList<QPoint
             slots.append(i);
         }
     }
+}
+
+QList<OrvoModelInstance*> OrvoWorldView::pickInstancesByColor(const QList<QPoint>& points)
+{
+    QList<QPoint> pixels;
+    QList<int> slots;
+    devicePixelsOf(points, pixels, slots);
     QList<OrvoModelInstance*> instances(points.size(), nullptr);
     OrvoPickedRenderSceneVistor visitor;
     QList<QColor> colors;
-    const bool drawn = runPickPass(OrvoPickPass::Objects, d->pickProgram.data(), pixels, [&] {
-        visitor.setProgram(d->pickProgram.data());
-        visitor.setProjection(d->projectionMatrix);
-        visitor.pushMatrix(d->viewMatrix);
-        d->topGroup->accept(visitor);
-        visitor.popMatrix();
-        visitor.resetProjection();
-    }, colors);
-    if (!drawn)
+    if (!drawPickPass(OrvoPickPass::Objects, d->pickProgram.data(), pixels, visitor, true, colors))
         return instances;
     for (int k = 0; k < int(slots.size()); ++k)
         instances[slots[k]] = visitor.instanceForColor(colors[k]);
@@ -165,17 +180,10 @@ OrvoSupportInstance* OrvoWorldView::pickSupport(const QPoint& point, bool pickAl
     if (!devicePixelOf(point, pixel))
         return nullptr;
     OrvoPickSupportsVistor visitor;
+    visitor.setPickAllKinds(pickAllKinds);
+    visitor.setSupportTransparency(d->sceneRoot->getSupportTransparency());
     QList<QColor> colors;
-    const bool drawn = runPickPass(OrvoPickPass::Objects, d->pickProgram.data(), {pixel}, [&] {
-        visitor.setPickAllKinds(pickAllKinds);
-        visitor.setSupportTransparency(d->sceneRoot->getSupportTransparency());
-        visitor.setProgram(d->pickProgram.data());
-        visitor.setProjection(d->projectionMatrix);
-        visitor.pushMatrix(d->viewMatrix);
-        d->topGroup->accept(visitor);
-        visitor.popMatrix();
-        visitor.resetProjection();
-    }, colors);
+    const bool drawn = drawPickPass(OrvoPickPass::Objects, d->pickProgram.data(), {pixel}, visitor, true, colors);
     return drawn ? visitor.supportForColor(colors.value(0)) : nullptr;
 }
 
@@ -186,12 +194,7 @@ int OrvoWorldView::pickTrackBall(const QPoint& point)
         return OrvoTrackBall::AllAxes;
     OrvoPickTrackBallVistor visitor;
     QList<QColor> colors;
-    const bool drawn = runPickPass(OrvoPickPass::Gadgets, d->pickProgram.data(), {pixel}, [&] {
-        visitor.setProgram(d->pickProgram.data());
-        visitor.setProjection(d->projectionMatrix);
-        visitor.setViewMatrix(d->viewMatrix);
-        d->topGroup->accept(visitor);
-    }, colors);
+    const bool drawn = drawPickPass(OrvoPickPass::Gadgets, d->pickProgram.data(), {pixel}, visitor, false, colors);
     return drawn ? OrvoPickTrackBallVistor::axisForColor(colors.value(0)) : int(OrvoTrackBall::AllAxes);
 }
 
@@ -202,26 +205,16 @@ OrvoBillBoard* OrvoWorldView::pickIndicator(const QPoint& point)
         return nullptr;
     OrvoPickBillboradVistor visitor;
     QList<QColor> colors;
-    const bool drawn = runPickPass(OrvoPickPass::Gadgets, d->pickProgram.data(), {pixel}, [&] {
-        visitor.setProgram(d->pickProgram.data());
-        visitor.setProjection(d->projectionMatrix);
-        visitor.setViewMatrix(d->viewMatrix);
-        d->topGroup->accept(visitor);
-    }, colors);
+    const bool drawn = drawPickPass(OrvoPickPass::Gadgets, d->pickProgram.data(), {pixel}, visitor, false, colors);
     return drawn ? visitor.billboardForColor(colors.value(0)) : nullptr;
 }
 
 QList<QColor> OrvoWorldView::instanceFaceColors(OrvoModelInstance* instance, const QList<QPoint>& pixels, bool& drawn)
 {
     OrvoRenderInstancePickedVistor visitor;
+    visitor.setPickedInstance(instance);
     QList<QColor> colors;
-    drawn = runPickPass(OrvoPickPass::Faces, d->pickFaceProgram.data(), pixels, [&] {
-        visitor.setProgram(d->pickFaceProgram.data());
-        visitor.setProjection(d->projectionMatrix);
-        visitor.setViewMatrix(d->viewMatrix);
-        visitor.setPickedInstance(instance);
-        d->topGroup->accept(visitor);
-    }, colors);
+    drawn = drawPickPass(OrvoPickPass::Faces, d->pickFaceProgram.data(), pixels, visitor, false, colors);
     return colors;
 }
 
@@ -229,13 +222,7 @@ QList<int> OrvoWorldView::pickTrianglesByColor(OrvoModelInstance* instance, cons
 {
     QList<QPoint> pixels;
     QList<int> slots;
-    for (int i = 0; i < int(points.size()); ++i) {
-        QPoint pixel;
-        if (devicePixelOf(points[i], pixel)) {
-            pixels.append(pixel);
-            slots.append(i);
-        }
-    }
+    devicePixelsOf(points, pixels, slots);
     QList<int> triangles(points.size(), -1);
     bool drawn = false;
     const QList<QColor> colors = instanceFaceColors(instance, pixels, drawn);

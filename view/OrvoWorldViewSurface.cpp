@@ -55,14 +55,9 @@ bool OrvoWorldView::intersectSupportPoint(const QPoint& point, OrvoSupportInstan
     if (!support || !devicePixelOf(point, pixel))
         return false;
     OrvoRendOneSupportPickVistor faces;
+    faces.setTargetSupport(support);
     QList<QColor> colors;
-    const bool drawn = runPickPass(detail::OrvoPickPass::Faces, d->pickFaceProgram.data(), {pixel}, [&] {
-        faces.setProgram(d->pickFaceProgram.data());
-        faces.setProjection(d->projectionMatrix);
-        faces.setViewMatrix(d->viewMatrix);
-        faces.setTargetSupport(support);
-        d->topGroup->accept(faces);
-    }, colors);
+    const bool drawn = drawPickPass(detail::OrvoPickPass::Faces, d->pickFaceProgram.data(), {pixel}, faces, false, colors);
     const QColor code = colors.value(0);
     if (!drawn || (code.red() == 255 && code.green() == 255 && code.blue() == 255))
         return false;
@@ -81,11 +76,21 @@ bool OrvoWorldView::intersectSupportPoint(const QPoint& point, OrvoSupportInstan
     return true;
 }
 
-QVector3D OrvoWorldView::trayPointAt(QMouseEvent* event) const
+namespace {
+
+OrvoPlaneProjector trayProjector(const QMatrix4x4& pickMatrix)
 {
     OrvoPlaneProjector projector;
-    projector.setMatrix(pickMatrix());
+    projector.setMatrix(pickMatrix);
     projector.setPlane(kTrayPlane);
+    return projector;
+}
+
+}  // namespace
+
+QVector3D OrvoWorldView::trayPointAt(QMouseEvent* event) const
+{
+    OrvoPlaneProjector projector = trayProjector(pickMatrix());
     // A pointer outside the view still lands on the plane through its ray.
     QPoint pixel;
     devicePixelOf(event->position().toPoint(), pixel);
@@ -96,9 +101,7 @@ QVector3D OrvoWorldView::trayPointAt(QMouseEvent* event) const
 
 QVector3D OrvoWorldView::trayPointOrClosestAt(QMouseEvent* event) const
 {
-    OrvoPlaneProjector projector;
-    projector.setMatrix(pickMatrix());
-    projector.setPlane(kTrayPlane);
+    OrvoPlaneProjector projector = trayProjector(pickMatrix());
     QPoint pixel;
     devicePixelOf(event->position().toPoint(), pixel);
     QVector3D hit, closest;

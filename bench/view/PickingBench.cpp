@@ -5,6 +5,7 @@
 // AABB tree as the reference); a full-view rectangle pick and a 300-step
 // text stroke.
 #include "PickFixtureHelpers.h"
+#include "bench/common/BenchGl.h"
 #include "bench/common/BenchMemory.h"
 
 #include "instances/OrvoInstanceRecord.h"
@@ -326,13 +327,7 @@ BENCHMARK(BM_TextStroke300Steps)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
-    QSurfaceFormat format;
-    format.setVersion(2, 1);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
+    benchgl::useProgramFormat();
     QApplication app(argc, argv);
     Scene scene;
     if (!startScene(scene))

@@ -4,6 +4,7 @@
 // through every layer with its full-size image, with the peak resident size
 // against its budget.
 #include "SliceStackHelpers.h"
+#include "bench/common/BenchGl.h"
 #include "bench/common/BenchMemory.h"
 
 #include "printer/OrvoCurrentPrinterType.h"
@@ -118,13 +119,7 @@ BENCHMARK(BM_LayerStack1000)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
-    QSurfaceFormat format;
-    format.setVersion(2, 1);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
+    benchgl::useProgramFormat();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

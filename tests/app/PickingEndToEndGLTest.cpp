@@ -2,8 +2,8 @@
 // binary STLs among its arguments: press selection with its undo steps, the
 // hover colour of a surface query, and a hover over a model of two million
 // triangles that its ray tree answers without an offscreen pass.
+#include "MainWindowGLHelpers.h"
 #include "MeshFileHelpers.h"
-#include "common/TestEnvironment.h"
 
 #include "app/OrvoJobUiStates.h"
 #include "app/OrvoMainWidget.h"
@@ -36,45 +36,10 @@ OrvoModelInstanceManager& manager()
     return OrvoModelInstanceManager::instance();
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 60000)
-{
-    return TestEnvironment::waitFor(done, ms);
-}
-
-class PickingEndToEnd : public ::testing::Test
+class PickingEndToEnd : public MainWindowGLFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (!TestEnvironment::hasGlDisplay())
-            GTEST_SKIP() << "needs a display";
-        currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
-        OrvoMessageBox::setAnswerProvider([](OrvoMessageBox&) { return 3; });
-        dir = TestEnvironment::makeTempDir(QStringLiteral("picking"));
-    }
-
-    void TearDown() override
-    {
-        OrvoMessageBox::setAnswerProvider({});
-        if (window) {
-            manager().removeInstances(manager().instanceRecordList());
-            OrvoSceneInfoManager::instance()->clearDirty();
-        }
-        window.reset();
-    }
-
-    OrvoMainWidget* workspace() const { return window->mainWidget(); }
     OrvoWorldView* view() const { return workspace()->worldView(); }
-    bool idle() const { return !workspace()->jobUiStates()->jobRunning(); }
-    int models() const { return int(manager().instanceRecordList().size()); }
-
-    // A settled frame: any camera move has ended.
-    QImage frame()
-    {
-        waitFor([] { return false; }, 400);
-        view()->grabFramebuffer();
-        return view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    }
 
     // The widget point over a scene point.
     QPoint pointOf(const QVector3D& scene) const
@@ -117,9 +82,6 @@ protected:
     }
 
     QList<OrvoModelInstance*> selected() const { return manager().selectedInstances(); }
-
-    QString dir;
-    std::unique_ptr<OrvoMainWindow> window;
 };
 
 TEST_F(PickingEndToEnd, PressesSelectWithUndoAndHoverFindsTheSurface)
