@@ -66,14 +66,6 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void settle(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 bool startScene(Scene& s)
 {
     currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
@@ -81,7 +73,7 @@ bool startScene(Scene& s)
     s.view = std::make_unique<BenchView>();
     s.view->resize(kWidth, kHeight);
     s.view->show();
-    settle(500);
+    benchgl::processEventsFor(500);
     if (!s.view->context())
         return false;
     s.sphere = pickfixture::instanceOf(MeshFileHelpers::sphereMesh(2000000, kRadius), true);
@@ -112,7 +104,7 @@ void waitForTree()
 {
     while (!g_scene->mesh->rayTree()) {
         g_scene->view->requestRayTrees();
-        settle(20);
+        benchgl::processEventsFor(20);
     }
 }
 
@@ -335,11 +327,8 @@ int main(int argc, char** argv)
     g_scene = &scene;
     // The frames are timed with no tree build beside them.
     waitForTree();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchgl::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     OrvoModelInstanceManager::instance().removeInstances(OrvoModelInstanceManager::instance().instanceRecordList());
     scene.view.reset();
     return 0;

@@ -47,14 +47,6 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void settle(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 void BM_LayerStack1000(benchmark::State& state)
 {
     currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
@@ -63,7 +55,7 @@ void BM_LayerStack1000(benchmark::State& state)
         viewer->resize(1280, 800);
         viewer->updateTray();
         viewer->show();
-        settle(300);
+        benchgl::processEventsFor(300);
         if (!viewer->context()) {
             state.SkipWithError("no GL context");
             return;
@@ -121,10 +113,7 @@ int main(int argc, char** argv)
 {
     benchgl::useProgramFormat();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchgl::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     return 0;
 }

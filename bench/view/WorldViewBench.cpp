@@ -280,11 +280,8 @@ int main(int argc, char** argv)
     if (!startScene(scene))
         return 1;
     g_scene = &scene;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchgl::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     const OrvoInstanceRecordList placed = OrvoModelInstanceManager::instance().instanceRecordList();
     OrvoModelInstanceManager::instance().removeInstances(placed);
     scene.view.reset();
