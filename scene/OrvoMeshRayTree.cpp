@@ -17,10 +17,15 @@ constexpr std::uint32_t kLeafSize = 4;
 constexpr int kBins = 16;
 // Ranges at least this big are split across threads near the top.
 constexpr std::uint32_t kParallelRange = 65536;
-// Below this depth splits fall back to halves by count, which bounds the
-// depth (and the query stack) whatever the heuristic does on odd meshes.
-constexpr int kHeuristicDepth = 48;
+// Ranges this small are split by the surface-area heuristic, in cache;
+// larger ones along the curve.
+constexpr std::uint32_t kHeuristicRange = 4096;
+constexpr int kCurveBits = 30;
+// Below this depth the heuristic gives way to halves by count, which bounds
+// the depth (and the query stack) whatever the heuristic does on odd meshes.
+constexpr int kHeuristicDepth = 40;
 constexpr int kStackSize = 128;
+constexpr std::uint32_t kBroken = ~std::uint32_t(0);
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 struct Box
@@ -70,25 +75,73 @@ struct Primitive
 };
 
 // Room for rounding, so a hit that lies on a node's face is never culled.
-OrvoMeshRayTree::Node makeNode(const Box& box)
+void setBounds(OrvoMeshRayTree::Node& node, const Box& box)
 {
-    OrvoMeshRayTree::Node node{};
     for (int a = 0; a < 3; ++a) {
         const float pad = (box.hi[a] - box.lo[a]) * 1e-5f + (std::abs(box.lo[a]) + std::abs(box.hi[a])) * 1e-6f
                           + 1e-30f;
         node.lo[a] = box.lo[a] - pad;
         node.hi[a] = box.hi[a] + pad;
     }
-    node.first = 0;
-    node.count = 0;
-    return node;
+}
+
+template <typename Work>
+void forChunks(int threads, std::size_t count, Work work)
+{
+    const std::size_t chunks = std::size_t(std::max(1, threads));
+    std::vector<std::future<void>> running;
+    for (std::size_t k = 0; k < chunks; ++k) {
+        const std::size_t begin = count * k / chunks, end = count * (k + 1) / chunks;
+        running.push_back(std::async(std::launch::async, [&work, begin, end] { work(begin, end); }));
+    }
+    for (auto& r : running)
+        r.get();
+}
+
+std::uint32_t spreadBits(std::uint32_t v)
+{
+    v = (v * 0x00010001u) & 0xFF0000FFu;
+    v = (v * 0x00000101u) & 0x0F00F00Fu;
+    v = (v * 0x00000011u) & 0xC30C30C3u;
+    v = (v * 0x00000005u) & 0x49249249u;
+    return v;
+}
+
+// Least significant digit first, three digits of 10 bits of the code in the
+// high word; the low word rides along. Broken triangles go last every time.
+void radixSortByHighWord(std::unique_ptr<std::uint64_t[]>& keyed, std::size_t count)
+{
+    // Uninitialised: every entry is written before it is read.
+    std::unique_ptr<std::uint64_t[]> scratch(new std::uint64_t[count]);
+    detail::adviseHugePages(scratch.get(), count * sizeof(std::uint64_t));
+    for (int shift = 32; shift < 32 + kCurveBits; shift += 10) {
+        auto digit = [shift](std::uint64_t k) {
+            return (k >> 32) == kBroken ? std::size_t(1024) : std::size_t((k >> shift) & 1023u);
+        };
+        std::array<std::size_t, 1025> start{};
+        for (std::size_t i = 0; i < count; ++i)
+            ++start[digit(keyed[i])];
+        std::size_t sum = 0;
+        for (std::size_t& s : start) {
+            const std::size_t n = s;
+            s = sum;
+            sum += n;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            scratch[start[digit(keyed[i])]++] = keyed[i];
+        keyed.swap(scratch);
+    }
 }
 
 }  // namespace
 
-// Binned SAH build: each split bins the box centres of a range along the
-// longest axis of their box, and the bins give the children's boxes, so a
-// level costs one binning and one partition pass over the range's primitives.
+// Builds in three steps: every triangle gets the code of its centre on a
+// Morton curve and the triangles are sorted by it; the top levels split
+// where the curve's bits change, with no pass over the triangles; ranges of
+// a few thousand triangles are split by a binned surface-area heuristic along
+// the longest axis of their centres, the bins giving the children's boxes.
+// Nodes live in one array: a subtree of c triangles owns a region of 2c - 2
+// slots for its descendants, so threads build subtrees in place.
 class OrvoMeshRayTreeBuilder
 {
 public:
@@ -96,46 +149,38 @@ public:
 
     OrvoMeshRayTreeBuilder(const OrvoMeshRayTree::VertexList& vertices, const OrvoMeshRayTree::IndexList& indices,
                            int threads)
+        : m_threads(std::max(1, threads))
     {
         const std::size_t triangles = std::size_t(indices.size() / 3);
-        // Left uninitialised: every entry is written below, in parallel.
-        m_primitives.reset(new Primitive[triangles]);
-        detail::adviseHugePages(m_primitives.get(), triangles * sizeof(Primitive));
-        const std::size_t chunks = std::size_t(std::max(1, threads));
-        std::vector<std::future<std::size_t>> work;
-        for (std::size_t k = 0; k < chunks; ++k) {
-            const std::size_t begin = triangles * k / chunks, end = triangles * (k + 1) / chunks;
-            work.push_back(std::async(std::launch::async, [&, begin, end] {
-                return fillPrimitives(vertices, indices, begin, end);
-            }));
+        Box bounds;
+        for (const QVector3D& v : vertices) {
+            const float p[3] = {v.x(), v.y(), v.z()};
+            if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]))
+                bounds.grow(p);
         }
-        std::size_t broken = 0;
-        for (auto& w : work)
-            broken += w.get();
-        m_count = triangles;
-        if (broken > 0) {
-            Primitive* kept = std::remove_if(m_primitives.get(), m_primitives.get() + triangles,
-                                             [](const Primitive& p) { return p.triangle == kBroken; });
-            m_count = std::size_t(kept - m_primitives.get());
-        }
+        std::unique_ptr<std::uint64_t[]> keyed(new std::uint64_t[std::max<std::size_t>(1, triangles)]);
+        detail::adviseHugePages(keyed.get(), triangles * sizeof(std::uint64_t));
+        forChunks(m_threads, triangles, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t t = begin; t < end; ++t)
+                keyed[t] = std::uint64_t(curveCode(vertices, indices, t, bounds)) << 32 | t;
+        });
+        radixSortByHighWord(keyed, triangles);
+        // Broken triangles carry the largest code and sort last.
+        m_count = std::size_t(std::partition_point(keyed.get(), keyed.get() + triangles,
+                                                   [](std::uint64_t k) { return (k >> 32) != kBroken; })
+                              - keyed.get());
+        m_primitives.reset(new Primitive[std::max<std::size_t>(1, m_count)]);
+        detail::adviseHugePages(m_primitives.get(), m_count * sizeof(Primitive));
+        m_keys.reset(new std::uint32_t[std::max<std::size_t>(1, m_count)]);
+        forChunks(m_threads, m_count, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                m_keys[i] = std::uint32_t(keyed[i] >> 32);
+                fillPrimitive(vertices, indices, std::uint32_t(keyed[i] & 0xFFFFFFFFu), m_primitives[i]);
+            }
+        });
     }
 
     std::uint32_t primitiveCount() const { return std::uint32_t(m_count); }
-
-    Range wholeRange() const
-    {
-        Range r;
-        r.first = 0;
-        r.count = primitiveCount();
-        float c[3];
-        for (std::size_t i = 0; i < m_count; ++i) {
-            const Primitive& p = m_primitives[i];
-            r.box.grow(p.lo, p.hi);
-            p.centre(c);
-            r.centroids.grow(c);
-        }
-        return r;
-    }
 
     // The triangle numbers in leaf order.
     std::vector<std::uint32_t> order() const
@@ -147,68 +192,171 @@ public:
         return out;
     }
 
-    // A subtree with its root at index 0; the top levels fork.
-    std::vector<Node> buildRange(const Range& range, int forkDepth, int& threads)
+    // The tree into nodes of 2n - 1 slots, root at 0; returns the slots used.
+    std::size_t build(Node* nodes, int forkDepth, int& threads)
     {
-        Range left, right;
-        if (forkDepth > 0 && range.count >= kParallelRange && split(range, left, right)) {
-            int leftThreads = 1;
-            auto leftFuture = std::async(std::launch::async, [&] { return buildRange(left, forkDepth - 1, leftThreads); });
-            int rightThreads = 1;
-            std::vector<Node> r = buildRange(right, forkDepth - 1, rightThreads);
-            std::vector<Node> l = leftFuture.get();
-            threads = leftThreads + rightThreads;
-            return merge(makeNode(range.box), l, r);
-        }
-        threads = 1;
-        std::vector<Node> nodes;
-        // Leaves hold about two triangles, so about one node per triangle.
-        detail::reserveAdvised(nodes, std::size_t(range.count) + 1);
-        nodes.push_back(makeNode(range.box));
-        buildSerial(nodes, 0, range, 0);
-        return nodes;
+        m_nodes = nodes;
+        Box box;
+        std::size_t descendants = 0;
+        buildTop(0, 0, primitiveCount(), kCurveBits - 1, forkDepth, 1, threads, box, descendants);
+        setBounds(nodes[0], box);
+        return 1 + descendants;
     }
 
 private:
-    void buildSerial(std::vector<Node>& nodes, std::size_t index, const Range& range, int depth)
+    // Code of a triangle's centre on the curve; kBroken for one with an index
+    // past the vertices or a corner that is not a number.
+    static std::uint32_t curveCode(const OrvoMeshRayTree::VertexList& vertices,
+                                   const OrvoMeshRayTree::IndexList& indices, std::size_t t, const Box& bounds)
+    {
+        const unsigned int* corner = indices.constData() + 3 * t;
+        const std::size_t n = std::size_t(vertices.size());
+        if (corner[0] >= n || corner[1] >= n || corner[2] >= n)
+            return kBroken;
+        std::uint32_t code = 0;
+        for (int a = 0; a < 3; ++a) {
+            const float x = vertices[corner[0]][a], y = vertices[corner[1]][a], z = vertices[corner[2]][a];
+            if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+                return kBroken;
+            const float extent = bounds.hi[a] - bounds.lo[a];
+            const float centre = (x + y + z) / 3.0f;
+            const float unit = extent > 0.0f ? (centre - bounds.lo[a]) / extent : 0.0f;
+            const std::uint32_t q = std::uint32_t(std::min(1023.0f, std::max(0.0f, unit * 1024.0f)));
+            code |= spreadBits(q) << (2 - a);
+        }
+        return code;
+    }
+
+    static void fillPrimitive(const OrvoMeshRayTree::VertexList& vertices, const OrvoMeshRayTree::IndexList& indices,
+                              std::uint32_t t, Primitive& p)
+    {
+        const unsigned int* corner = indices.constData() + 3 * std::size_t(t);
+        const QVector3D& a = vertices[corner[0]];
+        const QVector3D& b = vertices[corner[1]];
+        const QVector3D& c = vertices[corner[2]];
+        for (int k = 0; k < 3; ++k) {
+            const float x = a[k], y = b[k], z = c[k];
+            const float lo = x < y ? x : y, hi = x < y ? y : x;
+            p.lo[k] = z < lo ? z : lo;
+            p.hi[k] = z > hi ? z : hi;
+        }
+        p.triangle = t;
+    }
+
+    // The first index of the range whose key has the bit set: the keys are
+    // sorted and share every bit above it.
+    std::uint32_t curveSplit(std::uint32_t first, std::uint32_t count, int bit) const
+    {
+        const std::uint32_t* begin = m_keys.get() + first;
+        return first + std::uint32_t(std::partition_point(begin, begin + count,
+                                                          [bit](std::uint32_t k) { return ((k >> bit) & 1u) == 0; })
+                                     - begin);
+    }
+
+    // The highest bit from `bit` down that splits the range, and where; -1
+    // when every key of the range is the same.
+    int splittingBit(std::uint32_t first, std::uint32_t count, int bit, std::uint32_t& mid) const
+    {
+        for (; bit >= 0; --bit) {
+            mid = curveSplit(first, count, bit);
+            if (mid != first && mid != first + count)
+                return bit;
+        }
+        return -1;
+    }
+
+    Range rangeOf(std::uint32_t first, std::uint32_t count) const
+    {
+        Range r;
+        r.first = first;
+        r.count = count;
+        float c[3];
+        for (std::uint32_t i = first; i < first + count; ++i) {
+            const Primitive& p = m_primitives[i];
+            r.box.grow(p.lo, p.hi);
+            p.centre(c);
+            r.centroids.grow(c);
+        }
+        return r;
+    }
+
+    // Node `index` over the range; its descendants go from `region` on, and
+    // `used` counts them.
+    void buildTop(std::uint32_t index, std::uint32_t first, std::uint32_t count, int bit, int forkDepth,
+                  std::uint32_t region, int& threads, Box& box, std::size_t& used)
+    {
+        std::uint32_t mid = 0;
+        const int split = forkDepth > 0 && count >= kParallelRange ? splittingBit(first, count, bit, mid) : -1;
+        if (split < 0) {
+            threads = 1;
+            std::uint32_t next = region;
+            box = buildCurve(index, first, count, bit, next);
+            used = next - region;
+            return;
+        }
+        const std::uint32_t children = region;
+        m_nodes[index].first = children;
+        m_nodes[index].count = 0;
+        const std::uint32_t leftCount = mid - first, rightCount = first + count - mid;
+        int leftThreads = 1, rightThreads = 1;
+        Box leftBox, rightBox;
+        std::size_t leftUsed = 0, rightUsed = 0;
+        auto left = std::async(std::launch::async, [&] {
+            buildTop(children, first, leftCount, split - 1, forkDepth - 1, children + 2, leftThreads, leftBox,
+                     leftUsed);
+        });
+        buildTop(children + 1, mid, rightCount, split - 1, forkDepth - 1, children + 2 * leftCount, rightThreads,
+                 rightBox, rightUsed);
+        left.get();
+        setBounds(m_nodes[children], leftBox);
+        setBounds(m_nodes[children + 1], rightBox);
+        threads = leftThreads + rightThreads;
+        used = 2 + leftUsed + rightUsed;
+        box = leftBox;
+        box.grow(rightBox);
+    }
+
+    // Splits along the curve down to small ranges, then by the heuristic;
+    // returns the range's box.
+    Box buildCurve(std::uint32_t index, std::uint32_t first, std::uint32_t count, int bit, std::uint32_t& next)
+    {
+        std::uint32_t mid = 0;
+        const int split = count > kHeuristicRange ? splittingBit(first, count, bit, mid) : -1;
+        if (split < 0) {
+            const Range range = rangeOf(first, count);
+            buildSerial(index, range, 0, next);
+            return range.box;
+        }
+        const std::uint32_t children = next;
+        next += 2;
+        m_nodes[index].first = children;
+        m_nodes[index].count = 0;
+        const Box left = buildCurve(children, first, mid - first, split - 1, next);
+        setBounds(m_nodes[children], left);
+        const Box right = buildCurve(children + 1, mid, first + count - mid, split - 1, next);
+        setBounds(m_nodes[children + 1], right);
+        Box box = left;
+        box.grow(right);
+        return box;
+    }
+
+    void buildSerial(std::uint32_t index, const Range& range, int depth, std::uint32_t& next)
     {
         Range left, right;
         const bool parted = depth < kHeuristicDepth ? split(range, left, right) : splitInHalves(range, left, right);
         if (range.count <= kLeafSize || !parted) {
-            nodes[index].first = range.first;
-            nodes[index].count = range.count;
+            m_nodes[index].first = range.first;
+            m_nodes[index].count = range.count;
             return;
         }
-        const std::size_t children = nodes.size();
-        nodes[index].first = std::uint32_t(children);
-        nodes[index].count = 0;
-        nodes.push_back(makeNode(left.box));
-        nodes.push_back(makeNode(right.box));
-        buildSerial(nodes, children, left, depth + 1);
-        buildSerial(nodes, children + 1, right, depth + 1);
-    }
-
-    static std::vector<Node> merge(const Node& root, const std::vector<Node>& l, const std::vector<Node>& r)
-    {
-        std::vector<Node> out;
-        detail::reserveAdvised(out, 1 + l.size() + r.size());
-        out.push_back(root);
-        out.back().first = 1;
-        out.back().count = 0;
-        const std::uint32_t leftShift = 2;
-        const std::uint32_t rightShift = std::uint32_t(l.size()) + 1;
-        auto moved = [](Node n, std::uint32_t shift) {
-            if (n.count == 0)
-                n.first += shift;
-            return n;
-        };
-        out.push_back(moved(l[0], leftShift));
-        out.push_back(moved(r[0], rightShift));
-        for (std::size_t j = 1; j < l.size(); ++j)
-            out.push_back(moved(l[j], leftShift));
-        for (std::size_t j = 1; j < r.size(); ++j)
-            out.push_back(moved(r[j], rightShift));
-        return out;
+        const std::uint32_t children = next;
+        next += 2;
+        m_nodes[index].first = children;
+        m_nodes[index].count = 0;
+        setBounds(m_nodes[children], left.box);
+        setBounds(m_nodes[children + 1], right.box);
+        buildSerial(children, left, depth + 1, next);
+        buildSerial(children + 1, right, depth + 1, next);
     }
 
     bool split(const Range& range, Range& left, Range& right)
@@ -308,45 +456,11 @@ private:
         return true;
     }
 
-    static constexpr std::uint32_t kBroken = ~std::uint32_t(0);
-
-    // Boxes of triangles begin .. end; returns how many were left out.
-    std::size_t fillPrimitives(const OrvoMeshRayTree::VertexList& vertices, const OrvoMeshRayTree::IndexList& indices,
-                               std::size_t begin, std::size_t end)
-    {
-        const std::size_t vertexCount = std::size_t(vertices.size());
-        const unsigned int* corner = indices.constData() + 3 * begin;
-        const QVector3D* point = vertices.constData();
-        std::size_t broken = 0;
-        for (std::size_t t = begin; t < end; ++t, corner += 3) {
-            Primitive& p = m_primitives[t];
-            p.triangle = std::uint32_t(t);
-            if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount) {
-                p.triangle = kBroken;
-                ++broken;
-                continue;
-            }
-            const QVector3D& a = point[corner[0]];
-            const QVector3D& b = point[corner[1]];
-            const QVector3D& c = point[corner[2]];
-            bool ok = true;
-            for (int k = 0; k < 3; ++k) {
-                const float x = a[k], y = b[k], z = c[k];
-                const float lo = x < y ? x : y, hi = x < y ? y : x;
-                p.lo[k] = z < lo ? z : lo;
-                p.hi[k] = z > hi ? z : hi;
-                ok = ok && std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
-            }
-            if (!ok) {
-                p.triangle = kBroken;
-                ++broken;
-            }
-        }
-        return broken;
-    }
-
+    Node* m_nodes = nullptr;
     std::unique_ptr<Primitive[]> m_primitives;
     std::size_t m_count = 0;
+    std::unique_ptr<std::uint32_t[]> m_keys;  // curve code of each primitive, ascending
+    int m_threads;
 };
 
 std::shared_ptr<const OrvoMeshRayTree> OrvoMeshRayTree::build(QSharedPointer<const VertexList> vertices,
@@ -365,12 +479,16 @@ std::shared_ptr<const OrvoMeshRayTree> OrvoMeshRayTree::build(QSharedPointer<con
     while ((1 << forkDepth) < threads)
         ++forkDepth;
     OrvoMeshRayTreeBuilder builder(*vertices, *indices, threads);
-    if (builder.primitiveCount() == 0)
+    const std::size_t n = builder.primitiveCount();
+    if (n == 0)
         return tree;
+    // Left uninitialised: only the slots the tree uses are ever touched, so
+    // only those are resident.
+    tree->m_nodeSlots = 2 * n - 1;
+    tree->m_nodes.reset(new Node[tree->m_nodeSlots]);
+    detail::adviseHugePages(tree->m_nodes.get(), tree->m_nodeSlots * sizeof(Node));
     int used = 1;
-    // Not shrunk: the reserve past the last node is never touched, so never
-    // resident, and a copy would cost more than the build's last levels.
-    tree->m_nodes = builder.buildRange(builder.wholeRange(), forkDepth, used);
+    tree->m_nodeCount = builder.build(tree->m_nodes.get(), forkDepth, used);
     tree->m_triangles = builder.order();
     tree->m_buildThreads = used;
     return tree;
@@ -378,7 +496,7 @@ std::shared_ptr<const OrvoMeshRayTree> OrvoMeshRayTree::build(QSharedPointer<con
 
 std::size_t OrvoMeshRayTree::byteSize() const
 {
-    return sizeof(*this) + m_nodes.size() * sizeof(Node) + m_triangles.size() * sizeof(std::uint32_t);
+    return sizeof(*this) + m_nodeCount * sizeof(Node) + m_triangles.size() * sizeof(std::uint32_t);
 }
 
 bool OrvoMeshRayTree::hitTriangle(std::uint32_t triangle, const QVector3D& origin, const QVector3D& direction,
@@ -414,7 +532,7 @@ bool OrvoMeshRayTree::hitTriangle(std::uint32_t triangle, const QVector3D& origi
 bool OrvoMeshRayTree::firstHit(const QVector3D& origin, const QVector3D& direction, float tMax, Hit& hit,
                                const HitFilter& keep) const
 {
-    if (m_nodes.empty())
+    if (m_nodeCount == 0)
         return false;
     float o[3] = {origin.x(), origin.y(), origin.z()};
     float inv[3];

@@ -14,7 +14,8 @@
 // queries of picking: the first triangle a segment meets, optionally the first
 // one a filter keeps. Built once from a mesh's shared vertex and index lists,
 // which it keeps alive, and never changed afterwards, so any thread may query
-// it. Nodes are float boxes split by a binned surface-area heuristic; leaves
+// it. Nodes are float boxes; the top levels split along a Morton curve of the
+// triangles' centres, the rest by a binned surface-area heuristic; leaves
 // hold up to four triangles.
 class OrvoMeshRayTree
 {
@@ -48,7 +49,7 @@ public:
                         const HitFilter& keep = HitFilter()) const;
 
     int triangleCount() const { return int(m_triangles.size()); }
-    int nodeCount() const { return int(m_nodes.size()); }
+    int nodeCount() const { return int(m_nodeCount); }
     // Bytes of the tree itself, beside the lists it shares with the mesh.
     std::size_t byteSize() const;
     int buildThreads() const { return m_buildThreads; }
@@ -75,7 +76,10 @@ private:
 
     QSharedPointer<const VertexList> m_vertices;
     QSharedPointer<const IndexList> m_indices;
-    std::vector<Node> m_nodes;
+    // 2n - 1 slots, of which a subtree's unused ones are never touched.
+    std::unique_ptr<Node[]> m_nodes;
+    std::size_t m_nodeSlots = 0;
+    std::size_t m_nodeCount = 0;
     std::vector<std::uint32_t> m_triangles;  // triangle numbers in leaf order
     std::uint64_t m_stamp = 0;
     int m_buildThreads = 1;
