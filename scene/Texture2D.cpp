@@ -72,6 +72,9 @@ bool Texture2D::createTexture()
     const int height = upload.height();
     const GLenum format = grey ? GL_LUMINANCE : GL_RGBA;
     QOpenGLFunctions* f = context->functions();
+    // Without a mip chain only level 0 gets storage.
+    if (!usesMipmaps())
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     f->glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_LUMINANCE8 : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
                     nullptr);

@@ -72,10 +72,12 @@ QString taskXml(int layers)
 
 QImage layerImage(int layer)
 {
-    const std::vector<std::uint8_t> frame = layerRaster(layer).toFrame();
+    const OrvoLayerRaster raster = layerRaster(layer);
     QImage image(kFrameWidth, kFrameHeight, QImage::Format_Grayscale8);
-    for (int y = 0; y < kFrameHeight; ++y)
-        std::copy_n(frame.data() + std::size_t(y) * kFrameWidth, kFrameWidth, image.scanLine(y));
+    image.fill(0);
+    for (int y = 0; y < raster.height; ++y)
+        std::copy_n(raster.pixels.data() + std::size_t(y) * std::size_t(raster.width), raster.width,
+                    image.scanLine(raster.y + y) + raster.x);
     return image;
 }
 
