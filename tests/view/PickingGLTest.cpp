@@ -12,6 +12,7 @@
 #include "view/OrvoWorldViewPrivate.h"
 #include "view/detail/OrvoPickPass.h"
 #include "view/detail/OrvoPickTarget.h"
+#include "scene/OrvoTransform.h"
 
 #include <QMouseEvent>
 #include <QOffscreenSurface>
@@ -374,6 +375,83 @@ TEST_F(Picking, AMeshWhoseCodesCannotNameItsTrianglesWaitsForItsTree)
     EXPECT_TRUE(view->intersectModelPoint(centre, found, point, normal, triangle));
     EXPECT_NEAR(point.z(), 10.0f, 1e-3f);
     EXPECT_EQ(view->pickPassCount(), later);
+}
+
+TEST_F(Picking, TheWindowMatrixIsThePathAboveTheTray)
+{
+    d->viewTransform->pan(QVector3D(7, -3, 0));
+    d->viewTransform->turn(30.0f);
+    frame();
+    // The tray's parents, root first, each transform's matrix multiplied on.
+    QMatrix4x4 viewport;
+    viewport.scale(float(kWidth / 2), float(kHeight / 2), 0.5f);
+    viewport.translate(1, 1, 1);
+    const OrvoNodePathList paths = d->tray->getParentalNodePaths();
+    ASSERT_FALSE(paths.empty());
+    QMatrix4x4 path;
+    for (OrvoNode* node : paths.front()) {
+        if (auto* transform = dynamic_cast<OrvoTransform*>(node))
+            transform->computeLocalToWorldMatrix(path);
+    }
+    const QMatrix4x4 expected = viewport * d->projectionMatrix * d->viewMatrix * path;
+    const QMatrix4x4 window = view->windowMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(window.constData()[i], expected.constData()[i]) << "entry " << i;
+}
+
+TEST_F(Picking, WhatTheClipPlanesCutAwayHasNoSurfacePoint)
+{
+    const auto model = box(QVector3D(-10, -10, 0), QVector3D(10, 10, 10));
+    // Keep heights up to 6: the top face at 10 is cut away, and the pointer
+    // over it looks down the inside of the box at its floor.
+    d->sceneRoot->setUpperClipPlane(QVector4D(0, 0, -1, 6));
+    frame();
+    const QPoint centre = widgetPointOf(QVector3D(0, 0, 10));
+    OrvoModelInstance* found = nullptr;
+    QVector3D point, normal;
+    unsigned triangle = 0;
+    struct Answer
+    {
+        const char* name;
+        std::function<bool()> ready;
+    };
+    const Answer answers[] = {{"by colour", [] { return true; }}, {"by ray", [&] { return readyTrees(); }}};
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        ASSERT_TRUE(answer.ready());
+        ASSERT_TRUE(view->intersectModelPoint(centre, found, point, normal, triangle));
+        EXPECT_EQ(found, model.data()) << "the instance is found whatever the planes cut";
+        EXPECT_NEAR(point.z(), 0.0f, 1e-3f) << "the floor, seen through the cut";
+        // Cut below the floor too: nothing of the box is left under the pointer.
+        d->sceneRoot->setLowerClipPlane(QVector4D(0, 0, 1, -3));
+        EXPECT_FALSE(view->intersectModelPoint(centre, found, point, normal, triangle));
+        EXPECT_EQ(found, model.data());
+        d->sceneRoot->setLowerClipPlane(QVector4D());
+    }
+    d->sceneRoot->setUpperClipPlane(QVector4D());
+}
+
+TEST_F(Picking, AMirroredModelTakesItsSecondStrokeSampleToTheLeft)
+{
+    for (const int mirror : {0, int(OrvoModelInstance::MirrorX)}) {
+        SCOPED_TRACE(mirror);
+        auto cylinder = pickfixture::instanceOf(pickfixture::cylinderMesh(10.0f, 256, {0.0f, 20.0f}));
+        cylinder->setMirrorFlags(mirror);
+        place(cylinder);
+        lookFrom(QVector3D(295, 0, 205));
+        // Below the middle of the cylinder: its side, not its top, faces the pointer.
+        const QPoint over = widgetPointOf(QVector3D(0, 0, 4));
+        OrvoModelInstance* found = nullptr;
+        QList<QVector3D> points, normals;
+        QVector3D first;
+        ASSERT_TRUE(view->pickTextStroke(over, found, points, normals, first));
+        EXPECT_EQ(found, cylinder.data());
+        ASSERT_GE(points.size(), 2);
+        const float across = view->windowMatrix().map(points[1]).x() - view->windowMatrix().map(points[0]).x();
+        EXPECT_NEAR(across, mirror ? -5.0f : 5.0f, 0.6f) << "pixels from the first sample";
+        EXPECT_GT(points.size(), 2) << "and the section follows";
+        manager().removeInstances(manager().instanceRecordList());
+    }
 }
 
 TEST(PickTarget, AFramebufferThatCannotBeMadeIsAMissLoggedOnce)
