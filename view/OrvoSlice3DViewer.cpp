@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr float kBackgroundGrey = 26.0f / 255.0f;
-constexpr float kCameraZ = -500.0f;
-constexpr float kDepthRange = 1000.0f;
+constexpr float kViewerBackgroundGrey = 26.0f / 255.0f;
+constexpr float kViewerCameraZ = -500.0f;
+constexpr float kViewerDepthRange = 1000.0f;
 constexpr float kTurnPerPixel = 0.3f;
-constexpr double kDistancePerDelta = 0.125;
+constexpr double kViewerDistancePerDelta = 0.125;
 constexpr float kMinimumStack = 0.01f;
 // Contours are cut a hair below their height, so the layer itself shows.
 constexpr float kContourClipOffset = 0.001f;
@@ -216,7 +216,7 @@ void OrvoSlice3DViewer::initializeGL()
         qCWarning(lcView) << "OpenGL 2.1 functions are not available to the slice viewer";
         return;
     }
-    glClearColor(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey, 1.0f);
+    glClearColor(kViewerBackgroundGrey, kViewerBackgroundGrey, kViewerBackgroundGrey, 1.0f);
     m_programs.clear();
     setupBaseProgram();
     setupLightProgram();
@@ -254,9 +254,9 @@ void OrvoSlice3DViewer::paintGL()
     const float W = m_orthoWidth;
     const float H = m_orthoHeight;
     m_projection.setToIdentity();
-    m_projection.ortho(-W / 2, W / 2, H / 4 - H / 2, H / 4 + H / 2, -kDepthRange, kDepthRange);
+    m_projection.ortho(-W / 2, W / 2, H / 4 - H / 2, H / 4 + H / 2, -kViewerDepthRange, kViewerDepthRange);
     m_view.setToIdentity();
-    m_view.translate(0, 0, kCameraZ);
+    m_view.translate(0, 0, kViewerCameraZ);
     OrvoRenderSceneVistor& render = *m_render;
     render.reset();
     render.setSkipSupports(false);
@@ -297,7 +297,7 @@ void OrvoSlice3DViewer::mouseMoveEvent(QMouseEvent* event)
 
 void OrvoSlice3DViewer::wheelEvent(QWheelEvent* event)
 {
-    double next = double(m_cameraDistance) - event->angleDelta().y() * kDistancePerDelta;
+    double next = double(m_cameraDistance) - event->angleDelta().y() * kViewerDistancePerDelta;
     m_cameraDistance = float(std::max(double(kNearest), std::min(double(kFarthest), next)));
     updateExtents();
     const float h0 = viewExtent(m_previousCameraDistance);

@@ -31,7 +31,7 @@ namespace {
 
 using namespace MeshFileHelpers;
 
-OrvoModelInstanceManager& manager()
+OrvoModelInstanceManager& modelManager()
 {
     return OrvoModelInstanceManager::instance();
 }
@@ -81,7 +81,7 @@ protected:
         view()->selectInstanceAt(&event);
     }
 
-    QList<OrvoModelInstance*> selected() const { return manager().selectedInstances(); }
+    QList<OrvoModelInstance*> selected() const { return modelManager().selectedInstances(); }
 };
 
 TEST_F(PickingEndToEnd, PressesSelectWithUndoAndHoverFindsTheSurface)
@@ -92,9 +92,9 @@ TEST_F(PickingEndToEnd, PressesSelectWithUndoAndHoverFindsTheSurface)
     ASSERT_TRUE(waitFor([&] { return models() == 2 && idle(); })) << "both arguments' models arrive";
     ASSERT_NE(view(), nullptr) << "a GL display gives the real view";
     QUndoStack* undo = workspace()->undoStack();
-    OrvoModelInstance* modelA = manager().instanceRecordList()[0]->instance.data();
-    OrvoModelInstance* modelB = manager().instanceRecordList()[1]->instance.data();
-    manager().clearSelectionWithUndo();
+    OrvoModelInstance* modelA = modelManager().instanceRecordList()[0]->instance.data();
+    OrvoModelInstance* modelB = modelManager().instanceRecordList()[1]->instance.data();
+    modelManager().clearSelectionWithUndo();
     lookDownOn(modelA, modelB);
     const QImage none = frame();
     const QPoint atA = topOf(modelA);
@@ -154,7 +154,7 @@ TEST_F(PickingEndToEnd, AHoverOnTwoMillionTrianglesDrawsNoPassOnceTheTreeIsReady
     window = OrvoStartup::startMainWindow(nullptr, {small, big});
     ASSERT_TRUE(waitFor([&] { return models() == 2 && idle(); }, 180000)) << "both models arrive";
     ASSERT_NE(view(), nullptr);
-    OrvoModelInstance* sphere = manager().instanceRecordList()[1]->instance.data();
+    OrvoModelInstance* sphere = modelManager().instanceRecordList()[1]->instance.data();
     auto* mesh = dynamic_cast<OrvoModelData*>(sphere->getChild(0).data());
     ASSERT_NE(mesh, nullptr);
     ASSERT_GT(mesh->triangleCount(), 1900000);

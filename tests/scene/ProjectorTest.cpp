@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 
 // A window matrix whose pixel (x, y) unprojects to the ray from
 // start + x * across + y * up along direction (depth 0 to 1).
@@ -134,7 +134,7 @@ TEST(SphereProjection, AZeroLengthRayMeetsNothing)
     QVector3D first(1, 1, 1), second(2, 2, 2);
     EXPECT_FALSE(raySphereIntersection(QVector3D(), 5.0f, QVector3D(1, 0, 0), QVector3D(1, 0, 0), first, second));
     EXPECT_EQ(first, QVector3D(1, 1, 1));
-    EXPECT_FALSE(raySphereIntersection(QVector3D(), kNaN, QVector3D(1, 0, 0), QVector3D(9, 0, 0), first, second));
+    EXPECT_FALSE(raySphereIntersection(QVector3D(), kNotANumber, QVector3D(1, 0, 0), QVector3D(9, 0, 0), first, second));
     EXPECT_EQ(first, QVector3D(1, 1, 1));
 }
 
@@ -233,7 +233,7 @@ TEST(RayHelpers, SegmentAgainstPlane)
     out = QVector3D(7, 7, 7);
     EXPECT_FALSE(segmentPlaneIntersection(QVector4D(0, 0, 1, -2), QVector3D(0, 0, 0), QVector3D(5, 0, 0.0009f), out));
     EXPECT_EQ(out, QVector3D(7, 7, 7)) << "a parallel segment writes nothing";
-    EXPECT_FALSE(segmentPlaneIntersection(QVector4D(0, 0, 1, kNaN), QVector3D(0, 0, 0), QVector3D(0, 0, 1), out));
+    EXPECT_FALSE(segmentPlaneIntersection(QVector4D(0, 0, 1, kNotANumber), QVector3D(0, 0, 0), QVector3D(0, 0, 1), out));
     EXPECT_EQ(out, QVector3D(7, 7, 7));
 }
 
