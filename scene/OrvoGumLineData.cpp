@@ -2,11 +2,49 @@
 
 #include "scene/OrvoNodeVistor.h"
 
-OrvoGumLineData::OrvoGumLineData() = default;
+#include <cmath>
+
+namespace {
+
+constexpr float kSamePoint = 0.01f;
+constexpr double kNoDistance = 99999.0;
+
+}  // namespace
+
+OrvoGumLineData::OrvoGumLineData()
+    : m_points(QSharedPointer<QList<QVector3D>>::create()), m_normals(QSharedPointer<QList<QVector3D>>::create())
+{
+}
+
 OrvoGumLineData::OrvoGumLineData(const OrvoGumLineData& other) = default;
 OrvoGumLineData::~OrvoGumLineData() = default;
 
 void OrvoGumLineData::accept(OrvoNodeVistor& nv)
 {
     nv.apply(*this);
+}
+
+void OrvoGumLineData::addPoint(const QVector3D& point, const QVector3D& normal)
+{
+    if (!m_points->isEmpty() && (point - m_points->last()).length() < kSamePoint)
+        return;
+    m_points->append(point);
+    m_normals->append(normal);
+}
+
+int OrvoGumLineData::pickPoint(const QVector3D& position, double maxDist, double& dist) const
+{
+    int found = -1;
+    dist = kNoDistance;
+    for (int i = 0; i < int(m_points->size()); ++i) {
+        const QVector3D& p = m_points->at(i);
+        const double dx = double(p.x()) - position.x(), dy = double(p.y()) - position.y(),
+                     dz = double(p.z()) - position.z();
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (d < maxDist) {
+            found = i;
+            dist = d;
+        }
+    }
+    return found;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "scene/OrvoGumLineData.h"
 #include "scene/OrvoPositionAttitudeTransfrom.h"
 
-// Transform holding one gum line. It is reached whatever the visitor's mask
-// and stays out of the node path.
+// Transform holding one gum line; its drawable becomes a child with the first
+// point. It is reached whatever the visitor's mask and stays out of the node
+// path.
 class OrvoGumLineInstance : public OrvoPositionAttitudeTransfrom
 {
 public:
@@ -12,4 +14,15 @@ public:
     ~OrvoGumLineInstance() override;
 
     void accept(OrvoNodeVistor& nv) override;
+
+    QSharedPointer<OrvoGumLineData> data() const;
+    void addPoint(const QVector3D& point, const QVector3D& normal);
+    int pointCount() const;
+    // The drawable's search; -1 without a drawable.
+    int pickPoint(const QVector3D& position, double maxDist, double& dist) const;
+
+private:
+    QSharedPointer<OrvoGumLineData> m_line;
 };
+
+using spOrvoGumLineInstance = QSharedPointer<OrvoGumLineInstance>;

@@ -2,6 +2,7 @@
 
 #include "scene/CollectVertexesFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
+#include "scene/OrvoMeshRayTree.h"
 #include "scene/OrvoNodeVistor.h"
 #include "scene/PrimitiveFunctor.h"
 #include "scene/PrimitiveIndexFunctor.h"
@@ -15,6 +16,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <limits>
@@ -142,7 +144,7 @@ void OrvoModelData::afterEdit(bool fromWorker, bool movesBound, std::shared_ptr<
 }
 
 template <typename List>
-bool OrvoModelData::install(QSharedPointer<List>& field, QSharedPointer<List> list, bool movesBound)
+bool OrvoModelData::install(QSharedPointer<List>& field, QSharedPointer<List> list, bool movesBound, bool geometry)
 {
     bool fromWorker = false;
     {
@@ -152,6 +154,8 @@ bool OrvoModelData::install(QSharedPointer<List>& field, QSharedPointer<List> li
         if (list.data() == field.data())
             return true;
         field.swap(list);
+        if (geometry)
+            ++m_geometryStamp;
         fromWorker = editedLocked();
     }
     // `list` now holds the old one.
@@ -162,7 +166,7 @@ bool OrvoModelData::install(QSharedPointer<List>& field, QSharedPointer<List> li
 
 bool OrvoModelData::setVertexArray(QSharedPointer<VertexList> list)
 {
-    return install(vertices, std::move(list), true);
+    return install(vertices, std::move(list), true, true);
 }
 
 bool OrvoModelData::setNormalArray(QSharedPointer<NormalList> list)
@@ -177,7 +181,7 @@ bool OrvoModelData::setColorArray(QSharedPointer<ColorList> list)
 
 bool OrvoModelData::setIndexArray(QSharedPointer<IndexList> list)
 {
-    return install(indices, std::move(list));
+    return install(indices, std::move(list), false, true);
 }
 
 bool OrvoModelData::setPickedFlags(QSharedPointer<PickedList> list)
@@ -258,6 +262,7 @@ void OrvoModelData::centerToOrigin()
         }
         boundingBox.translate(-centre);
         buffersBuilt.store(false);
+        ++m_geometryStamp;
         fromWorker = editedLocked();
     }
     afterEdit(fromWorker, true, nullptr);
@@ -283,6 +288,7 @@ bool OrvoModelData::translateVertices(const QVector3D& offset)
         if (boundingBox.valid())
             boundingBox.translate(offset);
         buffersBuilt.store(false);
+        ++m_geometryStamp;
         fromWorker = editedLocked();
     }
     afterEdit(fromWorker, true, nullptr);
@@ -303,6 +309,7 @@ void OrvoModelData::flipFaces()
         for (qsizetype t = 0; t + 2 < list.size(); t += 3)
             std::swap(list[t + 1], list[t + 2]);
         buffersBuilt.store(false);
+        ++m_geometryStamp;
         fromWorker = editedLocked();
     }
     afterEdit(fromWorker, false, nullptr);
@@ -472,4 +479,44 @@ void OrvoModelData::draw(const OrvoRenderInfo& info)
     const int enabledCount = b.bindAttributes(program, count, true, enabled);
     glDrawArrays(GL_TRIANGLES, 0, count);
     detail::OrvoMeshBuffers::releaseAttributes(program, enabled, enabledCount);
+}
+
+std::shared_ptr<const OrvoMeshRayTree> OrvoModelData::rayTree() const
+{
+    std::shared_ptr<const OrvoMeshRayTree> tree = std::atomic_load(&m_rayTree);
+    if (tree && tree->stamp() == m_geometryStamp.load())
+        return tree;
+    return nullptr;
+}
+
+void OrvoModelData::requestRayTree()
+{
+    std::shared_ptr<const OrvoMeshRayTree> held = std::atomic_load(&m_rayTree);
+    QSharedPointer<const VertexList> vertexList;
+    QSharedPointer<const IndexList> indexList;
+    std::uint64_t stamp = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        stamp = m_geometryStamp.load();
+        if (held && held->stamp() == stamp)
+            return;
+        vertexList = vertices;
+        indexList = indices;
+    }
+    // A tree of lists that have changed goes now, and with it their memory.
+    if (held)
+        std::atomic_store(&m_rayTree, std::shared_ptr<const OrvoMeshRayTree>());
+    if (m_rayTreeRequested.exchange(stamp) == stamp)
+        return;
+    std::weak_ptr<GuiLink> link = m_guiLink;
+    QThreadPool::globalInstance()->start([link, vertexList, indexList, stamp] {
+        std::shared_ptr<const OrvoMeshRayTree> built = OrvoMeshRayTree::build(vertexList, indexList, 0, stamp);
+        const std::shared_ptr<GuiLink> alive = link.lock();
+        if (!alive)
+            return;
+        std::lock_guard<std::mutex> lock(alive->mutex);
+        OrvoModelData* mesh = alive->mesh;
+        if (mesh && mesh->m_geometryStamp.load() == stamp)
+            std::atomic_store(&mesh->m_rayTree, built);
+    });
 }

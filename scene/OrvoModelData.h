@@ -14,10 +14,12 @@
 #include <QVector4D>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+class OrvoMeshRayTree;
 class PrimitiveFunctor;
 class QOpenGLBuffer;
 class QOpenGLShaderProgram;
@@ -68,6 +70,7 @@ public:
     ExtraTopology* getExtraTopology() const { return locked(extraTopology).data(); }
     QSharedPointer<FaceArray> getFaceArrayShared() const { return locked(faceArray); }
     QSharedPointer<VertexList> vertexArrayShared() const { return locked(vertices); }
+    QSharedPointer<IndexList> indexArrayShared() const { return locked(indices); }
     QSharedPointer<EdgeTopology> getEdgeTopologyShared() const { return locked(edgeTopology); }
 
     // Each setter takes the new list before releasing the old one. On the GUI
@@ -85,7 +88,12 @@ public:
 
     // The next draw refills the buffers from the current lists; the colour
     // buffer waits for the first draw with a program that reads a_color.
-    void invalidateBuffers() { buffersBuilt.store(false); }
+    // Also the notice of an in-place edit of the lists: it retires the ray tree.
+    void invalidateBuffers()
+    {
+        buffersBuilt.store(false);
+        ++m_geometryStamp;
+    }
     bool areBuffersBuilt() const { return buffersBuilt.load(); }
     // For a large mesh not drawn yet, has the GL storage for its current
     // triangles allocated ahead of the first draw on the buffer reserver's
@@ -113,6 +121,18 @@ public:
     // Reverses every triangle and negates the normals.
     void flipFaces();
 
+    // Version of the vertex and index lists: it changes with every list
+    // installed and every edit of their contents through the mesh.
+    std::uint64_t geometryStamp() const { return m_geometryStamp.load(); }
+    // The ray tree of the current lists, or null while there is none (never
+    // built, being built, or built from lists that have since changed).
+    std::shared_ptr<const OrvoMeshRayTree> rayTree() const;
+    // Starts building the ray tree of the current lists on a worker unless it
+    // exists or is being built; never waits. The finished tree is published
+    // atomically, and only if the lists are still the ones it was built from.
+    // GUI thread.
+    void requestRayTree();
+
     // Pick codes carry 24 bits and the top code is the background, so meshes
     // of 16,777,215 triangles or more cannot be picked by colour.
     bool isPickable() const;
@@ -133,7 +153,8 @@ private:
         return field;
     }
     template <typename List>
-    bool install(QSharedPointer<List>& field, QSharedPointer<List> list, bool movesBound = false);
+    bool install(QSharedPointer<List>& field, QSharedPointer<List> list, bool movesBound = false,
+                 bool geometry = false);
     // Called with the list lock held after an edit; true when the edit came
     // from a worker on a mesh the GUI thread draws.
     bool editedLocked();
@@ -158,6 +179,10 @@ private:
     std::atomic<bool> buffersBuilt{false};
     bool glReady = false;
     std::atomic<bool> everDrawn{false};
+    std::atomic<std::uint64_t> m_geometryStamp{0};
+    // Read and written with the atomic shared_ptr functions.
+    std::shared_ptr<const OrvoMeshRayTree> m_rayTree;
+    std::atomic<std::uint64_t> m_rayTreeRequested{~std::uint64_t(0)};
     // Held by draws, list swaps and in-place edits; readers take it only to
     // copy a shared pointer.
     mutable std::mutex m_listMutex;

@@ -108,3 +108,11 @@ OrvoNodePathList OrvoNode::getParentalNodePaths(OrvoNode* haltNode)
     accept(collector);
     return collector.nodePaths();
 }
+
+void OrvoNode::firstParentalNodePath(OrvoNodePath& path)
+{
+    path.clear();
+    const OrvoNodePathList paths = getParentalNodePaths();
+    if (!paths.empty())
+        path = paths.front();
+}

@@ -59,6 +59,9 @@ public:
 
     // One path per route from a root (or the halt node) down to this node.
     OrvoNodePathList getParentalNodePaths(OrvoNode* haltNode = nullptr);
+    // The first of those paths, root first, into path (emptied first); empty
+    // for a node without parents that is not a root either.
+    void firstParentalNodePath(OrvoNodePath& path);
 
     uint32_t getNodeMask() const { return m_nodeMask; }
     void setNodeMask(uint32_t mask) { m_nodeMask = mask; }

@@ -19,13 +19,22 @@ public:
     void setProgram(QOpenGLShaderProgram* program) { m_program = program; }
     void setProjection(const QMatrix4x4& projection) { m_projection = projection; }
     void setViewMatrix(const QMatrix4x4& viewMatrix) { m_viewMatrix = viewMatrix; }
+    void resetProjection() { m_projection.setToIdentity(); }
+    // The bottom of the stack may carry the view matrix itself.
+    void pushMatrix(const QMatrix4x4& matrix) { m_matrixStack.append(matrix); }
+    void popMatrix()
+    {
+        if (!m_matrixStack.isEmpty())
+            m_matrixStack.removeLast();
+    }
 
     using OrvoNodeVistor::apply;
     void apply(OrvoTransform& node) override;
 
-protected:
     // Top of the stack, or the identity when empty.
     QMatrix4x4 currentMatrix() const;
+
+protected:
 
     QOpenGLShaderProgram* m_program = nullptr;
     QMatrix4x4 m_projection;

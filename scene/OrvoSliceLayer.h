@@ -30,6 +30,10 @@ public:
     void setColor(const QVector4D& color) { m_color = color; }
     void setMode(int mode) { m_mode = mode; }
     void setVisible(bool visible) { m_visible = visible; }
+    bool isVisible() const { return m_visible; }
+    const QVector4D& getColor() const { return m_color; }
+    const QSharedPointer<VertexList>& getVertices() const { return m_vertices; }
+    const QSharedPointer<IndexList>& getIndices() const { return m_indices; }
     void draw(const OrvoRenderInfo& info) override;
 
     bool isDirty() const { return m_dirty; }

@@ -1,5 +1,7 @@
 #include "scene/Texture2D.h"
 
+#include "scene/detail/OrvoContextScope.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLTexture>
@@ -11,7 +13,19 @@ Texture2D::Texture2D(const QImage& image)
 {
 }
 
-Texture2D::~Texture2D() = default;
+Texture2D::~Texture2D()
+{
+    releaseTexture();
+}
+
+void Texture2D::releaseTexture()
+{
+    if (!m_texture)
+        return;
+    // Without its owner the share group is gone and the name with it.
+    detail::OrvoContextScope scope(m_owner.data());
+    m_texture.reset();
+}
 
 spOrvoStateAttribute Texture2D::cloneType() const
 {
@@ -51,17 +65,27 @@ bool Texture2D::createTexture()
     // GL rows run from the bottom, so the rows go up last first: mirrored
     // without a second copy of the image, which for a full-screen layer image
     // costs as much as the upload. A mip chain only for filters that read it.
-    const QImage upload = m_image.convertToFormat(QImage::Format_RGBA8888);
+    // Grey layer images stay one byte a pixel on both sides of the upload.
+    const bool grey = m_image.format() == QImage::Format_Grayscale8;
+    const QImage upload = grey ? m_image : m_image.convertToFormat(QImage::Format_RGBA8888);
     const int width = upload.width();
     const int height = upload.height();
+    const GLenum format = grey ? GL_LUMINANCE : GL_RGBA;
     QOpenGLFunctions* f = context->functions();
-    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Without a mip chain only level 0 gets storage.
+    if (!usesMipmaps())
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_LUMINANCE8 : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
+                    nullptr);
     for (int y = 0; y < height; ++y)
-        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, 1, format, GL_UNSIGNED_BYTE,
                            upload.constScanLine(height - 1 - y));
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (usesMipmaps())
         f->glGenerateMipmap(GL_TEXTURE_2D);
+    m_uploadedBytesPerPixel = grey ? 1 : 4;
+    m_owner = context;
     m_texture = texture;
     return true;
 }
@@ -81,6 +105,9 @@ void Texture2D::applyParameters()
 void Texture2D::setImage(const QImage& image)
 {
     m_image = image;
+    // The next apply uploads the new image.
+    releaseTexture();
+    m_uploadedBytesPerPixel = 0;
     m_dirty = true;
 }
 

@@ -3,13 +3,19 @@
 #include "scene/OrvoStateAttribute.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QSharedPointer>
 
 #include <qopengl.h>
 
+class QOpenGLContext;
 class QOpenGLTexture;
 
 // A 2D texture made from an image on its first apply in the current context.
+// A grey image (Format_Grayscale8) is uploaded as one byte a pixel and
+// samples as (g, g, g, 1); any other as RGBA. The image is kept only as the
+// caller's own copy (it is shared, never converted in place), and the GL
+// texture is freed in the context that made it, also outside a paint.
 class Texture2D : public OrvoStateAttribute
 {
 public:
@@ -37,11 +43,14 @@ public:
     float getMaximumAnisotropy() const { return m_maxAnisotropy; }
     bool isDirty() const { return m_dirty; }
     const QSharedPointer<QOpenGLTexture>& getTexture() const { return m_texture; }
+    // Bytes of GL storage per pixel of the uploaded image; 0 before the upload.
+    int uploadedBytesPerPixel() const { return m_uploadedBytesPerPixel; }
 
 private:
     bool createTexture();
     bool usesMipmaps() const;
     void applyParameters();
+    void releaseTexture();
 
     GLenum m_minFilter = GL_LINEAR;
     GLenum m_magFilter = GL_LINEAR;
@@ -50,5 +59,7 @@ private:
     float m_maxAnisotropy = 1.0f;
     QImage m_image;
     QSharedPointer<QOpenGLTexture> m_texture;
+    QPointer<QOpenGLContext> m_owner;
+    int m_uploadedBytesPerPixel = 0;
     bool m_dirty = true;
 };

@@ -7,12 +7,14 @@
 #include "instances/OrvoModelInstanceManager.h"
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoProgram.h"
+#include "scene/TransfromVisitor.h"
 #include "scene/detail/OrvoBufferReserver.h"
 #include "supportedit/OrvoHemispheroidIndicator.h"
 #include "supportedit/OrvoSupportManager.h"
 #include "view/OrvoCameraAnimation.h"
 #include "view/OrvoWorldViewPrivate.h"
 #include "view/UpdateOrvoWorldViewTransfrom.h"
+#include "view/detail/OrvoPickTarget.h"
 #include "view/detail/OrvoViewLog.h"
 
 #include <QMouseEvent>
@@ -224,6 +226,7 @@ void OrvoWorldView::releaseGlObjects()
     d->programAttributes.clear();
     d->pickProgram.reset();
     d->pickFaceProgram.reset();
+    d->pickTarget->release();
     m_glReady = false;
     // Nothing is drawn until the next context has been initialised.
     m_glFunctions = false;
@@ -276,31 +279,59 @@ void OrvoWorldView::paintGL()
     render.resetProjectionMatrix();
     render.finishFrame();
     d->supportManager->setViewMatrix(windowMatrix());
+    requestRayTrees();
     QMatrix4x4 camera;
     d->viewTransform->computeLocalToWorldMatrix(camera);
     d->inverseViewRotation = quaternionFromMatrix(camera).inverted();
 }
 
-QMatrix4x4 OrvoWorldView::windowMatrix() const
+QMatrix4x4 OrvoWorldView::viewportMatrix() const
 {
     QMatrix4x4 viewport;
     viewport.scale(float(width() / 2), float(height() / 2), 0.5f);
     viewport.translate(1, 1, 1);
+    return viewport;
+}
+
+QMatrix4x4 OrvoWorldView::trayPathMatrix() const
+{
     QMatrix4x4 path;
-    const OrvoNodePathList paths = d->tray->getParentalNodePaths();
-    if (!paths.empty()) {
-        for (OrvoNode* node : paths.front()) {
-            if (auto* transform = dynamic_cast<OrvoTransform*>(node))
-                transform->computeLocalToWorldMatrix(path);
-        }
-    }
-    return viewport * d->projectionMatrix * d->viewMatrix * path;
+    OrvoNodePath nodes;
+    d->tray->firstParentalNodePath(nodes);
+    TransfromVisitor collect(&path, TransfromVisitor::LocalToWorld);
+    for (OrvoNode* node : nodes)
+        node->accept(collect);
+    return path;
+}
+
+QMatrix4x4 OrvoWorldView::windowMatrix() const
+{
+    return viewportMatrix() * d->projectionMatrix * d->viewMatrix * trayPathMatrix();
+}
+
+QMatrix4x4 OrvoWorldView::pickPixelMatrix() const
+{
+    const float ratio = float(devicePixelRatioF());
+    QMatrix4x4 pixels;
+    pixels.translate(-0.5f, -0.5f, 0.0f);
+    pixels.scale(ratio, ratio, 1.0f);
+    return pixels;
+}
+
+QMatrix4x4 OrvoWorldView::pickMatrix() const
+{
+    return pickPixelMatrix() * windowMatrix();
 }
 
 void OrvoWorldView::mouseMoveEvent(QMouseEvent* event)
 {
     d->cursorPosition = event->position().toPoint();
     QOpenGLWidget::mouseMoveEvent(event);
+}
+
+void OrvoWorldView::onOperationModeChanged(int mode)
+{
+    d->operationMode = mode;
 }
 
 void OrvoWorldView::onSupportEditModeChanged(QString mode)

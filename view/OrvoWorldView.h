@@ -12,16 +12,24 @@
 #include <QMatrix4x4>
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLWidget>
+#include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <QVector3D>
 #include <QVector4D>
 
+#include <functional>
 #include <memory>
 
+class OrvoBillBoard;
+class OrvoModelData;
 class OrvoModelInstanceManager;
+class OrvoPickPassVistor;
+class OrvoSupportInstance;
 class OrvoSupportManager;
 class OrvoWorldViewPrivate;
+class QMouseEvent;
 class QOpenGLShaderProgram;
 
 // The OpenGL view of the build tray: the placed models, their supports and
@@ -51,6 +59,65 @@ public:
 
     // Scene coordinates to window pixels from the bottom-left, depth 0..1.
     QMatrix4x4 windowMatrix() const;
+    // Scene coordinates to the device pixels of the pick framebuffer, so that
+    // the integer pixel (x, row) unprojects through that pixel's centre.
+    QMatrix4x4 pickMatrix() const;
+
+    // What lies under a widget point (x right, y down). Every pick runs on
+    // the GUI thread and makes the view's context current itself; a point
+    // outside the view finds nothing.
+    //
+    // Models are answered by a ray against each mesh's ray tree once every
+    // mesh has one (trees are built on a worker as meshes appear), and by
+    // the colour passes until then.
+    OrvoModelInstance* pickInstance(const QPoint& point);
+    OrvoSupportInstance* pickSupport(const QPoint& point, bool pickAllKinds);
+    // 0 X, 1 Y, 2 Z ring; 3 none.
+    int pickTrackBall(const QPoint& point);
+    OrvoBillBoard* pickIndicator(const QPoint& point);
+    // The rubber band from the press point to the pointer, clamped to the view.
+    void updatePickRect();
+    const QRect& pickRect() const;
+    // What is frontmost somewhere inside the rubber band, in code order.
+    QList<OrvoModelInstance*> pickInstancesInRect();
+    QList<OrvoSupportInstance*> pickSupportsInRect();
+    // Press selection: Ctrl adds or removes the model, a plain press makes it
+    // the only selection; one undo step each.
+    void selectInstanceAt(QMouseEvent* event);
+
+    // The surface point, normal and triangle of the model under the point;
+    // the instance is written in every case (null on the background).
+    bool intersectModelPoint(const QPoint& point, OrvoModelInstance*& instance, QVector3D& hitPoint,
+                             QVector3D& normal, unsigned& triangle);
+    // The same on a support part; only inside the tray.
+    bool intersectSupportPoint(const QPoint& point, OrvoSupportInstance*& support, QVector3D& hitPoint,
+                               QVector3D& normal, bool pickAllKinds);
+    // The pointer on the tray plane; seen edge-on, the ray's point nearest
+    // the origin.
+    QVector3D trayPointAt(QMouseEvent* event) const;
+    // The pointer on the tray plane inside the tray, else the ray's point
+    // nearest the origin.
+    QVector3D trayPointOrClosestAt(QMouseEvent* event) const;
+    // Control point of a gum line under the pointer (cut and dental plane modes).
+    void pickGumLinePoint(QMouseEvent* event);
+
+    // The 3D text stroke under the point: two sample hits, then the surface's
+    // horizontal section at the first one's height; letters shown are looked
+    // through.
+    bool pickTextStroke(const QPoint& point, OrvoModelInstance*& instance, QList<QVector3D>& strokePoints,
+                        QList<QVector3D>& strokeNormals, QVector3D& firstHit);
+    void previewTextAtPointer(const QPoint& point);
+    void addTextAtClick(const QPoint& point);
+
+    // The colour passes alone, read at several points of one pass: the
+    // answer while trees are missing, and the reference for the ray answer.
+    QList<OrvoModelInstance*> pickInstancesByColor(const QList<QPoint>& points);
+    // Triangle numbers under the points on the instance, -1 where none shows.
+    QList<int> pickTrianglesByColor(OrvoModelInstance* instance, const QList<QPoint>& points);
+    // Offscreen pick passes drawn since the view was made.
+    int pickPassCount() const;
+    // Asks for the ray tree of every model mesh in the scene that lacks one.
+    void requestRayTrees();
 
     // Camera distance and all that follows it; no repaint.
     void setCameraDistance(float distance);
@@ -140,8 +207,9 @@ public Q_SLOTS:
     void onCanAddTextToModel(bool armed);
     void onSetMiniTray(int minitray);
     void onUpdateTick();
-    // Reactions of the operation modes; the modes' input is not built yet.
-    void onOperationModeChanged(int /*mode*/) {}
+    // Reactions of the operation modes; the modes' input is not built yet,
+    // only the mode is kept.
+    void onOperationModeChanged(int mode);
     void onCanReclickReapairScanDentalModel(bool /*can*/) {}
     // Text and scan-repair tool input of the operation modes; not built yet.
     void onChangeFontProperty(OrvoFontProperty /*fontProperty*/) {}
@@ -189,6 +257,44 @@ private:
     QImage drawImageGroup(const QMatrix4x4& projection, const QMatrix4x4& view, const QVector4D& background,
                           bool drawModels);
     void fillImageGroup();
+
+    // Window coordinates from normalised device coordinates (integer halves).
+    QMatrix4x4 viewportMatrix() const;
+    // Window coordinates to the device-pixel index space of the pick framebuffer.
+    QMatrix4x4 pickPixelMatrix() const;
+    // The transforms above the tray, root first.
+    QMatrix4x4 trayPathMatrix() const;
+    QSize pickDeviceSize() const;
+    // The device pixel (x, row from the bottom) under a widget point; false
+    // outside the view.
+    bool devicePixelOf(const QPoint& point, QPoint& pixel) const;
+    // One offscreen pass of the kind (detail::OrvoPickPass::Kind) that draws
+    // with the program and reads the colours at the device pixels; false
+    // when it could not be drawn.
+    bool runPickPass(int kind, QOpenGLShaderProgram* program, const QList<QPoint>& pixels,
+                     const std::function<void()>& draw, QList<QColor>& colors);
+    // One such pass of the whole tree with a picking visitor: code visitors
+    // take the view matrix at the bottom of their stack, the others as their
+    // view matrix.
+    bool drawPickPass(int kind, QOpenGLShaderProgram* program, const QList<QPoint>& pixels, OrvoPickPassVistor& visitor,
+                      bool viewOnStack, QList<QColor>& colors);
+    // The device pixels of the points inside the view, with the position of
+    // each point they came from.
+    void devicePixelsOf(const QList<QPoint>& points, QList<QPoint>& pixels, QList<int>& slots) const;
+    // Ray answers; false when some mesh still has no ray tree.
+    bool pickInstancesByRay(const QList<QPoint>& pixels, QList<OrvoModelInstance*>& instances);
+    struct SurfaceTriangle
+    {
+        OrvoModelData* mesh = nullptr;  // null: any mesh of the instance (colour codes)
+        int triangle = -1;              // -1: nothing of the instance shows there
+    };
+    // The triangles of the instance under the device pixels, by ray when its
+    // meshes have trees, else by a face pass when colour codes can name every
+    // triangle; false when neither can answer.
+    bool surfaceTrianglesAt(OrvoModelInstance* instance, const QList<QPoint>& pixels,
+                            QList<SurfaceTriangle>& triangles);
+    QList<QColor> instanceFaceColors(OrvoModelInstance* instance, const QList<QPoint>& pixels, bool& drawn);
+    OrvoModelInstance* pickTextTarget(const QPoint& point, OrvoModelInstance*& first);
 
     std::unique_ptr<OrvoWorldViewPrivate> d;
     bool m_mouseEditing = true;

@@ -5,6 +5,7 @@
 #include "instances/OrvoModelInstanceManager.h"
 #include "supportedit/OrvoHemispheroidIndicator.h"
 #include "supportedit/OrvoSupportManager.h"
+#include "view/detail/OrvoPickTarget.h"
 
 #include <QImage>
 #include <QObject>
@@ -32,6 +33,7 @@ OrvoWorldViewPrivate::OrvoWorldViewPrivate()
     gumLineManager = std::make_unique<OrvoGumLineManager>();
     animationManager = QSharedPointer<BasicAnimationManager>::create();
     text3d = std::make_unique<OrvoText3dModelInstance>();
+    pickTarget = std::make_unique<detail::OrvoPickTarget>();
     wireManagers();
     setUpIndicators();
     QObject::connect(supportManager, &OrvoSupportManager::sig_supportChanged, instanceManager,

@@ -29,6 +29,7 @@
 #include <QMatrix4x4>
 #include <QOpenGLShaderProgram>
 #include <QPoint>
+#include <QRect>
 #include <QQuaternion>
 #include <QSharedPointer>
 #include <QTimer>
@@ -36,6 +37,10 @@
 
 #include <memory>
 
+namespace detail {
+class OrvoPickTarget;
+}
+class OrvoGumLineInstance;
 class OrvoGumLineManager;
 class OrvoHemispheroidIndicator;
 class OrvoModelInstance;
@@ -55,6 +60,15 @@ public:
 
     // Input state the wheel reads: the pointer as the last move left it.
     QPoint cursorPosition;
+    // Where the last press was, for the rubber band.
+    QPoint pressPosition;
+    // Min x, min y, max x, max y of the rubber band in GL window coordinates.
+    QRect pickRect;
+    // Results the tools read after a surface query.
+    bool pickHit = false;
+    OrvoModelInstance* gumLineInstance = nullptr;
+    bool gumPointPicked = false;
+    int operationMode = 0;
 
     QVector3D traySize;
     QMatrix4x4 projectionMatrix;
@@ -99,6 +113,10 @@ public:
     QList<QSharedPointer<OrvoProgram>> programAttributes;
     QSharedPointer<QOpenGLShaderProgram> pickProgram;
     QSharedPointer<QOpenGLShaderProgram> pickFaceProgram;
+    // The one offscreen framebuffer of every pick, at the view's size.
+    std::unique_ptr<detail::OrvoPickTarget> pickTarget;
+    // Offscreen pick passes drawn so far.
+    int pickPassCount = 0;
     spOrvoStateSet selectedStateSet;
     spOrvoStateSet hoverStateSet;
     spOrvoStateSet savedStateSet;

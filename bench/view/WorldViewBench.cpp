@@ -3,6 +3,7 @@
 // The animation tick and camera moves are measured in bench/scene. Run under
 // xvfb-run.
 
+#include "bench/common/BenchGl.h"
 #include "bench/common/BenchMemory.h"
 
 #include "instances/OrvoInstanceRecord.h"
@@ -273,23 +274,14 @@ BENCHMARK(BM_PreviewImageBareFbo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
-    QSurfaceFormat format;
-    format.setVersion(2, 1);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
+    benchgl::useProgramFormat();
     QApplication app(argc, argv);
     Scene scene;
     if (!startScene(scene))
         return 1;
     g_scene = &scene;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchgl::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     const OrvoInstanceRecordList placed = OrvoModelInstanceManager::instance().instanceRecordList();
     OrvoModelInstanceManager::instance().removeInstances(placed);
     scene.view.reset();

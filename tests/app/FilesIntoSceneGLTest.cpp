@@ -1,6 +1,7 @@
 // The real main window, built by the start-up code with a binary STL among
 // its arguments, on a real display: the file, a drop, undo, a cancelled large
 // load and the release of the meshes.
+#include "MainWindowGLHelpers.h"
 #include "MeshFileHelpers.h"
 #include "common/TestEnvironment.h"
 
@@ -49,11 +50,6 @@ OrvoModelInstanceManager& manager()
     return OrvoModelInstanceManager::instance();
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 60000)
-{
-    return TestEnvironment::waitFor(done, ms);
-}
-
 // Share of pixels that differ between two frames of one size.
 double differingShare(const QImage& a, const QImage& b)
 {
@@ -67,45 +63,12 @@ double differingShare(const QImage& a, const QImage& b)
     return double(differing) / (double(a.width()) * a.height());
 }
 
-class FilesIntoScene : public ::testing::Test
+class FilesIntoScene : public MainWindowGLFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (!TestEnvironment::hasGlDisplay())
-            GTEST_SKIP() << "needs a display";
-        currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
-        // Any prompt (inch, shrink, OpenGL) is answered No.
-        OrvoMessageBox::setAnswerProvider([](OrvoMessageBox&) { return 3; });
-        dir = TestEnvironment::makeTempDir(QStringLiteral("scene"));
-    }
-
-    void TearDown() override
-    {
-        OrvoMessageBox::setAnswerProvider({});
-        if (window) {
-            manager().removeInstances(manager().instanceRecordList());
-            OrvoSceneInfoManager::instance()->clearDirty();
-        }
-        window.reset();
-    }
-
     QString cube(const QString& name, float size)
     {
         return writeFile(dir, name, binaryStl(cubeFacets(QVector3D(0, 0, 0), QVector3D(size, size, size))));
-    }
-
-    OrvoMainWidget* workspace() const { return window->mainWidget(); }
-    bool idle() const { return !workspace()->jobUiStates()->jobRunning(); }
-    int models() const { return int(manager().instanceRecordList().size()); }
-
-    // A settled frame of the view: drawn twice, after any camera move.
-    QImage frame()
-    {
-        OrvoWorldView* view = workspace()->worldView();
-        waitFor([] { return false; }, 400);
-        view->grabFramebuffer();
-        return view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     }
 
     // The window pixel (top-left origin) of a scene point.
@@ -126,8 +89,6 @@ protected:
         QCoreApplication::sendEvent(workspace(), &dropped);
     }
 
-    QString dir;
-    std::unique_ptr<OrvoMainWindow> window;
 };
 
 TEST_F(FilesIntoScene, ArgumentDropUndoCancelAndRelease)

@@ -446,3 +446,51 @@ TEST_F(RenderTraversalGLTest, GumLineMovesOnlyTheModelViewMatrix)
         EXPECT_TRUE(qFuzzyCompare(modelViewProbe->samples[0].matrix, m_view * moved));
     }
 }
+
+TEST_F(RenderTraversalGLTest, GreyImagesUploadAtOneBytePerPixelRowsBottomUp)
+{
+    // Five columns: rows that are no multiple of four bytes long.
+    QImage grey(5, 3, QImage::Format_Grayscale8);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            grey.scanLine(y)[x] = uchar(10 * y + x);
+    QImage colour(2, 2, QImage::Format_RGB32);
+    colour.fill(qRgb(200, 100, 50));
+    struct Case
+    {
+        const char* name;
+        QImage image;
+        GLint internalFormat;
+        int bytes;
+    };
+    const Case cases[] = {{"grey", grey, GL_LUMINANCE8, 1}, {"colour", colour, GL_RGBA8, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture2D texture(c.image);
+        texture.apply(*m_renderer);
+        EXPECT_EQ(texture.uploadedBytesPerPixel(), c.bytes);
+        EXPECT_EQ(texture.getImage().constBits(), c.image.constBits()) << "the caller's copy is the only one";
+        GLint format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(format, c.internalFormat);
+    }
+    Texture2D texture(grey);
+    texture.apply(*m_renderer);
+    QByteArray read(15, '\0');
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, read.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    for (int row = 0; row < 3; ++row)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(uchar(read[row * 5 + x]), grey.constScanLine(2 - row)[x]) << "GL row " << row << ", column " << x;
+
+    // A new image is uploaded, not the first one kept.
+    QImage black(5, 3, QImage::Format_Grayscale8);
+    black.fill(0);
+    texture.setImage(black);
+    texture.apply(*m_renderer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, read.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    EXPECT_EQ(read, QByteArray(15, '\0'));
+}
