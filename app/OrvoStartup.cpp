@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QSurfaceFormat>
 #include <QTimer>
 
@@ -74,6 +75,8 @@ std::unique_ptr<OrvoMainWindow> startMainWindow(OrvoSingleApplication *app, cons
         window->setLoadParameters(OrvoInstanceMessage::join(arguments));
     window->setWindowTitle(QString::fromLatin1(kApplicationName));
     window->setMinimumSize(800, 600);
+    if (const QScreen *screen = window->screen())
+        window->fitInto(screen->availableGeometry());
     window->show();
     markStep("shown");
     if (!window->mainWidget()->openGLAvailable())

@@ -115,7 +115,6 @@ RightTools::RightTools(QWidget* parent)
     connectFormSlots();
     m_ftpPort = 21;
     ui->pushButton_editmachine->show();
-    ui->scrollArea->setGeometry(0, 0, width(), height() + 100);
     ui->scrollArea->setFrameShape(QFrame::NoFrame);
     ui->scrollArea->setStyleSheet(
         QStringLiteral("QScrollArea {background-color:transparent;border:0;margin:0;padding:0;}"));
@@ -405,13 +404,6 @@ void RightTools::RecvFromMessage(int type, const QString& title, const QString& 
         OrvoMessageBox::showWarning(parent, title, msg, tr("OK"));
         break;
     }
-}
-
-void RightTools::onMainWidgetSizeChanged(int height)
-{
-    setGeometry(x(), y(), width(), height - 50);
-    const int h = height <= 946 ? height : this->height() + 150;
-    ui->scrollArea->setGeometry(0, 0, width(), h);
 }
 
 bool RightTools::eventFilter(QObject* watched, QEvent* event)

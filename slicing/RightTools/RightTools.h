@@ -141,7 +141,6 @@ public Q_SLOTS:
     // Form and wiring.
     void retranslateUi(QString partial, QString language);
     void RecvFromMessage(int type, const QString& title, const QString& msg);
-    void onMainWidgetSizeChanged(int height);
     void on_pushButton_modellist_clicked(bool checked);
     void on_pushButton_printers_clicked(bool checked);
     void on_pushButton_profiles_clicked(bool checked);

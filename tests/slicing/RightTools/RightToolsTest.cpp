@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -420,14 +421,28 @@ TEST_F(JobPanel, ListEventsSetTheListCursorAndNoOverrideCursor)
     EXPECT_EQ(panel->form()->listWidget_printer->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(JobPanel, ScrollAreaGrowsPastTheFullHeight)
+// However short the panel, Slice, Save, Send and Back stay inside it, below
+// the sections, which scroll.
+TEST_F(JobPanel, ActionButtonsStayInViewAtAnyHeight)
 {
     panel = makePanel();
-    panel->onMainWidgetSizeChanged(946);
-    EXPECT_EQ(panel->form()->scrollArea->height(), 946);
-    panel->onMainWidgetSizeChanged(947);
-    EXPECT_EQ(panel->height(), 897);
-    EXPECT_EQ(panel->form()->scrollArea->height(), 1047);
+    panel->show();
+    RightToolsUi* form = panel->form();
+    for (int h : {380, 560, 700, 1200}) {
+        panel->resize(358, h);
+        QCoreApplication::processEvents();
+        const QRect inside = panel->rect();
+        for (QPushButton* b : {form->pushButton_slice, form->pushButton_saveSlice, form->pushButton_send_slice,
+                               form->pushButton_return}) {
+            const QRect at(b->mapTo(panel.get(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(inside.contains(at)) << b->objectName().toStdString() << " at height " << h;
+            EXPECT_GE(at.top(), form->scrollArea->geometry().bottom()) << h;
+            EXPECT_GE(b->height(), 30);
+        }
+        if (h <= 700) {
+            EXPECT_GT(form->scrollArea->verticalScrollBar()->maximum(), 0) << "the sections scroll at " << h;
+        }
+    }
 }
 
 TEST_F(JobPanel, PartialRetranslationChangesNoText)
