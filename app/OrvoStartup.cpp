@@ -4,6 +4,8 @@
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoMainWindow.h"
 #include "app/OrvoSingleApplication.h"
+#include "core/OrvoAppFolders.h"
+#include "slicing/OrvoWorkFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QSurfaceFormat>
+#include <QThreadPool>
 #include <QTimer>
 
 // The maker's web domain; a build may set its own with
@@ -62,6 +65,13 @@ bool applyStyleSheet()
     return true;
 }
 
+void removeAbandonedExportFolders()
+{
+    // Off the GUI thread: a killed export can leave hundreds of megabytes.
+    const QString base = getDir(QStringLiteral("CREATE_DIR"));
+    QThreadPool::globalInstance()->start([base] { OrvoWorkFolder::removeAbandoned(base); });
+}
+
 std::unique_ptr<OrvoMainWindow> startMainWindow(OrvoSingleApplication *app, const QStringList &arguments)
 {
     markStep("window");
@@ -84,6 +94,7 @@ std::unique_ptr<OrvoMainWindow> startMainWindow(OrvoSingleApplication *app, cons
     if (app)
         app->setActivationWindow(window.get(), true);
     QTimer::singleShot(10, window.get(), &OrvoMainWindow::onAppStartDelayExec);
+    removeAbandonedExportFolders();
     return window;
 }
 

@@ -123,6 +123,7 @@ RightTools::RightTools(QWidget* parent)
     if (!downloadUrl().isEmpty()) {
         m_downloadTool = new OrvoDownloadTool(downloadUrl(), getDir(QStringLiteral("SETTING_DIR")), this);
         connect(m_downloadTool, &OrvoDownloadTool::sigDownloadFinished, this, [] { store()->importNewConfig(); });
+        connect(m_downloadTool, &OrvoDownloadTool::sigDownloadFailed, this, &RightTools::onConfigDownloadFailed);
         // After the window is up: nothing on the way to the first frame
         // touches the network.
         QTimer::singleShot(0, m_downloadTool, &OrvoDownloadTool::startRequest);
@@ -404,6 +405,17 @@ void RightTools::RecvFromMessage(int type, const QString& title, const QString& 
         OrvoMessageBox::showWarning(parent, title, msg, tr("OK"));
         break;
     }
+}
+
+// Trouble on this computer (a full disk) is for the user to mend; a server
+// or a network that is away is only logged, or every offline start would
+// bring a box.
+void RightTools::onConfigDownloadFailed(OrvoDownloadTool::Failure kind, const QString& reason)
+{
+    if (kind != OrvoDownloadTool::Failure::Storage)
+        return;
+    OrvoMessageBox::showWarning(window(), tr("Warning"),
+                                tr("The printer list could not be updated.") + QLatin1Char('\n') + reason, tr("OK"));
 }
 
 bool RightTools::eventFilter(QObject* watched, QEvent* event)

@@ -27,7 +27,17 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include "common/TestProcess.h"
+#include "core/OrvoMessageBox.h"
+#include "network/OrvoDownloadTool.h"
+
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 using namespace JobPanelTest;
 
@@ -419,6 +429,51 @@ TEST_F(JobPanel, ListEventsSetTheListCursorAndNoOverrideCursor)
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(panel->form()->listWidget_printer->cursor().shape(), Qt::ArrowCursor);
+}
+
+// The catalogue download that finds the disk full says so, with the
+// system's reason; one that finds no server is only logged.
+TEST_F(JobPanel, AFailedCatalogueDownloadOnThisComputerIsShown)
+{
+    trustTestCaInQt();
+    HttpTestServer server;
+    QByteArray body = "<?xml version=\"1.0\"?>\n<Devices>" + QByteArray(20000, ' ') + "</Devices>\n";
+    HttpTestServer::Reply reply;
+    reply.body = body;
+    server.setReply(QStringLiteral("/cfg/PrinterConfigNew2023.xml"), reply);
+    QStringList shown;
+    OrvoMessageBox::setAnswerProvider([&](OrvoMessageBox& box) {
+        shown << box.findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelText"))->text();
+        return 1;
+    });
+    struct Case
+    {
+        QString url;
+        bool fullDisk;
+        int boxes;
+    };
+    for (const Case& c : {Case{server.httpsUrl(QStringLiteral("/cfg/PrinterConfigNew2023.xml")), true, 1},
+                          Case{QStringLiteral("https://127.0.0.1:1/cfg/PrinterConfigNew2023.xml"), false, 0}}) {
+        shown.clear();
+        RightTools::setConfigDownloadUrl(c.url);
+        std::optional<TestProcess::FileSizeLimit> limit;
+        if (c.fullDisk)
+            limit.emplace(4096);
+        panel = std::make_unique<RightTools>();
+        auto* tool = panel->findChild<OrvoDownloadTool*>();
+        ASSERT_NE(tool, nullptr);
+        QSignalSpy failed(tool, &OrvoDownloadTool::sigDownloadFailed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 20000)) << c.url.toStdString();
+        limit.reset();
+        ASSERT_EQ(shown.size(), c.boxes) << c.url.toStdString();
+        if (c.boxes) {
+            EXPECT_TRUE(shown.first().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+                << shown.first().toStdString();
+        }
+        panel.reset();
+    }
+    RightTools::setConfigDownloadUrl(QString());
+    OrvoMessageBox::setAnswerProvider({});
 }
 
 // However short the panel, Slice, Save, Send and Back stay inside it, below
