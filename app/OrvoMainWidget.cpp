@@ -1231,11 +1231,13 @@ void OrvoMainWidget::createWorkers()
 
     OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
     m_sliceWorker = new OrvoSliceWoker;
-    m_sliceWorker->setInstanceManager(&manager);
     manager.addNameChangedListener(m_sliceWorker);
     m_sliceWorker->moveToThread(&m_workThread);
     connect(&m_workThread, &QThread::finished, m_sliceWorker, &QObject::deleteLater);
-    connect(m_jobPanel, SIGNAL(slicingModel(Profile)), m_sliceWorker, SLOT(onSlicingModel(Profile)));
+    // The scene is taken here, on the GUI thread, when the slice is asked
+    // for; the worker slices that copy while the user goes on editing.
+    connect(m_jobPanel, &RightTools::slicingModel, this,
+            [this](Profile profile) { m_sliceWorker->sliceSceneOf(OrvoModelInstanceManager::instance(), profile); });
     // Before the panel takes the result, so that the after-slicing state,
     // which the panel's answer sets, has the last word on the Slice button.
     connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFinished, m_jobPanel, [this] {

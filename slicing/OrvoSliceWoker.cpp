@@ -5,7 +5,6 @@
 #include "printer/OrvoCurrentPrinterType.h"
 #include "printer/OrvoPrinterConfigFormat.h"
 #include "printer/OrvoPrinterConfigManager.h"
-#include "scene/OrvoGroup.h"
 #include "slicing/OrvoCollectSliceInfoVisitor.h"
 #include "slicing/OrvoLayerFilter.h"
 #include "slicing/OrvoPrintTimeEstimator.h"
@@ -33,6 +32,7 @@ OrvoSliceWoker::OrvoSliceWoker(OrvoCurrentPrinterType* registry, PrinterLookup p
       m_cutter(&m_cancel)
 {
     SliceInfo::registerMetaType();
+    OrvoSliceScene::registerMetaType();
     qRegisterMetaType<Profile>("Profile");
     retranslateText();
     if (!m_printers) {
@@ -91,18 +91,24 @@ OrvoPrinterProperty OrvoSliceWoker::currentPrinter()
     return m_printers(type);
 }
 
-void OrvoSliceWoker::onSlicingModel(Profile profile)
+void OrvoSliceWoker::onSlicingModel(Profile profile, OrvoSliceScene scene)
 {
-    run(profile);
+    run(profile, scene);
 }
 
-void OrvoSliceWoker::run(const Profile& profile)
+void OrvoSliceWoker::sliceSceneOf(const OrvoModelInstanceManager& manager, const Profile& profile)
+{
+    const OrvoSliceScene scene = OrvoSliceScene::take(manager);
+    QMetaObject::invokeMethod(this, [this, profile, scene] { onSlicingModel(profile, scene); }, Qt::QueuedConnection);
+}
+
+void OrvoSliceWoker::run(const Profile& profile, const OrvoSliceScene& scene)
 {
     m_cutter.clear();
     m_modelLayers.clear();
     m_supportLayers.clear();
     m_profile = profile;
-    const OrvoBoundingBox box = m_instanceManager ? m_instanceManager->sceneBoundingBox() : OrvoBoundingBox();
+    const OrvoBoundingBox box = scene.bound;
     const OrvoPrinterProperty printer = currentPrinter();
     const float top = box.zMax() * OrvoPrinterConfigFormat::limitOffsetZ(m_profile.offsetZ);
     m_maxZ = top > float(printer.z) ? double(printer.z) : double(top);
@@ -116,10 +122,10 @@ void OrvoSliceWoker::run(const Profile& profile)
     const QList<LayerContours> previousLayers = std::exchange(m_result.layers, {});
     try {
         progress.title = m_preprocessingText;
-        if (!m_instanceManager || !m_instanceManager->hasInstances())
+        if (!scene.hasModels)
             throw NoModel;
         checkSettings(printer);
-        preprocess(progress);
+        preprocess(scene, progress);
         progress.title = m_slicingText;
         progress.stageCount = 1;
         progress.stage = 1;
@@ -157,13 +163,16 @@ void OrvoSliceWoker::throwIfCanceled() const
         throw Canceled;
 }
 
-void OrvoSliceWoker::collectEntries(OrvoCollectSliceInfoVisitor& visitor)
+void OrvoSliceWoker::collectEntries(const OrvoSliceScene& scene, OrvoCollectSliceInfoVisitor& visitor)
 {
-    if (const QSharedPointer<OrvoGroup> root = m_instanceManager->rootGroup())
-        root->accept(visitor);
+    for (const OrvoSliceScenePart& part : scene.models)
+        visitor.models.append(visitor.entryOf(part));
+    for (const OrvoSliceScenePart& part : scene.supports)
+        visitor.supports.append(visitor.entryOf(part));
+    visitor.defective = scene.defective;
 }
 
-void OrvoSliceWoker::preprocess(OrvoProgressHandler& progress)
+void OrvoSliceWoker::preprocess(const OrvoSliceScene& scene, OrvoProgressHandler& progress)
 {
     const double thickness = m_profile.thickness;
     if (m_maxZ <= thickness / 2.0)
@@ -172,7 +181,7 @@ void OrvoSliceWoker::preprocess(OrvoProgressHandler& progress)
 
     OrvoCollectSliceInfoVisitor visitor;
     visitor.setZScale(m_profile.offsetZ);
-    collectEntries(visitor);
+    collectEntries(scene, visitor);
     m_defective = visitor.defective;
 
     qint64 halfEdges = 0;

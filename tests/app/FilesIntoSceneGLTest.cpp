@@ -22,6 +22,7 @@
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoModelInstance.h"
 #include "slicing/OrvoSliceView.h"
+#include "slicing/OrvoSliceWoker.h"
 #include "slicing/RightTools/RightTools.h"
 #include "slicing/RightTools/RightToolsUi.h"
 #include "view/OrvoWorldView.h"
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSemaphore>
 #include <QFrame>
 #include <QMimeData>
 #include <QPushButton>
@@ -497,6 +499,48 @@ TEST_F(FilesIntoScene, PanelsFitTheWindowAndBoxesItsTheme)
     workspace()->openFiles({writeFile(dir, QStringLiteral("broken.stl"), "solid x\nfacet")}, false);
     EXPECT_TRUE(waitFor([&] { return boxes == 1 && idle(); }));
     OrvoFileErrorBox::setPresenter({});
+}
+
+// Slice is clicked while the worker's thread is busy, and the scene is edited
+// before and while the slice runs: the slice is of the scene as it was at the
+// click, and nothing the worker reads is the live scene.
+TEST_F(FilesIntoScene, SlicingTakesTheSceneAsItWasAtTheClick)
+{
+    window = OrvoStartup::startMainWindow(nullptr, {cube(QStringLiteral("sliced.stl"), 10.0f)});
+    ASSERT_TRUE(waitFor([&] { return models() == 1 && idle(); }));
+    RightToolsUi* form = workspace()->jobPanel()->form();
+    form->comboBox_profile->setCurrentIndex(0);
+    const double thickness = workspace()->jobPanel()->currentProfile().thickness;
+    ASSERT_GT(thickness, 0.0);
+    OrvoSliceWoker* worker = nullptr;
+    for (QObject* w : workspace()->workThreadWorkers()) {
+        if (auto* slicer = qobject_cast<OrvoSliceWoker*>(w))
+            worker = slicer;
+    }
+    ASSERT_NE(worker, nullptr);
+    int layers = -1;
+    QObject receiver;
+    QObject::connect(worker, &OrvoSliceWoker::sliceWorkFinished, &receiver,
+                     [&](const SliceInfo& info) { layers = info.layerCount; });
+    QObject::connect(worker, &OrvoSliceWoker::sliceWorkFailed, &receiver, [&](int) { layers = 0; });
+
+    QSemaphore started;
+    QSemaphore release;
+    QMetaObject::invokeMethod(worker, [&] {
+        started.release();
+        release.acquire();
+    });
+    started.acquire();
+    form->pushButton_slice->click();
+    OrvoModelInstance* model = manager().instanceRecordList().first()->instance.data();
+    model->setScale(QVector3D(1, 1, 2.5f));
+    release.release();
+    for (int i = 0; i < 40 && layers < 0; ++i) {
+        model->setPosition(model->getPosition() + QVector3D(0.5f, 0, 0));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_TRUE(waitFor([&] { return layers >= 0; }, 120000));
+    EXPECT_NEAR(layers, 10.0 / thickness, 1.0) << "the 10 mm cube as it stood at the click";
 }
 
 }  // namespace
