@@ -567,12 +567,15 @@ void OrvoModelInstanceManager::updatePanels()
 // ---- placement -------------------------------------------------------------
 
 bool OrvoModelInstanceManager::placeNewInstance(OrvoPositionAttitudeTransfrom* instance,
-                                                QList<OrvoFootprint>& obstacles) const
+                                                QList<OrvoFootprint>& obstacles, bool alone) const
 {
     const QVector3D area = m_buildArea();
     const float z0 = instance->getPosition().z();
     instance->setPosition(QVector3D(0.0f, 0.0f, z0));
-    const OrvoFootprint footprint = OrvoFootprint::ofNode(*instance);
+    // Alone on the tray only the extents count: the box holds them exactly,
+    // and a large mesh is spared the walk over its vertices.
+    const OrvoFootprint footprint =
+        alone ? OrvoFootprint::ofBox(instance->getBound()) : OrvoFootprint::ofNode(*instance);
     const OrvoInstancePlacer::Spot spot = OrvoInstancePlacer::place(footprint, obstacles, area);
     instance->setPosition(QVector3D(spot.offset.x(), spot.offset.y(), z0));
     obstacles.append(footprint.translated(spot.offset));
@@ -595,9 +598,11 @@ OrvoInstanceRecordList OrvoModelInstanceManager::prepareForAdding(const OrvoInst
             obstacles.append(OrvoFootprint::ofNode(*visible));
     }
     OrvoInstanceRecordList unplaced;
-    for (const auto& record : records) {
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const spOrvoInstanceRecord& record = records[i];
         OrvoModelInstance* instance = record->instance.data();
-        if (place && !placeNewInstance(instance, obstacles))
+        const bool alone = obstacles.isEmpty() && i + 1 == records.size();
+        if (place && !placeNewInstance(instance, obstacles, alone))
             unplaced.append(record);
         record->selected = false;
         instance->setSelected(false);

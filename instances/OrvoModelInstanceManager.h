@@ -193,8 +193,10 @@ public:
 
     // Places a new model on a free spot beside the obstacles' footprints and
     // adds its own footprint to them. False when the tray had no free spot:
-    // the model then stands beside the models, clear of them.
-    bool placeNewInstance(OrvoPositionAttitudeTransfrom* instance, QList<OrvoFootprint>& obstacles) const;
+    // the model then stands beside the models, clear of them. A model alone
+    // (no obstacles, none after it) is placed by its box.
+    bool placeNewInstance(OrvoPositionAttitudeTransfrom* instance, QList<OrvoFootprint>& obstacles,
+                          bool alone = false) const;
 
     // Requests: each pushes undo commands.
     // With place, the models go to free spots; the records that found none
