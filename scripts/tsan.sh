@@ -16,10 +16,13 @@ for tool in clang-16 clang++-16; do
   command -v "$tool" >/dev/null || { echo "tsan.sh: $tool is missing (apt-get install clang-16 libclang-rt-16-dev)" >&2; exit 1; }
 done
 flags="-fsanitize=thread -fno-omit-frame-pointer"
+# The shared runtime, so that the shared Tavrel library links on its own too.
+runtime=$(clang-16 -print-runtime-dir)
+link="-fsanitize=thread -shared-libsan -Wl,-rpath,$runtime"
 CC=clang-16 CXX=clang++-16 KESTOVA_BUILD_DIR="$build" "$root/scripts/build.sh" \
   -DKESTOVA_BUILD_TESTS=ON -DKESTOVA_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
+  -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link"
 # halt_on_error: the first report fails the test that met it.
 export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 report_signal_unsafe=0}"
 threaded='(^|/)(MainWindowFixture|SingleInstance|WorkspaceFiles|ThreadTeardown|OrvoMessageBox|ProgressBarTest'

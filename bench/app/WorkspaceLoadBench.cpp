@@ -92,11 +92,49 @@ private:
     qint64 m_start = -1;
 };
 
+// Time the application spends drawing its windows: every update request of a
+// window, its widgets' paints and the composition of the window, which, with
+// an OpenGL widget in it, the driver does in OpenGL.
+class DrawTimingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    static qint64 drawingNs() { return s_drawingNs; }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest || !topLevel(receiver) || s_depth > 0)
+            return QApplication::notify(receiver, event);
+        QElapsedTimer clock;
+        clock.start();
+        ++s_depth;
+        const bool handled = QApplication::notify(receiver, event);
+        --s_depth;
+        s_drawingNs += clock.nsecsElapsed();
+        return handled;
+    }
+
+private:
+    // Widgets get their update requests at the top-level widget, other
+    // windows at the window.
+    static bool topLevel(QObject* receiver)
+    {
+        if (receiver->isWindowType())
+            return true;
+        return receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow();
+    }
+
+    static inline qint64 s_drawingNs = 0;
+    static inline int s_depth = 0;
+};
+
 // Runs the GUI event loop until the workspace is idle, or until done() holds;
 // a 2 ms timer records the longest time the loop was held up over all runs.
-// With a paint log, the stall a paint holds up is also given without the
-// driver's own work on the frame (driverDrawNs, measured on the same buffers
-// in the bare window): what our code holds the loop up for.
+// With a paint log, each stall is also given outside the driver's drawing:
+// without the windows' drawing, but with what the view's paint took beyond
+// the frame of the same buffers in the bare window (driverDrawNs), which is
+// the part of the view's paint that is our code's.
 struct GuiWatch
 {
     qint64 longestStallNs = 0;
@@ -111,14 +149,17 @@ struct GuiWatch
         clock.start();
         qint64 last = clock.nsecsElapsed();
         qint64 seenPaint = paints ? paints->lastPaintNs : 0;
+        qint64 seenDrawing = DrawTimingApplication::drawingNs();
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
             const qint64 now = clock.nsecsElapsed();
             longestStallNs = std::max(longestStallNs, now - last);
-            qint64 own = now - last;
+            const qint64 drawing = DrawTimingApplication::drawingNs();
+            qint64 own = now - last - (drawing - seenDrawing);
+            seenDrawing = drawing;
             if (paints && paints->lastPaintNs != seenPaint) {
-                own -= std::min(paints->lastPaintNs, driverDrawNs);
+                own += std::max<qint64>(0, paints->lastPaintNs - driverDrawNs);
                 seenPaint = paints->lastPaintNs;
             }
             longestOwnStallNs = std::max(longestOwnStallNs, own);
@@ -199,7 +240,10 @@ struct Reference
 {
     qint64 loadNs = 0;
     qint64 firstDrawNs = 0;
-    qint64 driverDrawNs = 0;  // the bare window's paint of the mesh: upload and draw
+    // The bare window's frame of the mesh, from its paint to the swapped
+    // frame: the driver's upload, draw and composition of the same buffers.
+    qint64 driverDrawNs = 0;
+    qint64 uploadAndDrawNs = 0;  // of that frame, the upload and the draw to their end
     bool ok = false;
 };
 
@@ -221,6 +265,9 @@ Reference measureReference(const QString& file)
         return r;
     BareGlWindow bare;
     bare.resize(1280, 800);
+    QElapsedTimer paintClock;
+    paintClock.start();
+    PaintLog paints(&bare, paintClock);
     bare.show();
     bool swapped = false;
     QObject::connect(&bare, &QOpenGLWidget::frameSwapped, &bare, [&] { swapped = true; });
@@ -231,7 +278,8 @@ Reference measureReference(const QString& file)
     bare.setMesh(mesh->vertexListCopy(), *mesh->indexArray(), *mesh->normalArray());
     r.ok = waitUntil([&] { return swapped; }, 60000);
     r.firstDrawNs = clock.nsecsElapsed();
-    r.driverDrawNs = bare.lastMeshPaintNs();
+    r.driverDrawNs = paints.lastPaintNs;
+    r.uploadAndDrawNs = bare.lastMeshPaintNs();
     return r;
 }
 
@@ -267,7 +315,7 @@ void BM_OpenFilesToFirstFrame2M(benchmark::State& state)
         return;
     }
     double placedMs = 0, frameMs = 0, stallMs = 0, ownStallMs = 0, growthMiB = 0;
-    std::vector<double> ours, references, loads, draws;
+    std::vector<double> ours, references, loads, draws, driverFrames, uploads;
     for (auto _ : state) {
         state.PauseTiming();
         const Reference reference = measureReference(file);
@@ -277,6 +325,8 @@ void BM_OpenFilesToFirstFrame2M(benchmark::State& state)
         }
         loads.push_back(toMs(reference.loadNs));
         draws.push_back(toMs(reference.firstDrawNs));
+        driverFrames.push_back(toMs(reference.driverDrawNs));
+        uploads.push_back(toMs(reference.uploadAndDrawNs));
         references.push_back(toMs(reference.loadNs + reference.firstDrawNs));
         state.ResumeTiming();
         const double before = benchmemory::residentMegabytes();
@@ -311,6 +361,8 @@ void BM_OpenFilesToFirstFrame2M(benchmark::State& state)
     state.counters["first_frame_ms"] = median(ours);
     state.counters["direct_load_ms"] = median(loads);
     state.counters["bare_first_draw_ms"] = median(draws);
+    state.counters["bare_frame_paint_ms"] = median(driverFrames);
+    state.counters["bare_upload_draw_ms"] = median(uploads);
     state.counters["reference_ms"] = median(references);
     state.counters["ratio"] = median(ours) / median(references);
     state.counters["longest_gui_stall_ms"] = stallMs;
@@ -343,7 +395,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    DrawTimingApplication app(argc, argv);
     currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
