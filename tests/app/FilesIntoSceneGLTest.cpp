@@ -27,6 +27,8 @@
 #include "slicing/RightTools/RightToolsUi.h"
 #include "view/OrvoWorldView.h"
 
+#include "common/ThreadHold.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -41,7 +43,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSemaphore>
 #include <QFrame>
 #include <QMimeData>
 #include <QPushButton>
@@ -524,17 +525,11 @@ TEST_F(FilesIntoScene, SlicingTakesTheSceneAsItWasAtTheClick)
                      [&](const SliceInfo& info) { layers = info.layerCount; });
     QObject::connect(worker, &OrvoSliceWoker::sliceWorkFailed, &receiver, [&](int) { layers = 0; });
 
-    QSemaphore started;
-    QSemaphore release;
-    QMetaObject::invokeMethod(worker, [&] {
-        started.release();
-        release.acquire();
-    });
-    started.acquire();
+    ThreadHold busy(worker);
     form->pushButton_slice->click();
     OrvoModelInstance* model = manager().instanceRecordList().first()->instance.data();
     model->setScale(QVector3D(1, 1, 2.5f));
-    release.release();
+    busy.release();
     for (int i = 0; i < 40 && layers < 0; ++i) {
         model->setPosition(model->getPosition() + QVector3D(0.5f, 0, 0));
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -12,9 +12,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSemaphore>
 #include <QThread>
 #include <QTest>
+
+#include "common/ThreadHold.h"
 
 #include <gtest/gtest.h>
 
@@ -340,13 +341,7 @@ TEST_F(SliceWorker, CancelEndsTheRunWithFiveAndTheNextRunWorks)
 TEST_F(SliceWorker, ARunSlicesTheSceneAsItWasWhenAskedFor)
 {
     const auto model = add(box({-5, -5, 0}, {5, 5, 10}));
-    QSemaphore started;
-    QSemaphore release;
-    QMetaObject::invokeMethod(worker, [&] {
-        started.release();
-        release.acquire();
-    });
-    started.acquire();
+    ThreadHold busy(worker);
     Outcome outcome;
     QObject receiver;
     QObject::connect(worker, &OrvoSliceWoker::sliceWorkFinished, &receiver, [&](const SliceInfo& info) {
@@ -357,7 +352,7 @@ TEST_F(SliceWorker, ARunSlicesTheSceneAsItWasWhenAskedFor)
     worker->sliceSceneOf(manager, plainProfile());
     model->setScale(QVector3D(1, 1, 3));
     add(box({20, 20, 0}, {30, 30, 40}));
-    release.release();
+    busy.release();
     // Edits go on while it slices.
     for (int i = 0; i < 50 && outcome.finished + outcome.failed == 0; ++i) {
         model->setPosition(QVector3D(float(i), 0, 0));
