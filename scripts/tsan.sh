@@ -23,8 +23,11 @@ CC=clang-16 CXX=clang++-16 KESTOVA_BUILD_DIR="$build" "$root/scripts/build.sh" \
   -DKESTOVA_BUILD_TESTS=ON -DKESTOVA_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link"
-# halt_on_error: the first report fails the test that met it.
-export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 report_signal_unsafe=0}"
+# halt_on_error: the first report fails the test that met it. The waivers
+# name Qt's functions, so the reports need a symbolizer.
+symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
+[ -n "$symbolizer" ] || { echo "tsan.sh: llvm-symbolizer is missing (apt-get install llvm)" >&2; exit 1; }
+export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 report_signal_unsafe=0 external_symbolizer_path=$symbolizer}"
 threaded='(^|/)(MainWindowFixture|SingleInstance|WorkspaceFiles|ThreadTeardown|OrvoMessageBox|ProgressBarTest'
 threaded+='|OrvoProgressHandler|OrvoDefaltProgressHandler|LoaderOnThread|CancelOfOneJob|OrvoModelLoader|ModelData'
 threaded+='|DnsServiceDiscovery|OrvoPrinterGreeting|OrvoReachabilityProbe|OrvoPrinterSearch|OrvoPrinterSearchStop'
