@@ -11,6 +11,7 @@
 #include "scene/OrvoFloorInstanceVistor.h"
 #include "scene/OrvoModelInstance.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
 
@@ -204,10 +205,23 @@ void OrvoLoadResultPlacer::add(const LoadItemArray& items, bool place, bool inPl
     records.reserve(items.size());
     for (const auto& item : items)
         records.append(recordOf(item));
-    if (inPlace)
+    if (inPlace) {
         m_manager.addInstancesInPlace(records);
-    else
-        m_manager.addInstancesWithUndo(records, place);
+        return;
+    }
+    const OrvoInstanceRecordList unplaced = m_manager.addInstancesWithUndo(records, place);
+    if (!unplaced.isEmpty())
+        reportUnplaced(unplaced);
+}
+
+void OrvoLoadResultPlacer::reportUnplaced(const OrvoInstanceRecordList& records) const
+{
+    QStringList names;
+    for (const auto& record : records)
+        names << QFileInfo(record->sourcePath).fileName();
+    OrvoMessageBox::showWarning(m_boxParent, m_texts.warningTitle,
+                                m_texts.noFreeSpot + QLatin1Char('\n') + names.join(QLatin1Char('\n')),
+                                m_texts.okButton);
 }
 
 void OrvoLoadResultPlacer::placeLoaded(const LoadItemArray& items, bool keepOriCoord)
@@ -217,7 +231,7 @@ void OrvoLoadResultPlacer::placeLoaded(const LoadItemArray& items, bool keepOriC
     for (const auto& item : items) {
         if (!item._loaded) {
             qCDebug(lcApp) << "!!!!!!!!!!!!!" << item._name;
-            OrvoFileErrorBox::show(m_texts.fileErrorTitle, m_texts.corruptFile, item._name);
+            OrvoFileErrorBox::show(m_boxParent, m_texts.fileErrorTitle, m_texts.corruptFile, item._name);
             continue;
         }
         if (!item._instance) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instances/OrvoInstanceRecord.h"
 #include "io/OrvoModelLoader.h"
 #include "scene/OrvoBoundingBox.h"
 
@@ -46,6 +47,8 @@ private:
     void checkModelSize(const LoadItemArray& items) const;
     void shrinkOversizedModels(const LoadItemArray& items) const;
     void add(const LoadItemArray& items, bool place, bool inPlace);
+    // Names the models that found no free spot on the tray.
+    void reportUnplaced(const OrvoInstanceRecordList& records) const;
 
     OrvoModelInstanceManager& m_manager;
     const OrvoWorkspaceTexts& m_texts;

@@ -8,6 +8,7 @@
 #include "app/OrvoLoadResultPlacer.h"
 #include "app/OrvoOpenDialog.h"
 #include "app/OrvoOpenGLProbe.h"
+#include "app/OrvoOpenQueue.h"
 #include "app/OrvoOperationModes.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "app/OrvoThreadTeardown.h"
@@ -230,8 +231,10 @@ void OrvoMainWidget::ensureJobButtons()
         return button;
     };
     ensure("TopToolOpen");
-    connect(findChild<QPushButton*>(QStringLiteral("TopToolOpen")), &QPushButton::clicked, this,
-            &OrvoMainWidget::onOpenButtonClicked);
+    QPushButton* open = findChild<QPushButton*>(QStringLiteral("TopToolOpen"));
+    connect(open, &QPushButton::clicked, this, &OrvoMainWidget::onOpenButtonClicked);
+    // Opening may also come back without a job ending (Back from the slice preview).
+    open->installEventFilter(this);
     if (QPushButton* undo = ensure("TopToolUndo"))
         connect(undo, &QPushButton::clicked, m_undoStack, &QUndoStack::undo);
     if (QPushButton* redo = ensure("TopToolRedo"))
@@ -798,9 +801,11 @@ void OrvoMainWidget::openFiles(QStringList files, bool keepOriCoord)
 {
     if (files.isEmpty())
         return;
-    // Every way in (dialog, drop, shortcut, hand-over) meets the same guard.
+    // Files that come while a job runs (a hand-over, the dialog's answer, a
+    // drop that was taken before the job began) wait for its end; a box of
+    // the job may be open, and a second box over it helps nobody.
     if (!openAvailable()) {
-        warn(m_texts.warningTitle, m_texts.busyText);
+        m_openQueue.enqueue(files, keepOriCoord);
         return;
     }
     const OrvoFileRouter::Route route = OrvoFileRouter::route(files);
@@ -887,6 +892,25 @@ void OrvoMainWidget::disableWorkspaceForJob()
 void OrvoMainWidget::enableWorkspaceAfterJob()
 {
     m_uiStates->enableWorkspaceAfterJob();
+    scheduleQueuedOpens();
+}
+
+// After the handler that ended the job has returned, so its boxes are closed.
+void OrvoMainWidget::scheduleQueuedOpens()
+{
+    if (!m_openQueue.isEmpty())
+        QTimer::singleShot(0, this, &OrvoMainWidget::openQueuedFiles);
+}
+
+void OrvoMainWidget::openQueuedFiles()
+{
+    if (m_openQueue.isEmpty() || !openAvailable())
+        return;
+    const OrvoOpenQueue::Request next = m_openQueue.takeNext();
+    openFiles(next.files, next.keepOriCoord);
+    // What opened without a job (a slice file) leaves the rest free to follow.
+    if (openAvailable())
+        scheduleQueuedOpens();
 }
 
 void OrvoMainWidget::updateUIWhenBoolOperate()
@@ -1070,13 +1094,21 @@ void OrvoMainWidget::updateWorldView()
     m_viewArea->update();
 }
 
-// The support and position panels and the job panel fit the window height.
+// The support and position panels fit the window height; the job panel's
+// own layout keeps its action buttons in view.
 void OrvoMainWidget::onMainWidgetSizeChanged(int height)
 {
     if (m_supportPanel)
         Q_EMIT m_supportPanel->mainWidgetSizeChanged(height);
     m_positionPanel->fitToHeight(height);
-    m_jobPanel->onMainWidgetSizeChanged(height);
+}
+
+bool OrvoMainWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && watched->objectName() == QLatin1String("TopToolOpen")
+        && static_cast<QWidget*>(watched)->isEnabled())
+        scheduleQueuedOpens();
+    return QWidget::eventFilter(watched, event);
 }
 
 void OrvoMainWidget::moveEvent(QMoveEvent* event)
@@ -1199,11 +1231,13 @@ void OrvoMainWidget::createWorkers()
 
     OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
     m_sliceWorker = new OrvoSliceWoker;
-    m_sliceWorker->setInstanceManager(&manager);
     manager.addNameChangedListener(m_sliceWorker);
     m_sliceWorker->moveToThread(&m_workThread);
     connect(&m_workThread, &QThread::finished, m_sliceWorker, &QObject::deleteLater);
-    connect(m_jobPanel, SIGNAL(slicingModel(Profile)), m_sliceWorker, SLOT(onSlicingModel(Profile)));
+    // The scene is taken here, on the GUI thread, when the slice is asked
+    // for; the worker slices that copy while the user goes on editing.
+    connect(m_jobPanel, &RightTools::slicingModel, this,
+            [this](Profile profile) { m_sliceWorker->sliceSceneOf(OrvoModelInstanceManager::instance(), profile); });
     // Before the panel takes the result, so that the after-slicing state,
     // which the panel's answer sets, has the last word on the Slice button.
     connect(m_sliceWorker, &OrvoSliceWoker::sliceWorkFinished, m_jobPanel, [this] {
@@ -1254,6 +1288,8 @@ void OrvoMainWidget::connectJobPanel()
 {
     connect(m_jobPanelAnimation, &QPropertyAnimation::finished, m_jobPanelAnimation,
             [this] { onJobPanelSlideFinished(); });
+    connect(m_jobPanel, SIGNAL(opereteModelInstances(QVector<OrvoModelInstance*>,int)), this,
+            SLOT(procOpereteModelInstances(QVector<OrvoModelInstance*>,int)));
     connect(m_jobPanel, &RightTools::updateUI_beforeSlicing, this, &OrvoMainWidget::updateRightUIBeforeOperating);
     connect(m_repairWorker, &OrvoModelRepair::repairFinish1, m_jobPanel, &RightTools::refresh_NeedRetopo);
     connect(m_meshOperations, &OrvoModelDataToOffFormat::repairFinish1, m_jobPanel, &RightTools::refresh_NeedRetopo);

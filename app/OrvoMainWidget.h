@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/OrvoOpenQueue.h"
 #include "app/OrvoWorkspaceTexts.h"
 #include "boolOperation/OrvoModelRepair.h"
 #include "core/OrvoJobCanceller.h"
@@ -127,8 +128,10 @@ public:
 
     void cancelAllJobs() override { cancelAllStuff(); }
 
-    // Routes the files of one open request by suffix to their readers.
+    // Routes the files of one open request by suffix to their readers; while
+    // a job runs they are queued and opened, in order, when it has ended.
     void openFiles(QStringList files, bool keepOriCoord);
+    int queuedOpenRequests() const { return m_openQueue.size(); }
     // Asks whether to save the scene before another replaces it; true while
     // a save runs first. No project writer yet: never saves.
     bool sceneCreate(bool /*ask*/) { return false; }
@@ -275,6 +278,7 @@ public Q_SLOTS:
     void cancelProcLayout();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -285,6 +289,8 @@ private:
     void warn(const QString& title, const QString& text);
     bool openAvailable() const;
     void recordWorkingDir(const QString& file);
+    void scheduleQueuedOpens();
+    void openQueuedFiles();
     void buildTopToolBar();
     void buildViewArea();
     void connectViewButtons();
@@ -370,6 +376,7 @@ private:
     OrvoTopToolCommands* m_commands = nullptr;
     std::unique_ptr<OrvoHotKeys> m_hotKeys;
     QString m_pendingProjectPath;
+    OrvoOpenQueue m_openQueue;
     int m_operationMode = 0;
     bool m_openGLAvailable = false;
     bool m_oneClickPrint = false;

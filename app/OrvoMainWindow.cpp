@@ -84,6 +84,16 @@ void OrvoMainWindow::init()
     startUpdateCheck();
 }
 
+void OrvoMainWindow::fitInto(const QRect& available)
+{
+    if (available.isEmpty())
+        return;
+    setMinimumSize(minimumSize().boundedTo(available.size()));
+    resize(size().boundedTo(available.size()));
+    if (!available.contains(QRect(pos(), size())))
+        move(available.topLeft());
+}
+
 void OrvoMainWindow::startUpdateCheck()
 {
     const QString version = QCoreApplication::applicationVersion().mid(8);
@@ -105,12 +115,14 @@ void OrvoMainWindow::onSceneNameChanged(const QString& name)
 {
     if (name.isEmpty())
         return;
-    setWindowModified(true);
     m_currentFileName = name;
     if (m_loadedFileType == OrvoMainWidget::ProjectFile)
         changeTitleShowName(QStringLiteral("SCENEFILE"), false);
     else if (m_loadedFileType == OrvoMainWidget::ModelFiles)
         changeTitleShowName(QStringLiteral("MODELFILE"), true);
+    // Only a title that holds the placeholder can show the state; Qt warns otherwise.
+    if (windowTitle().contains(QLatin1String("[*]")))
+        setWindowModified(true);
 }
 
 void OrvoMainWindow::changeTitleShowName(QString /*tag*/, bool addStar)

@@ -30,6 +30,10 @@ public:
 
     void printerTypeChanged(OrvoCurrentPrinterType* registry) override;
 
+    // Shrinks the window (and its minimum) where it is larger than the
+    // screen's free area, and moves it into that area.
+    void fitInto(const QRect& available);
+
     // The files named at start-up, opened by the deferred start.
     void setLoadParameters(const QString& files) { m_pendingFiles = files; }
 

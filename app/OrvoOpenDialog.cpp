@@ -1,5 +1,7 @@
 #include "app/OrvoOpenDialog.h"
 
+#include "app/OrvoDialogFolder.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -14,9 +16,10 @@ OrvoOpenDialog::Asker& asker()
 
 QList<QUrl> OrvoOpenDialog::ask(QWidget* parent, const QString& caption, const QString& filter)
 {
+    const QString folder = OrvoDialogFolder::start();
     if (asker())
-        return asker()(parent, caption, filter);
-    return QFileDialog::getOpenFileUrls(parent, caption, QUrl(), filter);
+        return asker()(parent, caption, folder, filter);
+    return QFileDialog::getOpenFileUrls(parent, caption, QUrl::fromLocalFile(folder), filter);
 }
 
 void OrvoOpenDialog::setAsker(Asker a)

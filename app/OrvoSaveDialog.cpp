@@ -1,5 +1,7 @@
 #include "app/OrvoSaveDialog.h"
 
+#include "app/OrvoDialogFolder.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -14,9 +16,10 @@ OrvoSaveDialog::Asker& saveAsker()
 
 QString OrvoSaveDialog::ask(QWidget* parent, const QString& caption, const QString& filter)
 {
+    const QString folder = OrvoDialogFolder::start();
     if (saveAsker())
-        return saveAsker()(parent, caption, filter);
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+        return saveAsker()(parent, caption, folder, filter);
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
 }
 
 void OrvoSaveDialog::setAsker(Asker a)

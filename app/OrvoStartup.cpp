@@ -4,12 +4,16 @@
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoMainWindow.h"
 #include "app/OrvoSingleApplication.h"
+#include "core/OrvoAppFolders.h"
+#include "slicing/OrvoWorkFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QSurfaceFormat>
+#include <QThreadPool>
 #include <QTimer>
 
 // The maker's web domain; a build may set its own with
@@ -61,6 +65,13 @@ bool applyStyleSheet()
     return true;
 }
 
+void removeAbandonedExportFolders()
+{
+    // Off the GUI thread: a killed export can leave hundreds of megabytes.
+    const QString base = getDir(QStringLiteral("CREATE_DIR"));
+    QThreadPool::globalInstance()->start([base] { OrvoWorkFolder::removeAbandoned(base); });
+}
+
 std::unique_ptr<OrvoMainWindow> startMainWindow(OrvoSingleApplication *app, const QStringList &arguments)
 {
     markStep("window");
@@ -74,6 +85,8 @@ std::unique_ptr<OrvoMainWindow> startMainWindow(OrvoSingleApplication *app, cons
         window->setLoadParameters(OrvoInstanceMessage::join(arguments));
     window->setWindowTitle(QString::fromLatin1(kApplicationName));
     window->setMinimumSize(800, 600);
+    if (const QScreen *screen = window->screen())
+        window->fitInto(screen->availableGeometry());
     window->show();
     markStep("shown");
     if (!window->mainWidget()->openGLAvailable())
@@ -81,6 +94,7 @@ std::unique_ptr<OrvoMainWindow> startMainWindow(OrvoSingleApplication *app, cons
     if (app)
         app->setActivationWindow(window.get(), true);
     QTimer::singleShot(10, window.get(), &OrvoMainWindow::onAppStartDelayExec);
+    removeAbandonedExportFolders();
     return window;
 }
 

@@ -25,9 +25,14 @@ void prepareProcess();
 // Applies ":/theme.qss" to the application; false when it cannot be read.
 bool applyStyleSheet();
 
+// Removes, on a pool thread, the export work folders that a process which
+// died during an export left behind.
+void removeAbandonedExportFolders();
+
 // The first instance's window: initialised, connected to the channel's
 // messages (when there is one), given the files of the absolute arguments
-// and shown; the files open 10 ms after the event loop starts.
+// and shown; the files open 10 ms after the event loop starts. Abandoned
+// export folders are removed meanwhile.
 std::unique_ptr<OrvoMainWindow> startMainWindow(OrvoSingleApplication *app, const QStringList &arguments);
 
 } // namespace OrvoStartup

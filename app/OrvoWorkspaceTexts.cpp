@@ -43,6 +43,8 @@ void OrvoWorkspaceTexts::retranslate()
     openGLText = tr("Your OpenGL version is too low to display the graph. OpenGL 2.1 or higher is required. Please "
                     "upgrade graphical drivers.");
     saveFailed = tr("The project could not be saved.");
+    noFreeSpot = tr("There is no free space left on the tray for these models. They were placed beside the "
+                    "others:");
 }
 
 void OrvoWorkspaceTexts::retranslateSecondHalf()

@@ -32,6 +32,7 @@ struct OrvoWorkspaceTexts
     QString openGLTitle;
     QString openGLText;
     QString saveFailed;
+    QString noFreeSpot;
 
     // Second half: the failure messages of the mesh operations.
     QString repairFailed;

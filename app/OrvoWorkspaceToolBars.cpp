@@ -17,12 +17,35 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QUndoStack>
+#include <QFontMetrics>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 
 namespace {
+
+// Room the label of a top tool keeps free at each side of its picture.
+constexpr int kLabelMargin = 3;
+constexpr qreal kSmallestLabelPoints = 6.0;
+
+// A label wider than its fixed-width button gets a smaller font, so that it
+// is not cut: longer texts and other languages than the bar was drawn for.
+void fitTextToButton(QPushButton* button)
+{
+    button->setStyleSheet(QString());
+    button->ensurePolished();
+    const int room = std::min(button->maximumWidth(), button->width()) - 2 * kLabelMargin;
+    QFont font = button->font();
+    const qreal points = font.pointSizeF();
+    if (room <= 0 || points <= 0.0)
+        return;
+    while (QFontMetrics(font).horizontalAdvance(button->text()) > room && font.pointSizeF() > kSmallestLabelPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (font.pointSizeF() < points)
+        button->setStyleSheet(QStringLiteral("QPushButton{font-size:%1pt;}").arg(font.pointSizeF()));
+}
 
 struct TopTool
 {
@@ -304,8 +327,10 @@ void OrvoWorkspaceToolBars::retranslate()
 {
     for (const TopTool& tool : kTopTools) {
         QPushButton* top = button(QLatin1String(tool.name));
-        if (top && *tool.text)
+        if (top && *tool.text) {
             top->setText(trWorkspace(tool.text));
+            fitTextToButton(top);
+        }
     }
     for (const LeftTool& tool : kLeftTools) {
         if (QPushButton* left = button(QLatin1String(tool.name)))

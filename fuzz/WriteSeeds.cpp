@@ -1,11 +1,13 @@
 // Writes the seed corpus of the fuzz targets, one folder per target: the
-// importers' from the shared mesh fixtures, and small inputs in the byte
-// layouts of the registration and exact-soup targets:
+// importers' from the shared mesh fixtures, small inputs in the byte layouts
+// of the registration and exact-soup targets, a printer's replies for the FTP
+// target and configuration files from the built-in catalogue:
 //   fuzz_write_seeds <corpus folder>
 // The corpus kept in the tree is this program's output.
 #include "MeshFileHelpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMatrix4x4>
 #include <QString>
 #include <QVector3D>
@@ -101,6 +103,55 @@ QByteArray previewSeed(int level, int strategy)
     return QByteArray(1, char(width - 1)) + QByteArray(1, char(height - 1)) + out;
 }
 
+// The FTP target's control stream: the replies a printer gives the send
+// sequence and the other calls, in order. "%PASV%" stands for the server's
+// data address; every data connection plays the whole input.
+QByteArray ftpSeed(bool bareEnd)
+{
+    QByteArray replies = "220 printer ready\r\n331 password please\r\n230 logged in\r\n"
+                         "227 Entering Passive Mode (%PASV%)\r\n150 listing\r\n226 done\r\n";
+    for (int i = 0; i < 8; ++i)
+        replies += "250 deleted\r\n";
+    replies += "200 type I\r\n227 Entering Passive Mode (%PASV%)\r\n150 send it\r\n226 stored\r\n"
+               "215 UNIX Type: L8\r\n257 \"/\" is the folder\r\n";
+    if (bareEnd)
+        return replies + "213";
+    replies += "213 20240101120000\r\n200 type I\r\n213 20000\r\n257 \"/jobs\" made\r\n250 here\r\n"
+               "250 up\r\n227 Entering Passive Mode (%PASV%)\r\n150 list\r\n226 done\r\n"
+               "200 type I\r\n227 Entering Passive Mode (%PASV%)\r\n150 file\r\n226 sent\r\n"
+               "350 go on\r\n250 renamed\r\n250 removed\r\n200 site\r\n221 bye\r\n";
+    return replies;
+}
+
+QByteArray builtinCatalogue()
+{
+    QFile file(QStringLiteral(KESTOVA_BUILTIN_CATALOGUE));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The printer-configuration target: a user file of the catalogue's first
+// device, a form feed, and the catalogue as a download of a later version.
+QByteArray printerConfigSeed()
+{
+    const QByteArray catalogue = builtinCatalogue();
+    const qsizetype firstEnd = catalogue.indexOf("</Device>");
+    QByteArray user = catalogue.left(firstEnd) + "</Device>\n</Devices>\n";
+    user.replace("<Devices>", "<Devices version=\"1.0\">");
+    QByteArray downloaded = catalogue;
+    downloaded.replace("<Devices>", "<Devices version=\"1.1\">");
+    return user + '\f' + downloaded;
+}
+
+QByteArray supportPresetSeed()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Devices>\n <Device type=\"TOLK\">\n  <Printer sn=\"1\">\n"
+           "   <Company name=\"Orvo\">\n    <Profiles>\n     <Profile name=\"resin\">\n"
+           "      <Supports lift_height=\"5\" spacing=\"4.25\" diameter=\"1.2\" head_length=\"3\" "
+           "touchpoint_size=\"0.5\" head_type=\"Cone\" base_type=\"Raft\" Connectior=\"2\" Internal=\"0\"/>\n"
+           "     </Profile>\n     <Profile name=\"bare\">\n      <Supports spacing=\"4.0\"/>\n     </Profile>\n"
+           "    </Profiles>\n   </Company>\n  </Printer>\n </Device>\n</Devices>\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -146,5 +197,16 @@ int main(int argc, char** argv)
     write("previewDecoder", "box_default.bin", previewSeed(6, Z_DEFAULT_STRATEGY));
     write("previewDecoder", "box_fixed.bin", previewSeed(6, Z_FIXED));
     write("previewDecoder", "box_stored.bin", previewSeed(0, Z_DEFAULT_STRATEGY));
+
+    write("ftp", "send_sequence.txt", ftpSeed(false));
+    write("ftp", "bare_code_at_the_end.txt", ftpSeed(true));
+    const QByteArray config = printerConfigSeed();
+    if (config.size() < 1000) {
+        std::fprintf(stderr, "the built-in catalogue is missing: %s\n", KESTOVA_BUILTIN_CATALOGUE);
+        return 1;
+    }
+    write("printerConfig", "user_and_download.xml", config);
+    write("printerConfig", "download_only.xml", builtinCatalogue());
+    write("supportPreset", "two_presets.xml", supportPresetSeed());
     return 0;
 }

@@ -1,37 +1,32 @@
 #pragma once
 
-#include "scene/OrvoBoundingBox.h"
+#include "instances/OrvoFootprint.h"
 
 #include <QList>
 #include <QVector2D>
 #include <QVector3D>
 
-#include <functional>
-
-// Finds a free spot on the tray for one new model, from plain boxes: the
-// model's box with its position at the tray centre, the obstacles' boxes and
-// the build area. Geometry only; the caller moves the model.
+// Finds a free spot on the tray for one new model, from plain footprints: the
+// model's with its position at the tray centre, the obstacles' and the build
+// area. A spot is free when the model keeps the gap to every obstacle.
+// Geometry only; the caller moves the model.
 class OrvoInstancePlacer
 {
 public:
-    using RandomSource = std::function<quint32()>;
-
     // Gap between a placed model and its neighbour, in millimetres.
     static constexpr float kGap = 4.0f;
 
-    // Draws from the process-wide generator.
-    static RandomSource systemRandom();
+    struct Spot
+    {
+        // Offset (x, y) to put the model's position at; (0, 0) keeps it centred.
+        QVector2D offset;
+        // False when the tray had no free spot: the model then stands beside
+        // the area the obstacles use, off the tray or at its edge.
+        bool onTray = true;
+    };
 
-    // Offset (x, y) to put the model's position at; (0, 0) keeps it centred.
-    static QVector2D place(const OrvoBoundingBox& box, const QList<OrvoBoundingBox>& obstacles,
-                           const QVector3D& buildArea, const RandomSource& random);
+    static Spot place(const OrvoFootprint& model, const QList<OrvoFootprint>& obstacles, const QVector3D& buildArea);
 
-    // Boxes that only touch count as overlapping.
-    static bool overlaps(const OrvoBoundingBox& a, const OrvoBoundingBox& b);
-
-private:
-    static bool isFree(const OrvoBoundingBox& candidate, const QList<OrvoBoundingBox>& obstacles);
-    static bool insideTray(const OrvoBoundingBox& candidate, float halfW, float halfD);
-    static QVector2D centredInside(const OrvoBoundingBox& box, float halfW, float halfD);
-    static QVector2D randomSpot(const OrvoBoundingBox& box, float halfW, float halfD, const RandomSource& random);
+    // The two keep the gap; touching or closer does not.
+    static bool keepsGap(const OrvoFootprint& a, const OrvoFootprint& b);
 };

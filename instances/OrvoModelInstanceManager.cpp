@@ -54,7 +54,7 @@ QVector3D currentPrinterBuildArea();
 }  // namespace
 
 OrvoModelInstanceManager::OrvoModelInstanceManager()
-    : m_buildArea(&currentPrinterBuildArea), m_random(OrvoInstancePlacer::systemRandom())
+    : m_buildArea(&currentPrinterBuildArea)
 {
 }
 
@@ -158,11 +158,6 @@ void OrvoModelInstanceManager::setSceneFileName(const QString& path)
 void OrvoModelInstanceManager::setBuildAreaSource(BuildAreaSource source)
 {
     m_buildArea = source ? std::move(source) : BuildAreaSource(&currentPrinterBuildArea);
-}
-
-void OrvoModelInstanceManager::setRandomSource(OrvoInstancePlacer::RandomSource source)
-{
-    m_random = source ? std::move(source) : OrvoInstancePlacer::systemRandom();
 }
 
 // ---- queries ---------------------------------------------------------------
@@ -571,18 +566,20 @@ void OrvoModelInstanceManager::updatePanels()
 
 // ---- placement -------------------------------------------------------------
 
-void OrvoModelInstanceManager::placeNewInstance(OrvoPositionAttitudeTransfrom* instance,
-                                                const QList<QSharedPointer<OrvoModelInstance>>& obstacles) const
+bool OrvoModelInstanceManager::placeNewInstance(OrvoPositionAttitudeTransfrom* instance,
+                                                QList<OrvoFootprint>& obstacles, bool alone) const
 {
     const QVector3D area = m_buildArea();
     const float z0 = instance->getPosition().z();
     instance->setPosition(QVector3D(0.0f, 0.0f, z0));
-    QList<OrvoBoundingBox> boxes;
-    boxes.reserve(obstacles.size());
-    for (const auto& obstacle : obstacles)
-        boxes.append(obstacle->getBound());
-    const QVector2D spot = OrvoInstancePlacer::place(instance->getBound(), boxes, area, m_random);
-    instance->setPosition(QVector3D(spot.x(), spot.y(), z0));
+    // Alone on the tray only the extents count: the box holds them exactly,
+    // and a large mesh is spared the walk over its vertices.
+    const OrvoFootprint footprint =
+        alone ? OrvoFootprint::ofBox(instance->getBound()) : OrvoFootprint::ofNode(*instance);
+    const OrvoInstancePlacer::Spot spot = OrvoInstancePlacer::place(footprint, obstacles, area);
+    instance->setPosition(QVector3D(spot.offset.x(), spot.offset.y(), z0));
+    obstacles.append(footprint.translated(spot.offset));
+    return spot.onTray;
 }
 
 // ---- requests --------------------------------------------------------------
@@ -593,20 +590,27 @@ void OrvoModelInstanceManager::pushSelection(const OrvoInstanceRecordList& oldSe
     pushCommand(new SelectInstanceCommand(this, qMakePair(oldSelection, newSelection)));
 }
 
-void OrvoModelInstanceManager::prepareForAdding(const OrvoInstanceRecordList& records, bool place)
+OrvoInstanceRecordList OrvoModelInstanceManager::prepareForAdding(const OrvoInstanceRecordList& records, bool place)
 {
-    QList<QSharedPointer<OrvoModelInstance>> obstacles = visibleInstances();
-    for (const auto& record : records) {
+    QList<OrvoFootprint> obstacles;
+    if (place) {
+        for (const auto& visible : visibleInstances())
+            obstacles.append(OrvoFootprint::ofNode(*visible));
+    }
+    OrvoInstanceRecordList unplaced;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const spOrvoInstanceRecord& record = records[i];
         OrvoModelInstance* instance = record->instance.data();
-        if (place)
-            placeNewInstance(instance, obstacles);
+        const bool alone = obstacles.isEmpty() && i + 1 == records.size();
+        if (place && !placeNewInstance(instance, obstacles, alone))
+            unplaced.append(record);
         record->selected = false;
         instance->setSelected(false);
         record->position = instance->getPosition();
         record->attitude = instance->getAttitude();
         record->scale = instance->getScale();
-        obstacles.append(record->instance);
     }
+    return unplaced;
 }
 
 void OrvoModelInstanceManager::pushCommand(QUndoCommand* command)
@@ -630,10 +634,12 @@ void OrvoModelInstanceManager::pushAddMacro(const OrvoInstanceRecordList& record
         m_undoStack->endMacro();
 }
 
-void OrvoModelInstanceManager::addInstancesWithUndo(const OrvoInstanceRecordList& records, bool place)
+OrvoInstanceRecordList OrvoModelInstanceManager::addInstancesWithUndo(const OrvoInstanceRecordList& records,
+                                                                      bool place)
 {
-    prepareForAdding(records, place);
+    const OrvoInstanceRecordList unplaced = prepareForAdding(records, place);
     pushAddMacro(records);
+    return unplaced;
 }
 
 void OrvoModelInstanceManager::addInstancesInPlace(const OrvoInstanceRecordList& records)

@@ -133,10 +133,9 @@ public:
     void setRightTools(OrvoModelListDelegate* rightTools);
     void setSceneFileName(const QString& path);
 
-    // Where placement reads the build area (W, D, H) and draws its random
-    // spots; by default the current printer's area and the system generator.
+    // Where placement reads the build area (W, D, H); by default the current
+    // printer's area.
     void setBuildAreaSource(BuildAreaSource source);
-    void setRandomSource(OrvoInstancePlacer::RandomSource source);
 
     // Queries.
     const OrvoInstanceRecordList& instanceRecordList() const { return m_records; }
@@ -192,12 +191,17 @@ public:
     // without a support editor.
     void supportsOfInstance(OrvoModelInstance* instance, spOrvoGroup& group, spSupportInstanceList& list) const;
 
-    // Placement of a new model beside the obstacles.
-    void placeNewInstance(OrvoPositionAttitudeTransfrom* instance,
-                          const QList<QSharedPointer<OrvoModelInstance>>& obstacles) const;
+    // Places a new model on a free spot beside the obstacles' footprints and
+    // adds its own footprint to them. False when the tray had no free spot:
+    // the model then stands beside the models, clear of them. A model alone
+    // (no obstacles, none after it) is placed by its box.
+    bool placeNewInstance(OrvoPositionAttitudeTransfrom* instance, QList<OrvoFootprint>& obstacles,
+                          bool alone = false) const;
 
     // Requests: each pushes undo commands.
-    void addInstancesWithUndo(const OrvoInstanceRecordList& records, bool place);
+    // With place, the models go to free spots; the records that found none
+    // on the tray come back, for the caller to report.
+    OrvoInstanceRecordList addInstancesWithUndo(const OrvoInstanceRecordList& records, bool place);
     void addInstancesInPlace(const OrvoInstanceRecordList& records);
     void replaceInstances(const OrvoInstanceRecordList& records);
     void addToSelectionWithUndo(OrvoModelInstance* instance);
@@ -240,7 +244,7 @@ public Q_SLOTS:
 private:
     void pushSelection(const OrvoInstanceRecordList& oldSelection, const OrvoInstanceRecordList& newSelection);
     void pushAddMacro(const OrvoInstanceRecordList& records);
-    void prepareForAdding(const OrvoInstanceRecordList& records, bool place);
+    OrvoInstanceRecordList prepareForAdding(const OrvoInstanceRecordList& records, bool place);
     void highlight(const spOrvoInstanceRecord& record, bool selected);
     void takeSupportsInto(const spOrvoInstanceRecord& record);
     void giveSupportsBack(const spOrvoInstanceRecord& record);
@@ -278,5 +282,4 @@ private:
     QString m_scenePath;
     OrvoModelListDelegate* m_rightTools = nullptr;
     BuildAreaSource m_buildArea;
-    OrvoInstancePlacer::RandomSource m_random;
 };

@@ -624,6 +624,12 @@ int dropControl(ftphandle* ctl, const char* why)
 
 }  // namespace
 
+// The text after "nnn " of the last reply; empty for a bare code.
+const char* FtpClient::replyText(const ftphandle* ctl)
+{
+    return std::strlen(ctl->response) > 4 ? ctl->response + 4 : "";
+}
+
 int FtpClient::readresp(char c, ftphandle* nControl)
 {
     nControl->replyBudget = kMaxReplyBytes;
@@ -638,7 +644,11 @@ int FtpClient::readresp(char c, ftphandle* nControl)
                 dropControl(nControl, nControl->response[0] == '\0' ? "control connection lost" : nullptr);
             return false;
         }
-        std::memcpy(nControl->response, line, sizeof(line));
+        // Only what was read: a reply of a bare code ("213" and the peer gone)
+        // must leave nothing after its code for the text readers to find.
+        const size_t used = std::strlen(line) + 1;
+        std::memcpy(nControl->response, line, used);
+        std::memset(nControl->response + used, 0, sizeof(nControl->response) - used);
         return true;
     };
     nControl->response[0] = '\0';
@@ -828,7 +838,7 @@ int FtpClient::SysType(char* buf, int max)
     if (!ctl || !buf || max <= 0 || !FtpSendCmd("SYST", '2', ctl))
         return 0;
     int n = 0;
-    for (const char* p = ctl->response + 4; *p && *p != ' ' && *p != '\n' && n < max - 1; ++p)
+    for (const char* p = replyText(ctl); *p && *p != ' ' && *p != '\n' && n < max - 1; ++p)
         buf[n++] = *p;
     buf[n] = '\0';
     return 1;
@@ -842,7 +852,7 @@ int FtpClient::ModDate(const char* path, char* dt, int max)
     char cmd[kCommandBytes];
     if (!buildCommand(cmd, "MDTM", path, ctl) || !FtpSendCmd(cmd, '2', ctl))
         return 0;
-    std::snprintf(dt, static_cast<size_t>(max), "%s", ctl->response + 4);
+    std::snprintf(dt, static_cast<size_t>(max), "%s", replyText(ctl));
     return 1;
 }
 

@@ -152,6 +152,7 @@ private:
     static int FtpSendCmd(const char* cmd, char expresp, ftphandle* nControl, bool secret = false);
     static int sendLine(const char* cmd, ftphandle* nControl, bool secret);
     static int readresp(char c, ftphandle* nControl);
+    static const char* replyText(const ftphandle* ctl);
     static int readline(char* buf, int max, ftphandle* ctl, bool dropRest);
     static int writeline(const char* buf, int len, ftphandle* nData);
 

@@ -1,6 +1,7 @@
 #include "network/OrvoDownloadTool.h"
 
 #include "core/OrvoConstants.h"
+#include "core/OrvoFullWrite.h"
 #include "network/OrvoNetworkLog.h"
 #include "printer/OrvoPrinterConfigFormat.h"
 #include "printer/OrvoPrinterConfigManager.h"
@@ -84,10 +85,11 @@ void OrvoDownloadTool::startRequest()
         m_reply->deleteLater();
     }
     m_error.clear();
+    m_failure = Failure::Network;
     m_redirects = 0;
     const QUrl url = secured(QUrl::fromUserInput(m_addressText.trimmed()));
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
-        fail(QStringLiteral("Invalid URL: %1: %2").arg(m_addressText, url.errorString()));
+        fail(Failure::Address, QStringLiteral("Invalid URL: %1: %2").arg(m_addressText, url.errorString()));
         return;
     }
     const QString fileName = fileNameFor(url);
@@ -118,9 +120,10 @@ bool OrvoDownloadTool::openFileForWrite(const QString& fileName)
     m_rootSeen.clear();
     m_depth = 0;
     m_rootClosed = false;
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        fail(QStringLiteral("Unable to save the file %1: %2.")
-                 .arg(QDir::toNativeSeparators(fileName), m_file->errorString()));
+    // Unbuffered: a write the disk refuses fails at once, with the system's reason.
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        fail(Failure::Storage, QStringLiteral("Unable to save the file %1: %2.")
+                                   .arg(QDir::toNativeSeparators(fileName), m_file->errorString()));
         m_file.reset();
         return false;
     }
@@ -167,12 +170,13 @@ void OrvoDownloadTool::httpReadyRead()
     m_received += bytes.size();
     if (m_received > m_limit) {
         m_error = QStringLiteral("larger than %1 bytes").arg(m_limit);
+        m_failure = Failure::Content;
         m_reply->abort();
         return;
     }
-    if (m_file->write(bytes) != bytes.size()) {
-        m_error = m_file->errorString();
-        m_reply->abort();
+    if (!OrvoFullWrite::write(*m_file, bytes)) {
+        abortForStorage(QStringLiteral("Unable to save the file %1: %2.")
+                            .arg(QDir::toNativeSeparators(m_path), m_file->errorString()));
         return;
     }
     feedCheck(bytes);
@@ -182,6 +186,7 @@ void OrvoDownloadTool::networkReplyProgress(qlonglong bytesRead, qlonglong total
 {
     if (totalBytes > m_limit && m_reply) {
         m_error = QStringLiteral("larger than %1 bytes").arg(m_limit);
+        m_failure = Failure::Content;
         m_reply->abort();
         return;
     }
@@ -216,16 +221,17 @@ bool OrvoDownloadTool::followRedirect(const QUrl& target)
 {
     const QUrl next = m_currentUrl.resolved(target);
     if (++m_redirects > kMaxRedirects) {
-        fail(QStringLiteral("Download failed: more than %1 redirections.").arg(kMaxRedirects));
+        fail(Failure::Content, QStringLiteral("Download failed: more than %1 redirections.").arg(kMaxRedirects));
         return false;
     }
     if (m_currentUrl.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https")) {
-        fail(QStringLiteral("Download failed: refused a redirection from HTTPS to %1.").arg(loggable(next)));
+        fail(Failure::Content,
+             QStringLiteral("Download failed: refused a redirection from HTTPS to %1.").arg(loggable(next)));
         return false;
     }
     const QUrl url = secured(next);
     if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) {
-        fail(QStringLiteral("Download failed: refused a redirection to %1.").arg(loggable(next)));
+        fail(Failure::Content, QStringLiteral("Download failed: refused a redirection to %1.").arg(loggable(next)));
         return false;
     }
     if (!openFileForWrite(m_path))
@@ -234,14 +240,23 @@ bool OrvoDownloadTool::followRedirect(const QUrl& target)
     return true;
 }
 
-void OrvoDownloadTool::fail(const QString& why)
+void OrvoDownloadTool::fail(Failure kind, const QString& why)
 {
     m_error = why;
+    m_failure = kind;
     qCWarning(lcNetwork).noquote() << why;
     if (m_file) {
         m_file->cancelWriting();
         m_file.reset();
     }
+    Q_EMIT sigDownloadFailed(kind, why);
+}
+
+void OrvoDownloadTool::abortForStorage(const QString& why)
+{
+    m_error = why;
+    m_failure = Failure::Storage;
+    m_reply->abort();
 }
 
 void OrvoDownloadTool::httpFinished()
@@ -253,8 +268,12 @@ void OrvoDownloadTool::httpFinished()
     m_reply.clear();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError) {
-        const QString why = m_error.isEmpty() ? reply->errorString() : m_error;
-        fail(QStringLiteral("Download failed: %1.").arg(why));
+        // A transfer this side stopped keeps the reason it was stopped for.
+        if (m_failure == Failure::Storage)
+            fail(Failure::Storage, m_error);
+        else
+            fail(m_error.isEmpty() ? Failure::Network : m_failure,
+                 QStringLiteral("Download failed: %1.").arg(m_error.isEmpty() ? reply->errorString() : m_error));
         return;
     }
     const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
@@ -263,22 +282,23 @@ void OrvoDownloadTool::httpFinished()
         return;
     }
     if (status < 200 || status >= 300) {
-        fail(QStringLiteral("Download failed: the server answered %1.").arg(status));
+        fail(Failure::Content, QStringLiteral("Download failed: the server answered %1.").arg(status));
         return;
     }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != m_received) {
-        fail(QStringLiteral("Download failed: got %1 of %2 bytes.").arg(m_received).arg(length.toLongLong()));
+        fail(Failure::Network,
+             QStringLiteral("Download failed: got %1 of %2 bytes.").arg(m_received).arg(length.toLongLong()));
         return;
     }
     QString why;
     if (!contentAccepted(&why)) {
-        fail(QStringLiteral("Download failed: %1.").arg(why));
+        fail(Failure::Content, QStringLiteral("Download failed: %1.").arg(why));
         return;
     }
     if (!m_file || !m_file->commit()) {
-        fail(QStringLiteral("Unable to save the file %1: %2.")
-                 .arg(QDir::toNativeSeparators(m_path), m_file ? m_file->errorString() : QString()));
+        fail(Failure::Storage, QStringLiteral("Unable to save the file %1: %2.")
+                                   .arg(QDir::toNativeSeparators(m_path), m_file ? m_file->errorString() : QString()));
         return;
     }
     m_file.reset();

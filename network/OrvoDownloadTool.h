@@ -19,6 +19,11 @@ class OrvoDownloadTool : public QObject
 {
     Q_OBJECT
 public:
+    // What made a download fail: storage is this computer's own (a full
+    // disk, a folder that cannot be written), the others lie elsewhere.
+    enum class Failure { Address, Network, Content, Storage };
+    Q_ENUM(Failure)
+
     OrvoDownloadTool(const QString& address, const QString& targetFolder, QObject* parent = nullptr);
     ~OrvoDownloadTool() override;
 
@@ -51,11 +56,15 @@ public Q_SLOTS:
 Q_SIGNALS:
     void sigProgress(qlonglong bytesRead, qlonglong totalBytes, double progress);
     void sigDownloadFinished();
+    // Every failed download, with why (the system's words for storage).
+    void sigDownloadFailed(OrvoDownloadTool::Failure kind, QString reason);
 
 private:
     bool openFileForWrite(const QString& fileName);
     void startGet(const QUrl& url);
-    void fail(const QString& why);
+    void fail(Failure kind, const QString& why);
+    // Records the failure of a write and stops the transfer.
+    void abortForStorage(const QString& why);
     bool followRedirect(const QUrl& target);
     bool contentAccepted(QString* why);
     void feedCheck(const QByteArray& bytes);
@@ -70,6 +79,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QSaveFile> m_file;
     QString m_error;
+    Failure m_failure = Failure::Network;
     qint64 m_received = 0;
     int m_redirects = 0;
     int m_timeoutMs = kDefaultTimeoutMs;

@@ -307,6 +307,12 @@ bool OrvoPrinterConfigMerger::importNewConfig(QDomDocument& user, const QDomDocu
     }
     mergeVersion(user, downloaded, offered, neverMerged);
     root.setAttribute(XmlVersion, offered);
+    // A file left at the version that selects the one-time upgrade takes it
+    // now, or the next merge of the same download would change it again.
+    if (offered == kUpgradeVersion) {
+        upgradeOldVersion(user, downloaded);
+        root.setAttribute(XmlVersion, kUpgradedVersion);
+    }
     return true;
 }
 

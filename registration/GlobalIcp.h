@@ -53,6 +53,8 @@ public:
         int refinements = 0;
         std::int64_t icpIterations = 0;
         int innerBudgetHits = 0;
+        // Fits tried by the direct route of tiny sets, which needs no search.
+        std::int64_t directFits = 0;
         StopReason stopReason = StopReason::None;
         // Wall time of the phases, in seconds.
         double gridSeconds = 0.0;

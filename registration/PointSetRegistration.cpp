@@ -1,6 +1,7 @@
 #include "registration/PointSetRegistration.h"
 
 #include "registration/RegistrationError.h"
+#include "registration/SmallSetRegistration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,18 +131,33 @@ void PointSetRegistration::run(QMatrix4x4 &out, const QList<QVector3D> &model, c
         for (int a = 0; a < 3; ++a)
             dataPoints[3 * std::size_t(i) + a] = ((data[sample[i]][a] + t0[a]) - g[a]) * f;
 
-    search.modelCount = modelCount;
-    search.modelPoints = modelPoints.data();
-    search.dataCount = int(sample.size());
-    search.dataPoints = dataPoints.data();
-    search.registerPoints();
-    m_stats = search.statistics();
+    DenseMatrix r;
+    DenseMatrix t;
+    if (SmallSetRegistration::applies(modelCount, int(sample.size()))) {
+        SmallSetRegistration small;
+        small.run(modelPoints.data(), modelCount, dataPoints.data(), int(sample.size()));
+        m_stats = GlobalIcp::Statistics();
+        m_stats.directFits = small.fits;
+        m_stats.refinements = 1;
+        m_stats.icpIterations = small.icpIterations;
+        r = small.bestR;
+        t = small.bestT;
+    } else {
+        search.modelCount = modelCount;
+        search.modelPoints = modelPoints.data();
+        search.dataCount = int(sample.size());
+        search.dataPoints = dataPoints.data();
+        search.registerPoints();
+        m_stats = search.statistics();
+        r = search.bestR;
+        t = search.bestT;
+    }
 
     QMatrix4x4 m;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
-            m(i, j) = float(search.bestR(i, j));
-        m(i, 3) = float(search.bestT(i, 0));
+            m(i, j) = float(r(i, j));
+        m(i, 3) = float(t(i, 0));
     }
     QMatrix4x4 chain;
     chain.translate(g);

@@ -10,6 +10,8 @@ namespace ps {
 
 // The preparation around the global search: box centring, normalisation into
 // a unit cube, data sampling, and the transform back to caller coordinates.
+// Sets of a handful of points take a direct route instead of the search
+// (SmallSetRegistration).
 class PointSetRegistration
 {
 public:

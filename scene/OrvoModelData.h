@@ -71,6 +71,13 @@ public:
     QSharedPointer<FaceArray> getFaceArrayShared() const { return locked(faceArray); }
     QSharedPointer<VertexList> vertexArrayShared() const { return locked(vertices); }
     QSharedPointer<IndexList> indexArrayShared() const { return locked(indices); }
+    // A copy of the vertex list that no later edit reaches: the list is
+    // implicitly shared, so this costs nothing until the mesh changes.
+    VertexList vertexListCopy() const
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        return vertices ? *vertices : VertexList();
+    }
     QSharedPointer<EdgeTopology> getEdgeTopologyShared() const { return locked(edgeTopology); }
 
     // Each setter takes the new list before releasing the old one. On the GUI

@@ -2,7 +2,9 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer): the importers, the registration entry, the
 # exact engine's entries on small soups, the slice-file reader and its own
-# inflater (against zlib and libspng). Runs each
+# inflater (against zlib and libspng), the FTP client (inside a network
+# namespace of its own), the printer configuration and the support presets.
+# Runs each
 # from its seed corpus (fuzz/corpus, or the reader's test fixtures) for
 # FUZZ_SECONDS (60) seconds.  New inputs go to a scratch folder; the corpus
 # in the tree stays as fuzz_write_seeds writes it, which is checked first.
@@ -19,7 +21,8 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTOVA_BUILD_FUZZ=ON -DKESTOVA_BUILD_TESTS=OFF -DKESTOVA_BUILD_BENCH=OFF -DKESTOVA_DEBUG_INFO=lines
-targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf fuzz_tavrel fuzz_exactsoup fuzz_executeParse fuzz_previewDecoder)
+targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf fuzz_tavrel fuzz_exactsoup fuzz_executeParse fuzz_previewDecoder
+         fuzz_ftp fuzz_printerConfig fuzz_supportPreset)
 "$root/scripts/timed.sh" "build $(basename "$build")" \
   cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" fuzz_write_seeds
 
@@ -42,13 +45,25 @@ seeds_of() {
     *) echo "$root/fuzz/corpus/$1" ;;
   esac
 }
+# The FTP target talks to a server on loopback: it runs in a network
+# namespace of its own (user namespace too when not root), whose loopback is
+# brought up first, so that no input reaches another machine.
+isolated() {
+  case "$1" in
+    fuzz_ftp)
+      local userns=()
+      [ "$(id -u)" -eq 0 ] || userns=(-r)
+      unshare "${userns[@]}" -n sh -c 'ip link set lo up && exec "$@"' isolated "${@:2}" ;;
+    *) "${@:2}" ;;
+  esac
+}
 # One target's run, in a working folder of its own (the exact engine writes
 # its error log to the working folder); its output goes to its log.
 fuzz_one() {
   local target=$1 format=${1#fuzz_}
   mkdir -p "$scratch/$format" "$scratch/work-$format"
   cd "$scratch/work-$format"
-  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
+  isolated "$target" "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$format-" "$scratch/$format" "$(seeds_of "$format")"
 }
 

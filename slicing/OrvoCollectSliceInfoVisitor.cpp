@@ -15,6 +15,7 @@ void OrvoCollectSliceInfoVisitor::reset()
     OrvoNodeVistor::reset();
     models.clear();
     supports.clear();
+    parts.clear();
     defective = false;
 }
 
@@ -40,15 +41,29 @@ QSharedPointer<QList<QVector3D>> OrvoCollectSliceInfoVisitor::mapVertices(const 
 
 void OrvoCollectSliceInfoVisitor::apply(OrvoModelData& node)
 {
-    const auto vertices = node.vertexArrayShared();
     const auto topology = node.getEdgeTopologyShared();
-    if (!vertices || !topology || topology->empty())
+    if (!topology || topology->empty())
         return;
+    OrvoSliceScenePart part;
+    part.vertices = node.vertexListCopy();
+    if (part.vertices.isEmpty())
+        return;
+    part.localToWorld = topMatrix();
+    part.topology = topology;
+    part.reversed = m_currentInstance && OrvoModelInstance::reversesWinding(m_currentInstance->getMirrorFlags());
+    if (m_recordOnly)
+        parts.append(part);
+    else
+        models.append(entryOf(part));
+}
+
+OrvoSliceCutEntry OrvoCollectSliceInfoVisitor::entryOf(const OrvoSliceScenePart& part) const
+{
     OrvoSliceCutEntry entry;
-    entry.vertices = mapVertices(*vertices, topMatrix());
-    entry.topology = topology;
-    entry.reversed = m_currentInstance && OrvoModelInstance::reversesWinding(m_currentInstance->getMirrorFlags());
-    models.append(entry);
+    entry.vertices = mapVertices(part.vertices, part.localToWorld);
+    entry.topology = part.topology;
+    entry.reversed = part.reversed;
+    return entry;
 }
 
 void OrvoCollectSliceInfoVisitor::apply(OrvoModelInstance& node)

@@ -2,6 +2,7 @@
 
 #include "scene/OrvoNodeVistor.h"
 #include "slicing/OrvoSliceCutEntry.h"
+#include "slicing/OrvoSliceScene.h"
 
 #include <QList>
 #include <QMatrix4x4>
@@ -10,7 +11,9 @@
 class OrvoModelInstance;
 
 // Gathers the meshes of a scene as cut entries: every vertex taken to the
-// slicing frame once, the topology shared with the mesh.
+// slicing frame once, the topology shared with the mesh. Recording only, it
+// keeps each mesh as a part (a copy of its vertex list and its matrix)
+// instead, for a worker to map later.
 class OrvoCollectSliceInfoVisitor : public OrvoNodeVistor
 {
 public:
@@ -22,6 +25,9 @@ public:
 
     // The profile's z stretch; a value <= 0 counts as 1.
     void setZScale(float scale);
+    void setRecordOnly(bool on) { m_recordOnly = on; }
+    // The cut entry of a recorded part, in this visitor's slicing frame.
+    OrvoSliceCutEntry entryOf(const OrvoSliceScenePart& part) const;
     float zScale() const { return m_zScale; }
 
     // The slicing frame of a point given in world coordinates: z stretched by
@@ -36,10 +42,12 @@ public:
 
     QList<OrvoSliceCutEntry> models;
     QList<OrvoSliceCutEntry> supports;
+    QList<OrvoSliceScenePart> parts;
     bool defective = false;
 
 private:
     QList<QMatrix4x4> m_matrixStack;
     OrvoModelInstance* m_currentInstance = nullptr;
     float m_zScale = 1.0f;
+    bool m_recordOnly = false;
 };

@@ -9,8 +9,8 @@
 #include "slicing/OrvoSliceJobText.h"
 #include "slicing/OrvoSliceScrambler.h"
 #include "slicing/OrvoSlicingLog.h"
+#include "slicing/OrvoWorkFolder.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -71,6 +71,7 @@ void OrvoExportSlice::startExport(QString saveFile)
     m_store.clear();
     m_finished = 0;
     m_workerFailed = false;
+    m_workerError.clear();
     m_running = true;
 
     m_run = m_next;
@@ -84,8 +85,9 @@ void OrvoExportSlice::startExport(QString saveFile)
     m_handler->beginRun();
     report(0.01f);
 
-    if (!makeWorkFolder()) {
-        fail(OrvoSliceFileWriter::errorText(OrvoSliceFileWriter::Result::OpenFailed, m_SavePath));
+    QString why;
+    if (!makeWorkFolder(&why)) {
+        fail(OrvoSliceFileWriter::errorText(OrvoSliceFileWriter::Result::OpenFailed, m_SavePath, why));
         return;
     }
     startSectionBuild();
@@ -175,7 +177,9 @@ void OrvoExportSlice::startImageWorkers()
             worker, &OrvoImageSave::completedThread, worker,
             [this, worker, id] {
                 const bool ok = worker->succeeded();
-                QMetaObject::invokeMethod(this, [this, id, ok] { workerCompleted(id, ok); }, Qt::QueuedConnection);
+                const QString reason = worker->errorString();
+                QMetaObject::invokeMethod(
+                    this, [this, id, ok, reason] { workerCompleted(id, ok, reason); }, Qt::QueuedConnection);
             },
             Qt::DirectConnection);
         connect(worker, &OrvoImageSave::finishedThread, &thread, &QThread::quit, Qt::DirectConnection);
@@ -185,10 +189,12 @@ void OrvoExportSlice::startImageWorkers()
     }
 }
 
-void OrvoExportSlice::workerCompleted(quint64 exportId, bool ok)
+void OrvoExportSlice::workerCompleted(quint64 exportId, bool ok, const QString& reason)
 {
     if (exportId != m_exportId || !m_running)
         return;  // a worker of an export that was cancelled or replaced
+    if (!ok && !m_workerFailed)
+        m_workerError = reason;
     if (!ok)
         m_workerFailed = true;
     startPackage();
@@ -200,7 +206,7 @@ void OrvoExportSlice::startPackage()
         return;
     qCDebug(lcSlicing) << "start package";
     if (m_workerFailed) {
-        fail(OrvoSliceFileWriter::errorText(OrvoSliceFileWriter::Result::RecordFailed, m_SavePath));
+        fail(OrvoSliceFileWriter::errorText(OrvoSliceFileWriter::Result::RecordFailed, m_SavePath, m_workerError));
         return;
     }
     startWriter();
@@ -217,19 +223,20 @@ void OrvoExportSlice::startWriter()
         writer.setProgress([this](float value) { report(value); });
         writer.setCancelFlag(cancel.get());
         const OrvoSliceFileWriter::Result result = writer.writeFile(path, m_store);
+        const QString reason = writer.errorString();
         QMetaObject::invokeMethod(
-            this, [this, id, result] { writerCompleted(id, result); }, Qt::QueuedConnection);
+            this, [this, id, result, reason] { writerCompleted(id, result, reason); }, Qt::QueuedConnection);
     }));
     m_writeThread->start();
 }
 
-void OrvoExportSlice::writerCompleted(quint64 exportId, OrvoSliceFileWriter::Result result)
+void OrvoExportSlice::writerCompleted(quint64 exportId, OrvoSliceFileWriter::Result result, const QString& reason)
 {
     if (exportId != m_exportId || !m_running)
         return;  // cancelled or replaced while writing
     joinWriter();
     if (result != OrvoSliceFileWriter::Result::Ok) {
-        fail(OrvoSliceFileWriter::errorText(result, m_SavePath));
+        fail(OrvoSliceFileWriter::errorText(result, m_SavePath, reason));
         return;
     }
     const QString path = m_SavePath;
@@ -295,24 +302,17 @@ void OrvoExportSlice::stopThreads()
     }
 }
 
-bool OrvoExportSlice::makeWorkFolder()
+bool OrvoExportSlice::makeWorkFolder(QString* error)
 {
-    const QString base = getDir(QStringLiteral("CREATE_DIR")) + QStringLiteral("/tmp") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-    // Two exports started in the same millisecond get folders of their own.
-    QString folder = base;
-    for (int k = 1; QFileInfo::exists(folder); ++k)
-        folder = base + QLatin1Char('-') + QString::number(k);
-    if (!QDir().mkpath(folder))
+    m_workFolder = OrvoWorkFolder::create(getDir(QStringLiteral("CREATE_DIR")), error);
+    if (!m_workFolder)
         return false;
-    m_workDir = folder;
+    m_workDir = m_workFolder->path();
     return true;
 }
 
 void OrvoExportSlice::removeWorkFolder()
 {
-    if (m_workDir.isEmpty())
-        return;
-    QDir(m_workDir).removeRecursively();
+    m_workFolder.reset();
     m_workDir.clear();
 }

@@ -23,6 +23,7 @@
 
 class OrvoDefaltProgressHandler;
 class OrvoImageSave;
+class OrvoWorkFolder;
 
 // Turns one slicing result into a slice file. The owner sets the inputs and
 // calls startExport; the sections are built on the caller's (GUI) thread
@@ -89,14 +90,14 @@ private:
     void takePreview();
     void startImageWorkers();
     void startWriter();
-    void writerCompleted(quint64 exportId, OrvoSliceFileWriter::Result result);
+    void writerCompleted(quint64 exportId, OrvoSliceFileWriter::Result result, const QString& reason);
     void joinWriter();
-    void workerCompleted(quint64 exportId, bool ok);
+    void workerCompleted(quint64 exportId, bool ok, const QString& reason);
     void fail(const QString& message);
     void finish();
     void report(float value);
     void stopThreads();
-    bool makeWorkFolder();
+    bool makeWorkFolder(QString* error);
     void removeWorkFolder();
 
     QString m_title;
@@ -122,9 +123,11 @@ private:
     int m_workerCount = 0;
     int m_finished = 0;
     bool m_workerFailed = false;
+    QString m_workerError;
     bool m_running = false;
 
     QString m_SavePath;
+    std::unique_ptr<OrvoWorkFolder> m_workFolder;
     QString m_workDir;
     QVector<quint16> m_taskUnits;
     QVector<quint16> m_gcodeUnits;

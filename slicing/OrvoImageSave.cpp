@@ -43,6 +43,7 @@ void OrvoImageSave::startGenImages(int first, int last)
             return;
         QByteArray png = encoder.encode(raster);
         if (png.isEmpty()) {
+            m_error = QStringLiteral("layer %1 could not be encoded").arg(layer + 1);
             m_ok.store(false, std::memory_order_relaxed);
             break;
         }
@@ -52,13 +53,17 @@ void OrvoImageSave::startGenImages(int first, int last)
         }
         const qint64 at = spool->append(png);
         if (at < 0) {
+            m_error = spool->errorString();
             m_ok.store(false, std::memory_order_relaxed);
             break;
         }
         m_store->add({QString::number(layer + 1), QByteArray(), m_spoolPath, at, png.size()});
     }
-    if (spool && !spool->flush())
+    if (spool && !spool->flush()) {
+        if (m_error.isEmpty())
+            m_error = spool->errorString();
         m_ok.store(false, std::memory_order_relaxed);
+    }
     qCDebug(lcSlicing) << "Finished Thread ： " << QThread::currentThreadId();
     Q_EMIT completedThread();
     Q_EMIT finishedThread();

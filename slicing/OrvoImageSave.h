@@ -31,6 +31,8 @@ public:
     void setSpoolPath(const QString& path) { m_spoolPath = path; }
     // False after an encoder or spool failure.
     bool succeeded() const { return m_ok.load(std::memory_order_relaxed); }
+    // Why it failed; read on the worker's thread once it has completed.
+    QString errorString() const { return m_error; }
 
 public Q_SLOTS:
     // Layers first .. last - 1 (from 0); stored as "first + 1" ...
@@ -51,4 +53,5 @@ private:
     bool m_reports = false;
     std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool> m_ok{true};
+    QString m_error;
 };

@@ -1,17 +1,21 @@
 #include "slicing/OrvoLayerSpool.h"
 
+#include "core/OrvoFullWrite.h"
 #include "slicing/OrvoSlicingLog.h"
 
 OrvoLayerSpool::OrvoLayerSpool(const QString& path) : m_file(path)
 {
-    m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Unbuffered: a write that finds the disk full fails there, with its reason.
+    m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     if (!m_ok)
         qCWarning(lcSlicing) << "spool not opened:" << path << m_file.errorString();
 }
 
 qint64 OrvoLayerSpool::append(const QByteArray& bytes)
 {
-    if (!m_ok || m_file.write(bytes) != bytes.size()) {
+    if (!m_ok || !OrvoFullWrite::write(m_file, bytes)) {
+        if (m_ok)
+            qCWarning(lcSlicing) << "spool not written:" << m_file.fileName() << m_file.errorString();
         m_ok = false;
         return -1;
     }

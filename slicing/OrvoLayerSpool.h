@@ -17,6 +17,8 @@ public:
     qint64 append(const QByteArray& bytes);
     // Hands everything written to the system; false if that fails.
     bool flush();
+    // The system's reason for the failure that set the spool aside.
+    QString errorString() const { return m_file.errorString(); }
 
 private:
     QFile m_file;

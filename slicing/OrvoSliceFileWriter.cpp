@@ -1,5 +1,6 @@
 #include "slicing/OrvoSliceFileWriter.h"
 
+#include "core/OrvoFullWrite.h"
 #include "core/OrvoLayerImageStore.h"
 #include "slicing/OrvoSliceScrambler.h"
 #include "slicing/OrvoSlicingLog.h"
@@ -30,7 +31,7 @@ void appendBigEndian(QByteArray& out, quint32 value)
 
 bool writeAll(QIODevice& device, const QByteArray& bytes)
 {
-    return device.write(bytes) == bytes.size();
+    return OrvoFullWrite::write(device, bytes);
 }
 
 // Reads spooled PNG bytes back, one record at a time, keeping each spool open.
@@ -43,17 +44,28 @@ public:
         if (!file) {
             file = std::make_unique<QFile>(entry.spool);
             if (!file->open(QIODevice::ReadOnly))
-                return false;
+                return failed(file->errorString());
         }
         if (entry.offset < 0 || entry.size < 0 || entry.offset + entry.size > file->size() ||
             !file->seek(entry.offset))
-            return false;
+            return failed(QStringLiteral("a layer lies outside its spool"));
         bytes.resize(entry.size);
-        return file->read(bytes.data(), entry.size) == entry.size;
+        if (file->read(bytes.data(), entry.size) != entry.size)
+            return failed(file->errorString());
+        return true;
     }
 
+    QString errorString() const { return m_error; }
+
 private:
+    bool failed(const QString& why)
+    {
+        m_error = why;
+        return false;
+    }
+
     std::map<QString, std::unique_ptr<QFile>> m_files;
+    QString m_error;
 };
 
 }  // namespace
@@ -95,15 +107,20 @@ quint32 OrvoSliceFileWriter::layerId(const QString& name)
 
 OrvoSliceFileWriter::Result OrvoSliceFileWriter::writeTo(QIODevice& device, const QList<LayerImageEntry>& entries)
 {
+    m_error.clear();
+    Result result = Result::Ok;
     if (!writeAll(device, headerBytes(quint32(m_task.size()), quint32(m_gcode.size()), quint32(entries.size()))))
-        return Result::HeaderFailed;
-    if (!writeAll(device, unitBytes(m_task)))
-        return Result::TaskFailed;
-    if (!writeAll(device, unitBytes(m_gcode)))
-        return Result::GcodeFailed;
-    if (!writeRecords(device, entries) || !writeAll(device, Trailer))
-        return Result::RecordFailed;
-    return Result::Ok;
+        result = Result::HeaderFailed;
+    else if (!writeAll(device, unitBytes(m_task)))
+        result = Result::TaskFailed;
+    else if (!writeAll(device, unitBytes(m_gcode)))
+        result = Result::GcodeFailed;
+    else if (!writeRecords(device, entries) || !writeAll(device, Trailer))
+        result = Result::RecordFailed;
+    // Read before anything else touches the device: the system's reason.
+    if (result != Result::Ok && m_error.isEmpty())
+        m_error = device.errorString();
+    return result;
 }
 
 bool OrvoSliceFileWriter::writeRecords(QIODevice& device, const QList<LayerImageEntry>& entries)
@@ -113,11 +130,15 @@ bool OrvoSliceFileWriter::writeRecords(QIODevice& device, const QList<LayerImage
     SpoolReader spools;
     QByteArray spooled;
     for (qsizetype k = 0; k < entries.size(); ++k) {
-        if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+        if (m_cancel && m_cancel->load(std::memory_order_relaxed)) {
+            m_error = QStringLiteral("cancelled");
             return false;
+        }
         const LayerImageEntry& entry = entries[k];
-        if (entry.isSpooled() && !spools.read(entry, spooled))
+        if (entry.isSpooled() && !spools.read(entry, spooled)) {
+            m_error = spools.errorString();
             return false;
+        }
         const QByteArray& png = entry.isSpooled() ? spooled : entry.png;
         QByteArray head = RecordMarker;
         appendBigEndian(head, layerId(entry.name));
@@ -139,15 +160,19 @@ OrvoSliceFileWriter::Result OrvoSliceFileWriter::writeFile(const QString& path, 
     QSaveFile file(path);
     // Unbuffered: a short write surfaces at the write that came up short.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_error = file.errorString();
         store.restore(std::move(entries));
         return Result::OpenFailed;
     }
     Result result = writeTo(file, entries);
-    if (result == Result::Ok && !file.commit())
+    if (result == Result::Ok && !file.commit()) {
         result = Result::CommitFailed;
+        m_error = file.errorString();
+    }
     if (result != Result::Ok) {
+        // cancelWriting() puts its own text in place of the system's reason.
         file.cancelWriting();
-        qCWarning(lcSlicing) << "slice file not written:" << path << file.errorString();
+        qCWarning(lcSlicing) << "slice file not written:" << path << m_error;
         if (result == Result::HeaderFailed || result == Result::TaskFailed || result == Result::GcodeFailed)
             store.restore(std::move(entries));
         return result;
@@ -179,4 +204,10 @@ QString OrvoSliceFileWriter::errorText(Result result, const QString& path)
         break;
     }
     return QCoreApplication::translate("OrvoExportSlice", text) + path;
+}
+
+QString OrvoSliceFileWriter::errorText(Result result, const QString& path, const QString& reason)
+{
+    const QString text = errorText(result, path);
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
 }

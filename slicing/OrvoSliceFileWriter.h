@@ -36,8 +36,14 @@ public:
     // Spooled entries are read back from their spool one at a time.
     Result writeTo(QIODevice& device, const QList<LayerImageEntry>& entries);
 
+    // Why the last write failed, in the system's words where it gave any
+    // ("No space left on device"); empty after a success.
+    QString errorString() const { return m_error; }
+
     // The user-facing text for a failed result, path appended.
     static QString errorText(Result result, const QString& path);
+    // The same with the reason on a line of its own (none when empty).
+    static QString errorText(Result result, const QString& path, const QString& reason);
 
     // "k" -> k * 256, "a.b" -> a * 256 + (b mod 256), anything else -> 0.
     static quint32 layerId(const QString& name);
@@ -60,4 +66,5 @@ private:
     QVector<quint16> m_gcode;
     ProgressFn m_progress;
     const std::atomic<bool>* m_cancel = nullptr;
+    QString m_error;
 };

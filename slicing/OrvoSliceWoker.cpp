@@ -5,7 +5,6 @@
 #include "printer/OrvoCurrentPrinterType.h"
 #include "printer/OrvoPrinterConfigFormat.h"
 #include "printer/OrvoPrinterConfigManager.h"
-#include "scene/OrvoGroup.h"
 #include "slicing/OrvoCollectSliceInfoVisitor.h"
 #include "slicing/OrvoLayerFilter.h"
 #include "slicing/OrvoLayerUnion.h"
@@ -34,6 +33,7 @@ OrvoSliceWoker::OrvoSliceWoker(OrvoCurrentPrinterType* registry, PrinterLookup p
       m_freeSpace(getDiskFreeSpaceMB)
 {
     SliceInfo::registerMetaType();
+    OrvoSliceScene::registerMetaType();
     qRegisterMetaType<Profile>("Profile");
     retranslateText();
     if (!m_printers) {
@@ -140,22 +140,28 @@ OrvoPrinterProperty OrvoSliceWoker::currentPrinter()
     return m_printers(type);
 }
 
-void OrvoSliceWoker::onSlicingModel(Profile profile)
+void OrvoSliceWoker::onSlicingModel(Profile profile, OrvoSliceScene scene)
 {
     const spOrvoCancelToken token = beginRunToken();
     m_cutter.setCancelFlag(token->flag());
-    run(profile);
+    run(profile, scene);
     m_cutter.setCancelFlag(nullptr);
     endRunToken();
 }
 
-void OrvoSliceWoker::run(const Profile& profile)
+void OrvoSliceWoker::sliceSceneOf(const OrvoModelInstanceManager& manager, const Profile& profile)
+{
+    const OrvoSliceScene scene = OrvoSliceScene::take(manager);
+    QMetaObject::invokeMethod(this, [this, profile, scene] { onSlicingModel(profile, scene); }, Qt::QueuedConnection);
+}
+
+void OrvoSliceWoker::run(const Profile& profile, const OrvoSliceScene& scene)
 {
     m_cutter.clear();
     m_modelLayers.clear();
     m_supportLayers.clear();
     m_profile = profile;
-    const OrvoBoundingBox box = m_instanceManager ? m_instanceManager->sceneBoundingBox() : OrvoBoundingBox();
+    const OrvoBoundingBox box = scene.bound;
     const OrvoPrinterProperty printer = currentPrinter();
     const float top = box.zMax() * OrvoPrinterConfigFormat::limitOffsetZ(m_profile.offsetZ);
     m_maxZ = top > float(printer.z) ? double(printer.z) : double(top);
@@ -168,10 +174,10 @@ void OrvoSliceWoker::run(const Profile& profile)
     const QList<LayerContours> previousLayers = std::exchange(m_result.layers, {});
     try {
         progress.title = m_preprocessingText;
-        if (!m_instanceManager || !m_instanceManager->hasInstances())
+        if (!scene.hasModels)
             throw NoModel;
         checkSettings(printer);
-        preprocess(progress);
+        preprocess(scene, progress);
         progress.title = m_slicingText;
         progress.stageCount = 1;
         progress.stage = 1;
@@ -210,13 +216,16 @@ void OrvoSliceWoker::throwIfCanceled() const
         throw Canceled;
 }
 
-void OrvoSliceWoker::collectEntries(OrvoCollectSliceInfoVisitor& visitor)
+void OrvoSliceWoker::collectEntries(const OrvoSliceScene& scene, OrvoCollectSliceInfoVisitor& visitor)
 {
-    if (const QSharedPointer<OrvoGroup> root = m_instanceManager->rootGroup())
-        root->accept(visitor);
+    for (const OrvoSliceScenePart& part : scene.models)
+        visitor.models.append(visitor.entryOf(part));
+    for (const OrvoSliceScenePart& part : scene.supports)
+        visitor.supports.append(visitor.entryOf(part));
+    visitor.defective = scene.defective;
 }
 
-void OrvoSliceWoker::preprocess(OrvoProgressHandler& progress)
+void OrvoSliceWoker::preprocess(const OrvoSliceScene& scene, OrvoProgressHandler& progress)
 {
     const double thickness = m_profile.thickness;
     if (m_maxZ <= thickness / 2.0)
@@ -225,7 +234,7 @@ void OrvoSliceWoker::preprocess(OrvoProgressHandler& progress)
 
     OrvoCollectSliceInfoVisitor visitor;
     visitor.setZScale(m_profile.offsetZ);
-    collectEntries(visitor);
+    collectEntries(scene, visitor);
     m_defective = visitor.defective;
 
     qint64 halfEdges = 0;

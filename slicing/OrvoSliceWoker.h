@@ -6,6 +6,7 @@
 #include "printer/OrvoPrinterTypeUpdater.h"
 #include "printer/Profile.h"
 #include "slicing/OrvoLayerCutter.h"
+#include "slicing/OrvoSliceScene.h"
 #include "slicing/SliceInfo.h"
 
 #include <QMutex>
@@ -27,6 +28,8 @@ class OrvoProgressHandler;
 // Slices the visible scene for one profile on the worker thread: layer
 // contours per model and for all supports together, filtered per layer, with
 // print time and resin volume. Each run ends with exactly one result signal.
+// A run slices the scene as it was taken on the GUI thread when the run was
+// asked for (OrvoSliceScene), never the live scene.
 class OrvoSliceWoker : public QObject,
                        public OrvoPrinterTypeUpdater,
                        public OrvoModelInstanceManager::NameChangedListener
@@ -49,7 +52,6 @@ public:
     explicit OrvoSliceWoker(OrvoCurrentPrinterType* registry = nullptr, PrinterLookup printers = {});
     ~OrvoSliceWoker() override;
 
-    void setInstanceManager(OrvoModelInstanceManager* manager) { m_instanceManager = manager; }
     // Where the free-space test asks; getDiskFreeSpaceMB by default.
     void setFreeSpaceQuery(FreeSpaceQuery query) { m_freeSpace = std::move(query); }
 
@@ -73,15 +75,22 @@ Q_SIGNALS:
     void sliceWorkFailed(int code);
 
 public Q_SLOTS:
-    void onSlicingModel(Profile profile);
+    void onSlicingModel(Profile profile, OrvoSliceScene scene);
+
+public:
+    // GUI thread: takes the manager's scene now and has it sliced on the
+    // worker's thread, queued behind whatever runs there.
+    void sliceSceneOf(const OrvoModelInstanceManager& manager, const Profile& profile);
+
+public Q_SLOTS:
     void retranslateText();
 
 protected:
-    // Lets the scene's root group accept the visitor.
-    virtual void collectEntries(OrvoCollectSliceInfoVisitor& visitor);
+    // Turns the scene's meshes into cut entries in the visitor's frame.
+    virtual void collectEntries(const OrvoSliceScene& scene, OrvoCollectSliceInfoVisitor& visitor);
 
 private:
-    void run(const Profile& profile);
+    void run(const Profile& profile, const OrvoSliceScene& scene);
     // The cancel state of the run that starts now; already cancelled when a
     // cancel came after the request was queued.
     spOrvoCancelToken beginRunToken();
@@ -89,7 +98,7 @@ private:
     void cancelQueuedUpTo(quint64 epoch);
     OrvoPrinterProperty currentPrinter();
     void checkSettings(const OrvoPrinterProperty& printer) const;
-    void preprocess(OrvoProgressHandler& progress);
+    void preprocess(const OrvoSliceScene& scene, OrvoProgressHandler& progress);
     void checkFreeSpace(qint64 halfEdges) const;
     void cutModels(const QList<OrvoSliceCutEntry>& models, OrvoProgressHandler& progress);
     void cutSupports(const QList<OrvoSliceCutEntry>& supports, OrvoProgressHandler& progress);
@@ -101,7 +110,6 @@ private:
     QString m_preprocessingText;
     QString m_slicingText;
     std::unique_ptr<OrvoLayerFilter> m_layerFilter;
-    OrvoModelInstanceManager* m_instanceManager = nullptr;
     OrvoCurrentPrinterType* m_registry;
     PrinterLookup m_printers;
     FreeSpaceQuery m_freeSpace;

@@ -51,7 +51,6 @@ struct Scene
         manager.setUndoStack(&stack);
         manager.setRootGroup(root);
         manager.setBuildAreaSource([] { return QVector3D(192.0f, 120.0f, 180.0f); });
-        manager.setRandomSource([s = 1u]() mutable { return s = s * 1664525u + 1013904223u; });
     }
     ~Scene() { stack.clear(); }
 

@@ -103,7 +103,6 @@ void BM_JobPanelStallSliceSaveSend(benchmark::State& state)
     manager.addInstances({record});
     QThread thread;
     auto* worker = new OrvoSliceWoker(&registry);
-    worker->setInstanceManager(&manager);
     worker->moveToThread(&thread);
     thread.start();
 
@@ -112,7 +111,8 @@ void BM_JobPanelStallSliceSaveSend(benchmark::State& state)
     panel->addPrinterWithPrinterInfo(QStringLiteral("TOLK_SN1_lab"), QStringLiteral("127.0.0.1"));
     panel->changePrinterSelect(QStringLiteral("lab"));
     panel->form()->comboBox_profile->setCurrentText(QStringLiteral("Test 0.05"));
-    QObject::connect(panel.get(), &RightTools::slicingModel, worker, &OrvoSliceWoker::onSlicingModel);
+    QObject::connect(panel.get(), &RightTools::slicingModel, panel.get(),
+                     [worker, &manager](const Profile& p) { worker->sliceSceneOf(manager, p); });
     QObject::connect(worker, &OrvoSliceWoker::sliceWorkFinished, panel.get(), &RightTools::onSliceWorkFinished);
     QObject::connect(worker, &OrvoSliceWoker::sliceWorkFailed, panel.get(), &RightTools::onSliceWorkFailed);
     waitUntil([&] { return !panel->linkStates().isEmpty() && panel->linkStates()[0].first; });

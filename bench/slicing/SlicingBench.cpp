@@ -339,7 +339,6 @@ void BM_CancelLatency(benchmark::State& state)
     printer.pixelSize = float(kPixelMicrons);
     OrvoCurrentPrinterType registry;
     OrvoSliceWoker worker(&registry, [printer](const QString&) { return printer; });
-    worker.setInstanceManager(&manager);
     QThread thread;
     worker.moveToThread(&thread);
     thread.start();
@@ -362,7 +361,7 @@ void BM_CancelLatency(benchmark::State& state)
     for (auto _ : state) {
         answered = false;
         finished = false;
-        QMetaObject::invokeMethod(&worker, "onSlicingModel", Qt::QueuedConnection, Q_ARG(Profile, profile));
+        worker.sliceSceneOf(manager, profile);
         QThread::msleep(unsigned(state.range(0)));
         const auto cancelledAt = std::chrono::steady_clock::now();
         worker.cancel();
@@ -426,7 +425,6 @@ void BM_WholePath(benchmark::State& state)
     const OrvoPrinterProperty printer = screenPrinter();
     OrvoCurrentPrinterType registry;
     OrvoSliceWoker worker(&registry, [printer](const QString&) { return printer; });
-    worker.setInstanceManager(&manager);
     QThread thread;
     worker.moveToThread(&thread);
     thread.start();
@@ -461,7 +459,7 @@ void BM_WholePath(benchmark::State& state)
             loop.quit();
         });
         const auto start = std::chrono::steady_clock::now();
-        QMetaObject::invokeMethod(&worker, "onSlicingModel", Qt::QueuedConnection, Q_ARG(Profile, exportProfile()));
+        worker.sliceSceneOf(manager, exportProfile());
         loop.exec();
         slice = seconds(start);
         exporter.setSliceInfo(info);

@@ -116,7 +116,6 @@ RightTools::RightTools(QWidget* parent)
     connectFormSlots();
     m_ftpPort = 21;
     ui->pushButton_editmachine->show();
-    ui->scrollArea->setGeometry(0, 0, width(), height());
     ui->scrollArea->setFrameShape(QFrame::NoFrame);
     ui->scrollArea->setStyleSheet(
         QStringLiteral("QScrollArea {background-color:transparent;border:0;margin:0;padding:0;}"));
@@ -125,6 +124,7 @@ RightTools::RightTools(QWidget* parent)
     if (!downloadUrl().isEmpty()) {
         m_downloadTool = new OrvoDownloadTool(downloadUrl(), getDir(QStringLiteral("SETTING_DIR")), this);
         connect(m_downloadTool, &OrvoDownloadTool::sigDownloadFinished, this, [] { store()->importNewConfig(); });
+        connect(m_downloadTool, &OrvoDownloadTool::sigDownloadFailed, this, &RightTools::onConfigDownloadFailed);
         // After the window is up: nothing on the way to the first frame
         // touches the network.
         QTimer::singleShot(0, m_downloadTool, &OrvoDownloadTool::startRequest);
@@ -415,11 +415,15 @@ void RightTools::RecvFromMessage(int type, const QString& title, const QString& 
     }
 }
 
-void RightTools::onMainWidgetSizeChanged(int height)
+// Trouble on this computer (a full disk) is for the user to mend; a server
+// or a network that is away is only logged, or every offline start would
+// bring a box.
+void RightTools::onConfigDownloadFailed(OrvoDownloadTool::Failure kind, const QString& reason)
 {
-    setGeometry(x(), y(), width(), height - 50);
-    // No taller than the panel: what lies below it must scroll into view.
-    ui->scrollArea->setGeometry(0, 0, width(), this->height());
+    if (kind != OrvoDownloadTool::Failure::Storage)
+        return;
+    OrvoMessageBox::showWarning(window(), tr("Warning"),
+                                tr("The printer list could not be updated.") + QLatin1Char('\n') + reason, tr("OK"));
 }
 
 void RightTools::fitResultText()

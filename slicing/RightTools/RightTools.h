@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/OrvoDownloadTool.h"
+
 #include "network/OrvoFoundPrinter.h"
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/Profile.h"
@@ -140,8 +142,8 @@ public Q_SLOTS:
 
     // Form and wiring.
     void retranslateUi(QString partial, QString language);
+    void onConfigDownloadFailed(OrvoDownloadTool::Failure kind, const QString& reason);
     void RecvFromMessage(int type, const QString& title, const QString& msg);
-    void onMainWidgetSizeChanged(int height);
     void on_pushButton_modellist_clicked(bool checked);
     void on_pushButton_printers_clicked(bool checked);
     void on_pushButton_profiles_clicked(bool checked);

@@ -97,21 +97,32 @@ void RightToolsUi::setupUi(QWidget* panel)
     panel->setMaximumSize(358, 16777215);
     panel->setStyleSheet(QStringLiteral("background-color: rgb(51, 51, 51);\nborder:0px;"));
 
-    scrollArea = placed<QScrollArea>(panel, "scrollArea", 0, 0, 358, 1200,
-                                     QStringLiteral("QScrollBar::add-line:vertical{border: 0;background: 0;}"
-                                                    "QScrollBar::sub-line:vertical{border: 0;background: 0;}"));
+    // The sections scroll; the action buttons stand below them, always in view.
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    scrollArea = new QScrollArea(panel);
+    scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea->setStyleSheet(QStringLiteral("QScrollBar::add-line:vertical{border: 0;background: 0;}"
+                                             "QScrollBar::sub-line:vertical{border: 0;background: 0;}"));
     scrollArea->setMinimumSize(300, 0);
     scrollArea->setMaximumSize(358, 16777215);
     scrollArea->setMouseTracking(false);
     scrollArea->setLineWidth(1);
-    scrollArea->setWidgetResizable(false);
+    // The contents take the sections' height, so the scroll range ends with them.
+    scrollArea->setWidgetResizable(true);
+    panelLayout->addWidget(scrollArea, 1);
     scrollAreaWidgetContents = new QWidget();
     scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-    scrollAreaWidgetContents->setGeometry(0, 0, 358, 1369);
     scrollAreaWidgetContents->setMaximumSize(358, 16777215);
     scrollAreaWidgetContents->setStyleSheet(QStringLiteral("border: 0px;"));
+    auto* contentsLayout = new QVBoxLayout(scrollAreaWidgetContents);
+    contentsLayout->setContentsMargins(0, 0, 0, 0);
+    contentsLayout->setSpacing(0);
 
-    verticalLayoutWidget_2 = placed<QWidget>(scrollAreaWidgetContents, "verticalLayoutWidget_2", 0, 0, 394, 1450);
+    verticalLayoutWidget_2 = new QWidget(scrollAreaWidgetContents);
+    verticalLayoutWidget_2->setObjectName(QStringLiteral("verticalLayoutWidget_2"));
+    contentsLayout->addWidget(verticalLayoutWidget_2);
     verticalLayout = new QVBoxLayout(verticalLayoutWidget_2);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->setSpacing(0);
@@ -120,7 +131,8 @@ void RightToolsUi::setupUi(QWidget* panel)
     setupModelList(verticalLayoutWidget_2);
     setupPrinters(verticalLayoutWidget_2);
     setupProfiles(verticalLayoutWidget_2);
-    setupJobButtons(verticalLayoutWidget_2);
+    setupJobButtons(verticalLayoutWidget_2, panel);
+    panelLayout->addWidget(widget_jobActions);
     verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     scrollArea->setWidget(scrollAreaWidgetContents);
 
@@ -205,23 +217,34 @@ void RightToolsUi::setupProfiles(QWidget* parent)
     verticalLayout->addWidget(widget_profiles);
 }
 
-void RightToolsUi::setupJobButtons(QWidget* parent)
+// Slice, Save, Send and Back in a column of their own below the scrolling
+// sections; the result text stays in the sections, below the profiles.
+void RightToolsUi::setupJobButtons(QWidget* parent, QWidget* panel)
 {
+    widget_jobActions = new QWidget(panel);
+    widget_jobActions->setObjectName(QStringLiteral("widget_jobActions"));
+    auto* actions = new QVBoxLayout(widget_jobActions);
+    actions->setContentsMargins(10, 10, 13, 10);
+    actions->setSpacing(10);
+    const auto jobButton = [&](const char* name) {
+        auto* button = new QPushButton(widget_jobActions);
+        button->setObjectName(QLatin1String(name));
+        button->setFixedHeight(30);
+        button->setStyleSheet(StyleJobButton);
+        actions->addWidget(button);
+        return button;
+    };
+    pushButton_slice = jobButton("pushButton_slice");
+    pushButton_saveSlice = jobButton("pushButton_saveSlice");
+    pushButton_send_slice = jobButton("pushButton_send_slice");
+    pushButton_return = jobButton("pushButton_return");
+
     widget_slicceButtonList = new QWidget(parent);
     widget_slicceButtonList->setObjectName(QStringLiteral("widget_slicceButtonList"));
-    widget_slicceButtonList->setMinimumSize(0, 800);
-    pushButton_return =
-        placed<QPushButton>(widget_slicceButtonList, "pushButton_return", 10, 150, 335, 30, StyleJobButton);
-    pushButton_return->setMinimumSize(0, 30);
-    pushButton_slice = placed<QPushButton>(widget_slicceButtonList, "pushButton_slice", 10, 30, 335, 30, StyleJobButton);
-    pushButton_saveSlice =
-        placed<QPushButton>(widget_slicceButtonList, "pushButton_saveSlice", 10, 70, 335, 30, StyleJobButton);
-    pushButton_saveSlice->setMaximumSize(16777215, 16777215);
-    pushButton_send_slice =
-        placed<QPushButton>(widget_slicceButtonList, "pushButton_send_slice", 10, 110, 335, 30, StyleJobButton);
-    // Inside the margins of the buttons above it and clear of the scroll
-    // bar; its height follows its text (RightTools::fitResultText).
-    label_rlt = placed<QLabel>(widget_slicceButtonList, "label_rlt", ResultTextLeft, 180, ResultTextWidth, 400,
+    widget_slicceButtonList->setMinimumSize(0, 420);
+    // Clear of the scroll bar; its height follows its text
+    // (RightTools::fitResultText).
+    label_rlt = placed<QLabel>(widget_slicceButtonList, "label_rlt", ResultTextLeft, 10, ResultTextWidth, 400,
                                QStringLiteral("background-color: rgb(51, 51, 51);\ncolor: rgb(166, 166, 166);"));
     label_rlt->setMinimumSize(0, 30);
     label_rlt->setWordWrap(true);

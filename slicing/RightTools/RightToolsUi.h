@@ -44,6 +44,7 @@ public:
     QComboBox* comboBox_company = nullptr;
     QPushButton* pushButton_company_edit = nullptr;
     QWidget* widget_slicceButtonList = nullptr;
+    QWidget* widget_jobActions = nullptr;
     QPushButton* pushButton_return = nullptr;
     QPushButton* pushButton_slice = nullptr;
     QPushButton* pushButton_saveSlice = nullptr;
@@ -68,5 +69,5 @@ private:
     void setupModelList(QWidget* parent);
     void setupPrinters(QWidget* parent);
     void setupProfiles(QWidget* parent);
-    void setupJobButtons(QWidget* parent);
+    void setupJobButtons(QWidget* parent, QWidget* panel);
 };

@@ -5,6 +5,11 @@
 #include "MeshFileHelpers.h"
 #include "common/TestEnvironment.h"
 
+#include "app/OrvoFileErrorBox.h"
+#include "app/OrvoInstanceMessage.h"
+#include "app/OrvoOpenDialog.h"
+#include "instances/OrvoFootprint.h"
+#include "instances/OrvoInstancePlacer.h"
 #include "app/OrvoJobUiStates.h"
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoMainWindow.h"
@@ -18,9 +23,12 @@
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoModelInstance.h"
 #include "slicing/OrvoSliceView.h"
+#include "slicing/OrvoSliceWoker.h"
 #include "slicing/RightTools/RightTools.h"
 #include "slicing/RightTools/RightToolsUi.h"
 #include "view/OrvoWorldView.h"
+
+#include "common/ThreadHold.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +39,11 @@
 #include <QImage>
 #include <QEventLoop>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <QFrame>
 #include <QMimeData>
 #include <QPushButton>
@@ -236,6 +249,254 @@ TEST_F(FilesIntoScene, SliceFromTheJobPanelShowsThePreviewAndBackReturns)
     EXPECT_TRUE(menus.last().first().toBool());
     for (const char* tool : {"LeftToolMove", "TopToolSave", "TopToolExportSTL", "TopToolNew"})
         EXPECT_TRUE(workspace()->toolBars()->button(QLatin1String(tool))->isEnabled()) << tool;
+}
+
+
+// The footprints of every pair of models on the tray keep the placement gap.
+void expectApart(const OrvoInstanceRecordList& records)
+{
+    for (int i = 0; i < records.size(); ++i) {
+        for (int j = i + 1; j < records.size(); ++j) {
+            const OrvoFootprint a = OrvoFootprint::ofNode(*records[i]->instance);
+            const OrvoFootprint b = OrvoFootprint::ofNode(*records[j]->instance);
+            EXPECT_TRUE(OrvoInstancePlacer::keepsGap(a, b))
+                << QFileInfo(records[i]->sourcePath).fileName().toStdString() << " and "
+                << QFileInfo(records[j]->sourcePath).fileName().toStdString() << " are "
+                << OrvoFootprint::distance(a, b) << " mm apart";
+        }
+    }
+}
+
+// An L-shaped block: its outline is not its box.
+IndexedMesh lBlock(float size)
+{
+    IndexedMesh mesh;
+    const float t = size * 0.35f;
+    const QList<QVector2D> outline{{0, 0}, {size, 0}, {size, t}, {t, t}, {t, size}, {0, size}};
+    for (float z : {0.0f, size * 0.5f}) {
+        for (const QVector2D& p : outline)
+            mesh.vertices << QVector3D(p.x(), p.y(), z);
+    }
+    const QList<unsigned> caps{0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5};
+    for (int i = 0; i < caps.size(); i += 3) {
+        mesh.indices << caps[i] << caps[i + 2] << caps[i + 1];
+        mesh.indices << caps[i] + 6 << caps[i + 1] + 6 << caps[i + 2] + 6;
+    }
+    for (unsigned i = 0; i < 6; ++i) {
+        const unsigned j = (i + 1) % 6;
+        mesh.indices << i << j << j + 6 << i << j + 6 << i + 6;
+    }
+    return mesh;
+}
+
+// One shape read from OBJ, 3MF and AMF into an empty scene, then an inch
+// cube and a shrunk box: no two models come closer than the gap, and those
+// the tray has no room for are named and stand beside the others.
+TEST_F(FilesIntoScene, ModelsLoadedTogetherNeverOverlap)
+{
+    QStringList reports;
+    OrvoMessageBox::setAnswerProvider([&](OrvoMessageBox& box) {
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+            if (label->text().contains(workspace()->texts().noFreeSpot))
+                reports << label->text();
+        }
+        return 1;  // Yes: inches, and shrink what is too big
+    });
+    window = OrvoStartup::startMainWindow(nullptr, {});
+    // Three do not fit side by side on the 192 x 120 tray.
+    const IndexedMesh shape = lBlock(66.0f);
+    const QStringList three{writeFile(dir, QStringLiteral("shape.obj"), objText(shape)),
+                            writeFile(dir, QStringLiteral("shape.3mf"), threeMfPackage(threeMfModel(shape))),
+                            writeFile(dir, QStringLiteral("shape.amf"), amfDocument(shape))};
+    workspace()->openFiles(three, false);
+    ASSERT_TRUE(waitFor([&] { return models() == 3 && idle(); }));
+    expectApart(manager().instanceRecordList());
+    ASSERT_EQ(reports.size(), 1) << "one box names the models the tray has no room for";
+    EXPECT_TRUE(reports.first().contains(QStringLiteral("shape.3mf")));
+    EXPECT_TRUE(reports.first().contains(QStringLiteral("shape.amf")));
+    reports.clear();
+
+    manager().removeInstances(manager().instanceRecordList());
+    const QString inch = cube(QStringLiteral("inch.stl"), 4.0f);
+    const QString box = writeFile(dir, QStringLiteral("box.stl"),
+                                  binaryStl(cubeFacets(QVector3D(0, 0, 0), QVector3D(300, 100, 50))));
+    workspace()->openFiles({box, inch}, false);
+    ASSERT_TRUE(waitFor([&] { return models() == 2 && idle(); }));
+    const OrvoInstanceRecordList records = manager().instanceRecordList();
+    EXPECT_NEAR(records.last()->instance->getBound().xMax() - records.last()->instance->getBound().xMin(), 101.6f,
+                0.01f);
+    expectApart(records);
+    ASSERT_EQ(reports.size(), 1) << "the tray has no room left for the inch cube";
+    EXPECT_TRUE(reports.first().contains(QStringLiteral("inch.stl")));
+    EXPECT_GT(records.last()->instance->getBound().xMin(), records.first()->instance->getBound().xMax());
+}
+
+// A file handed over by a later start while the load's own inch box is open,
+// and the dialog's files that come back while a hand-over loads, wait and
+// load in order once the job has ended; no second box is stacked on the first.
+TEST_F(FilesIntoScene, HandOversWaitForTheJobAndLoadInOrder)
+{
+    window = OrvoStartup::startMainWindow(nullptr, {});
+    const QString small = cube(QStringLiteral("small.stl"), 4.0f);
+    const QString handed = cube(QStringLiteral("handed.stl"), 20.0f);
+    QStringList shown;
+    OrvoMessageBox::setAnswerProvider([&](OrvoMessageBox& box) {
+        QStringList texts;
+        for (QLabel* label : box.findChildren<QLabel*>())
+            texts << label->text();
+        shown << texts.join(QLatin1Char('|'));
+        if (shown.size() == 1)
+            window->handleMessage(OrvoInstanceMessage::join({handed}));
+        return 3;  // No: the small cube stays in millimetres
+    });
+    workspace()->openFiles({small}, false);
+    ASSERT_TRUE(waitFor([&] { return models() == 2 && idle(); }));
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.first().contains(workspace()->texts().inchQuestion));
+    EXPECT_EQ(manager().instanceRecordList().at(0)->sourcePath, small);
+    EXPECT_EQ(manager().instanceRecordList().at(1)->sourcePath, handed);
+
+    const QString second = cube(QStringLiteral("second.stl"), 12.0f);
+    const QString chosen = cube(QStringLiteral("chosen.stl"), 14.0f);
+    OrvoOpenDialog::setAsker([&](QWidget*, const QString&, const QString&, const QString&) {
+        window->handleMessage(OrvoInstanceMessage::join({second}));
+        return QList<QUrl>{QUrl::fromLocalFile(chosen)};
+    });
+    workspace()->onOpenButtonClicked();
+    OrvoOpenDialog::setAsker({});
+    ASSERT_TRUE(waitFor([&] { return models() == 4 && idle(); }));
+    EXPECT_EQ(manager().instanceRecordList().at(2)->sourcePath, second);
+    EXPECT_EQ(manager().instanceRecordList().at(3)->sourcePath, chosen);
+    expectApart(manager().instanceRecordList());
+}
+
+// The list operations of the job panel, from its signal and its hot keys,
+// reach the scene as one undo step each.
+TEST_F(FilesIntoScene, JobPanelListOperationsReachTheScene)
+{
+    window = OrvoStartup::startMainWindow(nullptr, {cube(QStringLiteral("listed.stl"), 20.0f)});
+    ASSERT_TRUE(waitFor([&] { return models() == 1 && idle(); }));
+    RightTools* panel = workspace()->jobPanel();
+    QUndoStack* stack = workspace()->undoStack();
+    const auto record = manager().instanceRecordList().first();
+    OrvoModelInstance* model = record->instance.data();
+    const QVector<OrvoModelInstance*> listed{model};
+    const auto emitCode = [&](int code) { Q_EMIT panel->opereteModelInstances(listed, code); };
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> done;
+    };
+    const auto hidden = [&] { return manager().hiddenRecords().contains(record); };
+    const auto key = [&](int k) {
+        return [&, k] {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::ControlModifier | Qt::ShiftModifier);
+            QCoreApplication::sendEvent(window.get(), &press);
+        };
+    };
+    const Step steps[] = {
+        {"hide (unchecked)", [&] { emitCode(RightTools::Uncheck); }, hidden},
+        {"show (checked)", [&] { emitCode(RightTools::Check); }, [&] { return !hidden(); }},
+        {"mirror x", [&] { emitCode(RightTools::MirrorX); }, [&] { return model->getMirrorFlags() == 1; }},
+        {"mirror y", [&] { emitCode(RightTools::MirrorY); }, [&] { return model->getMirrorFlags() == 3; }},
+        {"mirror z", [&] { emitCode(RightTools::MirrorZ); }, [&] { return model->getMirrorFlags() == 7; }},
+        {"mirror x key", key(Qt::Key_X), [&] { return model->getMirrorFlags() == 6; }},
+        {"mirror y key", key(Qt::Key_Y), [&] { return model->getMirrorFlags() == 4; }},
+        {"mirror z key", key(Qt::Key_Z), [&] { return model->getMirrorFlags() == 0; }},
+        {"delete", [&] { emitCode(RightTools::Delete); }, [&] { return models() == 0; }},
+    };
+    for (const Step& step : steps) {
+        stack->clear();
+        step.act();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(step.done()) << step.name;
+        EXPECT_EQ(stack->count(), 1) << step.name;
+    }
+}
+
+// At the default size on this screen, and on a screen barely larger than
+// the window's smallest, the job panel's actions are inside the window and
+// the tool bar's labels are not cut; the File Error box sits on the window
+// in the dark theme.
+TEST_F(FilesIntoScene, PanelsFitTheWindowAndBoxesItsTheme)
+{
+    OrvoStartup::applyStyleSheet();
+    window = OrvoStartup::startMainWindow(nullptr, {});
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(window->pos(), window->size())));
+    RightToolsUi* form = workspace()->jobPanel()->form();
+    const auto actionsInView = [&](const char* where) {
+        QCoreApplication::processEvents();
+        const QRect inside = window->rect();
+        for (QPushButton* b : {form->pushButton_slice, form->pushButton_saveSlice, form->pushButton_send_slice,
+                               form->pushButton_return}) {
+            const QRect at(b->mapTo(window.get(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(inside.contains(at)) << b->objectName().toStdString() << " " << where;
+            EXPECT_TRUE(b->isVisibleTo(window.get())) << b->objectName().toStdString() << " " << where;
+        }
+    };
+    actionsInView("at the start size");
+    window->fitInto(QRect(0, 0, 700, 520));
+    EXPECT_LE(window->width(), 700);
+    EXPECT_LE(window->height(), 520);
+    actionsInView("on a small screen");
+
+    for (QPushButton* tool : workspace()->findChild<QWidget*>(QStringLiteral("topToolWidget"))
+                                 ->findChildren<QPushButton*>()) {
+        if (tool->text().isEmpty() || !tool->isVisibleTo(window.get()))
+            continue;
+        EXPECT_LE(tool->fontMetrics().horizontalAdvance(tool->text()), tool->width())
+            << tool->text().toStdString() << " is cut";
+    }
+
+    int boxes = 0;
+    OrvoFileErrorBox::setPresenter([&](QMessageBox& box) {
+        ++boxes;
+        EXPECT_EQ(box.parentWidget(), window.get());
+        box.ensurePolished();
+        EXPECT_LT(box.palette().color(QPalette::Window).lightness(), 80) << "the dark theme";
+    });
+    workspace()->openFiles({writeFile(dir, QStringLiteral("broken.stl"), "solid x\nfacet")}, false);
+    EXPECT_TRUE(waitFor([&] { return boxes == 1 && idle(); }));
+    OrvoFileErrorBox::setPresenter({});
+}
+
+// Slice is clicked while the worker's thread is busy, and the scene is edited
+// before and while the slice runs: the slice is of the scene as it was at the
+// click, and nothing the worker reads is the live scene.
+TEST_F(FilesIntoScene, SlicingTakesTheSceneAsItWasAtTheClick)
+{
+    window = OrvoStartup::startMainWindow(nullptr, {cube(QStringLiteral("sliced.stl"), 10.0f)});
+    ASSERT_TRUE(waitFor([&] { return models() == 1 && idle(); }));
+    RightToolsUi* form = workspace()->jobPanel()->form();
+    form->comboBox_profile->setCurrentIndex(0);
+    const double thickness = workspace()->jobPanel()->currentProfile().thickness;
+    ASSERT_GT(thickness, 0.0);
+    OrvoSliceWoker* worker = nullptr;
+    for (QObject* w : workspace()->workThreadWorkers()) {
+        if (auto* slicer = qobject_cast<OrvoSliceWoker*>(w))
+            worker = slicer;
+    }
+    ASSERT_NE(worker, nullptr);
+    int layers = -1;
+    QObject receiver;
+    QObject::connect(worker, &OrvoSliceWoker::sliceWorkFinished, &receiver,
+                     [&](const SliceInfo& info) { layers = info.layerCount; });
+    QObject::connect(worker, &OrvoSliceWoker::sliceWorkFailed, &receiver, [&](int) { layers = 0; });
+
+    ThreadHold busy(worker);
+    form->pushButton_slice->click();
+    OrvoModelInstance* model = manager().instanceRecordList().first()->instance.data();
+    model->setScale(QVector3D(1, 1, 2.5f));
+    busy.release();
+    for (int i = 0; i < 40 && layers < 0; ++i) {
+        model->setPosition(model->getPosition() + QVector3D(0.5f, 0, 0));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_TRUE(waitFor([&] { return layers >= 0; }, 120000));
+    EXPECT_NEAR(layers, 10.0 / thickness, 1.0) << "the 10 mm cube as it stood at the click";
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "core/OrvoMessageBox.h"
 #include "instances/OrvoModelInstanceManager.h"
 
+#include "printer/OrvoCurrentPrinterType.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -42,8 +44,10 @@ protected:
     void SetUp() override
     {
         g_connectWarnings.clear();
+        // A tray to place the models of the loads on.
+        currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
         // A save asked for by the close prompt meets a cancelled save dialog.
-        OrvoSaveDialog::setAsker([](QWidget*, const QString&, const QString&) { return QString(); });
+        OrvoSaveDialog::setAsker([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
         const QtMessageHandler previous = qInstallMessageHandler(recordConnectWarnings);
         window = std::make_unique<OrvoMainWindow>();
         window->init();
@@ -213,10 +217,25 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"EmptyNameIgnored", 2, "", "ORVO Vevazavi"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+QStringList g_titleWarnings;
+
+void recordTitleWarnings(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.contains(QStringLiteral("setWindowModified")))
+        g_titleWarnings << message;
+}
+
+// The first load sets a title with its placeholder before the modified mark,
+// so Qt has nothing to warn about.
 TEST_F(MainWindowFixture, TitleComesFromTheInstanceManager)
 {
+    g_titleWarnings.clear();
+    window->setWindowTitle(QStringLiteral("ORVO Vevazavi"));
     window->onloadFileType(OrvoMainWidget::ModelFiles);
+    const QtMessageHandler previous = qInstallMessageHandler(recordTitleWarnings);
     addModel(QStringLiteral("/m/gear.stl"));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_titleWarnings.isEmpty()) << g_titleWarnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(window->windowTitle(), "gear.stl [[*]]-ORVO Vevazavi");
     EXPECT_TRUE(window->isWindowModified());
     window->onloadFileType(OrvoMainWidget::SliceFile);

@@ -51,7 +51,7 @@ class TopToolCommands : public ::testing::Test
 protected:
     void SetUp() override
     {
-        OrvoSaveDialog::setAsker([this](QWidget*, const QString& caption, const QString& filter) {
+        OrvoSaveDialog::setAsker([this](QWidget*, const QString& caption, const QString&, const QString& filter) {
             asked.push_back({caption, filter});
             return answer;
         });

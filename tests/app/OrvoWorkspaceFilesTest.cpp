@@ -6,6 +6,8 @@
 #include "common/TestEnvironment.h"
 
 #include "app/OrvoFileErrorBox.h"
+#include "app/OrvoOpenQueue.h"
+#include "app/OrvoSaveDialog.h"
 #include "app/OrvoJobUiStates.h"
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoMainWindow.h"
@@ -33,6 +35,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QDir>
 #include <QUndoStack>
 
 #include <functional>
@@ -182,25 +186,99 @@ TEST_F(WorkspaceFiles, ModelsLoadAsOneUndoStepAndRecordTheWorkingDir)
     EXPECT_TRUE(manager().instanceRecordList().isEmpty());
 }
 
-TEST_F(WorkspaceFiles, OpeningWhileBusyShowsTheBusyBoxAndLoadsNothing)
+// While a job runs the Open button and a drop are refused with the busy box;
+// files handed over (another start, the dialog's answer) wait and load, in
+// order and as one load, when the job has ended.
+TEST_F(WorkspaceFiles, OpeningWhileBusyQueuesHandOversAndRefusesDrops)
 {
     workspace->disableWorkspaceForJob();
     QSignalSpy models(workspace, &OrvoMainWidget::readModelFiles);
-    OrvoOpenDialog::setAsker([this](QWidget*, const QString&, const QString&) {
+    OrvoOpenDialog::setAsker([this](QWidget*, const QString&, const QString&, const QString&) {
         return QList<QUrl>{QUrl::fromLocalFile(cube(QStringLiteral("x.stl")))};
     });
     workspace->onOpenButtonClicked();
-    workspace->openFiles({cube(QStringLiteral("y.stl"))}, true);
-    EXPECT_EQ(models.count(), 0);
-    ASSERT_EQ(boxes.size(), 2);
+    ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxSaid(workspace->texts().busyText));
+    const QString y = cube(QStringLiteral("y.stl"));
+    const QString w = cube(QStringLiteral("w.stl"));
+    workspace->openFiles({y}, false);
+    workspace->openFiles({w}, false);
+    EXPECT_EQ(boxes.size(), 1) << "a hand-over waits without a box";
+    EXPECT_EQ(workspace->queuedOpenRequests(), 2);
 
     bool entered = false;
     drop({QUrl::fromLocalFile(cube(QStringLiteral("z.stl")))}, &entered);
     EXPECT_TRUE(entered);
+    EXPECT_EQ(boxes.size(), 2);
     EXPECT_EQ(models.count(), 0);
-    EXPECT_EQ(boxes.size(), 3);
+
     workspace->enableWorkspaceAfterJob();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return models.count() > 0; }, 5000));
+    ASSERT_EQ(models.count(), 1);
+    EXPECT_EQ(models.at(0).at(0).toStringList(), (QStringList{y, w}));
+    EXPECT_EQ(workspace->queuedOpenRequests(), 0);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(manager().instanceRecordList().size(), 2);
+    EXPECT_EQ(manager().instanceRecordList().at(0)->sourcePath, y);
+    EXPECT_EQ(manager().instanceRecordList().at(1)->sourcePath, w);
+}
+
+// A project among the waiting requests loads on its own, after the models
+// queued before it.
+TEST_F(WorkspaceFiles, QueuedRequestsJoinOnlyWhileTheyLoadModels)
+{
+    OrvoOpenQueue queue;
+    const QString a = dir + QStringLiteral("/a.stl");
+    const QString b = dir + QStringLiteral("/b.obj");
+    const QString p = dir + QStringLiteral("/p.oprj");
+    const QString c = dir + QStringLiteral("/c.stl");
+    queue.enqueue({a}, false);
+    queue.enqueue({b}, false);
+    queue.enqueue({p}, false);
+    queue.enqueue({c}, true);
+    queue.enqueue({a}, true);
+    EXPECT_EQ(queue.takeNext().files, (QStringList{a, b}));
+    EXPECT_EQ(queue.takeNext().files, QStringList{p});
+    const OrvoOpenQueue::Request last = queue.takeNext();
+    EXPECT_EQ(last.files, (QStringList{c, a}));
+    EXPECT_TRUE(last.keepOriCoord);
+    EXPECT_TRUE(queue.isEmpty());
+}
+
+// The Open and Save dialogs start in the folder of the last file opened
+// while it exists, else in the documents folder.
+TEST_F(WorkspaceFiles, DialogsStartInTheWorkingDirOrTheDocuments)
+{
+    QStringList folders;
+    OrvoOpenDialog::setAsker([&](QWidget*, const QString&, const QString& folder, const QString&) {
+        folders << folder;
+        return QList<QUrl>{};
+    });
+    OrvoSaveDialog::setAsker([&](QWidget*, const QString&, const QString& folder, const QString&) {
+        folders << folder;
+        return QString();
+    });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString gone = dir + QStringLiteral("/gone");
+    QDir().mkpath(gone);
+    struct Case
+    {
+        QVariant workingDir;
+        QString expected;
+    };
+    for (const Case& c : {Case{dir, dir}, Case{gone, documents}, Case{QVariant(), documents}}) {
+        if (c.expected != dir)
+            QDir(gone).removeRecursively();
+        if (c.workingDir.isValid())
+            QSettings().setValue(QStringLiteral("WorkingDir"), c.workingDir);
+        else
+            QSettings().remove(QStringLiteral("WorkingDir"));
+        folders.clear();
+        workspace->onOpenButtonClicked();
+        OrvoSaveDialog::ask(window.get(), QStringLiteral("Save as"), QString());
+        EXPECT_EQ(folders, (QStringList{c.expected, c.expected})) << c.workingDir.toString().toStdString();
+    }
+    OrvoSaveDialog::setAsker({});
 }
 
 TEST_F(WorkspaceFiles, TheOpenDialogHandsItsLocalFilesOnInOrder)
@@ -208,7 +286,7 @@ TEST_F(WorkspaceFiles, TheOpenDialogHandsItsLocalFilesOnInOrder)
     const QString a = cube(QStringLiteral("a.stl"));
     const QString b = cube(QStringLiteral("b.obj"));
     QString caption, filter;
-    OrvoOpenDialog::setAsker([&](QWidget*, const QString& c, const QString& f) {
+    OrvoOpenDialog::setAsker([&](QWidget*, const QString& c, const QString&, const QString& f) {
         caption = c;
         filter = f;
         return QList<QUrl>{QUrl::fromLocalFile(a), QUrl(QStringLiteral("http://127.0.0.1/c.stl")),
@@ -223,7 +301,7 @@ TEST_F(WorkspaceFiles, TheOpenDialogHandsItsLocalFilesOnInOrder)
     EXPECT_TRUE(filter.startsWith(QStringLiteral("All (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc)")));
     ASSERT_TRUE(waitIdle());
 
-    OrvoOpenDialog::setAsker([](QWidget*, const QString&, const QString&) { return QList<QUrl>{}; });
+    OrvoOpenDialog::setAsker([](QWidget*, const QString&, const QString&, const QString&) { return QList<QUrl>{}; });
     workspace->onOpenButtonClicked();
     EXPECT_EQ(models.count(), 1) << "a cancelled dialog opens nothing";
 }

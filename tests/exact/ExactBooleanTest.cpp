@@ -46,6 +46,20 @@ const char* opName(BoolOp op)
     }
 }
 
+}  // namespace
+
+namespace exact::test {
+
+// Test lists and failures name the operation, not its bytes.
+void PrintTo(BoolOp op, std::ostream* os)
+{
+    *os << opName(op);
+}
+
+}  // namespace exact::test
+
+namespace {
+
 void runBoolean(BoolOp op, const SoupMesh& a, const SoupMesh& b, ExactTriangleSoup* out)
 {
     const ExactOperation ops[4] = {ExactOperation::Union, ExactOperation::Difference, ExactOperation::Intersection,

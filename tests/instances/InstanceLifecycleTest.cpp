@@ -64,21 +64,40 @@ TEST(InstanceLifecycle, PlacementAvoidsVisibleModelsAndEachOther)
     EXPECT_EQ(f.manager->selectedRecords(), OrvoInstanceRecordList({a, b}));
 }
 
+// Models loaded one by one fill the tray around the first; those that find
+// no free spot any more are reported and stand right of the others, never
+// inside one.
 TEST(InstanceLifecycle, PlacementStaysOnTheTrayWhenTheSpotsAroundAreTaken)
 {
     ManagerFixture f;  // 200 x 100 tray
     OrvoInstanceRecordList placed;
+    OrvoInstanceRecordList reported;
     for (int i = 0; i < 30; ++i) {
         const auto record = makeRecord(makeModel(QVector3D(18, 18, 10), QVector3D(0, 0, 5)));
-        f.add({record}, true);
+        reported += f.add({record}, true);
         placed.append(record);
     }
+    // Rows of nine around the centre, 4 mm apart: three rows fit.
+    EXPECT_EQ(reported.size(), 3);
+    float trayRight = -100.0f;
     for (const auto& record : placed) {
         const OrvoBoundingBox b = record->instance->getBound();
+        if (reported.contains(record))
+            continue;
         EXPECT_GE(b.xMin(), -100.0f);
         EXPECT_LE(b.xMax(), 100.0f);
         EXPECT_GE(b.yMin(), -50.0f);
         EXPECT_LE(b.yMax(), 50.0f);
+        trayRight = std::max(trayRight, b.xMax());
+    }
+    for (const auto& record : reported)
+        EXPECT_GE(record->instance->getBound().xMin(), trayRight + OrvoInstancePlacer::kGap);
+    for (int i = 0; i < placed.size(); ++i) {
+        for (int j = i + 1; j < placed.size(); ++j) {
+            EXPECT_TRUE(OrvoInstancePlacer::keepsGap(OrvoFootprint::ofNode(*placed[i]->instance),
+                                                     OrvoFootprint::ofNode(*placed[j]->instance)))
+                << i << " and " << j;
+        }
     }
 }
 
@@ -96,11 +115,18 @@ TEST(InstanceLifecycle, PlacementReadsTheCurrentPrinter)
     currentPrinterType()->setPrinterType("TOLK S");  // 192 x 120 x 380
     EXPECT_EQ(placeTall(), QVector3D(-24, 0, 150));
     f.stack.undo();
-    currentPrinterType()->setPrinterType("TOLK");  // 180 high: no candidate, a random spot
-    const QVector3D spot = placeTall();
-    EXPECT_EQ(spot.x(), std::trunc(spot.x()));
-    EXPECT_LE(std::abs(spot.x()), 86.0f);
-    EXPECT_LE(std::abs(spot.y()), 50.0f);
+    // Too tall for this one: the height is for the shrink offer to judge, the
+    // spot is still a free one.
+    currentPrinterType()->setPrinterType("TOLK");  // 180 high
+    EXPECT_EQ(placeTall(), QVector3D(-24, 0, 150));
+    f.stack.undo();
+    // A printer the store does not know has no tray: the model stands right
+    // of the first one, clear of it, and is reported.
+    f.manager->setBuildAreaSource([] { return QVector3D(); });
+    const auto tall = makeRecord(makeModel(QVector3D(20, 20, 300), QVector3D(0, 0, 150)));
+    EXPECT_EQ(f.add({tall}, true), OrvoInstanceRecordList({tall}));
+    EXPECT_NEAR(tall->instance->getPosition().x(), 24.0f, 0.01f);
+    EXPECT_EQ(tall->instance->getPosition().y(), 0.0f);
 }
 
 TEST(InstanceLifecycle, DeletingAndUndoingBringsBackTheSameSelectedModelsWithSupports)

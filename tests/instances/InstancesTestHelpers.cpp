@@ -279,11 +279,6 @@ ManagerFixture::ManagerFixture(bool withSupports)
     if (withSupports)
         manager->setSupportDelegate(&supports);
     manager->setBuildAreaSource([] { return QVector3D(200.0f, 100.0f, 150.0f); });
-    quint32 seed = 12345u;
-    manager->setRandomSource([seed]() mutable {
-        seed = seed * 1664525u + 1013904223u;
-        return seed;
-    });
     supports.supportBox = OrvoBoundingBox(-1.0f, -1.0f, 0.0f, 1.0f, 1.0f, 1.0f);
 }
 
@@ -293,9 +288,9 @@ ManagerFixture::~ManagerFixture()
     stack.clear();
 }
 
-void ManagerFixture::add(const OrvoInstanceRecordList& records, bool place)
+OrvoInstanceRecordList ManagerFixture::add(const OrvoInstanceRecordList& records, bool place)
 {
-    manager->addInstancesWithUndo(records, place);
+    return manager->addInstancesWithUndo(records, place);
 }
 
 // ---- scene state -----------------------------------------------------------

@@ -163,7 +163,8 @@ struct ManagerFixture
     ~ManagerFixture();
 
     // Adds the records with undo, as the workspace does.
-    void add(const OrvoInstanceRecordList& records, bool place = false);
+    // The records that found no free spot on the tray.
+    OrvoInstanceRecordList add(const OrvoInstanceRecordList& records, bool place = false);
 
     CallLog log;
     QUndoStack stack;

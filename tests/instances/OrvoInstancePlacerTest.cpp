@@ -4,37 +4,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 namespace {
 
-OrvoBoundingBox boxAt(float cx, float cy, float w, float d, float zMin = 0.0f, float zMax = 10.0f)
+OrvoFootprint boxAt(float cx, float cy, float w, float d)
 {
-    return OrvoBoundingBox(cx - w / 2, cy - d / 2, zMin, cx + w / 2, cy + d / 2, zMax);
+    return OrvoFootprint::ofBox(OrvoBoundingBox(cx - w / 2, cy - d / 2, 0.0f, cx + w / 2, cy + d / 2, 10.0f));
 }
 
-OrvoInstancePlacer::RandomSource sequence(QList<quint32> values)
+// A regular polygon of n corners around (cx, cy), turned by `turn` radians.
+OrvoFootprint polygonAt(float cx, float cy, float radius, int n, float turn)
 {
-    return [values, i = 0]() mutable { return values.at(i++ % values.size()); };
+    std::vector<QVector2D> corners;
+    for (int i = 0; i < n; ++i) {
+        const float a = turn + float(i) * 2.0f * float(M_PI) / float(n);
+        corners.emplace_back(cx + radius * std::cos(a), cy + radius * std::sin(a));
+    }
+    return OrvoFootprint::hullOf(corners);
 }
 
-OrvoInstancePlacer::RandomSource noRandom()
+bool boxesOverlap(const OrvoFootprint& a, const OrvoFootprint& b)
 {
-    return [] {
-        ADD_FAILURE() << "no random spot expected";
-        return 0u;
-    };
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
 }
 
-OrvoBoundingBox moved(OrvoBoundingBox b, const QVector2D& by)
+bool insideTray(const OrvoFootprint& f, const QVector3D& area)
 {
-    b.translate(QVector3D(by.x(), by.y(), 0.0f));
-    return b;
+    return f.xMin() >= -area.x() / 2 && f.xMax() <= area.x() / 2 && f.yMin() >= -area.y() / 2
+           && f.yMax() <= area.y() / 2;
 }
 
 struct CandidateCase
 {
     const char* name;
     QVector3D area;
-    QList<OrvoBoundingBox> obstacles;
+    QList<OrvoFootprint> obstacles;
     QVector2D expected;
 };
 
@@ -50,8 +56,9 @@ class PlacerCandidates : public ::testing::TestWithParam<CandidateCase>
 TEST_P(PlacerCandidates, TakesTheFirstFreeCandidateInOrder)
 {
     const CandidateCase& c = GetParam();
-    const QVector2D spot = OrvoInstancePlacer::place(boxAt(0, 0, 20, 20), c.obstacles, c.area, noRandom());
-    EXPECT_EQ(spot, c.expected) << c.name;
+    const OrvoInstancePlacer::Spot spot = OrvoInstancePlacer::place(boxAt(0, 0, 20, 20), c.obstacles, c.area);
+    EXPECT_TRUE(spot.onTray);
+    EXPECT_EQ(spot.offset, c.expected) << c.name;
 }
 
 // A 20 x 20 model beside a 20 x 20 model at the origin, 4 mm apart: left, then
@@ -69,81 +76,105 @@ INSTANTIATE_TEST_SUITE_P(
         CandidateCase{"second obstacle when the first is boxed in", QVector3D(200, 200, 100),
                       {boxAt(0, 0, 20, 20), boxAt(-24, 0, 20, 20), boxAt(24, 0, 20, 20), boxAt(0, 24, 20, 20),
                        boxAt(0, -24, 20, 20)},
-                      QVector2D(-48, 0)}),
+                      QVector2D(-48, 0)},
+        CandidateCase{"right when a neighbour is closer than the gap to the left spot", QVector3D(200, 200, 100),
+                      {boxAt(0, 0, 20, 20), boxAt(-46, 0, 20, 20)}, QVector2D(24, 0)},
+        CandidateCase{"right when the left spot would touch a neighbour", QVector3D(200, 200, 100),
+                      {boxAt(0, 0, 20, 20), boxAt(-44, 0, 20, 20)}, QVector2D(24, 0)}),
     CaseNames::byName);
 
-TEST(OrvoInstancePlacer, TouchingBoxesCountAsOverlapping)
+TEST(OrvoInstancePlacer, AloneStaysCentredOrIsPulledOntoTheTray)
 {
-    const OrvoBoundingBox a = boxAt(0, 0, 20, 20);
-    EXPECT_TRUE(OrvoInstancePlacer::overlaps(a, boxAt(20, 0, 20, 20)));
-    EXPECT_FALSE(OrvoInstancePlacer::overlaps(a, boxAt(20.01f, 0, 20, 20)));
-    EXPECT_FALSE(OrvoInstancePlacer::overlaps(a, boxAt(0, 0, 20, 20, 10.5f, 20)));
-
-    // The left spot would touch a neighbour exactly 44 mm to the left: refused.
-    const QList<OrvoBoundingBox> obstacles{a, boxAt(-44, 0, 20, 20)};
-    const QVector2D spot = OrvoInstancePlacer::place(a, obstacles, QVector3D(200, 200, 100), noRandom());
-    EXPECT_EQ(spot, QVector2D(24, 0));
-}
-
-TEST(OrvoInstancePlacer, StaysCentredOnAnEmptyTrayOrWhenTooBig)
-{
-    EXPECT_EQ(OrvoInstancePlacer::place(boxAt(0, 0, 20, 20), {}, QVector3D(200, 200, 100), noRandom()),
-              QVector2D(0, 0));
-    const QList<OrvoBoundingBox> one{boxAt(0, 0, 20, 20)};
-    EXPECT_EQ(OrvoInstancePlacer::place(boxAt(0, 0, 200, 20), one, QVector3D(200, 200, 100), noRandom()),
-              QVector2D(0, 0));
-    // An unknown printer has no build area: nothing moves.
-    EXPECT_EQ(OrvoInstancePlacer::place(boxAt(0, 0, 20, 20), one, QVector3D(), noRandom()), QVector2D(0, 0));
-}
-
-TEST(OrvoInstancePlacer, RandomSpotIsWholeMillimetresInsideTheTray)
-{
-    // Too tall for the printer: every candidate fails, the random spot is used.
-    const OrvoBoundingBox tall = boxAt(0, 0, 20, 10, 0, 300);
-    const QList<OrvoBoundingBox> one{boxAt(0, 0, 20, 20)};
     const QVector3D area(100, 60, 150);
-    for (quint32 r : {0u, 1u, 80u, 81u, 12345u, 0xFFFFFFFFu}) {
-        const QVector2D spot = OrvoInstancePlacer::place(tall, one, area, sequence({r, r / 2}));
-        const OrvoBoundingBox c = moved(tall, spot);
-        EXPECT_EQ(spot.x(), std::trunc(spot.x()));
-        EXPECT_EQ(spot.y(), std::trunc(spot.y()));
-        EXPECT_GE(c.xMin(), -50.0f);
-        EXPECT_LE(c.xMax(), 50.0f);
-        EXPECT_GE(c.yMin(), -30.0f);
-        EXPECT_LE(c.yMax(), 30.0f);
-    }
-    // Draws map onto [lo, hi] as r mod span: x from -40, y from -25.
-    EXPECT_EQ(OrvoInstancePlacer::place(tall, one, area, sequence({0, 0})), QVector2D(-40, -25));
-    EXPECT_EQ(OrvoInstancePlacer::place(tall, one, area, sequence({80, 50})), QVector2D(40, 25));
-    EXPECT_EQ(OrvoInstancePlacer::place(tall, one, area, sequence({81, 51})), QVector2D(-40, -25));
+    EXPECT_EQ(OrvoInstancePlacer::place(boxAt(0, 0, 20, 20), {}, area).offset, QVector2D(0, 0));
+    // The mesh sits right of its position, over the tray's edge.
+    EXPECT_EQ(OrvoInstancePlacer::place(boxAt(50, 0, 20, 10), {}, area).offset, QVector2D(-10, 0));
+    // Too big for the tray, and nothing to hit: it stays where it is.
+    const OrvoInstancePlacer::Spot big = OrvoInstancePlacer::place(boxAt(0, 0, 100, 20), {}, area);
+    EXPECT_EQ(big.offset, QVector2D(0, 0));
+    EXPECT_TRUE(big.onTray);
 }
 
-TEST(OrvoInstancePlacer, OffCentreMeshStaysOnTheTray)
+// Where the tray has no room, or there is no tray, the model stands right of
+// the others, clear of all of them, and says so.
+TEST(OrvoInstancePlacer, WithoutRoomGoesBesideTheUsedArea)
 {
-    // The mesh sits 30 mm right of its position: the whole box must still
-    // land inside the tray, on an empty tray and at a random spot alike.
-    const OrvoBoundingBox offset(20, -5, 0, 40, 5, 300);
-    const QVector3D area(100, 60, 150);
-    const OrvoBoundingBox overTheEdge(40, -5, 0, 60, 5, 10);
-    EXPECT_EQ(OrvoInstancePlacer::place(overTheEdge, {}, area, noRandom()), QVector2D(-10, 0));
-
-    const QList<OrvoBoundingBox> one{boxAt(0, 0, 20, 20)};
-    for (quint32 r : {0u, 7u, 79u, 80u, 1000u}) {
-        const OrvoBoundingBox c = moved(offset, OrvoInstancePlacer::place(offset, one, area, sequence({r, r})));
-        EXPECT_GE(c.xMin(), -50.0f) << r;
-        EXPECT_LE(c.xMax(), 50.0f) << r;
-    }
-}
-
-TEST(OrvoInstancePlacer, SameSeedSamePlacement)
-{
-    const OrvoBoundingBox tall = boxAt(0, 0, 20, 10, 0, 300);
-    const QList<OrvoBoundingBox> one{boxAt(0, 0, 20, 20)};
-    const auto seeded = [] {
-        return [s = 7u]() mutable { return s = s * 1103515245u + 12345u; };
+    struct Case
+    {
+        const char* name;
+        OrvoFootprint model;
+        QVector3D area;
     };
-    EXPECT_EQ(OrvoInstancePlacer::place(tall, one, QVector3D(100, 60, 150), seeded()),
-              OrvoInstancePlacer::place(tall, one, QVector3D(100, 60, 150), seeded()));
+    const QList<OrvoFootprint> others{boxAt(-30, 0, 30, 50), boxAt(10, -10, 30, 30)};
+    for (const Case& c : {Case{"as wide as the tray", boxAt(0, 0, 100, 10), QVector3D(100, 60, 150)},
+                          Case{"no spot left", boxAt(0, 0, 40, 40), QVector3D(100, 60, 150)},
+                          Case{"unknown printer", boxAt(0, 0, 10, 10), QVector3D()}}) {
+        const OrvoInstancePlacer::Spot spot = OrvoInstancePlacer::place(c.model, others, c.area);
+        EXPECT_FALSE(spot.onTray) << c.name;
+        const OrvoFootprint placed = c.model.translated(spot.offset);
+        EXPECT_GE(placed.xMin(), 25.0f + OrvoInstancePlacer::kGap) << c.name;
+        for (const OrvoFootprint& o : others)
+            EXPECT_TRUE(OrvoInstancePlacer::keepsGap(placed, o)) << c.name;
+    }
+}
+
+// Two right triangles fit on a tray their boxes could never share: the
+// search works on the outlines, not on their boxes.
+TEST(OrvoInstancePlacer, OutlinesNestWhereBoxesWouldCollide)
+{
+    const QVector3D area(50, 50, 100);
+    const OrvoFootprint lowerLeft = OrvoFootprint::hullOf({{-20, -20}, {20, -20}, {-20, 20}});
+    const OrvoFootprint upperRight = OrvoFootprint::hullOf({{20, 20}, {-20, 20}, {20, -20}});
+    const OrvoInstancePlacer::Spot spot = OrvoInstancePlacer::place(upperRight, {lowerLeft}, area);
+    ASSERT_TRUE(spot.onTray);
+    const OrvoFootprint placed = upperRight.translated(spot.offset);
+    EXPECT_TRUE(OrvoInstancePlacer::keepsGap(placed, lowerLeft));
+    EXPECT_TRUE(boxesOverlap(placed, lowerLeft));
+    EXPECT_TRUE(insideTray(placed, area));
+    // The nearest whole-millimetre spot to the centre: 3 mm along each axis
+    // leaves 4.24 mm between the long sides.
+    EXPECT_EQ(spot.offset, QVector2D(3, 3));
+}
+
+// Loads of 2 to 50 models of mixed sizes and shapes, each placed beside the
+// ones before: no two come closer than the gap, every one said to be on the
+// tray is inside it, and the ones that found no room stand off the tray.
+TEST(OrvoInstancePlacer, LoadsOfMixedModelsNeverComeCloserThanTheGap)
+{
+    const QVector3D area(192, 120, 200);
+    for (int count : {2, 3, 7, 15, 30, 50}) {
+        std::mt19937 random(1000u + unsigned(count));
+        std::uniform_real_distribution<float> size(4.0f, 45.0f);
+        std::uniform_real_distribution<float> angle(0.0f, 3.0f);
+        std::uniform_int_distribution<int> corners(3, 9);
+        std::uniform_real_distribution<float> offCentre(-15.0f, 15.0f);
+        QList<OrvoFootprint> placed;
+        int offTray = 0;
+        for (int i = 0; i < count; ++i) {
+            const float s = size(random);
+            const OrvoFootprint model =
+                i % 3 == 0 ? boxAt(offCentre(random), offCentre(random), s, size(random))
+                           : polygonAt(offCentre(random), offCentre(random), s / 2, corners(random), angle(random));
+            const OrvoInstancePlacer::Spot spot = OrvoInstancePlacer::place(model, placed, area);
+            const OrvoFootprint at = model.translated(spot.offset);
+            if (spot.onTray) {
+                EXPECT_TRUE(insideTray(at, area)) << count << " models, model " << i;
+            } else {
+                ++offTray;
+            }
+            placed.append(at);
+        }
+        for (int i = 0; i < placed.size(); ++i) {
+            for (int j = i + 1; j < placed.size(); ++j) {
+                EXPECT_TRUE(OrvoInstancePlacer::keepsGap(placed[i], placed[j]))
+                    << count << " models: " << i << " and " << j << " are "
+                    << OrvoFootprint::distance(placed[i], placed[j]) << " mm apart";
+            }
+        }
+        if (count <= 7) {
+            EXPECT_EQ(offTray, 0) << count << " models fit on the tray";
+        }
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 
 #include <chrono>
@@ -178,6 +179,11 @@ protected:
         loader = new OrvoModelLoader;
         loader->moveToThread(&thread);
         QObject::connect(&thread, &QThread::finished, loader, &QObject::deleteLater);
+        // Queued into an object of this thread: the results are written here,
+        // never by the worker while the test reads them.
+        QObject::connect(loader, &OrvoModelLoader::loadModelFinished, &receiver,
+                         [this](const OrvoModelLoader::ModelInfo& info) { finished.append(info); });
+        QObject::connect(loader, &OrvoModelLoader::taskCanceled, &receiver, [this] { ++canceled; });
         thread.start();
     }
     void TearDown() override
@@ -193,15 +199,17 @@ protected:
 
     QThread thread;
     OrvoModelLoader* loader = nullptr;
+    QObject receiver;
+    QList<OrvoModelLoader::ModelInfo> finished;
+    int canceled = 0;
 };
 
 TEST_F(LoaderOnThread, DeliversResultsThroughQueuedSignals)
 {
     const QString dir = TestEnvironment::makeTempDir(QStringLiteral("thread"));
-    QSignalSpy finished(loader, &OrvoModelLoader::loadModelFinished);
     request({writeFile(dir, QStringLiteral("a.stl"), binaryStl(cubeFacets())), dir + QStringLiteral("/nope.stl")});
-    ASSERT_TRUE(finished.wait(10000));
-    const auto info = finished.first().at(0).value<OrvoModelLoader::ModelInfo>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000));
+    const OrvoModelLoader::ModelInfo info = finished.first();
     ASSERT_EQ(info._items.size(), 2);
     EXPECT_TRUE(info._items[0]._loaded);
     EXPECT_FALSE(info._items[1]._loaded);
@@ -224,18 +232,16 @@ TEST_F(LoaderOnThread, CancelDuringTheWeldOfTheSecondFileStopsTheCall)
             loader->cancel();
         }
     });
-    QSignalSpy canceled(loader, &OrvoModelLoader::taskCanceled);
-    QSignalSpy finished(loader, &OrvoModelLoader::loadModelFinished);
     request(files);
-    ASSERT_TRUE(canceled.wait(60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canceled > 0; }, 60000));
     EXPECT_GT(seenAtCancel, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(finished.size(), 0);
 
     // The next call starts with clear flags and runs normally.
     request({files[0]});
-    ASSERT_TRUE(finished.wait(60000));
-    EXPECT_TRUE(finished.first().at(0).value<OrvoModelLoader::ModelInfo>()._items[0]._loaded);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 60000));
+    EXPECT_TRUE(finished.first()._items[0]._loaded);
     OrvoProgressBar::setInstance(nullptr);
 }
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -39,6 +41,39 @@ TEST(FtpClientScripted, OverlongReplyLineIsCutAndItsRestNeverTakenForTheNextRepl
     EXPECT_EQ(std::strlen(c.GetResponse()), 255u);
     EXPECT_EQ(c.Delete("/x"), 1) << c.GetResponse();
     EXPECT_STREQ(c.GetResponse(), "250 deleted\n");
+}
+
+// A reply of a bare code, after which the server closes: the answer's text
+// is empty, never bytes left from an earlier, longer reply.
+TEST(FtpClientScripted, ABareCodeAtTheEndLeavesAnEmptyText)
+{
+    struct Case
+    {
+        const char* code;
+        std::function<int(FtpClient&, char*, int)> ask;
+    };
+    const Case cases[] = {
+        {"215", [](FtpClient& c, char* buf, int max) { return c.SysType(buf, max); }},
+        {"213", [](FtpClient& c, char* buf, int max) { return c.ModDate("/job.oslr", buf, max); }},
+    };
+    for (const Case& k : cases) {
+        const std::string code = k.code;
+        ScriptedFtpServer server([code](ScriptedFtpSession& s) {
+            s.serveLogin();
+            s.command();
+            s.reply("257 \"/a/rather/long/folder/name/that/fills/the/reply/line\" is the current folder");
+            s.command();
+            s.send(code);  // no line end: the session ends here
+        });
+        FtpClient c;
+        ASSERT_TRUE(connectAndLogin(c, server));
+        EXPECT_EQ(c.Raw("PWD"), 1);
+        char text[128];
+        std::memset(text, 'z', sizeof(text));
+        EXPECT_EQ(k.ask(c, text, int(sizeof(text))), 1) << k.code;
+        EXPECT_STREQ(text, "") << k.code;
+        EXPECT_STREQ(c.GetResponse(), k.code);
+    }
 }
 
 struct MultiLineCase

@@ -6,7 +6,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/TestProcess.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -157,6 +162,35 @@ TEST(DownloadToolLimit, APrinterConfigurationLargerThanTheStoreReadsKeepsTheOldF
         }
     }
     EXPECT_EQ(readBytes(folder.path() + QLatin1Char('/') + kName), kOld);
+}
+
+// A disk that takes no more bytes: the download fails with the system's
+// reason, says the trouble is this computer's, and the old file stays.
+TEST(DownloadToolStorage, AFullDiskFailsWithTheSystemsReason)
+{
+    trustTestCaInQt();
+    HttpTestServer server;
+    QByteArray body = kConfig;
+    body.insert(body.indexOf("<Device "), QByteArray(20000, ' '));
+    server.setReply(kPath, ok(body));
+    QTemporaryDir folder;
+    ASSERT_TRUE(writeBytes(folder.path() + QLatin1Char('/') + kName, kOld));
+    OrvoDownloadTool tool(server.httpsUrl(kPath), folder.path());
+    QSignalSpy failed(&tool, &OrvoDownloadTool::sigDownloadFailed);
+    QSignalSpy finished(&tool, &OrvoDownloadTool::sigDownloadFinished);
+    {
+        TestProcess::FileSizeLimit limit(4096);
+        tool.startRequest();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tool.isDownloading(); }, 10000));
+    }
+    EXPECT_EQ(finished.size(), 0);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].value<OrvoDownloadTool::Failure>(), OrvoDownloadTool::Failure::Storage);
+    const QString reason = failed[0][1].toString();
+    EXPECT_TRUE(reason.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)) + QLatin1Char('.'))) << qPrintable(reason);
+    EXPECT_EQ(tool.errorString(), reason);
+    EXPECT_EQ(readBytes(folder.path() + QLatin1Char('/') + kName), kOld);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1) << "no temporary file stays behind";
 }
 
 TEST(DownloadToolTls, UntrustedCertificateFails)

@@ -363,6 +363,9 @@ TEST(PrinterConfigMerge, OddDocumentsMergeOnceAndStay)
         R"(</Profiles></Printer></Device><Device type="TOLK S"><Printer sn="e"><Company name="Orvo"><Profiles>)"
         R"(<Profile name="y" version="1.2"/><Profile name="y" version="1.2"/></Profiles></Company></Printer></Device>)"
         R"(</Devices>)",
+        // The version that selects the one-time upgrade of old files.
+        R"(<Devices version="1.0"><Device type="TOLK S"><Printer sn="d"><Company name="Orvo"><Profiles>)"
+        R"(<Profile name="z_default" version="1.0"/></Profiles></Company></Printer></Device></Devices>)",
     };
     const QDomDocument builtin = parse(QByteArray(kBuiltin).replace("type=\"M\"", "type=\"TOLK S\""));
     for (const QByteArray& u : users) {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <sys/resource.h>
+#include "common/TestProcess.h"
 
 namespace PrinterTest {
 
@@ -34,24 +34,9 @@ QString canonicalXml(const QByteArray& xml);
 using Replacements = QList<QPair<QByteArray, QByteArray>>;
 QByteArray withReplacements(QByteArray fixture, const Replacements& replacements);
 
-// Lets no file grow beyond the given size while it lives (SIGXFSZ ignored),
-// so that writes fail even for root.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
-
-// Runs this test program again with only the named (disabled) test and the
-// given environment; returns its exit code, or -1 when it did not finish.
-int runChildTest(const QString& testName, const QStringList& environment, int timeoutMs = 60000);
+// The process helpers of the shared test library, under their old names here.
+using TestProcess::FileSizeLimit;
+using TestProcess::runChildTest;
 
 // Records the warnings a store gives the user.
 class RecordingConfigListener : public OrvoPrinterConfigListener

@@ -128,6 +128,43 @@ TEST(Tavrel, TinyAndFlatSetsGiveAProperRotation)
     }
 }
 
+// A handful of points needs no global search: every way to fit a few data
+// points onto as many model points is tried, which finds the motion of an
+// exact copy, turned any way, and does a bounded amount of work. Larger sets
+// still go through the search.
+TEST(Tavrel, AHandfulOfPointsIsRegisteredWithoutTheSearch)
+{
+    const QList<QVector3D> model = {{0, 0, 0}, {10, 0, 0}, {0, 7, 0}, {0, 0, 5}, {4, 3, 2}};
+    for (const float degrees : {30.0f, 120.0f, 179.0f}) {
+        QMatrix4x4 move;
+        move.translate(1.5f, -2.0f, 0.5f);
+        move.rotate(degrees, 0.2f, 0.3f, 1.0f);
+        QList<QVector3D> scan;
+        for (const QVector3D &p : model)
+            scan.append(move.map(p));
+        ps::PointSetRegistration registration;
+        QMatrix4x4 m;
+        registration.run(m, model, scan);
+        for (int i = 0; i < model.size(); ++i)
+            EXPECT_LT((m.map(scan[i]) - model[i]).length(), 1e-3f) << degrees << " degrees, point " << i;
+        const ps::GlobalIcp::Statistics &stats = registration.statistics();
+        EXPECT_EQ(stats.expansions, 0);
+        EXPECT_EQ(stats.boundEvaluations, 0);
+        EXPECT_EQ(stats.gridSeconds, 0.0) << "no distance grid is built";
+        EXPECT_GT(stats.directFits, 0);
+        EXPECT_LE(stats.directFits, 10 * 9 * 8) << "C(5,3) data triples onto 5 * 4 * 3 ordered model triples";
+    }
+
+    QList<QVector3D> many;
+    for (int i = 0; i < 40; ++i)
+        many.append(QVector3D(float(i % 7), float(i % 5) * 1.5f, float(i % 3) * 2.0f + float(i) * 0.1f));
+    ps::PointSetRegistration registration;
+    QMatrix4x4 m;
+    registration.run(m, many, many);
+    EXPECT_EQ(registration.statistics().directFits, 0);
+    EXPECT_GT(registration.statistics().gridSeconds, 0.0);
+}
+
 TEST(Tavrel, BoxesAndDataSamplesUseTheDocumentedStrides)
 {
     QList<QVector3D> points;

@@ -19,7 +19,12 @@
 #include <QThread>
 #include <QtEndian>
 
+#include "common/TestProcess.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <atomic>
 #include <cmath>
@@ -331,9 +336,37 @@ TEST_F(ExportSliceTest, AFailedWriteShowsTheErrorBoxAndReportsFailure)
     QSignalSpy failed(&exporter, &OrvoExportSlice::exportFailed);
     EXPECT_FALSE(exportTo(path, squares(12)));
     EXPECT_EQ(failed.count(), 1);
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Error"), QStringLiteral("An error occurred while writing the file:") + path}));
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts.first(), QStringLiteral("Error"));
+    // The system's reason for refusing the folder follows on a line of its own.
+    const QStringList lines = texts.last().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << texts.last().toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("An error occurred while writing the file:") + path);
+    EXPECT_FALSE(lines.last().isEmpty());
     EXPECT_TRUE(boxOnGui);
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    EXPECT_TRUE(workFolders().isEmpty());
+}
+
+// A full disk during the export: the box says why, in the system's words.
+TEST_F(ExportSliceTest, AFailedWriteShowsTheSystemsReason)
+{
+    connectPreview();
+    QStringList texts;
+    OrvoMessageBox::setAnswerProvider([&](OrvoMessageBox& box) {
+        texts << box.findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelText"))->text();
+        return 1;
+    });
+    const QString path = dir.filePath(QStringLiteral("full.oslr"));
+    {
+        TestProcess::FileSizeLimit limit(512);
+        EXPECT_FALSE(exportTo(path, squares(40)));
+    }
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().endsWith(QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << texts.first().toStdString();
+    EXPECT_FALSE(texts.first().contains(QStringLiteral("canceled")));
+    EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(workFolders().isEmpty());
 }
 

@@ -12,7 +12,12 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include "common/TestProcess.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -315,6 +320,41 @@ TEST_F(SliceFileTest, AFailedOpenLeavesNothingAndKeepsTheStore)
               QStringLiteral("An error occurred while writing the file:") + bad);
     EXPECT_EQ(OrvoSliceFileWriter::errorText(OrvoSliceFileWriter::Result::TaskFailed, bad),
               QStringLiteral("An error occurred while writing Task into the file:") + bad);
+}
+
+// A disk that takes no more bytes: the failure keeps the system's reason,
+// not the text its cleanup leaves behind.
+TEST_F(SliceFileTest, AFailedWriteKeepsTheSystemsReason)
+{
+    const auto fill = [](OrvoLayerImageStore& store) {
+        store.clear();
+        for (int i = 1; i <= 20; ++i)
+            store.addPngImage(QString::number(i), layerImage(64, 48, i));
+    };
+    OrvoLayerImageStore store;
+    fill(store);
+    QBuffer whole;
+    whole.open(QIODevice::WriteOnly);
+    ASSERT_EQ(makeWriter().writeTo(whole, store.takeSorted()), OrvoSliceFileWriter::Result::Ok);
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    struct Case
+    {
+        rlim_t limit;
+        OrvoSliceFileWriter::Result result;
+    };
+    for (const Case& c : {Case{0, OrvoSliceFileWriter::Result::HeaderFailed},
+                          Case{rlim_t(whole.size() - 10), OrvoSliceFileWriter::Result::RecordFailed}}) {
+        fill(store);
+        OrvoSliceFileWriter writer = makeWriter();
+        {
+            TestProcess::FileSizeLimit limit(c.limit);
+            EXPECT_EQ(writer.writeFile(path(), store), c.result) << c.limit;
+        }
+        EXPECT_EQ(writer.errorString(), tooLarge) << c.limit;
+        EXPECT_FALSE(QFile::exists(path()));
+        EXPECT_EQ(OrvoSliceFileWriter::errorText(c.result, path(), writer.errorString()),
+                  OrvoSliceFileWriter::errorText(c.result, path()) + QLatin1Char('\n') + tooLarge);
+    }
 }
 
 TEST_F(SliceFileTest, SpooledRecordsAreStreamedAndAMissingSpoolKeepsTheOldFile)

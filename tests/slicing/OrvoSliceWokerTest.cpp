@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QTest>
 
+#include "common/ThreadHold.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,9 +68,9 @@ public:
     bool cancelAfterCollecting = false;
 
 protected:
-    void collectEntries(OrvoCollectSliceInfoVisitor& visitor) override
+    void collectEntries(const OrvoSliceScene& scene, OrvoCollectSliceInfoVisitor& visitor) override
     {
-        OrvoSliceWoker::collectEntries(visitor);
+        OrvoSliceWoker::collectEntries(scene, visitor);
         visitor.supports.append(extraSupports);
         if (cancelAfterCollecting)
             cancel();
@@ -91,7 +93,6 @@ protected:
     {
         stopWorker();
         worker = new WorkerWithExtras(&registry, std::move(printers));
-        worker->setInstanceManager(&manager);
         worker->moveToThread(&thread);
         thread.start();
     }
@@ -127,7 +128,7 @@ protected:
             ++outcome.failed;
             outcome.code = code;
         });
-        QMetaObject::invokeMethod(worker, "onSlicingModel", Qt::QueuedConnection, Q_ARG(Profile, profile));
+        worker->sliceSceneOf(manager, profile);
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.finished + outcome.failed > 0; }, 120000));
         // A second signal would be queued behind the first by now.
         QMetaObject::invokeMethod(worker, [] {}, Qt::BlockingQueuedConnection);
@@ -366,6 +367,34 @@ TEST_F(SliceWorker, CancelEndsTheRunWithFiveAndTheNextRunWorks)
         ASSERT_EQ(record.visited, 0);
 }
 
+// The user edits while the run waits behind another job on the worker's
+// thread: the run slices the scene as it was when it was asked for.
+TEST_F(SliceWorker, ARunSlicesTheSceneAsItWasWhenAskedFor)
+{
+    const auto model = add(box({-5, -5, 0}, {5, 5, 10}));
+    ThreadHold busy(worker);
+    Outcome outcome;
+    QObject receiver;
+    QObject::connect(worker, &OrvoSliceWoker::sliceWorkFinished, &receiver, [&](const SliceInfo& info) {
+        ++outcome.finished;
+        outcome.info = info;
+    });
+    QObject::connect(worker, &OrvoSliceWoker::sliceWorkFailed, &receiver, [&](int) { ++outcome.failed; });
+    worker->sliceSceneOf(manager, plainProfile());
+    model->setScale(QVector3D(1, 1, 3));
+    add(box({20, 20, 0}, {30, 30, 40}));
+    busy.release();
+    // Edits go on while it slices.
+    for (int i = 0; i < 50 && outcome.finished + outcome.failed == 0; ++i) {
+        model->setPosition(QVector3D(float(i), 0, 0));
+        QTest::qWait(2);
+    }
+    manager.removeInstances(manager.instanceRecordList());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.finished + outcome.failed > 0; }, 60000));
+    EXPECT_EQ(outcome.failed, 0);
+    EXPECT_EQ(outcome.info.layerCount, 200) << "10 mm at 0.05 mm, as the scene was";
+}
+
 TEST_F(SliceWorker, CancelFromThisThreadStopsARunningSlice)
 {
     add(bumpySphere(200, 400));
@@ -378,7 +407,7 @@ TEST_F(SliceWorker, CancelFromThisThreadStopsARunningSlice)
         ++outcome.failed;
         outcome.code = code;
     });
-    QMetaObject::invokeMethod(worker, "onSlicingModel", Qt::QueuedConnection, Q_ARG(Profile, plainProfile()));
+    worker->sliceSceneOf(manager, plainProfile());
     // A run clears the flag when it starts, so keep raising it until the answer comes.
     QElapsedTimer clock;
     clock.start();

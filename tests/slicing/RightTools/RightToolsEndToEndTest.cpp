@@ -113,7 +113,6 @@ protected:
         record->sourcePath = QStringLiteral("/models/cube.stl");
         manager.addInstances({record});
         worker = new OrvoSliceWoker(&registry);
-        worker->setInstanceManager(&manager);
         worker->moveToThread(&thread);
         thread.start();
     }
@@ -140,7 +139,8 @@ protected:
         panel->changePrinterSelect(QStringLiteral("lab"));
         panel->form()->comboBox_profile->setCurrentText(QStringLiteral("Test 0.05"));
         ASSERT_DOUBLE_EQ(panel->currentProfile().thickness, 0.05);
-        QObject::connect(panel.get(), &RightTools::slicingModel, worker, &OrvoSliceWoker::onSlicingModel);
+        QObject::connect(panel.get(), &RightTools::slicingModel, panel.get(),
+                         [this](const Profile& p) { worker->sliceSceneOf(manager, p); });
         QObject::connect(worker, &OrvoSliceWoker::sliceWorkFinished, panel.get(), &RightTools::onSliceWorkFinished);
         QObject::connect(worker, &OrvoSliceWoker::sliceWorkFailed, panel.get(), &RightTools::onSliceWorkFailed);
         RightTools* p = panel.get();

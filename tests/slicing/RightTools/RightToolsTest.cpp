@@ -23,12 +23,23 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "common/TestProcess.h"
+#include "core/OrvoMessageBox.h"
+#include "network/OrvoDownloadTool.h"
+
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 using namespace JobPanelTest;
 
@@ -493,23 +504,12 @@ TEST_F(JobPanel, ListEventsSetTheListCursorAndNoOverrideCursor)
     EXPECT_EQ(panel->form()->listWidget_printer->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(JobPanel, ScrollAreaEndsWithThePanelSoItsEndScrollsIntoView)
-{
-    panel = makePanel();
-    for (int height : {600, 946, 947, 1400}) {
-        panel->onMainWidgetSizeChanged(height);
-        EXPECT_EQ(panel->height(), height - 50);
-        EXPECT_EQ(panel->form()->scrollArea->geometry().bottom(), panel->rect().bottom()) << height;
-    }
-}
-
 // The longest result, every line of the table, reads whole: inside the
 // buttons' margins, as tall as its lines, within what the panel scrolls to.
 TEST_F(JobPanel, TheResultTextShowsEveryLineWhole)
 {
     panel = makePanel();
     panel->resize(358, 700);
-    panel->onMainWidgetSizeChanged(750);
     panel->show();
     selectDevice(*panel, QStringLiteral("TOLK"));
     SliceInfo info;
@@ -525,13 +525,80 @@ TEST_F(JobPanel, TheResultTextShowsEveryLineWhole)
     EXPECT_GE(label->text().count(QLatin1Char('\n')), 20);
     const QWidget* viewport = form->scrollArea->viewport();
     const QRect inViewport(label->mapTo(form->scrollAreaWidgetContents, QPoint(0, 0)), label->size());
-    const QRect button(form->pushButton_slice->mapTo(form->scrollAreaWidgetContents, QPoint(0, 0)),
-                       form->pushButton_slice->size());
-    EXPECT_GE(inViewport.left(), button.left()) << "the first letter of each line is not cut";
+    EXPECT_GE(inViewport.left(), RightToolsUi::ResultTextLeft) << "the first letter of each line is not cut";
     EXPECT_LE(inViewport.right(), viewport->width() - 1) << "nor the last, under the scroll bar";
     EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "no line is cut at the bottom";
     EXPECT_LE(inViewport.bottom(), form->scrollAreaWidgetContents->height()) << "the last line can be scrolled to";
     EXPECT_TRUE(label->wordWrap()) << "a long translation wraps instead of running under the scroll bar";
+}
+
+// The catalogue download that finds the disk full says so, with the
+// system's reason; one that finds no server is only logged.
+TEST_F(JobPanel, AFailedCatalogueDownloadOnThisComputerIsShown)
+{
+    trustTestCaInQt();
+    HttpTestServer server;
+    QByteArray body = "<?xml version=\"1.0\"?>\n<Devices>" + QByteArray(20000, ' ') + "</Devices>\n";
+    HttpTestServer::Reply reply;
+    reply.body = body;
+    server.setReply(QStringLiteral("/cfg/PrinterConfigNew2023.xml"), reply);
+    QStringList shown;
+    OrvoMessageBox::setAnswerProvider([&](OrvoMessageBox& box) {
+        shown << box.findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelText"))->text();
+        return 1;
+    });
+    struct Case
+    {
+        QString url;
+        bool fullDisk;
+        int boxes;
+    };
+    for (const Case& c : {Case{server.httpsUrl(QStringLiteral("/cfg/PrinterConfigNew2023.xml")), true, 1},
+                          Case{QStringLiteral("https://127.0.0.1:1/cfg/PrinterConfigNew2023.xml"), false, 0}}) {
+        shown.clear();
+        RightTools::setConfigDownloadUrl(c.url);
+        std::optional<TestProcess::FileSizeLimit> limit;
+        if (c.fullDisk)
+            limit.emplace(4096);
+        panel = std::make_unique<RightTools>();
+        auto* tool = panel->findChild<OrvoDownloadTool*>();
+        ASSERT_NE(tool, nullptr);
+        QSignalSpy failed(tool, &OrvoDownloadTool::sigDownloadFailed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 20000)) << c.url.toStdString();
+        limit.reset();
+        ASSERT_EQ(shown.size(), c.boxes) << c.url.toStdString();
+        if (c.boxes) {
+            EXPECT_TRUE(shown.first().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+                << shown.first().toStdString();
+        }
+        panel.reset();
+    }
+    RightTools::setConfigDownloadUrl(QString());
+    OrvoMessageBox::setAnswerProvider({});
+}
+
+// However short the panel, Slice, Save, Send and Back stay inside it, below
+// the sections, which scroll.
+TEST_F(JobPanel, ActionButtonsStayInViewAtAnyHeight)
+{
+    panel = makePanel();
+    panel->show();
+    RightToolsUi* form = panel->form();
+    for (int h : {380, 560, 700, 1200}) {
+        panel->resize(358, h);
+        QCoreApplication::processEvents();
+        const QRect inside = panel->rect();
+        for (QPushButton* b : {form->pushButton_slice, form->pushButton_saveSlice, form->pushButton_send_slice,
+                               form->pushButton_return}) {
+            const QRect at(b->mapTo(panel.get(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(inside.contains(at)) << b->objectName().toStdString() << " at height " << h;
+            EXPECT_GE(at.top(), form->scrollArea->geometry().bottom()) << h;
+            EXPECT_GE(b->height(), 30);
+        }
+        if (h <= 700) {
+            EXPECT_GT(form->scrollArea->verticalScrollBar()->maximum(), 0) << "the sections scroll at " << h;
+        }
+    }
 }
 
 TEST_F(JobPanel, PartialRetranslationChangesNoText)
