@@ -1,15 +1,23 @@
 #include "exact/ExactEntry.h"
 
+#include "exact/ExactCorefinement.h"
 #include "exact/ExactErrorLog.h"
 #include "exact/ExactInputError.h"
+#include "exact/ExactInternalError.h"
 #include "exact/ExactRandom.h"
 #include "exact/HugePages.h"
 #include "exact/mesh/BoolProblem.h"
+#include "exact/SurfaceCheck.h"
 #include "exact/mesh/IsctProblem.h"
+#include "exact/mesh/SheetSplit.h"
 
 #include <gmp.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <exception>
+#include <string>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,7 +33,7 @@ constexpr std::uint64_t kOperationSeed = 0x6b6573746f7661ull;
 // Below this extent the grid of the intersection search cannot be formed.
 const double kSmallestExtent = std::ldexp(1.0, -900);
 
-[[noreturn]] void inputError(int line, const char* message)
+[[noreturn]] void inputError(int line, const std::string& message)
 {
     ExactInputError error(kEntryLabel, line, message);
     writeExactReport(error.what());
@@ -170,46 +178,13 @@ bool emptyWithoutCutting(Operation op, const ExactMesh& a, const ExactMesh& b)
     return false;
 }
 
+// Whole operations the engine runs, moving the second operand, before it
+// gives up on a boolean.
 constexpr int kWholeRounds = 8;
-constexpr const char* kEntryExhausted = "Ran out of tries to perturb the mesh";
 
 // Every directed edge once, and its reverse once: closed and manifold
 // along edges, consistently oriented.
-bool everyEdgePaired(const ExactMesh& mesh)
-{
-    // Sides grouped by their lower vertex with a counting sort; in each
-    // group every higher vertex must come exactly twice, once each way.
-    const std::size_t vertexCount = mesh.vertexArray.size();
-    std::vector<std::uint32_t> start;
-    resizeAdvised(start, vertexCount + 2);
-    for (const auto& t : mesh.triangleArray) {
-        const std::uint32_t c[3] = {t.a, t.b, t.c};
-        for (int k = 0; k < 3; ++k)
-            ++start[std::size_t(std::min(c[k], c[(k + 1) % 3])) + 2];
-    }
-    for (std::size_t v = 2; v < start.size(); ++v)
-        start[v] += start[v - 1];
-    std::vector<std::uint64_t> sides;
-    resizeAdvised(sides, 3 * mesh.triangleArray.size());
-    for (const auto& t : mesh.triangleArray) {
-        const std::uint32_t c[3] = {t.a, t.b, t.c};
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t from = c[k], to = c[(k + 1) % 3];
-            sides[start[std::size_t(std::min(from, to)) + 1]++] = std::uint64_t(std::max(from, to)) << 1 | (from > to);
-        }
-    }
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        std::uint64_t* group = sides.data() + start[v];
-        const std::size_t count = start[v + 1] - start[v];
-        if (count % 2 != 0)
-            return false;
-        std::sort(group, group + count);
-        for (std::size_t i = 0; i < count; i += 2)
-            if ((group[i] & 1) != 0 || group[i + 1] != group[i] + 1 || (i + 2 < count && group[i + 2] >> 1 == group[i] >> 1))
-                return false;
-    }
-    return true;
-}
+bool everyEdgePaired(const ExactMesh& mesh) { return countEdgeFaults(mesh).everyEdgePaired(); }
 
 BoolProblem::Rule ruleOf(Operation op)
 {
@@ -239,6 +214,177 @@ void resolveIntersections(ExactMesh& a, ExactMesh& b, int attemptLimit)
         t.data.boolLabel = 0;
 }
 
+const char* operandName(int which) { return which == 0 ? "first operand" : "second operand"; }
+
+std::string operandFaultText(int which, const SurfaceVerdict& v)
+{
+    const std::string name = operandName(which);
+    const std::string n = std::to_string(v.count);
+    switch (v.fault) {
+    case SurfaceFault::DuplicateTriangles:
+        return name + " of the boolean has duplicate triangles: " + n + " repeat the corners of another.";
+    case SurfaceFault::Open:
+        return name + " of the boolean is not closed: " + n + " edges border an odd number of triangles.";
+    case SurfaceFault::Misoriented:
+        return name + " of the boolean is not consistently oriented: " + n
+               + " edges are run the same way by their triangles.";
+    case SurfaceFault::InsideOut:
+        return name + " of the boolean is inside out: its triangles face inward.";
+    case SurfaceFault::SelfIntersecting:
+        return name + " of the boolean intersects itself.";
+    default:
+        return name + " of the boolean has triangles of zero area.";
+    }
+}
+
+// Closed, consistently oriented, outward, free of duplicates and of
+// self-intersection: what the booleans' classification needs. An empty
+// operand is the empty set and needs nothing. True when a part of an
+// operand touches another in a corner or an edge of its own.
+bool checkOperands(const ExactMesh& a, const ExactMesh& b)
+{
+    const ExactMesh* operands[2] = {&a, &b};
+    bool touching = false;
+    for (int which = 0; which < 2; ++which) {
+        if (operands[which]->triangleArray.empty())
+            continue;
+        const SurfaceVerdict verdict = checkOperand(*operands[which]);
+        if (!verdict)
+            inputError(__LINE__, operandFaultText(which, verdict));
+        touching = touching || verdict.touchesItself;
+    }
+    return touching;
+}
+
+// Each triangle as its corners' coordinates, starting at the smallest corner
+// so that the orientation stays, sorted.
+std::vector<std::array<double, 9>> orientedTriangles(const ExactMesh& mesh)
+{
+    std::vector<std::array<double, 9>> out;
+    reserveAdvised(out, mesh.triangleArray.size());
+    for (const auto& t : mesh.triangleArray) {
+        std::array<std::array<double, 3>, 3> c;
+        const std::uint32_t idx[3] = {t.a, t.b, t.c};
+        for (int k = 0; k < 3; ++k)
+            c[std::size_t(k)] = {mesh.vertexArray[idx[k]].x, mesh.vertexArray[idx[k]].y, mesh.vertexArray[idx[k]].z};
+        const auto first = std::size_t(std::min_element(c.begin(), c.end()) - c.begin());
+        std::array<double, 9> row;
+        for (std::size_t k = 0; k < 3; ++k)
+            for (std::size_t j = 0; j < 3; ++j)
+                row[3 * k + j] = c[(first + k) % 3][j];
+        out.push_back(row);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The same surface, triangle for triangle, whatever the vertex numbering.
+bool sameSurface(const ExactMesh& a, const ExactMesh& b)
+{
+    return a.triangleArray.size() == b.triangleArray.size() && orientedTriangles(a) == orientedTriangles(b);
+}
+
+enum class Outcome { Sound, Undecided, Unsound };
+
+struct Attempt
+{
+    Outcome outcome = Outcome::Undecided;
+    std::string cause;  // why an unsound result was not kept
+};
+
+// A result is kept when it is closed (every edge once each way), has no
+// zero-area triangles and stays free of self-intersection once narrowed
+// to float, as the program stores it. The symmetric difference keeps both
+// surfaces, which meet along the cut lines.
+Attempt judged(Operation op, ExactMesh& result)
+{
+    const bool closed = op != Operation::SymmetricDifference;
+    if (closed && !everyEdgePaired(result))
+        return {Outcome::Unsound, "its result is not a closed, consistently oriented surface"};
+    const SurfaceVerdict stored = checkStoredResult(result, closed);
+    if (stored.fault == SurfaceFault::ZeroArea)
+        return {Outcome::Unsound, "its result has triangles of zero area"};
+    if (!stored)
+        return {Outcome::Unsound, "its result intersects itself in single precision"};
+    return {Outcome::Sound, {}};
+}
+
+// An exact cut's result, before it is stored: sound in the precision it is
+// stored in (vertices that narrowing would make cross take neighbouring
+// floats), then with a vertex of its own for every sheet where it touches
+// itself, and closed.
+Attempt settled(Operation op, ExactMesh& result, const std::vector<std::uint8_t>& cutPoints)
+{
+    const bool closed = op != Operation::SymmetricDifference;
+    const SurfaceVerdict stored = checkStoredResult(result, closed, &cutPoints);
+    if (stored.fault == SurfaceFault::ZeroArea)
+        return {Outcome::Unsound, "its result has triangles of zero area"};
+    if (!stored)
+        return {Outcome::Unsound, "its result intersects itself in single precision"};
+    splitTouchingSheets(result);
+    if (closed && !everyEdgePaired(result))
+        return {Outcome::Unsound, "its result is not a closed, consistently oriented surface"};
+    return {Outcome::Sound, {}};
+}
+
+std::atomic<std::uint64_t> g_corefinements{0};
+std::atomic<std::uint64_t> g_perturbed{0};
+
+// The booleans: the engine's exact cut first, which decides every contact
+// (touching, flush, coplanar) without moving anything. Operands it cannot
+// take (triangles without area on the grid) go the older way, moving the
+// second operand out of touching or coplanar contacts; where neither gives
+// a sound result, CGAL's exact corefinement, so that a correct result
+// replaces the refusal.
+void runBoolean(Operation op, const ExactMesh& a, const ExactMesh& b, ExactTriangleSoup* out, int attemptLimit)
+{
+    // The corefinement takes parts that touch for an intersection.
+    const bool partsTouch = checkOperands(a, b);
+    if (sameSurface(a, b)) {
+        const bool keep = op == Operation::Union || op == Operation::Intersection;
+        storeExactTriangleSoup(keep ? a : ExactMesh(), out);
+        return;
+    }
+    const bool closed = op != Operation::SymmetricDifference;
+    ExactMesh result = a;
+    {
+        BoolProblem problem(result);
+        if (problem.prepareExactly(b)) {
+            problem.applyTriangleRule(ruleOf(op));
+            if (problem.settleCutPoints() && settled(op, result, problem.cutPointFlags()).outcome == Outcome::Sound) {
+                storeExactTriangleSoup(result, out);
+                return;
+            }
+        }
+    }
+    std::exception_ptr exhausted;
+    try {
+        for (int round = 0; round < kWholeRounds; ++round) {
+            result = a;
+            BoolProblem problem(result, attemptLimit);
+            problem.prepare(b);
+            problem.applyTriangleRule(ruleOf(op));
+            if (!closed || everyEdgePaired(result)) {
+                ++g_perturbed;
+                storeExactTriangleSoup(result, out);
+                return;
+            }
+        }
+    } catch (const ExactInternalError&) {
+        throw;
+    } catch (const std::runtime_error&) {
+        exhausted = std::current_exception();
+    }
+    if (!partsTouch && corefineExactly(op, a, b, result) && judged(op, result).outcome == Outcome::Sound) {
+        ++g_corefinements;
+        storeExactTriangleSoup(result, out);
+        return;
+    }
+    if (exhausted)
+        std::rethrow_exception(exhausted);
+    inputError(__LINE__, "boolean could not be resolved: its result is not a closed, consistently oriented surface.");
+}
+
 }  // namespace
 
 void runExactOperation(ExactOperation op, const ExactTriangleSoup& in0, const ExactTriangleSoup& in1,
@@ -260,24 +406,12 @@ void runExactOperation(ExactOperation op, const ExactTriangleSoup& in0, const Ex
         storeExactTriangleSoup(a, out);
         return;
     }
-    // Closed operands must give a closed result (the symmetric difference
-    // keeps both surfaces, which meet along the cut lines). Perturbation can
-    // fold a sliver of an earlier cut; such a result is a failed round, and
-    // the next round draws other offsets.
-    const bool closed = op != Operation::SymmetricDifference && everyEdgePaired(a) && everyEdgePaired(b);
-    for (int round = 0; round < kWholeRounds; ++round) {
-        ExactMesh result = a;
-        BoolProblem problem(result, attemptLimit);
-        problem.prepare(b);
-        problem.applyTriangleRule(ruleOf(op));
-        if (!closed || everyEdgePaired(result)) {
-            storeExactTriangleSoup(result, out);
-            return;
-        }
-    }
-    reportExactError("exact/mesh/mesh.isct", __LINE__, kEntryExhausted);
-    throw std::runtime_error(kEntryExhausted);
+    runBoolean(op, a, b, out, attemptLimit);
 }
+
+std::uint64_t exactCorefinementCount() { return g_corefinements; }
+
+std::uint64_t perturbedBooleanCount() { return g_perturbed; }
 
 std::mutex& exactEngineMutex()
 {

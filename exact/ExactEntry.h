@@ -3,13 +3,20 @@
 //
 // Every operation takes the engine mutex, so calls from several threads run
 // one after the other. Bad input is reported and thrown as ExactInputError;
-// an empty operand is the empty set. Broken invariants throw
-// ExactInternalError. The output record is written only on success.
+// an empty operand is the empty set. The booleans (all but the resolving of
+// intersections) refuse, in the same way, an operand that is not closed, not
+// consistently oriented, inside out, self-intersecting or with duplicate
+// triangles, naming the operand and the fault, and a result that stays
+// unsound; every result they give is closed (the symmetric difference
+// aside) and keeps free of self-intersection and zero-area triangles when
+// narrowed to float. Broken invariants throw ExactInternalError. The
+// output record is written only on success.
 #pragma once
 
 #include "exact/ExactTriangleSoup.h"
 #include "exact/mesh/Mesh.h"
 
+#include <cstdint>
 #include <mutex>
 
 namespace exact {
@@ -29,6 +36,14 @@ void runExactResolveIntersections(ExactTriangleSoup in0, ExactTriangleSoup in1, 
 // reach the exhaustion error).
 void runExactOperation(ExactOperation op, const ExactTriangleSoup& in0, const ExactTriangleSoup& in1,
                        ExactTriangleSoup* out, int attemptLimit = kExactAttemptLimit);
+
+// Booleans whose result came from CGAL's exact corefinement since the
+// process started: where neither of the engine's own ways gave a sound one.
+std::uint64_t exactCorefinementCount();
+// Booleans the engine resolved by moving the second operand out of its
+// contacts since the process started: operands with triangles that have no
+// area on the engine's grid.
+std::uint64_t perturbedBooleanCount();
 
 // Replaces mesh by the soup's mesh, all labels 0. An empty soup is reported
 // and gives the empty mesh; triangles with a repeated corner are dropped.

@@ -1,6 +1,7 @@
 #include "exact/TriEdgeOrientation.h"
 
 #include "exact/BoundedDouble.h"
+#include "exact/GridArithmetic.h"
 #include "exact/Quantisation.h"
 
 #include <algorithm>
@@ -65,11 +66,6 @@ void gridPoints(const TriEdgeQuery& q, V3<C> (&t)[3], V3<C> (&e)[2], Make make)
         t[k] = point(q.tri[k]);
     for (int k = 0; k < 2; ++k)
         e[k] = point(q.edge[k]);
-}
-
-int signOf(__int128 v)
-{
-    return (v > 0) - (v < 0);
 }
 
 // ---- Static filter ----------------------------------------------------

@@ -2,7 +2,11 @@
 
 #include "exact/ExactRandom.h"
 #include "exact/StableSort.h"
+#include "exact/SurfaceCheck.h"
+#include "exact/mesh/DisjointSets.h"
+#include "exact/mesh/FlatFold.h"
 #include "exact/mesh/RayCast.h"
+#include "exact/mesh/SeamCheck.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,32 +21,6 @@ namespace exact {
 namespace {
 
 constexpr std::uint32_t kUnassigned = std::numeric_limits<std::uint32_t>::max();
-
-class DisjointSets
-{
-public:
-    explicit DisjointSets(std::size_t n)
-        : m_parent(n)
-    {
-        std::iota(m_parent.begin(), m_parent.end(), 0u);
-    }
-    std::uint32_t find(std::uint32_t i)
-    {
-        while (m_parent[i] != i)
-            i = m_parent[i] = m_parent[m_parent[i]];
-        return i;
-    }
-    void join(std::uint32_t a, std::uint32_t b)
-    {
-        a = find(a);
-        b = find(b);
-        if (a != b)
-            m_parent[std::max(a, b)] = std::min(a, b);
-    }
-
-private:
-    std::vector<std::uint32_t> m_parent;
-};
 
 double doubleArea(const ExactMesh& mesh, std::uint32_t t)
 {
@@ -68,20 +46,42 @@ BoolProblem::BoolProblem(ExactMesh& first, int attemptLimit)
 {
 }
 
-BoolProblem::TriCode BoolProblem::unionRule(std::uint8_t d) { return (d & 2) ? Delete : Keep; }
+// On the other surface, a piece facing the same way stands for both
+// operands' pieces there: union and intersection keep the first one's,
+// while the difference and the symmetric difference have no surface there.
+// Facing the other way the two bound volumes on either side: only the
+// difference keeps a surface there, the first operand's.
+BoolProblem::TriCode BoolProblem::unionRule(std::uint8_t d)
+{
+    if (d & (kOnSameFacing | kOnOppositeFacing))
+        return (d & kOnSameFacing) && (d & 1) == 0 ? Keep : Delete;
+    return (d & 2) ? Delete : Keep;
+}
 
 BoolProblem::TriCode BoolProblem::differenceRule(std::uint8_t d)
 {
+    if (d & (kOnSameFacing | kOnOppositeFacing))
+        return (d & kOnOppositeFacing) && (d & 1) == 0 ? Keep : Delete;
     if (d == 1 || d == 2)
         return Delete;
     return d == 3 ? Flip : Keep;
 }
 
-BoolProblem::TriCode BoolProblem::intersectionRule(std::uint8_t d) { return (d & 2) ? Keep : Delete; }
+BoolProblem::TriCode BoolProblem::intersectionRule(std::uint8_t d)
+{
+    if (d & (kOnSameFacing | kOnOppositeFacing))
+        return (d & kOnSameFacing) && (d & 1) == 0 ? Keep : Delete;
+    return (d & 2) ? Keep : Delete;
+}
 
-BoolProblem::TriCode BoolProblem::symmetricDifferenceRule(std::uint8_t d) { return (d & 2) ? Flip : Keep; }
+BoolProblem::TriCode BoolProblem::symmetricDifferenceRule(std::uint8_t d)
+{
+    if (d & (kOnSameFacing | kOnOppositeFacing))
+        return Delete;
+    return (d & 2) ? Flip : Keep;
+}
 
-void BoolProblem::prepare(const ExactMesh& second)
+void BoolProblem::labelMerged(const ExactMesh& second)
 {
     for (auto& t : m_mesh.triangleArray)
         t.data.boolLabel = 0;
@@ -89,23 +89,51 @@ void BoolProblem::prepare(const ExactMesh& second)
     for (auto& t : labelled.triangleArray)
         t.data.boolLabel = 1;
     m_mesh.appendDisjoint(labelled);
-    using Clock = std::chrono::steady_clock;
-    const auto seconds = [](Clock::time_point from) {
-        return std::chrono::duration<double>(Clock::now() - from).count();
-    };
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+}  // namespace
+
+void BoolProblem::prepare(const ExactMesh& second)
+{
+    m_contacts.reset();
+    labelMerged(second);
     auto start = Clock::now();
     {
         IsctProblem problem(m_mesh, m_attemptLimit);
         problem.findIntersectionsWithRetries();
         m_attempts = problem.attempts();
-        m_phases.search = seconds(start);
+        m_phases.search = secondsSince(start);
         start = Clock::now();
         problem.splitAllIntersectionsAndCommit();
     }
-    m_phases.cut = seconds(start);
+    m_phases.cut = secondsSince(start);
     start = Clock::now();
     classify();
-    m_phases.classify = seconds(start);
+    m_phases.classify = secondsSince(start);
+}
+
+bool BoolProblem::prepareExactly(const ExactMesh& second)
+{
+    labelMerged(second);
+    auto start = Clock::now();
+    m_contacts = std::make_unique<ContactArrangement>(m_mesh);
+    m_attempts = 1;
+    if (m_contacts->run() != ContactArrangement::Outcome::Cut) {
+        m_contacts.reset();
+        return false;
+    }
+    m_phases.search = secondsSince(start);
+    m_phases.cut = 0.0;
+    start = Clock::now();
+    classify();
+    m_phases.classify = secondsSince(start);
+    return true;
 }
 
 bool BoolProblem::isInside(std::uint32_t t, std::uint8_t operand) { return sideOf(t, operand) == RaySide::Inside; }
@@ -134,19 +162,48 @@ std::uint32_t BoolProblem::referenceTriangle(const std::vector<std::uint32_t>& p
     return best;
 }
 
+std::uint8_t BoolProblem::edgeKind(const EGraphEntry<BoolEdata>& entry) const
+{
+    const auto& triangles = m_mesh.triangleArray;
+    if (!m_contacts) {
+        const std::uint8_t first = triangles[entry.tids[0]].data.boolLabel;
+        for (const std::uint32_t t : entry.tids)
+            if (triangles[t].data.boolLabel != first)
+                return 1;
+        return 0;
+    }
+    // Two triangles of each operand whose surfaces cross there make a cut
+    // line; any other meeting of both, or of more than two of one, bounds
+    // the pieces on either side without telling how they lie.
+    std::uint32_t parents[2][2];
+    std::size_t count[2] = {0, 0};
+    bool onOther = false;
+    for (const std::uint32_t t : entry.tids) {
+        const int operand = triangles[t].data.boolLabel & 1;
+        if (count[operand] < 2)
+            parents[operand][count[operand]] = m_contacts->parentOf(t);
+        ++count[operand];
+        onOther = onOther || m_contacts->facingOf(t) != ContactArrangement::Facing::Apart;
+    }
+    if (count[0] == 0 || count[1] == 0)
+        return count[0] + count[1] > 2 ? 2 : 0;
+    if (onOther || count[0] != 2 || count[1] != 2)
+        return 2;
+    return m_contacts->crossAlong(parents[0][0], parents[0][1], parents[1][0], parents[1][1]) ? 1 : 2;
+}
+
 void BoolProblem::classify()
 {
     auto& triangles = m_mesh.triangleArray;
     auto graph = m_mesh.createEGraphCache<BoolEdata>();
     graph.forEachEntry([&](std::uint32_t, std::uint32_t, EGraphEntry<BoolEdata>& entry) {
-        const std::uint8_t first = triangles[entry.tids[0]].data.boolLabel;
-        for (const std::uint32_t t : entry.tids)
-            if (triangles[t].data.boolLabel != first)
-                entry.data.isIntersection = 1;
+        entry.data.isIntersection = edgeKind(entry);
     });
 
     DisjointSets sets(triangles.size());
     graph.forEachEntry([&](std::uint32_t, std::uint32_t, EGraphEntry<BoolEdata>& entry) {
+        if (entry.data.isIntersection == 2)
+            return;
         std::uint32_t head[2] = {kUnassigned, kUnassigned};
         for (const std::uint32_t t : entry.tids) {
             const int group = entry.data.isIntersection ? (triangles[t].data.boolLabel & 1) : 0;
@@ -168,9 +225,23 @@ void BoolProblem::classify()
         pieces[pieceOfRoot[root]].push_back(t);
     }
 
+    // Triangles on the other operand's surface are decided by the way the
+    // two face; no ray starts from them and none spreads into them.
     std::vector<std::uint8_t> visited(triangles.size(), 0);
+    if (m_contacts)
+        for (std::uint32_t t = 0; t < triangles.size(); ++t) {
+            const ContactArrangement::Facing facing = m_contacts->facingOf(t);
+            if (facing == ContactArrangement::Facing::Apart)
+                continue;
+            triangles[t].data.boolLabel |= facing == ContactArrangement::Facing::Same ? kOnSameFacing : kOnOppositeFacing;
+            visited[t] = 1;
+        }
     std::deque<std::uint32_t> queue;
-    for (const auto& piece : pieces) {
+    for (auto& piece : pieces) {
+        piece.erase(std::remove_if(piece.begin(), piece.end(), [&](std::uint32_t t) { return visited[t] != 0; }),
+                    piece.end());
+        if (piece.empty())
+            continue;
         std::uint32_t ref = referenceTriangle(piece);
         const std::uint8_t operand = triangles[ref].data.boolLabel & 1;
         RaySide side = sideOf(ref, operand);
@@ -196,6 +267,8 @@ void BoolProblem::classify()
             const std::uint32_t corner[3] = {triangles[t].a, triangles[t].b, triangles[t].c};
             for (int k = 0; k < 3; ++k) {
                 auto& entry = graph(corner[k], corner[(k + 1) % 3]);
+                if (entry.data.isIntersection == 2)
+                    continue;
                 const std::uint8_t s = (triangles[t].data.boolLabel & 2) ^ (entry.data.isIntersection ? 2 : 0);
                 for (const std::uint32_t n : entry.tids) {
                     if (visited[n] || (triangles[n].data.boolLabel & 1) != operand)
@@ -230,11 +303,14 @@ void BoolProblem::applyTriangleRule(Rule rule)
     }
     triangles.resize(kept);
     std::vector<std::uint32_t> map(vertices.size(), kUnassigned);
+    m_cutVertexOf.clear();
     std::uint32_t next = 0;
     for (std::uint32_t i = 0; i < vertices.size(); ++i) {
         if (used[i] == 1)
             continue;
         map[i] = next;
+        if (m_contacts)
+            m_cutVertexOf.push_back(i);
         vertices[next++] = vertices[i];
     }
     vertices.resize(next);
@@ -244,6 +320,103 @@ void BoolProblem::applyTriangleRule(Rule rule)
         t.c = map[t.c];
         ExactMesh::refreshRecord(t);
     }
+}
+
+std::vector<std::uint8_t> BoolProblem::cutPointFlags() const
+{
+    std::vector<std::uint8_t> flags(m_mesh.vertexArray.size(), 1);
+    if (m_contacts)
+        for (std::size_t v = 0; v < flags.size() && v < m_cutVertexOf.size(); ++v)
+            flags[v] = m_contacts->isCutPoint(m_cutVertexOf[v]) ? 1 : 0;
+    return flags;
+}
+
+bool BoolProblem::settleCutPoints()
+{
+    if (!m_contacts)
+        return true;
+    auto& vertices = m_mesh.vertexArray;
+    auto& triangles = m_mesh.triangleArray;
+    const auto isCut = [&](std::uint32_t v) { return m_contacts->isCutPoint(m_cutVertexOf[v]); };
+    // Cut points that the grid puts where another vertex is become that
+    // vertex (a corner of an operand before a cut point); what that
+    // collapses goes, and what it flattens folds away.
+    if (!mergeCoincidentVertices(m_mesh, isCut))
+        return false;
+    std::vector<double> points;
+    points.reserve(3 * vertices.size());
+    for (const ExactVertex& v : vertices)
+        points.insert(points.end(), {v.x, v.y, v.z});
+    // Pieces with a rounded corner, against each other and against the
+    // exact triangles around them.
+    std::vector<std::uint32_t> rounded, exactOnes;
+    BBox3d reach;
+    for (const auto& t : triangles) {
+        const std::uint32_t c[3] = {t.a, t.b, t.c};
+        if (isCut(t.a) || isCut(t.b) || isCut(t.c)) {
+            rounded.insert(rounded.end(), c, c + 3);
+            for (const std::uint32_t v : c)
+                reach.expand(&points[3 * std::size_t(v)]);
+        } else {
+            exactOnes.insert(exactOnes.end(), c, c + 3);
+        }
+    }
+    if (!rounded.empty()) {
+        std::vector<std::uint32_t> corners;
+        for (std::size_t i = 0; i < exactOnes.size(); i += 3) {
+            BBox3d box;
+            for (int k = 0; k < 3; ++k)
+                box.expand(&points[3 * std::size_t(exactOnes[i + std::size_t(k)])]);
+            if (box.overlaps(reach))
+                corners.insert(corners.end(), exactOnes.begin() + std::ptrdiff_t(i),
+                               exactOnes.begin() + std::ptrdiff_t(i + 3));
+        }
+        corners.insert(corners.end(), rounded.begin(), rounded.end());
+        // Where rounding to the grid still makes pieces cross or lose their
+        // area, their cut points try the grid points around, then their
+        // exact positions.
+        std::vector<std::uint8_t> cutFlags(vertices.size(), 0);
+        for (std::uint32_t v = 0; v < vertices.size(); ++v)
+            cutFlags[v] = isCut(v) ? 1 : 0;
+        MovePlan plan;
+        plan.focus = &cutFlags;
+        plan.rounds = 6;
+        plan.flatIsFault = true;
+        plan.lastTogether = true;
+        // Corners of an operand's parts that touch are vertices of their own.
+        plan.sharedByIndex = false;
+        plan.movable = isCut;
+        plan.places = [&](std::uint32_t v) { return m_contacts->placesNear(m_cutVertexOf[v]); };
+        std::vector<std::uint32_t> moved;
+        if (!moveApart(points, corners, plan, &moved))
+            return false;
+        for (const std::uint32_t v : moved)
+            vertices[v] = ExactVertex{points[3 * std::size_t(v)], points[3 * std::size_t(v) + 1],
+                                      points[3 * std::size_t(v) + 2]};
+    }
+    // Vertices left without triangles go.
+    std::vector<std::uint32_t> map(vertices.size(), kUnassigned);
+    for (const auto& t : triangles)
+        for (const std::uint32_t v : {t.a, t.b, t.c})
+            map[v] = 0;
+    std::uint32_t next = 0;
+    for (std::uint32_t v = 0; v < vertices.size(); ++v) {
+        if (map[v] == kUnassigned)
+            continue;
+        map[v] = next;
+        vertices[next] = vertices[v];
+        m_cutVertexOf[next] = m_cutVertexOf[v];
+        ++next;
+    }
+    vertices.resize(next);
+    m_cutVertexOf.resize(next);
+    for (auto& t : triangles) {
+        t.a = map[t.a];
+        t.b = map[t.b];
+        t.c = map[t.c];
+        ExactMesh::refreshRecord(t);
+    }
+    return true;
 }
 
 }  // namespace exact

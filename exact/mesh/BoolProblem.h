@@ -3,20 +3,35 @@
 // once per connected piece whether it lies inside the other operand (and
 // spread that over the piece, flipping across cut lines), then keep, delete
 // or flip each triangle by the operation's rule.
+//
+// Cut exactly (prepareExactly), pieces that lie on the other operand's
+// surface take their label from the way the two face, not from a ray, and
+// lines where the operands only touch bound the pieces: each side has a ray
+// of its own.
 #pragma once
 
+#include "exact/mesh/ContactArrangement.h"
 #include "exact/mesh/IsctProblem.h"
 #include "exact/mesh/Mesh.h"
 #include "exact/mesh/RayCast.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace exact {
 
 struct BoolEdata
 {
+    // 1 on a cut line; on an exact cut, 2 where the operands touch there
+    // without crossing (or a piece on the other surface borders it).
     std::uint8_t isIntersection = 0;
 };
+
+// Label bits past the operand (bit 0) and the inside (bit 1): the triangle
+// lies on the other operand's surface, facing the same way or the opposite.
+constexpr std::uint8_t kOnSameFacing = 4;
+constexpr std::uint8_t kOnOppositeFacing = 8;
 
 class BoolProblem
 {
@@ -31,6 +46,21 @@ public:
     // Labels, merges, cuts and classifies; throws std::runtime_error when the
     // intersection search runs out of attempts.
     void prepare(const ExactMesh& second);
+    // The same with every contact cut exactly and nothing moved. False (the
+    // mesh then holds no usable result) when an operand has a triangle
+    // without area on the grid or the operands meet in a way no sound pair
+    // of surfaces does.
+    bool prepareExactly(const ExactMesh& second);
+    // After an exact preparation and the rule: snaps the result to the grid.
+    // Cut points that land on another vertex become that vertex, and the
+    // triangles that this collapses or flattens go; where pieces still cross
+    // or lose their area, their cut points try the grid points around, then
+    // the nearest doubles to their exact positions. Vertices left without
+    // triangles go. False when that does not make the result sound.
+    bool settleCutPoints();
+    // Per vertex of the result: whether it is a cut point, not a corner of
+    // an operand (every vertex, when the preparation was not exact).
+    std::vector<std::uint8_t> cutPointFlags() const;
     // Applies the rule to every triangle and drops the vertices that lose
     // their last triangle.
     void applyTriangleRule(Rule rule);
@@ -44,7 +74,8 @@ public:
     static TriCode symmetricDifferenceRule(std::uint8_t label);
 
     int attempts() const { return m_attempts; }
-    // Wall seconds of the last prepare: search, cut, classify.
+    // Wall seconds of the last prepare: search (with the cut, when exact),
+    // cut, classify.
     struct Phases
     {
         double search = 0, cut = 0, classify = 0;
@@ -54,9 +85,14 @@ public:
 private:
     RaySide sideOf(std::uint32_t t, std::uint8_t operand) const;
     void classify();
+    std::uint8_t edgeKind(const EGraphEntry<BoolEdata>& entry) const;
     std::uint32_t referenceTriangle(const std::vector<std::uint32_t>& piece) const;
+    void labelMerged(const ExactMesh& second);
 
     ExactMesh& m_mesh;
+    std::unique_ptr<ContactArrangement> m_contacts;
+    // After the rule: per result vertex, the vertex of the cut mesh it was.
+    std::vector<std::uint32_t> m_cutVertexOf;
     int m_attemptLimit;
     int m_attempts = 0;
     Phases m_phases;

@@ -75,20 +75,48 @@ IsctProblem::IsctProblem(ExactMesh& mesh, int attemptLimit)
     , m_attemptLimit(attemptLimit)
     , m_originalVertexCount(std::uint32_t(mesh.vertexArray.size()))
 {
-    double largest = 0.0;
-    for (const ExactVertex& v : mesh.vertexArray)
-        largest = std::max({largest, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-    setQuantisation(largest);
+    setGridAboutCentre();
     resizeAdvised(m_quant, 3 * std::size_t(m_originalVertexCount));
     m_suspect.assign(m_originalVertexCount, 0);
     for (std::size_t i = 0; i < m_originalVertexCount; ++i) {
         const ExactVertex& v = mesh.vertexArray[i];
-        m_quant[3 * i] = quantise(v.x);
-        m_quant[3 * i + 1] = quantise(v.y);
-        m_quant[3 * i + 2] = quantise(v.z);
+        m_quant[3 * i] = quantise(v.x - m_centre[0]);
+        m_quant[3 * i + 1] = quantise(v.y - m_centre[1]);
+        m_quant[3 * i + 2] = quantise(v.z - m_centre[2]);
     }
     verts().forEach([this](TopoVert* v) { v->payload = &m_quant[3 * std::size_t(v->meshIndex)]; });
     tris().forEach([](TopoTri* t) { t->payload = nullptr; });
+}
+
+void IsctProblem::setGridAboutCentre() { layGridAboutCentre(m_mesh, m_centre); }
+
+void IsctProblem::layGridAboutCentre(const ExactMesh& mesh, double* centre)
+{
+    // The grid's step follows the mesh's extent, not its distance from the
+    // origin: a model far out on the tray is resolved as finely as one at
+    // the origin. The centre has few bits, and the step stays coarse enough
+    // that a grid point plus the centre is again a double.
+    BBox3d box;
+    for (const ExactVertex& v : mesh.vertexArray) {
+        const double p[3] = {v.x, v.y, v.z};
+        box.expand(p);
+    }
+    double largest = 0.0, reach = 0.0;
+    if (!mesh.vertexArray.empty())
+        for (int k = 0; k < 3; ++k) {
+            largest = std::max({largest, std::fabs(box.minp[k]), std::fabs(box.maxp[k])});
+            reach = std::max(reach, box.maxp[k] - box.minp[k]);
+        }
+    int e = 0;
+    std::frexp(largest, &e);
+    const double coarse = std::ldexp(1.0, e - 23);
+    const double step = std::max(std::ldexp(1.0, std::ilogb(std::max(reach, coarse))), coarse);
+    for (int k = 0; k < 3; ++k)
+        centre[k] = mesh.vertexArray.empty() ? 0.0 : std::round(0.5 * (box.minp[k] + box.maxp[k]) / step) * step;
+    double extent = 0.0;
+    for (const ExactVertex& v : mesh.vertexArray)
+        extent = std::max({extent, std::fabs(v.x - centre[0]), std::fabs(v.y - centre[1]), std::fabs(v.z - centre[2])});
+    setQuantisation(std::max(extent, std::ldexp(1.0, e - 24)));
 }
 
 IsctProblem::~IsctProblem() { resetAttempt(); }
@@ -137,7 +165,7 @@ void IsctProblem::perturb()
 
 namespace {
 
-void normalOf(const double* a, const double* b, const double* c, double* n)
+void normalOfDoubles(const double* a, const double* b, const double* c, double* n)
 {
     const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
@@ -155,11 +183,11 @@ bool IsctProblem::foldsAround(const TopoVert* vertex, const double* before) cons
         const double* p[3];
         for (int k = 0; k < 3; ++k)
             p[k] = quantPoint(t->cornerVertices[k]);
-        normalOf(p[0], p[1], p[2], moved);
+        normalOfDoubles(p[0], p[1], p[2], moved);
         for (int k = 0; k < 3; ++k)
             if (t->cornerVertices[k] == vertex)
                 p[k] = before;
-        normalOf(p[0], p[1], p[2], kept);
+        normalOfDoubles(p[0], p[1], p[2], kept);
         if (!(moved[0] * kept[0] + moved[1] * kept[1] + moved[2] * kept[2] > 0.0))
             return true;
     }
@@ -170,7 +198,7 @@ void IsctProblem::unitNormalAt(const TopoVert* vertex, double* n) const
 {
     for (const TopoTri* t : vertex->triangleList) {
         double m[3];
-        normalOf(quantPoint(t->cornerVertices[0]), quantPoint(t->cornerVertices[1]), quantPoint(t->cornerVertices[2]),
+        normalOfDoubles(quantPoint(t->cornerVertices[0]), quantPoint(t->cornerVertices[1]), quantPoint(t->cornerVertices[2]),
                  m);
         for (int k = 0; k < 3; ++k)
             n[k] += m[k];
@@ -226,7 +254,7 @@ void IsctProblem::pushSecondOperandOutward()
         if (operandOf(t) == 0)
             continue;
         double n[3];
-        normalOf(quantPoint(t->cornerVertices[0]), quantPoint(t->cornerVertices[1]), quantPoint(t->cornerVertices[2]),
+        normalOfDoubles(quantPoint(t->cornerVertices[0]), quantPoint(t->cornerVertices[1]), quantPoint(t->cornerVertices[2]),
                  n);
         for (TopoVert* corner : t->cornerVertices)
             for (int k = 0; k < 3; ++k)
@@ -744,7 +772,8 @@ bool IsctProblem::edgeTriangleStep(TopoEdge* edge, TopoTri* tri)
         // first is often an earlier result whose slivers an offset folds.
         const TopoVert* involved[5] = {edge->endVertices[0], edge->endVertices[1], tri->cornerVertices[0],
                                        tri->cornerVertices[1], tri->cornerVertices[2]};
-        markSuspects(involved, 5, operandOf(edge->triangleList[0]) != operandOf(tri));
+        const bool mixed = operandOf(edge->triangleList[0]) != operandOf(tri);
+        markSuspects(involved, 5, mixed);
         m_degenerate = true;
         degenerateCount = 0;
         m_hits.emplace_back(edge, tri);
@@ -1103,12 +1132,13 @@ void IsctProblem::splitAllIntersectionsAndCommit()
 {
     if (m_moved || m_problems.size() > 0)
         for (std::size_t i = 0; i < m_originalVertexCount; ++i)
-            m_mesh.vertexArray[i] = ExactVertex{m_quant[3 * i], m_quant[3 * i + 1], m_quant[3 * i + 2]};
+            m_mesh.vertexArray[i] = ExactVertex{m_quant[3 * i] + m_centre[0], m_quant[3 * i + 1] + m_centre[1],
+                                                m_quant[3 * i + 2] + m_centre[2]};
     m_glues.forEach([this](GluePointMarker* glue) {
         EXACT_ENSURE_AT(kLabel, glue->copies.size() > 0);
         const double* p = glue->copies[0]->position;
         const auto index = std::uint32_t(m_mesh.vertexArray.size());
-        m_mesh.vertexArray.push_back(ExactVertex{p[0], p[1], p[2]});
+        m_mesh.vertexArray.push_back(ExactVertex{p[0] + m_centre[0], p[1] + m_centre[1], p[2] + m_centre[2]});
         TopoVert* v = newVert();
         v->meshIndex = index;
         v->payload = nullptr;

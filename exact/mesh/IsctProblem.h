@@ -7,9 +7,12 @@
 // (only the second operand's of one across the operands; every vertex after
 // a failure that names none) then move by a few whole grid units and the
 // search starts again, up to an attempt limit; a retry tests anew only the
-// pairs that a moved vertex belongs to. Triangles whose label bit 0 is set
-// (the second operand) also move outward along their normals on the first
-// retries, so flush contacts resolve as overlaps. Cut points take the
+// pairs that a moved vertex belongs to. When resolving intersections,
+// triangles whose label bit 0 is set (the second operand) also move outward
+// along their normals on the first retries, so flush contacts resolve as
+// overlaps. Moving the operands changes a boolean's answer: the booleans
+// cut exactly (ContactArrangement) and come this way only for operands that
+// cut cannot take. Cut points take the
 // nearest grid point, or a free one nearby where another point holds it,
 // and pieces that fold over (an edge at a cut point traversed twice the
 // same way, away from a cut line) fail the attempt.
@@ -23,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -41,8 +45,8 @@ public:
     // How far, in grid units per axis, a crowded cut point looks for a free grid point.
     static constexpr int kSnapReach = 2;
 
-    // Builds the cache and sets the process-wide grid from the largest
-    // coordinate magnitude.
+    // Builds the cache and sets the process-wide grid from the mesh's
+    // extent about the centre of its box.
     explicit IsctProblem(ExactMesh& mesh, int attemptLimit = kAttemptLimit);
     ~IsctProblem() override;
 
@@ -64,11 +68,17 @@ public:
     // One vertex's edges in the resolution's table: (higher index, edge).
     using EdgeTableList = ShortVector<std::pair<std::uint32_t, TopoEdge*>, 8, pooltag::EdgeTableEntries>;
 
+    // Sets the process-wide grid from the mesh's extent about the centre of
+    // its box, and writes that centre: grid coordinates are taken relative
+    // to it.
+    static void layGridAboutCentre(const ExactMesh& mesh, double* centre);
+
     int attempts() const { return m_attempts; }
     std::size_t problemCount() const { return m_problems.size(); }
 
 private:
     const double* quantPoint(const TopoVert* v) const { return static_cast<const double*>(v->payload); }
+    void setGridAboutCentre();
     void perturb();
     void unitNormalAt(const TopoVert* vertex, double* n) const;
     static void limitAlong(const double* n, double* offset);
@@ -122,6 +132,8 @@ private:
     void dumpUnfinishedEdge(const IsctEdgeType* edge, const TriangleProblem* problem) const;
 
     int m_attemptLimit;
+    // The grid is laid about this point; the mesh keeps its own frame.
+    double m_centre[3] = {0, 0, 0};
     int m_attempts = 0;
     bool m_moved = false;
     bool m_pushed = false;

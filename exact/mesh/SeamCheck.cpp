@@ -1,21 +1,15 @@
-// Exact predicates of CGAL's filtered kernel on the rounded positions; the
-// engine's only use of CGAL's triangle intersection tests.
+// Exact predicates on the rounded positions.
 #include "exact/mesh/SeamCheck.h"
 
 #include "exact/ExactRandom.h"
 #include "exact/accel/AABVH.h"
-
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/intersections.h>
+#include "exact/mesh/TrianglePairCheck.h"
 
 #include <algorithm>
 
 namespace exact {
 
 namespace {
-
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Point = Kernel::Point_3;
 
 class PairCheck
 {
@@ -26,12 +20,12 @@ public:
     {
     }
 
-    Point point(std::uint32_t i) const { return Point(m_points[3 * i], m_points[3 * i + 1], m_points[3 * i + 2]); }
+    const double* at(std::uint32_t i) const { return &m_points[3 * std::size_t(i)]; }
 
     bool degenerate(std::size_t t) const
     {
         const CheckedTriangle& c = m_triangles[t];
-        return CGAL::collinear(point(c.v[0]), point(c.v[1]), point(c.v[2]));
+        return collinearPoints(at(c.v[0]), at(c.v[1]), at(c.v[2]));
     }
 
     // True when the two triangles meet only where they share corners.
@@ -47,25 +41,9 @@ public:
                     sharedB[shared] = j;
                     ++shared;
                 }
-        const Kernel::Triangle_3 ta(point(a.v[0]), point(a.v[1]), point(a.v[2]));
-        const Kernel::Triangle_3 tb(point(b.v[0]), point(b.v[1]), point(b.v[2]));
-        if (shared == 0)
-            return !CGAL::do_intersect(ta, tb);
-        if (shared == 1) {
-            const int i = sharedA[0], j = sharedB[0];
-            const Kernel::Segment_3 oppositeA(point(a.v[(i + 1) % 3]), point(a.v[(i + 2) % 3]));
-            const Kernel::Segment_3 oppositeB(point(b.v[(j + 1) % 3]), point(b.v[(j + 2) % 3]));
-            return !CGAL::do_intersect(oppositeA, tb) && !CGAL::do_intersect(oppositeB, ta);
-        }
-        if (shared == 2) {
-            const int i = 3 - sharedA[0] - sharedA[1], j = 3 - sharedB[0] - sharedB[1];
-            const Point p = point(a.v[sharedA[0]]), q = point(a.v[sharedA[1]]);
-            const Point da = point(a.v[i]), db = point(b.v[j]);
-            // Folded onto each other: coplanar, fourth corners on one side.
-            return !(CGAL::orientation(p, q, da, db) == CGAL::COPLANAR
-                     && CGAL::coplanar_orientation(p, q, da, db) == CGAL::POSITIVE);
-        }
-        return false;
+        const double* pa[3] = {at(a.v[0]), at(a.v[1]), at(a.v[2])};
+        const double* pb[3] = {at(b.v[0]), at(b.v[1]), at(b.v[2])};
+        return trianglesMeetCleanly(pa, pb, sharedA, sharedB, shared);
     }
 
 private:
@@ -76,13 +54,8 @@ private:
 BBox3d boxOf(const PairCheck& check, const CheckedTriangle& t)
 {
     BBox3d box;
-    for (const std::uint32_t v : t.v) {
-        const Point p = check.point(v);
-        for (int k = 0; k < 3; ++k) {
-            box.minp[k] = std::min(box.minp[k], p[k]);
-            box.maxp[k] = std::max(box.maxp[k], p[k]);
-        }
-    }
+    for (const std::uint32_t v : t.v)
+        box.expand(check.at(v));
     return box;
 }
 

@@ -1,6 +1,7 @@
 // The four booleans on closed operands, judged by CGAL: a closed,
 // outward, self-intersection-free surface with every edge between two
 // opposite triangles, enclosing the volume CGAL's corefinement gives.
+#include "BooleanRuns.h"
 #include "SoupOracle.h"
 #include "SoupShapes.h"
 
@@ -22,60 +23,10 @@ using namespace exact::test;
 
 namespace {
 
-struct OwnedBoolean
-{
-    ExactTriangleSoup soup{0, 0, nullptr, nullptr};
-    ~OwnedBoolean()
-    {
-        delete[] soup.triangleIndices;
-        delete[] soup.vertexCoords;
-    }
-};
-
-const char* opName(BoolOp op)
-{
-    switch (op) {
-    case BoolOp::Union:
-        return "Union";
-    case BoolOp::Difference:
-        return "Difference";
-    case BoolOp::Intersection:
-        return "Intersection";
-    default:
-        return "SymmetricDifference";
-    }
-}
-
-}  // namespace
-
-namespace exact::test {
-
-// Test lists and failures name the operation, not its bytes.
-void PrintTo(BoolOp op, std::ostream* os)
-{
-    *os << opName(op);
-}
-
-}  // namespace exact::test
-
-namespace {
-
-void runBoolean(BoolOp op, const SoupMesh& a, const SoupMesh& b, ExactTriangleSoup* out)
-{
-    const ExactOperation ops[4] = {ExactOperation::Union, ExactOperation::Difference, ExactOperation::Intersection,
-                                   ExactOperation::SymmetricDifference};
-    runExactOperation(ops[int(op)], a.soup(), b.soup(), out);
-}
-
-double largerVolume(const SoupMesh& a, const SoupMesh& b)
-{
-    return std::max(std::fabs(signedVolume(a)), std::fabs(signedVolume(b)));
-}
-
 // Checks one result against CGAL; `analytic` stands in where CGAL refuses.
 void expectSoundResult(BoolOp op, const SoupMesh& a, const SoupMesh& b, double analytic = NAN)
 {
-    OwnedBoolean out;
+    OwnedSoup out;
     ASSERT_NO_THROW(runBoolean(op, a, b, &out.soup));
     const SoupMesh result = copyOf(out.soup);
     double expected = analytic;
@@ -92,8 +43,10 @@ void expectSoundResult(BoolOp op, const SoupMesh& a, const SoupMesh& b, double a
     const SurfaceReport report = inspectSoup(result);
     EXPECT_TRUE(report.everyEdgeTwice) << describe(report);
     EXPECT_TRUE(report.builds && report.closed) << describe(report);
-    EXPECT_FALSE(report.selfIntersects) << describe(report);
-    EXPECT_TRUE(report.outward) << describe(report);
+    // Parts of the result may touch in corners of their own (cubes meeting
+    // in a corner); nothing else may meet, in doubles or in floats.
+    EXPECT_TRUE(!report.selfIntersects || inspectStored(result).crossings == 0) << describe(report);
+    EXPECT_TRUE(report.outward || report.selfIntersects) << describe(report);
     EXPECT_NEAR(signedVolume(result), expected, tolerance) << describe(report);
 }
 
@@ -175,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExactBoolean, AMeshMinusItselfIsEmptyAndMeetsItselfWhole)
 {
     const SoupMesh sphere = sphereSoup(1, 8, 16);
-    OwnedBoolean diff, meet;
+    OwnedSoup diff, meet;
     runBoolean(BoolOp::Difference, sphere, sphere, &diff.soup);
     runBoolean(BoolOp::Intersection, sphere, sphere, &meet.soup);
     EXPECT_EQ(diff.soup.triangleCount, 0u);
@@ -236,7 +189,7 @@ TEST_P(HolesIntoEarlierResults, EveryHoleIsCutSoundly)
     for (int i = 0; i < kHoles; ++i) {
         SoupMesh tool = cylinderSoup(1.0, c.floorZ - c.deeper * i, 30.0, 32);
         tool.translate(-9.0 + c.step * i, c.drift * i, 0.0);
-        OwnedBoolean out;
+        OwnedSoup out;
         ::testing::internal::CaptureStderr();
         try {
             runBoolean(BoolOp::Difference, current, tool, &out.soup);

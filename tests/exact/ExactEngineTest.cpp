@@ -1,6 +1,7 @@
 // What the cutting engine promises beyond single results: the exhaustion
 // error, same input same bytes (also from two threads), untouched meshes
 // where nothing pierces, the rules per label, and hand-sized cuts.
+#include "BooleanRuns.h"
 #include "SoupOracle.h"
 #include "SoupShapes.h"
 
@@ -27,18 +28,6 @@ using namespace exact::test;
 
 namespace {
 
-struct OwnedResult
-{
-    ExactTriangleSoup soup{0, 0, nullptr, nullptr};
-    OwnedResult() = default;
-    OwnedResult(const OwnedResult&) = delete;
-    ~OwnedResult()
-    {
-        delete[] soup.triangleIndices;
-        delete[] soup.vertexCoords;
-    }
-};
-
 bool sameBytes(const SoupMesh& a, const SoupMesh& b)
 {
     return a.indices == b.indices && a.coords.size() == b.coords.size()
@@ -47,48 +36,54 @@ bool sameBytes(const SoupMesh& a, const SoupMesh& b)
 
 SoupMesh differenceOf(const SoupMesh& a, const SoupMesh& b)
 {
-    OwnedResult out;
+    OwnedSoup out;
     runExactDifference(a.soup(), b.soup(), &out.soup);
     return copyOf(out.soup);
 }
 
 TEST(ExactEngine, RunningOutOfAttemptsReportsThrowsAndLeavesTheOutputUnwritten)
 {
-    // Cubes sharing a face are degenerate until perturbed: one attempt fails.
+    // Cubes sharing a face are degenerate until perturbed: one attempt at
+    // resolving their intersections fails.
     const SoupMesh a = cubeSoup(0, 0, 0, 1), b = cubeSoup(1, 0, 0, 1);
     ExactTriangleSoup out{0, 0, nullptr, nullptr};
     ::testing::internal::CaptureStderr();
+    bool exhausted = false;
     try {
-        runExactOperation(ExactOperation::Union, a.soup(), b.soup(), &out, 1);
-        FAIL() << "no exhaustion";
+        runExactOperation(ExactOperation::Resolve, a.soup(), b.soup(), &out, 1);
     } catch (const std::runtime_error& e) {
+        exhausted = true;
         EXPECT_STREQ(e.what(), "Ran out of tries to perturb the mesh");
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(exhausted);
     EXPECT_EQ(err.rfind("error at exact/mesh/mesh.isct, line #", 0), 0u) << err;
     EXPECT_NE(err.find(": Ran out of tries to perturb the mesh\n"), std::string::npos) << err;
     EXPECT_EQ(out.triangleIndices, nullptr);
     EXPECT_EQ(out.vertexCoords, nullptr);
 
-    OwnedResult next;
+    OwnedSoup next;
     runExactUnion(a.soup(), b.soup(), &next.soup);
     EXPECT_TRUE(inspectSoup(copyOf(next.soup)).closed);
 }
 
-// A flush contact far from the origin has a coarse grid; whole-unit offsets
-// still resolve it (fractional offsets rounded to zero there).
+// A flush contact far from the origin: the second box moves by whole units
+// of a grid as fine as the boxes' extent asks (offsets rounded to zero
+// would repeat every attempt), both for the union and for resolving their
+// intersections.
 TEST(ExactEngine, FlushContactsResolveAtLargeCoordinates)
 {
     for (const double at : {4096.0, 1.0e6}) {
         SoupMesh a = cubeSoup(at, at, at, 10), b = cubeSoup(at + 10, at, at, 10);
-        OwnedResult out;
+        OwnedSoup out;
         ASSERT_NO_THROW(runExactUnion(a.soup(), b.soup(), &out.soup)) << at;
         const SurfaceReport r = inspectSoup(copyOf(out.soup));
         EXPECT_TRUE(r.closed && r.everyEdgeTwice && !r.selfIntersects) << describe(r);
-        // The second box grew by up to 2K grid units to fuse; the grid step
-        // here is at ~1e6 coarse next to the boxes.
-        const double unit = std::ldexp(1.0, std::ilogb(at + 20.0) + 1 - 29);
+        const double unit = std::ldexp(1.0, 5 - 29);  // the grid of a 20-unit extent
         EXPECT_NEAR(signedVolume(copyOf(out.soup)), 2000.0, 600.0 * 3 * IsctProblem::kOffsetUnits * unit) << at;
+        OwnedSoup cut;
+        ASSERT_NO_THROW(runExactResolveIntersections(a.soup(), b.soup(), &cut.soup)) << at;
+        EXPECT_GT(cut.soup.triangleCount, 24u) << at;
     }
 }
 
@@ -120,7 +115,7 @@ TEST(ExactEngine, ResolvingDisjointMeshesLeavesThemByteEqual)
 {
     // Off the grid, so any write-back of grid positions would show.
     SoupMesh a = cubeSoup(0.1234567, 0.7654321, 0.3, 1.1), b = cubeSoup(3.3333333, 0.2, 0.1, 0.9);
-    OwnedResult out;
+    OwnedSoup out;
     runExactResolveIntersections(a.soup(), b.soup(), &out.soup);
     SoupMesh expected = a;
     const auto offset = std::uint32_t(a.coords.size() / 3);
@@ -208,7 +203,7 @@ class HandCutTest : public ::testing::TestWithParam<HandCut>
 TEST_P(HandCutTest, PiecesKeepTheirParentsOrientationAndTheOldVertices)
 {
     const HandCut& c = GetParam();
-    OwnedResult out;
+    OwnedSoup out;
     ::testing::internal::CaptureStderr();  // an empty second operand is reported
     runExactResolveIntersections(c.a.soup(), c.b.soup(), &out.soup);
     ::testing::internal::GetCapturedStderr();

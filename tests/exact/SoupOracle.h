@@ -26,6 +26,21 @@ SurfaceReport inspectSoup(const SoupMesh& soup);
 
 // CGAL's corefinement result volume; false when CGAL refuses the operands.
 bool cgalBooleanVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, double& volume);
+// The same on CGAL's exact-constructions kernel, the volume of the exact
+// result rounded once.
+bool cgalExactBooleanVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, double& volume);
+
+// The soup as the program stores it, every coordinate narrowed to float.
+struct StoredReport
+{
+    std::size_t zeroArea = 0;  // triangles whose corners lie on one line before the narrowing
+    // Pairs of triangles that meet other than in corners at the same place
+    // or along the edge between two such corners (coincident ones included);
+    // slivers that the narrowing flattens take no part.
+    std::size_t crossings = 0;
+};
+
+StoredReport inspectStored(const SoupMesh& soup);
 
 // The volume left after CGAL cuts the tools out of the model one after
 // another; false when CGAL refuses a step.

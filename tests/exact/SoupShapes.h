@@ -23,6 +23,10 @@ struct SoupMesh
     // Rotation about the axis (unnormalised) through the origin.
     void rotate(double ax, double ay, double az, double angle);
     void scale(double s);
+    // Rotation about the vertical line through (cx, cy); heights stay exact.
+    void turnAboutVertical(double cx, double cy, double angle);
+    // Every coordinate to the nearest float, as the program's models hold them.
+    void roundToFloat();
 };
 
 // The box [lo, hi], each face split into n × n squares of two triangles.
@@ -36,6 +40,24 @@ SoupMesh torusSoup(double major, double minor, int n, int m);
 SoupMesh cylinderSoup(double radius, double z0, double z1, int segments);
 // A sphere whose radius varies with direction, for the large benchmarks.
 SoupMesh bumpySphereSoup(double radius, int rings, int segments);
+
+// Shapes of printed parts, each with a flat top face.
+// A spur gear about z from z = 0 up: `teeth` teeth reaching `radius`.
+SoupMesh gearSoup(double radius, double thickness, int teeth);
+// A threaded shaft of `length` from z = 0 up and a round head on top.
+SoupMesh screwSoup(double radius, double length, int segments, int turns);
+// A hexagonal nut across flats `width` with a round hole, from z = 0 up.
+SoupMesh hexNutSoup(double width, double height, double hole, int segments);
+// A star-shaped plate about (cx, cy) from z0 up.
+SoupMesh starPlateSoup(double cx, double cy, double z0, double radius, double thickness);
+// A sphere whose poles are cut by flat faces at the middle of the end bands.
+SoupMesh flatCappedSphereSoup(double radius, int rings, int segments);
+// A torus about z whose top and bottom are flat bands (m even).
+SoupMesh flatTopTorusSoup(double major, double minor, int n, int m);
+
+// Both soups in one, b's vertices after a's.
+SoupMesh appended(const SoupMesh& a, const SoupMesh& b);
+void boundsOf(const SoupMesh& soup, double lo[3], double hi[3]);
 
 // The enclosed volume by the divergence theorem (signed: negative when
 // the triangles face inward).

@@ -1,6 +1,10 @@
 #include "SoupShapes.h"
 
+#include "exact/FloatNarrowing.h"
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace exact::test {
 
@@ -48,6 +52,41 @@ SoupMesh revolve(const std::vector<std::pair<double, double>>& profile, int segm
                 m.indices.insert(m.indices.end(), {a, c, d});
         }
     return m;
+}
+
+// Rings of the same number of points (x, y per point, counter-clockwise
+// seen from above) stacked at heights `z`, bottom to top, closed by flat
+// fans about each end ring's centre. Each ring must be star-shaped about
+// (cx, cy), and a ring at the height of the one below must lie outside it.
+SoupMesh stackRings(const std::vector<std::vector<std::pair<double, double>>>& rings, const std::vector<double>& z,
+                    double cx, double cy)
+{
+    SoupMesh m;
+    const std::size_t n = rings.front().size();
+    std::vector<std::vector<std::uint32_t>> ids(rings.size());
+    for (std::size_t i = 0; i < rings.size(); ++i)
+        for (const auto& [x, y] : rings[i])
+            ids[i].push_back(addPoint(m, x, y, z[i]));
+    const std::uint32_t bottom = addPoint(m, cx, cy, z.front());
+    const std::uint32_t top = addPoint(m, cx, cy, z.back());
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t k = (j + 1) % n;
+        m.indices.insert(m.indices.end(), {bottom, ids.front()[k], ids.front()[j]});
+        m.indices.insert(m.indices.end(), {top, ids.back()[j], ids.back()[k]});
+        for (std::size_t i = 0; i + 1 < rings.size(); ++i)
+            addQuad(m, ids[i][j], ids[i][k], ids[i + 1][k], ids[i + 1][j]);
+    }
+    return m;
+}
+
+std::vector<std::pair<double, double>> circleRing(double cx, double cy, double radius, int n, double turn = 0.0)
+{
+    std::vector<std::pair<double, double>> ring;
+    for (int j = 0; j < n; ++j) {
+        const double a = 2.0 * kPi * (j + turn) / n;
+        ring.emplace_back(cx + radius * std::cos(a), cy + radius * std::sin(a));
+    }
+    return ring;
 }
 
 }  // namespace
@@ -160,12 +199,15 @@ SoupMesh bumpySphereSoup(double radius, int rings, int segments)
     return m;
 }
 
-SoupMesh torusSoup(double major, double minor, int n, int m)
+namespace {
+
+// A torus about z whose tube's section starts `turn` of a step round.
+SoupMesh turnedTorusSoup(double major, double minor, int n, int m, double turn)
 {
     SoupMesh s;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < m; ++j) {
-            const double u = 2.0 * kPi * i / n, v = 2.0 * kPi * j / m;
+            const double u = 2.0 * kPi * i / n, v = 2.0 * kPi * (j + turn) / m;
             const double r = major + minor * std::cos(v);
             addPoint(s, r * std::cos(u), r * std::sin(u), minor * std::sin(v));
         }
@@ -176,6 +218,10 @@ SoupMesh torusSoup(double major, double minor, int n, int m)
         }
     return s;
 }
+
+}  // namespace
+
+SoupMesh torusSoup(double major, double minor, int n, int m) { return turnedTorusSoup(major, minor, n, m, 0.0); }
 
 SoupMesh cylinderSoup(double radius, double z0, double z1, int segments)
 {
@@ -208,6 +254,154 @@ SoupMesh copyOf(const ExactTriangleSoup& soup)
     m.indices.assign(soup.triangleIndices, soup.triangleIndices + 3 * std::size_t(soup.triangleCount));
     m.coords.assign(soup.vertexCoords, soup.vertexCoords + 3 * std::size_t(soup.vertexCount));
     return m;
+}
+
+}  // namespace exact::test
+
+namespace exact::test {
+
+void SoupMesh::turnAboutVertical(double cx, double cy, double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (std::size_t i = 0; i < coords.size(); i += 3) {
+        const double x = coords[i] - cx, y = coords[i + 1] - cy;
+        coords[i] = cx + c * x - s * y;
+        coords[i + 1] = cy + s * x + c * y;
+    }
+}
+
+void SoupMesh::roundToFloat()
+{
+    for (double& v : coords)
+        v = exact::nearestFloat(v);
+}
+
+SoupMesh gearSoup(double radius, double thickness, int teeth)
+{
+    // Four points a tooth: root, flank, tip, flank; the outline is
+    // star-shaped about the axis, so the faces are fans.
+    std::vector<std::pair<double, double>> outline;
+    const double root = 0.8 * radius;
+    for (int t = 0; t < teeth; ++t)
+        for (int k = 0; k < 4; ++k) {
+            const double a = 2.0 * kPi * (t + 0.25 * k) / teeth;
+            const double r = (k == 0 || k == 3) ? root : radius;
+            outline.emplace_back(r * std::cos(a), r * std::sin(a));
+        }
+    return stackRings({outline, outline}, {0.0, thickness}, 0.0, 0.0);
+}
+
+SoupMesh screwSoup(double radius, double length, int segments, int turns)
+{
+    // A shaft whose radius follows a helical thread, a flat-topped head.
+    constexpr int kRowsPerTurn = 6;
+    const double pitch = length / turns;
+    std::vector<std::vector<std::pair<double, double>>> rings;
+    std::vector<double> z;
+    for (int row = 0; row <= turns * kRowsPerTurn; ++row) {
+        const double h = length * row / (turns * kRowsPerTurn);
+        std::vector<std::pair<double, double>> ring;
+        for (int j = 0; j < segments; ++j) {
+            const double a = 2.0 * kPi * j / segments;
+            const double phase = h / pitch - double(j) / segments;
+            const double r = radius * (0.85 + 0.15 * std::fabs(2.0 * (phase - std::floor(phase)) - 1.0));
+            ring.emplace_back(r * std::cos(a), r * std::sin(a));
+        }
+        rings.push_back(ring);
+        z.push_back(h);
+    }
+    for (const double h : {length, length + 0.6 * radius * 2.0}) {
+        rings.push_back(circleRing(0.0, 0.0, 1.8 * radius, segments));
+        z.push_back(h);
+    }
+    return stackRings(rings, z, 0.0, 0.0);
+}
+
+SoupMesh hexNutSoup(double width, double height, double hole, int segments)
+{
+    // The hexagon sampled at the hole's angles (segments a multiple of 6,
+    // so its corners are among them); quads join the two outlines.
+    SoupMesh m;
+    const double apothem = 0.5 * width;
+    std::vector<std::uint32_t> outer[2], inner[2];
+    for (int level = 0; level < 2; ++level)
+        for (int j = 0; j < segments; ++j) {
+            const double a = 2.0 * kPi * j / segments;
+            const double flat = std::round((a - kPi / 6.0) / (kPi / 3.0)) * (kPi / 3.0) + kPi / 6.0;
+            const double r = apothem / std::cos(a - flat);
+            const double z = level * height;
+            outer[level].push_back(addPoint(m, r * std::cos(a), r * std::sin(a), z));
+            inner[level].push_back(addPoint(m, hole * std::cos(a), hole * std::sin(a), z));
+        }
+    for (int j = 0; j < segments; ++j) {
+        const std::size_t a = std::size_t(j), b = std::size_t((j + 1) % segments);
+        addQuad(m, outer[0][a], outer[0][b], outer[1][b], outer[1][a]);
+        addQuad(m, inner[0][b], inner[0][a], inner[1][a], inner[1][b]);
+        addQuad(m, inner[1][a], outer[1][a], outer[1][b], inner[1][b]);
+        addQuad(m, inner[0][b], outer[0][b], outer[0][a], inner[0][a]);
+    }
+    return m;
+}
+
+SoupMesh starPlateSoup(double cx, double cy, double z0, double radius, double thickness)
+{
+    // A five-pointed star, each side split in four so that the faces hold
+    // more triangles than its corners alone.
+    std::vector<std::pair<double, double>> corners;
+    for (int k = 0; k < 10; ++k) {
+        const double a = kPi / 2.0 + 2.0 * kPi * k / 10.0;
+        const double r = k % 2 == 0 ? radius : 0.45 * radius;
+        corners.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    std::vector<std::pair<double, double>> outline;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const auto& p = corners[k];
+        const auto& q = corners[(k + 1) % corners.size()];
+        for (int s = 0; s < 4; ++s)
+            outline.emplace_back(p.first + (q.first - p.first) * s / 4.0, p.second + (q.second - p.second) * s / 4.0);
+    }
+    return stackRings({outline, outline}, {z0, z0 + thickness}, cx, cy);
+}
+
+SoupMesh flatCappedSphereSoup(double radius, int rings, int segments)
+{
+    std::vector<std::vector<std::pair<double, double>>> stack;
+    std::vector<double> z;
+    for (int i = 0; i < rings; ++i) {
+        const double a = kPi * (i + 0.5) / rings - kPi / 2.0;
+        stack.push_back(circleRing(0.0, 0.0, radius * std::cos(a), segments));
+        z.push_back(radius * std::sin(a));
+    }
+    return stackRings(stack, z, 0.0, 0.0);
+}
+
+SoupMesh flatTopTorusSoup(double major, double minor, int n, int m)
+{
+    // The tube's section turned by half a step: with m even, its top and its
+    // bottom are flat bands.
+    return turnedTorusSoup(major, minor, n, m, 0.5);
+}
+
+SoupMesh appended(const SoupMesh& a, const SoupMesh& b)
+{
+    SoupMesh m = a;
+    const auto offset = std::uint32_t(a.coords.size() / 3);
+    m.coords.insert(m.coords.end(), b.coords.begin(), b.coords.end());
+    for (const std::uint32_t v : b.indices)
+        m.indices.push_back(v + offset);
+    return m;
+}
+
+void boundsOf(const SoupMesh& soup, double lo[3], double hi[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = std::numeric_limits<double>::infinity();
+        hi[k] = -lo[k];
+    }
+    for (std::size_t i = 0; i < soup.coords.size(); ++i) {
+        lo[i % 3] = std::min(lo[i % 3], soup.coords[i]);
+        hi[i % 3] = std::max(hi[i % 3], soup.coords[i]);
+    }
 }
 
 }  // namespace exact::test
