@@ -23,14 +23,20 @@ function(kestova_add_library name)
   set_target_properties(kestova_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON KESTOVA_KIND library)
 endfunction()
 
-# kestova_add_test(<name> SOURCES <files...> DEPS <targets...> [GL])
+# kestova_add_test(<name> SOURCES <files...> DEPS <targets...> [GL | CORE])
 # One GoogleTest executable; GL tests get a real X display (run under xvfb-run)
-# with Mesa's software OpenGL, the others the offscreen platform.
+# with Mesa's software OpenGL, the others the offscreen platform.  CORE tests
+# need no GUI: their main makes a QCoreApplication, which starts in a fraction
+# of a QApplication's time (ctest starts one process per test).
 function(kestova_add_test name)
-  cmake_parse_arguments(ARG "GL" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GL;CORE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KESTOVA_WARNINGS})
-  target_link_libraries(${name} PRIVATE kestova_testmain ${ARG_DEPS} GTest::gtest GTest::gmock)
+  set(main kestova_testmain)
+  if(ARG_CORE AND NOT ARG_GL)
+    set(main kestova_testmain_core)
+  endif()
+  target_link_libraries(${name} PRIVATE ${main} ${ARG_DEPS} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES KESTOVA_KIND test)
   # GL tests carry the label "gl" (ctest -LE gl runs the rest) and exit with
   # 77, reported as skipped, when there is no display.
@@ -61,12 +67,17 @@ function(kestova_add_bench name)
   set_target_properties(${name} PROPERTIES KESTOVA_KIND bench)
 endfunction()
 
-# kestova_add_folder_tests(<folder> DEPS <targets...>)
+# kestova_add_folder_tests(<folder> DEPS <targets...> [CORE])
 # Every *Test.cpp of the calling folder goes into test_<folder>; every *GLTest.cpp
 # (tests that need a real OpenGL context) into test_<folder>_gl. Extra helper
-# sources (*Fixture.cpp, *Helpers.cpp) go into both.
+# sources (*Fixture.cpp, *Helpers.cpp) go into both.  CORE: test_<folder>
+# needs no GUI (see kestova_add_test).
 function(kestova_add_folder_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "" "DEPS" ${ARGN})
+  set(core "")
+  if(ARG_CORE)
+    set(core CORE)
+  endif()
   file(GLOB all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   file(GLOB gl_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*GLTest.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Fixture.cpp
@@ -76,7 +87,7 @@ function(kestova_add_folder_tests folder)
     list(REMOVE_ITEM plain_tests ${gl_tests})
   endif()
   if(plain_tests)
-    kestova_add_test(test_${folder} SOURCES ${plain_tests} ${helpers} DEPS ${ARG_DEPS})
+    kestova_add_test(test_${folder} ${core} SOURCES ${plain_tests} ${helpers} DEPS ${ARG_DEPS})
   endif()
   if(gl_tests)
     kestova_add_test(test_${folder}_gl GL SOURCES ${gl_tests} ${helpers} DEPS ${ARG_DEPS})

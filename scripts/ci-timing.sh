@@ -55,7 +55,7 @@ timed() {
 
 rc=0
 CCACHE_DIR="$cache" timed ".ci/run" taskset -c "$cpus" bash "$clone/.ci/run" >"$log" 2>&1 || rc=$?
-grep -E '^=== (lane|build)' "$log" | sed 's/^/ci-timing:   /' || true
+grep -E '^=== (lane|build|ctest)' "$log" | sed 's/^/ci-timing:   /' || true
 if [ "$rc" -ne 0 ]; then
   tail -n 40 "$log" >&2
   echo "ci-timing: .ci/run failed; the log is $log" >&2
@@ -66,7 +66,7 @@ if [ "${KESTOVA_RETEST:-0}" = 1 ]; then
   relog="$scratch/retest.log"
   (cd "$clone" && CCACHE_DIR="$cache" timed "second scripts/test.sh" \
      taskset -c "$cpus" bash scripts/test.sh) >"$relog" 2>&1 || rc=$?
-  grep -E '^(ci-timing|=== build)|Total Test time' "$relog" | sed 's/^ci-timing: //; s/^/ci-timing: /' || true
+  grep -E '^(ci-timing|=== (build|ctest))|Total Test time' "$relog" | sed 's/^ci-timing: //; s/^/ci-timing: /' || true
   [ "$rc" -eq 0 ] || { tail -n 40 "$relog" >&2; exit "$rc"; }
 fi
 echo "ci-timing: load after the run: $(uptime)"

@@ -15,4 +15,4 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_retur
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
 "$root/scripts/timed.sh" "ctest $(basename "$build")" \
-  ctest --output-on-failure --no-tests=error --label-regex '^plain$' --parallel "${KESTOVA_TEST_JOBS:-$(nproc)}" "$@"
+  ctest --output-on-failure --no-tests=error --label-regex '^plain$' --parallel "$("$root/scripts/test-jobs.sh")" "$@"

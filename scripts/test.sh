@@ -10,5 +10,6 @@ build="${KESTOVA_BUILD_DIR:-$root/build}"
 export LIBGL_ALWAYS_SOFTWARE=1
 cd "$build"
 # A build without tests must not pass as a green run.
-xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
-  ctest --output-on-failure --no-tests=error --parallel "${KESTOVA_TEST_JOBS:-$(nproc)}" "$@"
+"$root/scripts/timed.sh" "ctest $(basename "$build")" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
+  ctest --output-on-failure --no-tests=error --parallel "$("$root/scripts/test-jobs.sh")" "$@"

@@ -1,13 +1,21 @@
 // Shared main of every test program: a sandboxed HOME and settings store, a
-// QApplication on the platform CMake chose, then GoogleTest.
+// QApplication on the platform CMake chose, then GoogleTest.  Built with
+// KESTOVA_TEST_CORE_APPLICATION, for tests that need no GUI, it makes a
+// QCoreApplication instead: no platform plugin, no fonts, no Qt GUI libraries
+// to load, which is most of a short test's time.
 #include "TestEnvironment.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
+
+#ifdef KESTOVA_TEST_CORE_APPLICATION
+#include <QCoreApplication>
+#else
+#include <QApplication>
+#include <QSurfaceFormat>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -74,6 +82,9 @@ int main(int argc, char** argv)
 
     QCoreApplication::setOrganizationName(QStringLiteral("KestovaTest"));
     QCoreApplication::setApplicationName(QStringLiteral("KestovaTest"));
+#ifdef KESTOVA_TEST_CORE_APPLICATION
+    QCoreApplication app(argc, argv);
+#else
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
@@ -85,5 +96,6 @@ int main(int argc, char** argv)
     QSurfaceFormat::setDefaultFormat(format);
 
     QApplication app(argc, argv);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -191,13 +191,18 @@ TEST(OrvoReachabilityProbe, ProbesInParallelAndReportsOnItsOwnThread)
 
 TEST(OrvoReachabilityProbe, AnswersOfAnEarlierRoundAreDroppedAndItsProbesStop)
 {
-    ScriptedFtpServer silent([](ScriptedFtpSession& s) { s.command(); });
+    std::atomic<bool> connected{false};
+    ScriptedFtpServer silent([&connected](ScriptedFtpSession& s) {
+        connected.store(true);
+        s.command();
+    });
     OrvoReachabilityProbe probe;
     probe.setPort(silent.port());
     QSignalSpy spy(&probe, &OrvoReachabilityProbe::probed);
     const quint64 first = probe.newRound();
     EXPECT_EQ(probe.probe(QStringLiteral("127.0.0.1")), first);
-    QTest::qWait(100);
+    // The probe is under way: connected, waiting for a greeting.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected.load(); }, 20000));
     const quint64 second = probe.newRound();
     EXPECT_NE(first, second);
     // The stale probe gives up within a slice instead of its 3 s limit.

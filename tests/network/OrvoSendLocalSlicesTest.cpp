@@ -8,6 +8,7 @@
 #include "network/OrvoSendLocalSlices.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -278,14 +279,23 @@ TEST_F(SendLocalSlices, CancelWhileThePrinterStopsReadingEndsPromptlyAndRemovesT
 
 TEST_F(SendLocalSlices, DestroyingARunningSendCancelsAndWaits)
 {
-    ScriptedFtpServer silent([](ScriptedFtpSession& s) { s.command(); });
+    std::atomic<bool> connected{false};
+    ScriptedFtpServer silent([&connected](ScriptedFtpSession& s) {
+        connected.store(true);
+        s.command();
+    });
     auto running = std::make_unique<OrvoSendLocalSlices>(store);
     running->retranslateText();
     running->setHost(QStringLiteral("127.0.0.1"));
     running->setPort(QString::number(silent.port()));
     running->setFilePath(slice("s.orvo", 100));
     running->start();
-    QThread::msleep(200);
+    // Running: connected and waiting for the greeting that never comes.
+    QElapsedTimer clock;
+    clock.start();
+    while (!connected.load() && clock.elapsed() < 20000)
+        QThread::msleep(1);
+    ASSERT_TRUE(connected.load());
     const auto start = Clock::now();
     running.reset();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
