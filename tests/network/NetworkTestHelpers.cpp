@@ -164,11 +164,14 @@ PyFtpServer::PyFtpServer(const Options& options)
     }
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(kPython, args);
-    if (!m_process.waitForStarted(10000)) {
+    // A loaded machine can take many seconds to start Python and import the
+    // server; the wait ends as soon as the port is printed.
+    constexpr int kStartMs = 60000;
+    if (!m_process.waitForStarted(kStartMs)) {
         m_error = m_process.errorString();
         return;
     }
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(kStartMs)) {
     }
     m_port = m_process.readLine().trimmed().toInt();
     if (m_port <= 0)
