@@ -61,7 +61,8 @@ Input makeInput(const MeshFileHelpers::IndexedMesh& mesh, const QString& name)
 
 const Input& input(int which)
 {
-    static std::map<int, Input> inputs;
+    // Kept to the end of the process: the GL objects outlive the application.
+    static auto& inputs = *new std::map<int, Input>;
     auto found = inputs.find(which);
     if (found != inputs.end())
         return found->second;
@@ -91,7 +92,7 @@ struct Gl
 
 Gl& gl()
 {
-    static Gl instance;
+    static Gl& instance = *new Gl;
     return instance;
 }
 

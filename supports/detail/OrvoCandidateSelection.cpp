@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace detail {
@@ -90,41 +92,107 @@ private:
     int m_top = 1;
 };
 
-QList<OrvoFacePointList> groupFast(const OrvoFacePointList& hang, float bodyRadius)
+// Points sorted by their cell of a cubic grid, each cell a run of the
+// sorted list, for the grouping walk.
+class CellRuns
+{
+public:
+    CellRuns(const std::vector<QVector3D>& points, float cell)
+        : m_cell(cell)
+    {
+        std::vector<std::pair<std::int64_t, int>> keyed(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            keyed[i] = {keyOf(points[i]), int(i)};
+        std::sort(keyed.begin(), keyed.end());
+        m_sorted.reserve(points.size());
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            if (i == 0 || keyed[i].first != keyed[i - 1].first)
+                m_runs[keyed[i].first] = {std::uint32_t(i), std::uint32_t(i)};
+            m_runs[keyed[i].first].second = std::uint32_t(i + 1);
+            m_sorted.push_back(keyed[i].second);
+        }
+    }
+
+    template <typename Visit>
+    void forEachNear(const QVector3D& p, const Visit& visit) const
+    {
+        const std::int64_t c[3] = {coord(p.x()), coord(p.y()), coord(p.z())};
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto run = m_runs.find(pack(c[0] + dx, c[1] + dy, c[2] + dz));
+                    if (run == m_runs.end())
+                        continue;
+                    for (std::uint32_t i = run->second.first; i < run->second.second; ++i)
+                        visit(m_sorted[i]);
+                }
+            }
+        }
+    }
+
+private:
+    std::int64_t coord(float v) const
+    {
+        const double c = std::floor(double(v) / double(m_cell));
+        return std::int64_t(std::clamp(std::isfinite(c) ? c : 0.0, -1048576.0, 1048575.0));
+    }
+    static std::int64_t pack(std::int64_t x, std::int64_t y, std::int64_t z)
+    {
+        const std::int64_t mask = (std::int64_t(1) << 21) - 1;
+        return ((x & mask) << 42) | ((y & mask) << 21) | (z & mask);
+    }
+    std::int64_t keyOf(const QVector3D& p) const { return pack(coord(p.x()), coord(p.y()), coord(p.z())); }
+
+    float m_cell;
+    std::vector<int> m_sorted;
+    std::unordered_map<std::int64_t, std::pair<std::uint32_t, std::uint32_t>> m_runs;
+};
+
+// The representative (lowest member) of every group, in the order the
+// groups are made.
+std::vector<int> representativesFast(const OrvoFacePointList& hang, float bodyRadius)
 {
     const int n = int(hang.size());
     const float radius = kGroupRadii * bodyRadius;
-    OrvoPointHash hash(radius);
+    std::vector<QVector3D> points(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        hash.insert(i, hang[i]->position);
+        points[std::size_t(i)] = hang[i]->position;
+    const CellRuns cells(points, radius);
     std::vector<bool> grouped(std::size_t(n), false);
     AliveCounter alive(n);
-    QList<OrvoFacePointList> groups;
+    std::vector<int> representatives;
     std::vector<int> near;
     for (int left = n; left > 0;) {
         const int seed = alive.kth(left / 2);
         grouped[std::size_t(seed)] = true;
         alive.remove(seed);
         --left;
-        const QVector3D at = hang[seed]->position;
+        const QVector3D at = points[std::size_t(seed)];
         near.clear();
-        hash.forEachNear(
-            at, [&](int id) { return bool(grouped[std::size_t(id)]); },
-            [&](int id) {
-                if (distance(hang[id]->position, at) < radius)
-                    near.push_back(id);
-            });
+        cells.forEachNear(at, [&](int id) {
+            if (!grouped[std::size_t(id)] && distance(points[std::size_t(id)], at) < radius)
+                near.push_back(id);
+        });
         std::sort(near.begin(), near.end());
-        OrvoFacePointList group{hang[seed]};
+        // The walk order of the group: seed, then the others by index.
+        int lowest = -1;
+        float lowestZ = kLowestStart;
+        if (at.z() < lowestZ) {
+            lowest = seed;
+            lowestZ = at.z();
+        }
         for (int id : near) {
             grouped[std::size_t(id)] = true;
             alive.remove(id);
-            group.append(hang[id]);
+            if (points[std::size_t(id)].z() < lowestZ) {
+                lowest = id;
+                lowestZ = points[std::size_t(id)].z();
+            }
         }
         left -= int(near.size());
-        groups.append(group);
+        representatives.push_back(lowest >= 0 ? lowest : seed);
     }
-    return groups;
+    return representatives;
 }
 
 QList<OrvoFacePointList> groupPlain(OrvoFacePointList hang, float bodyRadius)
@@ -174,8 +242,7 @@ void clusterHangPointsPlain(OrvoFacePointList& hang, float bodyRadius, OrvoFaceP
 
 void clusterHangPoints(OrvoFacePointList& hang, float bodyRadius, OrvoFacePointList& candidates)
 {
-    const QList<OrvoFacePointList> groups = groupFast(hang, bodyRadius);
-    hang.clear();
+    const std::vector<int> groupRepresentatives = representativesFast(hang, bodyRadius);
     // Listed candidates by listing order; the removed ones stay as holes.
     std::vector<spOrvoFacePoint> listed(candidates.begin(), candidates.end());
     std::vector<bool> removed(listed.size(), false);
@@ -187,8 +254,8 @@ void clusterHangPoints(OrvoFacePointList& hang, float bodyRadius, OrvoFacePointL
         present.insert(listed[i].data());
     }
     std::vector<int> near;
-    for (const OrvoFacePointList& group : groups) {
-        const spOrvoFacePoint rep = lowestMember(group);
+    for (int index : groupRepresentatives) {
+        const spOrvoFacePoint rep = hang[index];
         if (present.contains(rep.data()))
             continue;
         near.clear();
@@ -216,6 +283,7 @@ void clusterHangPoints(OrvoFacePointList& hang, float bodyRadius, OrvoFacePointL
         removed.push_back(false);
         present.insert(rep.data());
     }
+    hang.clear();
     candidates.clear();
     for (std::size_t i = 0; i < listed.size(); ++i) {
         if (!removed[i])
