@@ -4,6 +4,7 @@
 #include "SupportOracle.h"
 #include "SupportShapes.h"
 #include "SupportTestHelpers.h"
+#include "SupportWorkerRun.h"
 
 #include "supports/OrvoCreateSupportStrategy.h"
 #include "supports/OrvoCreateSupports.h"
@@ -11,7 +12,6 @@
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
-#include <QThread>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -244,24 +244,6 @@ TEST_F(PlacementGL, MissingShaderStopsGeneration)
     EXPECT_TRUE(strategy.supportPoints().isEmpty());
 }
 
-QByteArray recordBytes(const QList<spOrvoSupportPoint>& records)
-{
-    QByteArray out;
-    const auto add = [&](const void* p, std::size_t n) { out.append(static_cast<const char*>(p), qsizetype(n)); };
-    for (const spOrvoSupportPoint& r : records) {
-        add(&r->type, sizeof r->type);
-        add(&r->startPoint, sizeof r->startPoint);
-        add(&r->endPoint, sizeof r->endPoint);
-        add(&r->direction, sizeof r->direction);
-        add(&r->startRadius, sizeof r->startRadius);
-        add(&r->endRadius, sizeof r->endRadius);
-        add(&r->length, sizeof r->length);
-        const int successor = r->successor ? int(records.indexOf(r->successor.toStrongRef())) : -1;
-        add(&successor, sizeof successor);
-    }
-    return out;
-}
-
 // The steps on a worker thread, in a context shared with a window's and
 // current on an off-screen surface there, as the generation job runs them.
 TEST(StrategyOnWorker, SharedContextGivesTheSameRecords)
@@ -275,69 +257,25 @@ TEST(StrategyOnWorker, SharedContextGivesTheSameRecords)
     view.setFormat(QSurfaceFormat::defaultFormat());
     ASSERT_TRUE(view.create());
     ASSERT_TRUE(view.makeCurrent(&window));
-
-    const IndexedMesh mesh = MeshFileHelpers::sphereMesh(8000, 10);
-    const spOrvoModelInstance instance = loadInstance(mesh, "workersphere", 5);
-    QByteArray onGui;
-    {
-        auto strategy = std::make_unique<OrvoCreateSupportStrategy>(defaultParameters());
-        strategy->setModelInstance(instance.data());
-        strategy->collectWorldPoints();
-        strategy->collectHangLinePoints();
-        strategy->clusterHangLinePoints();
-        strategy->generateFacePoints();
-        strategy->placeSupports();
-        onGui = recordBytes(strategy->supportPoints());
-    }
+    const spOrvoModelInstance instance = loadInstance(MeshFileHelpers::sphereMesh(8000, 10), "workersphere", 5);
+    const QByteArray onGui = SupportWorkerRun::placeHere(*instance, defaultParameters());
     view.doneCurrent();
     ASSERT_FALSE(onGui.isEmpty());
 
-    QOffscreenSurface surface;
-    surface.setFormat(view.format());
-    surface.create();
-    auto worker = std::make_unique<QOpenGLContext>();
-    worker->setFormat(view.format());
-    worker->setShareContext(&view);
-    ASSERT_TRUE(worker->create());
-    ASSERT_TRUE(QOpenGLContext::areSharing(worker.get(), &view));
-    QByteArray onWorker;
-    bool current = false;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        current = worker->makeCurrent(&surface);
-        if (!current)
-            return;
-        {
-            OrvoProbeScope run;
-            OrvoCreateSupportStrategy strategy(defaultParameters());
-            strategy.setModelInstance(instance.data());
-            strategy.setContext(worker.get());
-            strategy.setSurface(&surface);
-            strategy.collectWorldPoints();
-            strategy.collectHangLinePoints();
-            strategy.clusterHangLinePoints();
-            strategy.generateFacePoints();
-            strategy.placeSupports();
-            onWorker = recordBytes(strategy.supportPoints());
-        }
-        worker->doneCurrent();
-        worker->moveToThread(QCoreApplication::instance()->thread());
-    }));
-    worker->moveToThread(thread.get());
-    thread->start();
     // The window keeps painting while the worker probes.
     int frames = 0;
-    while (!thread->wait(1)) {
-        if (view.makeCurrent(&window)) {
+    const SupportWorkerRun::WorkerResult worker =
+        SupportWorkerRun::placeOnWorker(view, *instance, defaultParameters(), [&] {
+            if (!view.makeCurrent(&window))
+                return;
             view.functions()->glClearColor(0.2f, 0.3f, 0.4f, 1);
             view.functions()->glClear(GL_COLOR_BUFFER_BIT);
             view.swapBuffers(&window);
             view.doneCurrent();
             ++frames;
-        }
-        QCoreApplication::processEvents();
-    }
-    EXPECT_TRUE(current);
-    EXPECT_EQ(onWorker, onGui);
+        });
+    EXPECT_TRUE(worker.current);
+    EXPECT_EQ(worker.records, onGui);
     RecordProperty("frames", frames);
 }
 
