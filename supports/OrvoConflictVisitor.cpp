@@ -3,14 +3,11 @@
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
 #include "supports/OrvoProbeScope.h"
-#include "supports/OrvoRendSupportFilterFaceVisitor.h"
 #include "supports/detail/OrvoProbeAxis.h"
 #include "supports/detail/OrvoProbeImage.h"
-#include "supports/detail/OrvoProbeMesh.h"
-#include "supports/detail/OrvoProbeState.h"
+#include "supports/detail/OrvoProbeDraw.h"
 
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 
 #include <cmath>
 
@@ -81,34 +78,23 @@ void OrvoConflictVisitor::apply(OrvoModelInstance& instance)
     if (!m_mesh || !usable || !QOpenGLContext::currentContext())
         return;
     OrvoProbeScope scope;
-    QOpenGLFramebufferObject* fbo = scope.isReady() ? scope.framebuffer(kImageSize, kImageSize) : nullptr;
-    detail::OrvoProbeMesh* buffer = fbo ? scope.probeMesh(*m_mesh, world) : nullptr;
-    if (!buffer || !buffer->isCreated()) {
+    detail::OrvoProbeView view;
+    view.size = kImageSize;
+    if (ortho)
+        view.projection.ortho(-half, half, -half, half, kOrthoNear, m_far);
+    else
+        view.projection.perspective(m_fieldOfView, 1.0f, m_near, m_far);
+    view.view = axis.view;
+    // A perspective view widens to the view size at the far plane.
+    const float nearHalf = ortho ? half : half * m_near / m_far;
+    view.viewBox = axis.viewBox(ortho ? kOrthoNear : m_near, m_far, nearHalf, half);
+    view.mirrored = OrvoModelInstance::reversesWinding(instance.getMirrorFlags());
+    view.cullBack = m_cull;
+    detail::OrvoProbeImage image;
+    if (!detail::drawProbe(scope, *m_mesh, world, view, image)) {
         m_failed = true;
         return;
     }
-    ++OrvoProbeScope::counters().probes;
-    QOpenGLFunctions& gl = *QOpenGLContext::currentContext()->functions();
-    fbo->bind();
-    detail::beginProbeDraw(gl, kImageSize, kImageSize, OrvoModelInstance::reversesWinding(instance.getMirrorFlags()),
-                           m_cull);
-    QMatrix4x4 projection;
-    if (ortho)
-        projection.ortho(-half, half, -half, half, kOrthoNear, m_far);
-    else
-        projection.perspective(m_fieldOfView, 1.0f, m_near, m_far);
-    OrvoRendSupportFilterFaceVisitor render(scope);
-    render.setProjection(projection);
-    render.setView(axis.view);
-    render.setModelMatrix(world);
-    // A perspective view widens to the view size at the far plane.
-    const float nearHalf = ortho ? half : half * m_near / m_far;
-    render.setViewBox(axis.viewBox(ortho ? kOrthoNear : m_near, m_far, nearHalf, half));
-    render.draw(*buffer);
-    detail::OrvoProbeImage image;
-    image.read(kImageSize, kImageSize);
-    fbo->release();
-    detail::endProbeDraw(gl, 0.941f, 0.949f, 0.961f);
     m_image = image.toImage();
     conflict = anyFrontFace(image);
 }

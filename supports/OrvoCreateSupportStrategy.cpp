@@ -64,12 +64,6 @@ void OrvoCreateSupportStrategy::requireParameters() const
         throw OrvoCreateSupports::BadParameters;
 }
 
-void OrvoCreateSupportStrategy::requireContext() const
-{
-    if (!QOpenGLContext::currentContext())
-        throw OrvoCreateSupports::ProbesUnavailable;
-}
-
 void OrvoCreateSupportStrategy::throwIfCancelled() const
 {
     if (m_cancel.load())
@@ -119,15 +113,21 @@ void OrvoCreateSupportStrategy::clusterHangLinePoints()
     detail::clusterHangPoints(m_hangPoints, m_param.bodyRadius, m_candidates);
 }
 
-void OrvoCreateSupportStrategy::generateFacePoints()
+bool OrvoCreateSupportStrategy::startGlStep(OrvoProbeScope& scope) const
 {
     requireParameters();
     if (!m_model)
-        return;
-    requireContext();
-    OrvoProbeScope scope;
-    if (!scope.isReady())
+        return false;
+    if (!QOpenGLContext::currentContext() || !scope.isReady())
         throw OrvoCreateSupports::ProbesUnavailable;
+    return true;
+}
+
+void OrvoCreateSupportStrategy::generateFacePoints()
+{
+    OrvoProbeScope scope;
+    if (!startGlStep(scope))
+        return;
     m_model->accept(m_collector);
     const auto cancelled = [this] {
         if (m_cancel.load()) {
@@ -148,13 +148,9 @@ void OrvoCreateSupportStrategy::generateFacePoints()
 
 void OrvoCreateSupportStrategy::placeSupports()
 {
-    requireParameters();
-    if (!m_model)
-        return;
-    requireContext();
     OrvoProbeScope scope;
-    if (!scope.isReady())
-        throw OrvoCreateSupports::ProbesUnavailable;
+    if (!startGlStep(scope))
+        return;
     for (const spOrvoFacePoint& point : std::as_const(m_candidates)) {
         throwIfCancelled();
         placeOne(point);

@@ -13,6 +13,8 @@
 
 #include <atomic>
 
+class OrvoProbeScope;
+
 // Generates the supports of one model from one set of parameters: the
 // model's low points and creased edges and its downward faces seen from
 // below become candidate points, and each candidate a touch-head-joint-body
@@ -55,7 +57,9 @@ public:
 
 private:
     void requireParameters() const;
-    void requireContext() const;
+    // Checks the parameters, the context and the probe program; false when
+    // there is no model to work on.
+    bool startGlStep(OrvoProbeScope& scope) const;
     void throwIfCancelled() const;
     void placeOne(const spOrvoFacePoint& point);
 

@@ -4,14 +4,12 @@
 #include "scene/OrvoModelInstance.h"
 #include "scene/OrvoProjectorGeometry.h"
 #include "supports/OrvoProbeScope.h"
-#include "supports/OrvoRendSupportFilterFaceVisitor.h"
 #include "supports/detail/OrvoProbeAxis.h"
 #include "supports/detail/OrvoProbeImage.h"
 #include "supports/detail/OrvoProbeMesh.h"
-#include "supports/detail/OrvoProbeState.h"
+#include "supports/detail/OrvoProbeDraw.h"
 
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 
 #include <cmath>
 
@@ -75,30 +73,19 @@ void OrvoIntersectFaceVisitor::apply(OrvoModelInstance& instance)
     if (!m_mesh || !axis.valid || !(half > 0.0f) || !std::isfinite(half) || !QOpenGLContext::currentContext())
         return;
     OrvoProbeScope scope;
-    QOpenGLFramebufferObject* fbo = scope.isReady() ? scope.framebuffer(kImageSize, kImageSize) : nullptr;
-    detail::OrvoProbeMesh* buffer = fbo ? scope.probeMesh(*m_mesh, world) : nullptr;
-    if (!buffer || !buffer->isCreated()) {
+    detail::OrvoProbeView view;
+    view.size = kImageSize;
+    const float nearPlane = m_diameter * 0.5f;
+    view.projection.ortho(-half, half, -half, half, nearPlane, m_length);
+    view.view = axis.view;
+    view.viewBox = axis.viewBox(nearPlane, m_length, half, half);
+    view.mirrored = OrvoModelInstance::reversesWinding(instance.getMirrorFlags());
+    detail::OrvoProbeImage image;
+    detail::OrvoProbeMesh* buffer = detail::drawProbe(scope, *m_mesh, world, view, image);
+    if (!buffer) {
         m_failed = true;
         return;
     }
-    ++OrvoProbeScope::counters().probes;
-    QOpenGLFunctions& gl = *QOpenGLContext::currentContext()->functions();
-    fbo->bind();
-    detail::beginProbeDraw(gl, kImageSize, kImageSize, OrvoModelInstance::reversesWinding(instance.getMirrorFlags()),
-                           false);
-    QMatrix4x4 projection;
-    const float nearPlane = m_diameter * 0.5f;
-    projection.ortho(-half, half, -half, half, nearPlane, m_length);
-    OrvoRendSupportFilterFaceVisitor render(scope);
-    render.setProjection(projection);
-    render.setView(axis.view);
-    render.setModelMatrix(world);
-    render.setViewBox(axis.viewBox(nearPlane, m_length, half, half));
-    render.draw(*buffer);
-    detail::OrvoProbeImage image;
-    image.read(kImageSize, kImageSize);
-    fbo->release();
-    detail::endProbeDraw(gl, 0.941f, 0.949f, 0.961f);
     m_image = image.toImage();
 
     const Found found = searchFaces(image, *buffer);
