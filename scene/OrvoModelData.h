@@ -70,6 +70,7 @@ public:
     ExtraTopology* getExtraTopology() const { return locked(extraTopology).data(); }
     QSharedPointer<FaceArray> getFaceArrayShared() const { return locked(faceArray); }
     QSharedPointer<VertexList> vertexArrayShared() const { return locked(vertices); }
+    QSharedPointer<NormalList> normalArrayShared() const { return locked(normals); }
     QSharedPointer<IndexList> indexArrayShared() const { return locked(indices); }
     // A copy of the vertex list that no later edit reaches: the list is
     // implicitly shared, so this costs nothing until the mesh changes.

@@ -19,6 +19,16 @@ class OrvoCreateSupports : public QObject
 {
     Q_OBJECT
 public:
+    // Thrown inside a run and caught at its entry: why it ended early.
+    enum WorkStatus {
+        Cancelled = 0,
+        // No usable OpenGL context, or the probe shaders or framebuffers
+        // could not be made: the probes would see nothing.
+        ProbesUnavailable = 1,
+        // A spacing, radius or length of the parameters is not a positive number.
+        BadParameters = 2,
+    };
+
     explicit OrvoCreateSupports(QObject* parent = nullptr);
     ~OrvoCreateSupports() override;
 

@@ -1,0 +1,84 @@
+#include "SupportTestHelpers.h"
+
+#include "TestEnvironment.h"
+#include "io/OrvoModelLoader.h"
+#include "scene/OrvoCollectModelVisitor.h"
+
+#include <QDir>
+
+namespace supporttest {
+
+spOrvoModelInstance loadInstance(const IndexedMesh& mesh, const QString& name, float lift, int mirrorFlags,
+                                 const QQuaternion& attitude)
+{
+    static const QString dir = TestEnvironment::makeTempDir(QStringLiteral("supports"));
+    const QString path = MeshFileHelpers::writeFile(dir, name + QStringLiteral(".stl"),
+                                                    MeshFileHelpers::binaryStl(mesh.facets()));
+    OrvoModelLoader loader;
+    const spOrvoModelData data = loader.loadModelFile(path);
+    if (!data)
+        return {};
+    // The loader centres the mesh on its box; the instance moves it back.
+    OrvoBoundingBox box;
+    for (const QVector3D& v : mesh.vertices)
+        box.expandBy(v);
+    auto instance = spOrvoModelInstance::create();
+    instance->addChild(data);
+    instance->setPosition(box.center());
+    instance->setMirrorFlags(mirrorFlags);
+    instance->setAttitude(attitude);
+    if (lift >= 0.0f) {
+        const OrvoBoundingBox world = instance->computeBound(QMatrix4x4());
+        instance->setPosition(instance->getPosition() + QVector3D(0, 0, lift - world.zMin()));
+    }
+    return instance;
+}
+
+OrvoModelData* meshOf(const OrvoModelInstance& instance)
+{
+    OrvoCollectModelVisitor find;
+    const_cast<OrvoModelInstance&>(instance).accept(find);
+    return find.getModelData();
+}
+
+IndexedMesh loadedMesh(const OrvoModelInstance& instance)
+{
+    IndexedMesh mesh;
+    const OrvoModelData* data = meshOf(instance);
+    mesh.vertices = *data->vertexArray();
+    mesh.indices = *data->indexArray();
+    return mesh;
+}
+
+QMatrix4x4 worldOf(const OrvoModelInstance& instance)
+{
+    QMatrix4x4 m;
+    instance.computeLocalToWorldMatrix(m);
+    return m;
+}
+
+OrvoSupportParam::Snapshot defaultParameters()
+{
+    return OrvoSupportParam::instance()->snapshot();
+}
+
+void ProbeGLFixture::SetUp()
+{
+    m_surface = std::make_unique<QOffscreenSurface>();
+    m_surface->setFormat(QSurfaceFormat::defaultFormat());
+    m_surface->create();
+    m_context = std::make_unique<QOpenGLContext>();
+    m_context->setFormat(QSurfaceFormat::defaultFormat());
+    ASSERT_TRUE(m_context->create());
+    ASSERT_TRUE(m_context->makeCurrent(m_surface.get()));
+}
+
+void ProbeGLFixture::TearDown()
+{
+    if (m_context)
+        m_context->doneCurrent();
+    m_context.reset();
+    m_surface.reset();
+}
+
+}  // namespace supporttest

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "MeshFileHelpers.h"
+#include "scene/OrvoModelData.h"
+#include "scene/OrvoModelInstance.h"
+#include "supports/OrvoSupportParam.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QQuaternion>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace supporttest {
+
+using MeshFileHelpers::IndexedMesh;
+
+// The mesh written as a binary STL and read back by the model loader, placed
+// so that its world coordinates are the file's, then mirrored, turned and
+// lifted as asked: with `lift` >= 0 its lowest point ends at that height.
+spOrvoModelInstance loadInstance(const IndexedMesh& mesh, const QString& name, float lift = -1.0f,
+                                 int mirrorFlags = 0, const QQuaternion& attitude = QQuaternion());
+// The mesh below the instance.
+OrvoModelData* meshOf(const OrvoModelInstance& instance);
+// The mesh as the loader made it (centred on its box), in model space.
+IndexedMesh loadedMesh(const OrvoModelInstance& instance);
+// The world matrix of the instance.
+QMatrix4x4 worldOf(const OrvoModelInstance& instance);
+
+// The default parameters of a fresh program.
+OrvoSupportParam::Snapshot defaultParameters();
+
+// A real OpenGL context current on an off-screen surface, for the probes.
+class ProbeGLFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<QOffscreenSurface> m_surface;
+    std::unique_ptr<QOpenGLContext> m_context;
+};
+
+}  // namespace supporttest
