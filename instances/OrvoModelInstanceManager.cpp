@@ -793,8 +793,10 @@ void OrvoModelInstanceManager::tellModelSetChanged()
     requestDraw();
 }
 
-void OrvoModelInstanceManager::removeInstances(const OrvoInstanceRecordList& records)
+void OrvoModelInstanceManager::removeInstances(const OrvoInstanceRecordList& given)
 {
+    // The caller may pass one of our own lists, which the loop below shrinks.
+    const OrvoInstanceRecordList records = given;
     for (const auto& record : records)
         takeSupportsInto(record);
     for (const auto& record : records) {

@@ -66,6 +66,28 @@ TEST(ModelInstanceManagerOrder, RemovingTheLastModelAnnouncesInTheFixedOrder)
     EXPECT_EQ(f.log.calls, expected);
 }
 
+// Passing the manager's own list (as "remove everything" callers do) removes
+// every model, although the list shrinks while they are taken out.
+TEST(ModelInstanceManager, RemovingItsOwnListRemovesEveryModel)
+{
+    ManagerFixture f;
+    OrvoInstanceRecordList records;
+    for (int i = 0; i < 3; ++i)
+        records << makeRecord(makeModel(QVector3D(10, 10, 10)), QStringLiteral("/models/part%1.stl").arg(i));
+    f.add(records);
+    f.manager->selectInstances(records);
+    ASSERT_EQ(f.manager->instanceRecordList().size(), 3);
+
+    f.manager->removeInstances(f.manager->instanceRecordList());
+    EXPECT_TRUE(f.manager->instanceRecordList().isEmpty());
+    EXPECT_EQ(f.root->getNumChildren(), 0u);
+
+    f.add(records);
+    f.manager->selectInstances(records);
+    f.manager->removeInstances(f.manager->selectedRecords());
+    EXPECT_TRUE(f.manager->instanceRecordList().isEmpty());
+}
+
 // Hiding, showing, selecting and deselecting, each from a scene of two
 // selected models of which the first has supports.
 TEST(ModelInstanceManagerOrder, VisibilityAndSelectionChangesAnnounceInTheFixedOrder)
