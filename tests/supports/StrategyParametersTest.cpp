@@ -56,18 +56,18 @@ TEST_P(RefusedParameters, EveryStepThrowsAndNothingIsBuilt)
     EXPECT_TRUE(strategy.supportPoints().isEmpty());
 }
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
+const float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, RefusedParameters,
     ::testing::Values(BadCase{"ZeroSpacing", [](auto& p) { p.spacing = 0; }},
                       BadCase{"NegativeSpacing", [](auto& p) { p.spacing = -4.8f; }},
-                      BadCase{"NaNSpacing", [](auto& p) { p.spacing = kNaN; }},
-                      BadCase{"InfiniteSpacing", [](auto& p) { p.spacing = kInf; }},
+                      BadCase{"NaNSpacing", [](auto& p) { p.spacing = kNotANumber; }},
+                      BadCase{"InfiniteSpacing", [](auto& p) { p.spacing = kInfinity; }},
                       BadCase{"ZeroTouchRadius", [](auto& p) { p.touchRadius = 0; }},
                       BadCase{"NegativeBodyRadius", [](auto& p) { p.bodyRadius = -1; }},
-                      BadCase{"NaNHeadLength", [](auto& p) { p.headLength = kNaN; }},
+                      BadCase{"NaNHeadLength", [](auto& p) { p.headLength = kNotANumber; }},
                       BadCase{"ZeroHeadLength", [](auto& p) { p.headLength = 0; }}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
