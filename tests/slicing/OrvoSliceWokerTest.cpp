@@ -456,9 +456,9 @@ TEST_F(SliceWorker, CancelOfAQueuedRequestEndsItWithFiveAndTheNextRuns)
         release.acquire();
     });
     held.acquire();
-    QMetaObject::invokeMethod(worker, "onSlicingModel", Qt::QueuedConnection, Q_ARG(Profile, plainProfile()));
+    worker->sliceSceneOf(manager, plainProfile());
     worker->cancel();
-    QMetaObject::invokeMethod(worker, "onSlicingModel", Qt::QueuedConnection, Q_ARG(Profile, plainProfile()));
+    worker->sliceSceneOf(manager, plainProfile());
     release.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 60000));
     EXPECT_EQ(order, (QList<int>{OrvoSliceWoker::Canceled, 0}));
