@@ -46,7 +46,8 @@ timed() {
   out=$(mktemp)
   local rc=0
   /usr/bin/time -o "$out" -f "%e %U %S" "$@" || rc=$?
-  read -r wall user sys <"$out"
+  # A failed command adds a "Command exited with ..." line before the figures.
+  read -r wall user sys < <(tail -n 1 "$out")
   rm -f "$out"
   printf 'ci-timing: %s: %.0f s wall, %.0f s user + %.0f s system CPU (exit %d)\n' \
     "$name" "$wall" "$user" "$sys" "$rc"

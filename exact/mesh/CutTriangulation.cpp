@@ -137,7 +137,10 @@ bool insideSegments(const CutInput& input, const PlanePoints& plane, std::vector
             if (plane.strictlyBetween(p, a, b))
                 chain.push_back(p);
         }
-        std::sort(chain.begin(), chain.end(), [&](std::uint32_t p, std::uint32_t q) { return plane.compareAlong(p, q, a, b) < 0; });
+        // Copies: a lambda cannot capture structured bindings in C++17.
+        const std::uint32_t from = a, to = b;
+        std::sort(chain.begin(), chain.end(),
+                  [&](std::uint32_t p, std::uint32_t q) { return plane.compareAlong(p, q, from, to) < 0; });
         chain.insert(chain.begin(), a);
         chain.push_back(b);
         for (std::size_t i = 0; i + 1 < chain.size(); ++i)
