@@ -86,9 +86,25 @@ SurfaceReport inspectSoup(const SoupMesh& soup)
     return r;
 }
 
-bool cgalBooleanVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, double& volume)
+namespace {
+
+double volumeToDouble(double v)
 {
-    SurfaceMesh ma, mb, out, other;
+    return v;
+}
+
+// An exact kernel's number, rounded once from its exact value.
+template <class FT>
+double volumeToDouble(const FT& v)
+{
+    return CGAL::to_double(CGAL::exact(v));
+}
+
+// The volume of CGAL's corefinement of the two soups, in either kernel.
+template <class Mesh>
+bool corefinedVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, double& volume)
+{
+    Mesh ma, mb, out, other;
     if (!toSurfaceMesh(a, ma) || !toSurfaceMesh(b, mb))
         return false;
     try {
@@ -105,51 +121,33 @@ bool cgalBooleanVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, double& 
             break;
         case BoolOp::SymmetricDifference: {
             // Both differences; the surfaces together enclose both volumes.
-            SurfaceMesh ca = ma, cb = mb;
+            Mesh ca = ma, cb = mb;
             ok = PMP::corefine_and_compute_difference(ma, mb, out)
                  && PMP::corefine_and_compute_difference(cb, ca, other);
             if (ok)
-                volume = PMP::volume(out) + PMP::volume(other);
+                volume = volumeToDouble(PMP::volume(out) + PMP::volume(other));
             return ok;
         }
         }
         if (!ok)
             return false;
-        volume = out.number_of_faces() ? PMP::volume(out) : 0.0;
+        volume = out.number_of_faces() ? volumeToDouble(PMP::volume(out)) : 0.0;
         return true;
     } catch (...) {
         return false;
     }
 }
 
+}  // namespace
+
+bool cgalBooleanVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, double& volume)
+{
+    return corefinedVolume<SurfaceMesh>(op, a, b, volume);
+}
+
 bool cgalExactBooleanVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, double& volume)
 {
-    ExactMesh ma, mb, out, other;
-    if (!toSurfaceMesh(a, ma) || !toSurfaceMesh(b, mb))
-        return false;
-    bool ok = false;
-    switch (op) {
-    case BoolOp::Union:
-        ok = PMP::corefine_and_compute_union(ma, mb, out);
-        break;
-    case BoolOp::Difference:
-        ok = PMP::corefine_and_compute_difference(ma, mb, out);
-        break;
-    case BoolOp::Intersection:
-        ok = PMP::corefine_and_compute_intersection(ma, mb, out);
-        break;
-    case BoolOp::SymmetricDifference: {
-        ExactMesh ca = ma, cb = mb;
-        ok = PMP::corefine_and_compute_difference(ma, mb, out) && PMP::corefine_and_compute_difference(cb, ca, other);
-        if (ok)
-            volume = CGAL::to_double(PMP::volume(out) + PMP::volume(other));
-        return ok;
-    }
-    }
-    if (!ok)
-        return false;
-    volume = out.number_of_faces() ? CGAL::to_double(CGAL::exact(PMP::volume(out))) : 0.0;
-    return true;
+    return corefinedVolume<ExactMesh>(op, a, b, volume);
 }
 
 StoredReport inspectStored(const SoupMesh& soup)
