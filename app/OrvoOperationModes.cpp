@@ -201,6 +201,14 @@ void OrvoOperationModes::placeUnderButton(int mode)
     runHook(mode, false);
 }
 
+// A panel left before its slide-in has ended is on its way in, not out.
+bool OrvoOperationModes::slidingIn(QWidget* panel) const
+{
+    const QPropertyAnimation* running = animation(panel);
+    return running && running->state() == QAbstractAnimation::Running &&
+           running->endValue().toPoint().x() >= -10;
+}
+
 void OrvoOperationModes::slideOut(QWidget* panel)
 {
     QPropertyAnimation* animation = animationFor(panel);
@@ -215,7 +223,7 @@ void OrvoOperationModes::hideOperationPanels()
 {
     for (int mode : kLeftHideOrder) {
         QWidget* left = panel(mode);
-        if (!left || left->x() < -10)
+        if (!left || (left->x() < -10 && !slidingIn(left)))
             continue;
         slideOut(left);
         if (mode == ONEPRINT_MODE)

@@ -72,6 +72,7 @@ private:
     void pinLeft(QWidget* panel);
     void placeUnderButton(int mode);
     void slideOut(QWidget* panel);
+    bool slidingIn(QWidget* panel) const;
     void setSceneToolsEnabled(bool enabled);
     void runHook(int mode, bool before) const;
 

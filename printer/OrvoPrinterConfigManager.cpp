@@ -16,7 +16,10 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QLockFile>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -61,13 +64,28 @@ public:
     explicit UserFileLock(const QString& userFile) : m_lock(userFile + QStringLiteral(".lock"))
     {
         QDir().mkpath(QFileInfo(userFile).absolutePath());
-        m_locked = m_lock.tryLock(kLockWaitMs);
+        m_locked = acquire();
         if (!m_locked)
             qCWarning(lcPrinter) << "the printer configuration is locked by another program:" << m_lock.error();
     }
     bool locked() const { return m_locked; }
 
 private:
+    // QLockFile's own wait doubles its sleep up to seconds, so a program that
+    // edits again and again takes the lock back each time before a waiting
+    // one looks: poll often instead, with a little jitter, until the deadline.
+    bool acquire()
+    {
+        QDeadlineTimer deadline(kLockWaitMs);
+        for (;;) {
+            if (m_lock.tryLock(0))
+                return true;
+            if (m_lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+                return false;
+            QThread::msleep(5 + QRandomGenerator::global()->bounded(10));
+        }
+    }
+
     QLockFile m_lock;
     bool m_locked = false;
 };

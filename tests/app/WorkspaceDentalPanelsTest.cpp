@@ -191,6 +191,22 @@ TEST_P(ToolPanel, ToolShowsItsPanelAndNoneTakesItAway)
     EXPECT_TRUE(waitFor(gone, OrvoOperationModes::kSlideOutMs + 10000)) << "at x " << panel->x();
 }
 
+// Leaving a left-hand tool before its panel has slid all the way in still
+// takes the panel away: it must not stay half on screen.
+TEST_F(DentalPanels, LeavingTheSupportToolMidSlideTakesItsPanelAway)
+{
+    QWidget* panel = workspace()->supportPanel();
+    ASSERT_NE(panel, nullptr);
+    workspace()->onToolBtnToggled(OrvoOperationModes::SUPPORT_MODE, true);
+    ASSERT_LT(panel->x(), -10) << "the slide-in has not begun";
+    workspace()->onToolBtnToggled(OrvoOperationModes::SUPPORT_MODE, false);
+    const auto gone = [panel] {
+        return !panel->isVisibleTo(panel->parentWidget()) ||
+               panel->x() == OrvoOperationModes::kEdgeLeftVisible - panel->width();
+    };
+    EXPECT_TRUE(waitFor(gone, OrvoOperationModes::kSlideOutMs + 10000)) << "at x " << panel->x();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Workspace, ToolPanel,
     ::testing::Values(
