@@ -282,8 +282,7 @@ int main(int argc, char** argv)
     g_scene = &scene;
     if (!benchgl::runBenchmarks(argc, argv))
         return 1;
-    const OrvoInstanceRecordList placed = OrvoModelInstanceManager::instance().instanceRecordList();
-    OrvoModelInstanceManager::instance().removeInstances(placed);
+    OrvoModelInstanceManager::instance().removeInstances(OrvoModelInstanceManager::instance().instanceRecordList());
     scene.view.reset();
     return 0;
 }
