@@ -256,9 +256,15 @@ TEST_F(ExportSliceTest, CancelWhileRasterisingWritesNothingAndTheNextExportStart
     QSignalSpy failed(&exporter, &OrvoExportSlice::exportFailed);
     QSignalSpy canceled(&exporter, &OrvoExportSlice::exportSliceCanceled);
     const QString cancelled = dir.filePath(QStringLiteral("cancelled.oslr"));
+    // The cancel comes once the first layers are rasterised, long before the last.
+    std::atomic<bool> rasterising{false};
+    exporter.setProgressObserver([&](float v) {
+        if (v > 0.0f && v < 0.5f)
+            rasterising = true;
+    });
     exporter.setSliceInfo(squares(200));
     exporter.startExport(cancelled);
-    QThread::msleep(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rasterising.load(); }, 20000)) << "no raster progress";
     exporter.cancelExport();
     EXPECT_FALSE(exporter.isExporting());
     QTest::qWait(200);
@@ -298,7 +304,6 @@ TEST_F(ExportSliceTest, CancelWhileWritingKeepsTheOldFileAndReportsNothing)
     exporter.startExport(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return writing.load() && !exporter.isExporting(); }, 20000));
     QTest::qWait(100);
-    exporter.setProgressObserver({});
     EXPECT_TRUE(writtenOffGui.load()) << "the file is written on the GUI thread";
     EXPECT_EQ(ok.count() + failed.count() + compressed.count(), 0);
     EXPECT_EQ(readAll(path), QByteArray("the previous slice"));
