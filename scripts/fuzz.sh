@@ -6,14 +6,18 @@
 # namespace of its own), the printer configuration and the support presets.
 # Runs each
 # from its seed corpus (fuzz/corpus, or the reader's test fixtures) for
-# FUZZ_SECONDS (60) seconds.  New inputs go to a scratch folder; the corpus
+# FUZZ_SECONDS seconds (below).  New inputs go to a scratch folder; the corpus
 # in the tree stays as fuzz_write_seeds writes it, which is checked first.
 # FUZZ_JOBS (all cores) bounds the build's parallel jobs and how many targets
 # fuzz at once (each target runs on one core for its full time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${KESTOVA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-seconds="${FUZZ_SECONDS:-60}"
+# 60 s per target, 30 s where fewer than four cores share the targets, so the
+# lane keeps its share of a small CI machine; every target still runs.
+default_seconds=60
+[ "$(nproc)" -lt 4 ] && default_seconds=30
+seconds="${FUZZ_SECONDS:-$default_seconds}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kestova-ccache}"
 export CCACHE_BASEDIR="$root"

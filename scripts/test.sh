@@ -11,5 +11,4 @@ export LIBGL_ALWAYS_SOFTWARE=1
 cd "$build"
 # A build without tests must not pass as a green run.
 "$root/scripts/timed.sh" "ctest $(basename "$build")" \
-  xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
-  ctest --output-on-failure --no-tests=error --parallel "$("$root/scripts/test-jobs.sh")" "$@"
+  "$root/scripts/xvfb.sh" ctest --output-on-failure --no-tests=error --parallel "$("$root/scripts/test-jobs.sh")" "$@"
