@@ -6,7 +6,7 @@
 #include "app/OrvoInstanceListOperations.h"
 #include "app/OrvoJobUiStates.h"
 #include "app/OrvoLoadResultPlacer.h"
-#include "app/OrvoOpenDialog.h"
+#include "core/OrvoOpenDialog.h"
 #include "app/OrvoOpenGLProbe.h"
 #include "app/OrvoOpenQueue.h"
 #include "app/OrvoOperationModes.h"

@@ -2,7 +2,7 @@
 
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoOperationModes.h"
-#include "app/OrvoSaveDialog.h"
+#include "core/OrvoSaveDialog.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "core/OrvoMessageBox.h"
 #include "core/OrvoProgressBar.h"

@@ -5,6 +5,8 @@
 //   fuzz_write_seeds <corpus folder>
 // The corpus kept in the tree is this program's output.
 #include "MeshFileHelpers.h"
+#include "printer/OrvoPrinterConfigFormat.h"
+#include "printer/OrvoProfileExchange.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +154,46 @@ QByteArray supportPresetSeed()
            "    </Profiles>\n   </Company>\n  </Printer>\n </Device>\n</Devices>\n";
 }
 
+// An exported profile list, as the profile editor writes it.
+QByteArray profileListSeed()
+{
+    Profile a;
+    a.name = QStringLiteral("A");
+    a.visiable = true;
+    a.thickness = 0.05;
+    a.exposure = 2500;
+    a.transitionLayers = 60;
+    a.blur = 2;
+    a.checkBlur = 1;
+    a.offsetZ = 0.9f;
+    Profile n = a;
+    n.name = QStringLiteral("New");
+    n.visiable = false;
+    return OrvoPrinterConfigFormat::toBytes(OrvoProfileExchange::profileListDocument({a, n}));
+}
+
+const char kManufacturerSeed[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Printer>
+    <Company name="Orvo">
+        <Profiles>
+            <Profile name="A" visiable="0"><Slice exposure="1234" offset_z="0.7" shrink_in="4" shrink_out="1"/></Profile>
+            <Profile name="N"><Slice exposure="2"/></Profile>
+            <Profile name="N"><Slice exposure="3"/></Profile>
+        </Profiles>
+    </Company>
+    <Company name="Fresh">
+        <Profiles>
+            <Profile name="F"><Slice exposure="5" blur="2" check_blur="1"/><Resin density="1.1" price="20" currency="EUR"/>
+                <Supports spacing="4.5" diameter="1.2" Connectior="0" head_type="Cone"/></Profile>
+        </Profiles>
+    </Company>
+</Printer>
+)";
+
+const char kOtherManufacturerSeed[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Printer><Company name="3"><Profiles><Profile name="R"><Slice exposure="9"/></Profile></Profiles></Company></Printer>
+)";
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -208,5 +250,8 @@ int main(int argc, char** argv)
     write("printerConfig", "user_and_download.xml", config);
     write("printerConfig", "download_only.xml", builtinCatalogue());
     write("supportPreset", "two_presets.xml", supportPresetSeed());
+    write("ocfg", "profile_list.ocfg", profileListSeed());
+    write("ocfg", "manufacturers.ocfg", QByteArray(kManufacturerSeed));
+    write("ocfg", "other_manufacturer.ocfg", QByteArray(kOtherManufacturerSeed));
     return 0;
 }

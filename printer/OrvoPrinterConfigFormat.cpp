@@ -360,7 +360,7 @@ QList<OrderedAttribute> orderedAttributes(const QDomElement& e)
 
 // True when every character is one XML 1.0 can hold. The stream writer
 // silently drops the others, which would change the user's text.
-bool isXmlText(const QString& text)
+bool xmlCharsOnly(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
@@ -381,12 +381,12 @@ bool isXmlNode(const QDomNode& n)
     if (n.isElement()) {
         const QDomNamedNodeMap map = n.attributes();
         for (int i = 0; i < map.count(); ++i) {
-            if (!isXmlText(map.item(i).nodeName()) || !isXmlText(map.item(i).nodeValue()))
+            if (!xmlCharsOnly(map.item(i).nodeName()) || !xmlCharsOnly(map.item(i).nodeValue()))
                 return false;
         }
-        if (!isXmlText(n.nodeName()))
+        if (!xmlCharsOnly(n.nodeName()))
             return false;
-    } else if (!isXmlText(n.nodeValue())) {
+    } else if (!xmlCharsOnly(n.nodeValue())) {
         return false;
     }
     for (QDomNode c = n.firstChild(); !c.isNull(); c = c.nextSibling()) {
@@ -442,6 +442,11 @@ bool isWellFormed(const QByteArray& bytes, QString* error)
 }
 
 }  // namespace
+
+bool OrvoPrinterConfigFormat::isXmlText(const QString& text)
+{
+    return xmlCharsOnly(text);
+}
 
 QByteArray OrvoPrinterConfigFormat::toBytes(const QDomDocument& doc)
 {

@@ -87,6 +87,8 @@ public:
     // attributes of each element in a fixed order (the format's own order for
     // known elements, then by name), so equal documents give equal bytes.
     static QByteArray toBytes(const QDomDocument& doc);
+    // True when every character is one XML 1.0 can hold.
+    static bool isXmlText(const QString& text);
     // Writes toBytes() through a temporary file that replaces the old one only
     // when complete. Text that would not parse back (characters XML 1.0 cannot
     // hold) fails here, and the old file stays.

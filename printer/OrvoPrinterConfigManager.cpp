@@ -9,6 +9,7 @@
 #include "printer/OrvoPrinterConfigMerger.h"
 #include "printer/OrvoPrinterConfigParser.h"
 #include "printer/OrvoPrinterLog.h"
+#include "printer/OrvoProfileExchange.h"
 #include "printer/OrvoSupportPresetFormat.h"
 
 #include <QDateTime>
@@ -101,14 +102,15 @@ OrvoPrinterConfigManager* OrvoPrinterConfigManager::instance()
     return &store;
 }
 
-OrvoPrinterConfigManager::OrvoPrinterConfigManager(const QString& settingsDir, OrvoPrinterConfigListener* listener)
-    : m_settingsDir(settingsDir), m_listener(listener), m_userFile(userConfigPath())
+OrvoPrinterConfigManager::OrvoPrinterConfigManager(const QString& settingsDir, OrvoPrinterConfigListener* listener,
+                                                   const QString& catalogPath)
+    : m_settingsDir(settingsDir), m_catalogPath(catalogPath), m_listener(listener), m_userFile(userConfigPath())
 {
     // The built-in catalogue is loaded whatever state the user's folder is in,
     // so build areas and model checks always work.
-    m_defaultPrinters = Parser::parseConfigFile(BuiltinConfigPath);
+    m_defaultPrinters = Parser::parseConfigFile(m_catalogPath);
     if (m_defaultPrinters.isEmpty())
-        qCWarning(lcPrinter) << "built-in printer catalogue is missing or unreadable:" << BuiltinConfigPath;
+        qCWarning(lcPrinter) << "built-in printer catalogue is missing or unreadable:" << m_catalogPath;
 
     if (!prepareUserFile())
         return;
@@ -342,7 +344,7 @@ void readTemplateSlice(const QDomElement& s, Profile& p)
 bool OrvoPrinterConfigManager::getDefaultProfile(const QString& model, Profile& profile) const
 {
     QDomDocument doc;
-    if (!Format::readDocument(BuiltinConfigPath, doc))
+    if (!Format::readDocument(m_catalogPath, doc))
         return false;
     const QDomElement root = doc.documentElement();
     for (QDomElement d = root.firstChildElement(); !d.isNull(); d = d.nextSiblingElement()) {
@@ -1050,6 +1052,37 @@ QString OrvoPrinterConfigManager::uniqueProfileName(const QString& type, const Q
     });
 }
 
+bool OrvoPrinterConfigManager::addProfiles(const OrvoPrinterProperty& property, QList<Profile>& profiles,
+                                           const QString& type, const QString& sn, const QString& company)
+{
+    if (property.alias.isEmpty() || property.sn.isEmpty() || property.ip.isEmpty() || type.isEmpty())
+        return false;
+    QList<Profile> named = profiles;
+    const bool ok = editUserFile("addProfiles", [&](QDomDocument& doc) {
+        QDomElement printer = Dom::findPrinter(Dom::findDevice(doc.documentElement(), type), sn);
+        QDomElement manufacturer = Dom::findManufacturer(printer, company);
+        if (manufacturer.isNull())
+            return EditResult::Failed;
+        QDomElement list = Dom::ensureProfileList(doc, manufacturer);
+        QSet<QString> taken = Dom::profileNames(list);
+        for (Profile& p : named) {
+            if (p.name.isEmpty())
+                return EditResult::Failed;
+            p.name = nextFreeUnderscoreName(p.name, [&](const QString& candidate) {
+                Profile found;
+                return taken.contains(candidate) || getProfileByName(type, sn, candidate, found) ||
+                       getDefaultProfileByName(type, sn, candidate, found);
+            });
+            taken.insert(p.name);
+            list.appendChild(storedProfileElement(doc, p));
+        }
+        return named.isEmpty() ? EditResult::Unchanged : EditResult::Changed;
+    });
+    if (ok)
+        profiles = named;
+    return ok;
+}
+
 QString OrvoPrinterConfigManager::nextNumberedName(const QString& name) const
 {
     if (name.isEmpty())
@@ -1163,8 +1196,8 @@ bool OrvoPrinterConfigManager::mergeDefaultProfiles()
     if (!lock.locked() || !readUserDocument(user))
         return false;
     QDomDocument builtin;
-    if (!Format::readDocument(BuiltinConfigPath, builtin)) {
-        qCWarning(lcPrinter) << "built-in printer catalogue is missing or unreadable:" << BuiltinConfigPath;
+    if (!Format::readDocument(m_catalogPath, builtin)) {
+        qCWarning(lcPrinter) << "built-in printer catalogue is missing or unreadable:" << m_catalogPath;
         return false;
     }
     return !Merger::mergeDefaultProfiles(user, builtin) || saveUserDocument(user, "mergeDefaultProfiles");
@@ -1183,4 +1216,73 @@ bool OrvoPrinterConfigManager::importNewConfig()
     if (!lock.locked() || !readUserDocument(user))
         return false;
     return !Merger::importNewConfig(user, downloaded) || saveUserDocument(user, "importNewConfig");
+}
+
+// ---- profile exchange files ----
+
+bool OrvoPrinterConfigManager::exportProfiles(const QString& path, const QList<Profile>& profiles,
+                                              QString* error) const
+{
+    QString reason;
+    if (path.isEmpty())
+        reason = tr("No file was chosen.");
+    else if (Format::writeDocument(path, OrvoProfileExchange::profileListDocument(profiles), &reason))
+        return true;
+    qCWarning(lcPrinter) << "profiles not exported to" << path << ":" << reason;
+    if (error)
+        *error = reason;
+    return false;
+}
+
+namespace {
+
+ProfileImportResult readExchangeFile(const QString& path, QDomDocument& file)
+{
+    if (path.isEmpty())
+        return ProfileImportResult::failed(OrvoPrinterConfigManager::tr("No file was chosen."));
+    QString error;
+    if (!Format::readDocument(path, file, &error, OrvoProfileExchange::MaxFileBytes))
+        return ProfileImportResult::failed(OrvoPrinterConfigManager::tr("The file cannot be read: %1").arg(error));
+    return ProfileImportResult::of(ProfileImportResult::Kind::Imported);
+}
+
+}  // namespace
+
+ProfileImportResult OrvoPrinterConfigManager::checkImport(const QString& path, QList<Profile>& profiles,
+                                                          const QString& type, const QString& sn,
+                                                          const QString& company) const
+{
+    QDomDocument file;
+    const ProfileImportResult read = readExchangeFile(path, file);
+    if (read.kind == ProfileImportResult::Kind::Failed)
+        return read;
+    // Without a readable user file no printer matches, and a manufacturer
+    // file is refused for that reason.
+    const QDomDocument* user = cachedUserDocument();
+    return OrvoProfileExchange::check(file, user ? *user : QDomDocument(), profiles, type, sn, company);
+}
+
+ProfileImportResult OrvoPrinterConfigManager::importProfiles(const QString& path, const QString& type,
+                                                             const QString& sn, const QString& company,
+                                                             ProfileImportMode mode)
+{
+    Q_UNUSED(company);
+    QDomDocument file;
+    const ProfileImportResult read = readExchangeFile(path, file);
+    if (read.kind == ProfileImportResult::Kind::Failed)
+        return read;
+    QDomDocument user;
+    if (!readUserDocument(user))
+        return ProfileImportResult::failed(tr("The printer configuration cannot be read."));
+    ProfileImportResult r = OrvoProfileExchange::merge(user, file, type, sn, mode);
+    if (r.kind != ProfileImportResult::Kind::Imported || r.count == 0)
+        return r;
+    QString error;
+    const bool written = Format::writeDocument(userConfigPath(), user, &error);
+    m_userFile.invalidate();
+    if (!written) {
+        qCWarning(lcPrinter) << "importProfiles not saved:" << error;
+        return ProfileImportResult::failed(tr("The printer configuration cannot be written: %1").arg(error));
+    }
+    return r;
 }

@@ -5,6 +5,7 @@
 #include "printer/OrvoPrinterProperty.h"
 #include "printer/PrinterPropertyMap.h"
 #include "printer/Profile.h"
+#include "printer/ProfileImportResult.h"
 #include "printer/SupportsParameter.h"
 
 #include <QCoreApplication>
@@ -46,13 +47,16 @@ public:
     static OrvoPrinterConfigManager* instance();
 
     // A store on the given settings folder. Problems the user must hear of go
-    // to the listener (may be null) and are kept in startupWarnings().
-    OrvoPrinterConfigManager(const QString& settingsDir, OrvoPrinterConfigListener* listener);
+    // to the listener (may be null) and are kept in startupWarnings(). The
+    // built-in catalogue is the resource unless another file is named.
+    OrvoPrinterConfigManager(const QString& settingsDir, OrvoPrinterConfigListener* listener,
+                             const QString& catalogPath = BuiltinConfigPath);
 
     OrvoPrinterConfigManager(const OrvoPrinterConfigManager&) = delete;
     OrvoPrinterConfigManager& operator=(const OrvoPrinterConfigManager&) = delete;
 
     QString settingsDir() const { return m_settingsDir; }
+    QString catalogPath() const { return m_catalogPath; }
     QString userConfigPath() const;
     QString newConfigPath() const;
     QStringList startupWarnings() const { return m_startupWarnings; }
@@ -114,6 +118,23 @@ public:
     bool deleteProfile(const QString& type, const QString& sn, const QString& profileName, const QString& company);
     // Every profile of the manufacturer on every printer of the model, in one save.
     bool removeCompanyProfiles(const QString& type, const QString& company);
+    // Adds the profiles to an existing manufacturer in one save, each under
+    // the name uniqueProfileName would give it, also unique among the others
+    // added; the names given are written back into the list. All or none.
+    bool addProfiles(const OrvoPrinterProperty& property, QList<Profile>& profiles, const QString& type,
+                     const QString& sn, const QString& company);
+
+    // Profile exchange files (OrvoProfileExchange). Export writes the profile
+    // list through a temporary file; false, with the reason, when it cannot.
+    bool exportProfiles(const QString& path, const QList<Profile>& profiles, QString* error = nullptr) const;
+    // Reads a file for the profile editor; never writes.
+    ProfileImportResult checkImport(const QString& path, QList<Profile>& profiles, const QString& type,
+                                    const QString& sn, const QString& company) const;
+    // Merges a manufacturer file into the printer (type, sn) of the user
+    // file; the file's manufacturer names decide, `company` is not consulted.
+    // Writes only an Imported result with changes; the views are not reloaded.
+    ProfileImportResult importProfiles(const QString& path, const QString& type, const QString& sn,
+                                       const QString& company, ProfileImportMode mode);
 
     // Checks against the user file: -1 unreadable; 0 no such device;
     // 1 same geometry; 2 other geometry.
@@ -167,6 +188,7 @@ private:
     PrinterPropertyMap m_defaultPrinters;
     PrinterPropertyMap m_newConfigPrinters;
     QString m_settingsDir;
+    QString m_catalogPath;
     OrvoPrinterConfigListener* m_listener = nullptr;
     QStringList m_startupWarnings;
     // Reads refresh it, so const lookups may too.

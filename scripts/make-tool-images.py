@@ -9,6 +9,7 @@ the order the style sheet slices them:
   navigate.png  20 x 20 cells: a column per view (left, right, top, home,
                 front), a row per state (normal, hover, pressed)
   job switch    26 x 58, one image per state
+  profile list  18 x 18: the change marker and the shown / hidden icons
 
 Standard library only."""
 import os
@@ -63,6 +64,10 @@ GLYPHS = {
               ".........", "........."],
     "user": ["...###...", "..#...#..", "..#...#..", "...###...", ".........", "..#####..", ".#.....#.",
              "#.......#", "#########"],
+    "diff": ["...###...", "..#####..", ".###.###.", ".###.###.", ".###.###.", ".#######.", ".###.###.",
+             "..#####..", "...###..."],
+    "eye": [".........", "..#####..", ".#.....#.", "#...#...#", "#..###..#", "#...#...#", ".#.....#.",
+            "..#####..", "........."],
     "account": ["...###...", "..#####..", "..#####..", "...###...", ".........", "..#####..", ".#######.",
                 "#########", "#########"],
 }
@@ -171,6 +176,18 @@ def job_switch():
         img.save(name)
 
 
+def profile_icons():
+    for name, glyph, ink in (("profile_diff_icon.png", "diff", (255, 160, 0, 255)),
+                             ("icon_information_open_b.png", "eye", (0, 163, 224, 255)),
+                             ("icon_information_open.png", "eye", (110, 110, 110, 255))):
+        img = Image(18, 18)
+        for j, r in enumerate(GLYPHS[glyph]):
+            for i, c in enumerate(r):
+                if c == "#":
+                    img.fill(2 * i, 2 * j, 2, 2, ink)
+        img.save(name)
+
+
 def icon():
     img = Image(64, 64)
     img.fill(4, 4, 56, 56, (0, 161, 223, 255))
@@ -197,6 +214,7 @@ def main():
         strip(name, glyph, 47, 47, FOUR)
     navigate()
     job_switch()
+    profile_icons()
     icon()
 
 

@@ -250,7 +250,6 @@ void RightTools::connectPrinterNet()
 void RightTools::connectEditors()
 {
     connect(m_profileEditForm, &OrvoProfileEditForm::editProfileFinished, this, &RightTools::updateProfiles);
-    connect(m_companyEditForm, &OrvoCompanyEditForm::editProfileFinishedNew, this, &RightTools::updateProfiles);
     connect(m_profileEditForm, &OrvoProfileEditForm::editProfileFinishedNew, this, &RightTools::updateCompanys);
     connect(m_companyEditForm, &OrvoCompanyEditForm::editCompanyFinished, this, &RightTools::updateCompanys);
     connect(ui->pushButton_profile_edit, &QPushButton::clicked, this, [this] {
@@ -269,6 +268,7 @@ void RightTools::connectEditors()
     });
     connect(ui->pushButton_company_edit, &QPushButton::clicked, this, [this] {
         m_companyEditForm->setCompanyName(ui->comboBox_company->currentText());
+        m_companyEditForm->setSelectName(ui->comboBox_company->currentText());
         m_profileEditForm->setProfileName(ui->comboBox_profile->currentText());
         qCDebug(lcSlicing) << "connect(ui->pushButton_company_edit:" << ui->comboBox_profile->currentText();
         const QString type = deviceTypeText();
@@ -381,9 +381,9 @@ void RightTools::retranslateUi(QString partial, QString language)
     retranslateTexts();
     ui->retranslateUi(this);
     if (m_companyEditForm)
-        m_companyEditForm->retranslateUi();
+        m_companyEditForm->retranslate();
     if (m_profileEditForm)
-        m_profileEditForm->retranslateUi();
+        m_profileEditForm->retranslate();
     if (m_exportSlice)
         m_exportSlice->retranslateText();
     if (m_printerNet)

@@ -7,7 +7,7 @@
 
 #include "app/OrvoFileErrorBox.h"
 #include "app/OrvoInstanceMessage.h"
-#include "app/OrvoOpenDialog.h"
+#include "core/OrvoOpenDialog.h"
 #include "instances/OrvoFootprint.h"
 #include "instances/OrvoInstancePlacer.h"
 #include "app/OrvoJobUiStates.h"

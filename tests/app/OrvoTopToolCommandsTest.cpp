@@ -6,7 +6,7 @@
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoMainWindow.h"
 #include "app/OrvoOperationModes.h"
-#include "app/OrvoSaveDialog.h"
+#include "core/OrvoSaveDialog.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "app/OrvoWorkspaceToolBars.h"
 #include "dental/OrvoDentalWin.h"

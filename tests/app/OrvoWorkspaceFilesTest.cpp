@@ -7,11 +7,11 @@
 
 #include "app/OrvoFileErrorBox.h"
 #include "app/OrvoOpenQueue.h"
-#include "app/OrvoSaveDialog.h"
+#include "core/OrvoSaveDialog.h"
 #include "app/OrvoJobUiStates.h"
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoMainWindow.h"
-#include "app/OrvoOpenDialog.h"
+#include "core/OrvoOpenDialog.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "core/OrvoMessageBox.h"

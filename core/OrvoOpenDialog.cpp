@@ -1,6 +1,6 @@
-#include "app/OrvoOpenDialog.h"
+#include "core/OrvoOpenDialog.h"
 
-#include "app/OrvoDialogFolder.h"
+#include "core/OrvoDialogFolder.h"
 
 #include <QFileDialog>
 

@@ -1,4 +1,4 @@
-#include "app/OrvoDialogFolder.h"
+#include "core/OrvoDialogFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "app/OrvoSaveDialog.h"
+#include "core/OrvoSaveDialog.h"
 
-#include "app/OrvoDialogFolder.h"
+#include "core/OrvoDialogFolder.h"
 
 #include <QFileDialog>
 
