@@ -5,7 +5,6 @@
 //   fuzz_write_seeds <corpus folder>
 // The corpus kept in the tree is this program's output.
 #include "MeshFileHelpers.h"
-#include "printer/OrvoPrinterConfigFormat.h"
 #include "printer/OrvoProfileExchange.h"
 
 #include <QDir>
@@ -169,7 +168,7 @@ QByteArray profileListSeed()
     Profile n = a;
     n.name = QStringLiteral("New");
     n.visiable = false;
-    return OrvoPrinterConfigFormat::toBytes(OrvoProfileExchange::profileListDocument({a, n}));
+    return OrvoProfileExchange::profileListBytes({a, n});
 }
 
 const char kManufacturerSeed[] = R"(<?xml version="1.0" encoding="UTF-8"?>

@@ -37,6 +37,19 @@ PrinterPropertyMap OrvoPrinterConfigCache::printersFor(const QString& model, con
     return view;
 }
 
+QDomDocument* OrvoPrinterConfigCache::editableDocument(QString* error)
+{
+    return refresh(error) ? &m_doc : nullptr;
+}
+
+void OrvoPrinterConfigCache::adopt(const QByteArray& bytes, const QDomDocument& doc)
+{
+    forgetContent();
+    m_bytes = bytes;
+    m_doc = doc;
+    m_parsed = true;
+}
+
 void OrvoPrinterConfigCache::invalidate()
 {
     forgetContent();

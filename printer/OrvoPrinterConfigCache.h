@@ -19,11 +19,17 @@ public:
     explicit OrvoPrinterConfigCache(QString path) : m_path(std::move(path)) {}
 
     // The parsed file; null when it cannot be read or parsed. Valid until the
-    // next call on the cache. Never edited through: edits parse a copy.
+    // next call on the cache. Never edited through (see editableDocument).
     const QDomDocument* document(QString* error = nullptr);
     // Every printer of the file, as OrvoPrinterConfigParser::parseDocument gives them.
     PrinterPropertyMap printers();
     PrinterPropertyMap printersFor(const QString& model, const QString& sn, const QString& company);
+    // The parsed file for an edit in place; null when it cannot be read or
+    // parsed. After changing it the caller either adopts what it wrote or
+    // invalidates the cache.
+    QDomDocument* editableDocument(QString* error = nullptr);
+    // The file now holds these bytes, which are this document's text.
+    void adopt(const QByteArray& bytes, const QDomDocument& doc);
     // Forgets the last parse; the next read parses the file again.
     void invalidate();
 

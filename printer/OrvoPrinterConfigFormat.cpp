@@ -474,7 +474,8 @@ bool OrvoPrinterConfigFormat::finiteValues(const OrvoPrinterProperty& device)
     return std::isfinite(device.pixelSize);
 }
 
-bool OrvoPrinterConfigFormat::writeDocument(const QString& path, const QDomDocument& doc, QString* error)
+bool OrvoPrinterConfigFormat::writeDocument(const QString& path, const QDomDocument& doc, QString* error,
+                                            QByteArray* written)
 {
     if (!isXmlNode(doc)) {
         if (error)
@@ -482,8 +483,15 @@ bool OrvoPrinterConfigFormat::writeDocument(const QString& path, const QDomDocum
         return false;
     }
     const QByteArray bytes = toBytes(doc);
-    if (!isWellFormed(bytes, error))
+    if (!isWellFormed(bytes, error) || !writeBytes(path, bytes, error))
         return false;
+    if (written)
+        *written = bytes;
+    return true;
+}
+
+bool OrvoPrinterConfigFormat::writeBytes(const QString& path, const QByteArray& bytes, QString* error)
+{
     // Unbuffered, so that a short write (a full disk, a file size limit) is
     // seen here: a buffered flush passes it over and commits a cut file.
     QSaveFile file(path);

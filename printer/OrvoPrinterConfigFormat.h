@@ -92,5 +92,10 @@ public:
     // Writes toBytes() through a temporary file that replaces the old one only
     // when complete. Text that would not parse back (characters XML 1.0 cannot
     // hold) fails here, and the old file stays.
-    static bool writeDocument(const QString& path, const QDomDocument& doc, QString* error = nullptr);
+    // Writes the bytes through a temporary file that replaces the old one
+    // only when complete.
+    static bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // The bytes written are handed back when asked for.
+    static bool writeDocument(const QString& path, const QDomDocument& doc, QString* error = nullptr,
+                              QByteArray* written = nullptr);
 };

@@ -518,25 +518,39 @@ bool OrvoPrinterConfigManager::readOrNewUserDocument(QDomDocument& doc, bool* mi
     return true;
 }
 
-bool OrvoPrinterConfigManager::saveUserDocument(const QDomDocument& doc, const char* operation)
+// What was written becomes the cached parse, so the next read needs none.
+bool OrvoPrinterConfigManager::saveUserDocument(const QDomDocument& doc, const char* operation, QString* reason)
 {
     QString error;
-    const bool written = Format::writeDocument(userConfigPath(), doc, &error);
-    m_userFile.invalidate();
-    if (written)
+    QByteArray bytes;
+    if (Format::writeDocument(userConfigPath(), doc, &error, &bytes)) {
+        m_userFile.adopt(bytes, doc);
         return true;
+    }
+    m_userFile.invalidate();
     qCWarning(lcPrinter) << operation << "not saved:" << error;
+    if (reason)
+        *reason = error;
     return false;
 }
 
+// Edits the cached parse in place: an edit that fails may have begun, so the
+// parse is dropped then, and one that is saved leaves it current.
 bool OrvoPrinterConfigManager::editUserFile(const char* operation, const Edit& edit)
 {
     const UserFileLock lock(userConfigPath());
-    QDomDocument doc;
-    if (!lock.locked() || !readUserDocument(doc))
+    if (!lock.locked())
         return false;
+    QString error;
+    QDomDocument* cached = m_userFile.editableDocument(&error);
+    if (!cached) {
+        qCDebug(lcPrinter) << "the printer configuration cannot be read:" << error;
+        return false;
+    }
+    QDomDocument doc = *cached;  // shares the cached tree
     switch (edit(doc)) {
     case EditResult::Failed:
+        m_userFile.invalidate();
         return false;
     case EditResult::Unchanged:
         return true;
@@ -1224,10 +1238,13 @@ bool OrvoPrinterConfigManager::exportProfiles(const QString& path, const QList<P
                                               QString* error) const
 {
     QString reason;
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         reason = tr("No file was chosen.");
-    else if (Format::writeDocument(path, OrvoProfileExchange::profileListDocument(profiles), &reason))
-        return true;
+    } else {
+        const QByteArray bytes = OrvoProfileExchange::profileListBytes(profiles, &reason);
+        if (!bytes.isEmpty() && Format::writeBytes(path, bytes, &reason))
+            return true;
+    }
     qCWarning(lcPrinter) << "profiles not exported to" << path << ":" << reason;
     if (error)
         *error = reason;
@@ -1271,18 +1288,15 @@ ProfileImportResult OrvoPrinterConfigManager::importProfiles(const QString& path
     const ProfileImportResult read = readExchangeFile(path, file);
     if (read.kind == ProfileImportResult::Kind::Failed)
         return read;
+    const UserFileLock lock(userConfigPath());
     QDomDocument user;
-    if (!readUserDocument(user))
+    if (!lock.locked() || !readUserDocument(user))
         return ProfileImportResult::failed(tr("The printer configuration cannot be read."));
     ProfileImportResult r = OrvoProfileExchange::merge(user, file, type, sn, mode);
     if (r.kind != ProfileImportResult::Kind::Imported || r.count == 0)
         return r;
     QString error;
-    const bool written = Format::writeDocument(userConfigPath(), user, &error);
-    m_userFile.invalidate();
-    if (!written) {
-        qCWarning(lcPrinter) << "importProfiles not saved:" << error;
+    if (!saveUserDocument(user, "importProfiles", &error))
         return ProfileImportResult::failed(tr("The printer configuration cannot be written: %1").arg(error));
-    }
     return r;
 }

@@ -176,7 +176,7 @@ private:
     // The cached parse of the user file, for reading only; null when unreadable.
     const QDomDocument* cachedUserDocument() const;
     bool readOrNewUserDocument(QDomDocument& doc, bool* missing) const;
-    bool saveUserDocument(const QDomDocument& doc, const char* operation);
+    bool saveUserDocument(const QDomDocument& doc, const char* operation, QString* reason = nullptr);
     void seedPrinter(QDomDocument& doc, QDomElement& printer, const QString& type) const;
     bool prepareUserFile();
     bool setAsideDamagedFile(const QString& reason);

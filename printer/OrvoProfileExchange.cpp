@@ -5,9 +5,9 @@
 #include "printer/OrvoPrinterConfigFormat.h"
 
 #include <QCoreApplication>
-#include <QDomNamedNodeMap>
 #include <QSet>
 #include <QStringList>
+#include <QXmlStreamWriter>
 
 #include <cmath>
 
@@ -48,6 +48,13 @@ const QStringList& supportsTexts()
     return names;
 }
 
+// The texts an import copies into the user's configuration as they stand.
+const QStringList& copiedTexts()
+{
+    static const QStringList names = {AttrName, AttrVisiable, AttrCurrency, AttrHeadType, AttrBaseType};
+    return names;
+}
+
 // The attributes of `e` that must hold numbers, by its tag.
 QStringList numericAttributes(const QString& tag)
 {
@@ -81,11 +88,9 @@ QString nameRefusal(const QDomElement& e)
 
 QString elementRefusal(const QDomElement& e, int& profiles)
 {
-    if (!Format::isXmlText(e.tagName()))
-        return exchangeText("The file holds characters XML cannot hold.");
-    const QDomNamedNodeMap attrs = e.attributes();
-    for (int i = 0; i < attrs.count(); ++i) {
-        if (!Format::isXmlText(attrs.item(i).nodeName()) || !Format::isXmlText(attrs.item(i).nodeValue()))
+    // Only the texts an import copies are looked at; numbers are checked below.
+    for (const QString& attr : copiedTexts()) {
+        if (e.hasAttribute(attr) && !Format::isXmlText(e.attribute(attr)))
             return exchangeText("The file holds characters XML cannot hold.");
     }
     for (const QString& attr : numericAttributes(e.tagName())) {
@@ -352,19 +357,31 @@ ProfileImportResult mergeChecked(QDomDocument& user, const QDomDocument& file, c
 
 }  // namespace
 
-QDomDocument OrvoProfileExchange::profileListDocument(const QList<Profile>& profiles)
+QByteArray OrvoProfileExchange::profileListBytes(const QList<Profile>& profiles, QString* error)
 {
-    QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = doc.appendChild(doc.createElement(XmlProfiles)).toElement();
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(4);
+    w.writeStartDocument();
+    w.writeStartElement(XmlProfiles);
     for (const Profile& p : profiles) {
-        QDomElement e = root.appendChild(doc.createElement(XmlProfile)).toElement();
-        e.setAttribute(AttrName, p.name);
-        e.setAttribute(AttrVisiable, Format::visibleText(p.visiable));
-        e.appendChild(Format::writeSliceElement(doc, p));
+        if (!Format::isXmlText(p.name)) {
+            if (error)
+                *error = exchangeText("The profile name \"%1\" holds characters XML cannot hold.").arg(p.name);
+            return QByteArray();
+        }
+        w.writeStartElement(XmlProfile);
+        w.writeAttribute(AttrName, p.name);
+        w.writeAttribute(AttrVisiable, Format::visibleText(p.visiable));
+        w.writeEmptyElement(XmlSlice);
+        for (const auto& [name, text] : Format::sliceValues(p))
+            w.writeAttribute(name, text);
+        w.writeEndElement();
     }
-    return doc;
+    w.writeEndElement();
+    w.writeEndDocument();
+    return bytes;
 }
 
 QString OrvoProfileExchange::refusal(const QDomDocument& file)

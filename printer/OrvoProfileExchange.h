@@ -26,9 +26,10 @@ public:
     static constexpr int MaxProfiles = 10000;
     static constexpr int MaxNameLength = 128;
 
-    // The profile-list document of the profiles, in order: name, visibility
-    // and the 24 Slice values; no resin.
-    static QDomDocument profileListDocument(const QList<Profile>& profiles);
+    // The profile-list file of the profiles, in order: name, visibility and
+    // the 24 Slice values, no resin; indented by 4. Empty, with the reason,
+    // when a name holds text XML cannot hold.
+    static QByteArray profileListBytes(const QList<Profile>& profiles, QString* error = nullptr);
 
     // Why the file is refused; empty when it may be read.
     static QString refusal(const QDomDocument& file);

@@ -1,5 +1,6 @@
 // Profile exchange files and the profile editor, each beside the bare
 // document work it cannot avoid, measured in the same run.
+#include "bench/common/BenchMemory.h"
 #include "printer/OrvoPrinterConfigFormat.h"
 #include "printer/OrvoPrinterConfigManager.h"
 #include "printer/OrvoProfileEditForm.h"
@@ -15,8 +16,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <memory>
 
@@ -40,18 +39,21 @@ void writeAll(const QString& path, const QByteArray& bytes)
         f.write(bytes);
 }
 
-long peakRssKb()
+// Peak resident growth over what the process held when the measurement
+// began (after its fixture was built).
+struct PeakGrowth
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-long startPeakRssKb()
-{
-    static const long start = peakRssKb();
-    return start;
-}
+    double base;
+    PeakGrowth()
+    {
+        benchmemory::resetPeak();
+        base = benchmemory::residentMegabytes();
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["peak_growth_MiB"] = benchmemory::peakMegabytes() - base;
+    }
+};
 
 QByteArray profileXml(const QString& name, int exposure)
 {
@@ -122,11 +124,6 @@ QList<Profile> profiles(int n)
     return list;
 }
 
-void reportPeak(benchmark::State& state)
-{
-    state.counters["peak_rss_growth_kB"] = static_cast<double>(peakRssKb() - startPeakRssKb());
-}
-
 }  // namespace
 
 // Importing 1,000 profiles into one printer of a 50-printer user file.
@@ -135,6 +132,7 @@ static void BM_Import1000Into50Printers(benchmark::State& state)
     Folder f(userFile(50, 10));
     const QString path = f.file("import.ocfg");
     writeAll(path, manufacturerFile(1000));
+    const PeakGrowth peak;
     for (auto _ : state) {
         state.PauseTiming();
         writeAll(f.store->userConfigPath(), f.user);
@@ -144,33 +142,42 @@ static void BM_Import1000Into50Printers(benchmark::State& state)
         if (r.kind != ProfileImportResult::Kind::Imported)
             state.SkipWithError("import failed");
     }
-    reportPeak(state);
+    peak.report(state);
 }
-BENCHMARK(BM_Import1000Into50Printers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import1000Into50Printers)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// Its reference: both files parsed bare and the user document written once.
+// Its reference: both files parsed bare and the document the import leaves
+// written once.
 static void BM_Import1000Reference(benchmark::State& state)
 {
     Folder f(userFile(50, 10));
+    const QString path = f.file("import.ocfg");
     const QByteArray exchange = manufacturerFile(1000);
+    writeAll(path, exchange);
+    f.store->importProfiles(path, kTolk, QStringLiteral("P0"), kOrvo, ProfileImportMode::Skip);
+    QDomDocument merged;
+    Format::readDocument(f.store->userConfigPath(), merged);
+    const PeakGrowth peak;
     for (auto _ : state) {
         QDomDocument file;
         QDomDocument user;
         file.setContent(exchange);
         user.setContent(f.user);
-        benchmark::DoNotOptimize(Format::writeDocument(f.store->userConfigPath(), user));
+        benchmark::DoNotOptimize(Format::writeDocument(f.store->userConfigPath(), merged));
     }
+    peak.report(state);
 }
-BENCHMARK(BM_Import1000Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import1000Reference)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Exporting 1,000 profiles, beside building and saving the same DOM bare.
 static void BM_Export1000(benchmark::State& state)
 {
     Folder f(userFile(1, 1));
     const QList<Profile> list = profiles(1000);
+    const PeakGrowth peak;
     for (auto _ : state)
         benchmark::DoNotOptimize(f.store->exportProfiles(f.file("out.ocfg"), list));
-    reportPeak(state);
+    peak.report(state);
 }
 BENCHMARK(BM_Export1000)->Unit(benchmark::kMillisecond);
 
@@ -223,13 +230,14 @@ static void BM_EditorSave(benchmark::State& state)
     auto* exposure = e.form.findChild<QDoubleSpinBox*>(QStringLiteral("topExposureTime"));
     auto* save = e.form.findChild<QPushButton*>(QStringLiteral("btn_save"));
     int turn = 0;
+    const PeakGrowth peak;
     for (auto _ : state) {
         state.PauseTiming();
         exposure->setValue(1.0 + 0.1 * (++turn % 50));
         state.ResumeTiming();
         save->click();
     }
-    reportPeak(state);
+    peak.report(state);
 }
 BENCHMARK(BM_EditorSave)->Unit(benchmark::kMicrosecond);
 
@@ -250,19 +258,19 @@ static void BM_SelectIn500(benchmark::State& state)
     QListWidget* list = e.form.listWidget();
     const int parses = e.folder.store->userFileParseCount();
     int turn = 0;
+    const PeakGrowth peak;
     for (auto _ : state) {
         QListWidgetItem* item = list->item((turn += 37) % list->count());
         list->setCurrentItem(item);
         Q_EMIT list->itemClicked(item);
     }
     state.counters["file_parses"] = e.folder.store->userFileParseCount() - parses;
-    reportPeak(state);
+    peak.report(state);
 }
 BENCHMARK(BM_SelectIn500)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    startPeakRssKb();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -188,6 +188,12 @@ TEST_F(ProfileExchange, ExportThatCannotBeWrittenFailsAndKeepsTheOldFile)
     QString error;
     EXPECT_FALSE(store->exportProfiles(dir + QStringLiteral("/no/such/folder/x.ocfg"), {carried()}, &error));
     EXPECT_FALSE(error.isEmpty());
+    Profile control = carried();
+    control.name = QStringLiteral("bell") + QChar(0x7);
+    error.clear();
+    EXPECT_FALSE(store->exportProfiles(path, {carried(), control}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readFile(path), QByteArray("old contents"));
 }
 
 // Profile-list files as checkImport reads them.
