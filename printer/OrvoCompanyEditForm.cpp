@@ -112,24 +112,17 @@ void OrvoCompanyEditForm::on_listWidget_companys_itemDoubleClicked(QListWidgetIt
 
 void OrvoCompanyEditForm::editFinishSlot(QWidget* editor)
 {
-    QListWidgetItem* item = editedItem(editor, m_oldName);
+    QListWidgetItem* item = renamedItem(editor);
     if (!item)
         return;
-    m_newName = item->text().trimmed();
-    if (m_newName == m_oldName) {
-        item->setText(m_oldName);
-        return;
-    }
     CompanyEntry existing;
     const bool taken = m_store->findCompany(m_printerType, m_printerSn, m_newName, existing);
     if (taken || m_newName.isEmpty() || m_newName.at(0).isDigit() ||
         !m_store->updateCompany(m_printerType, m_printerSn, m_oldName, m_newName)) {
-        item->setText(m_oldName);
-        warn(m_texts.warning, m_texts.invalidName, m_texts.ok);
+        refuseRename(item, m_texts.warning, m_texts.invalidName, m_texts.ok);
         return;
     }
-    item->setText(m_newName);
-    setStoredName(item, m_newName);
+    acceptRename(item);
     updateCurrentCompany();
     Q_EMIT editCompanyFinished(m_newName);
 }
@@ -149,26 +142,17 @@ void OrvoCompanyEditForm::on_btn_new_clicked()
 
 void OrvoCompanyEditForm::deleteCurrent()
 {
-    QListWidget* list = listWidget();
-    QListWidgetItem* item = list->currentItem();
+    QListWidgetItem* item = itemToDelete(m_texts.warning, m_texts.lastOne, m_texts.ok);
     if (!item)
         return;
-    if (list->count() == 1) {
-        warn(m_texts.warning, m_texts.lastOne, m_texts.ok);
-        return;
-    }
-    list->clearSelection();
+    listWidget()->clearSelection();
     const QString name = item->text();
     if (!m_store->deleteCompany(m_printerType, m_printerSn, name))
         return;
     updateCurrentCompany();
     Q_EMIT editCompanyFinished(name);
     delete item;
-    QListWidgetItem* last = list->item(list->count() - 1);
-    if (last) {
-        list->setCurrentItem(last);
-        clickItem(last);
-    }
+    clickLastItem();
 }
 
 void OrvoCompanyEditForm::on_btn_import_clicked()

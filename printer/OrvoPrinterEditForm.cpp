@@ -130,6 +130,52 @@ void OrvoPrinterEditForm::setStoredName(QListWidgetItem* item, const QString& na
     item->setData(kStoredNameRole, name);
 }
 
+QListWidgetItem* OrvoPrinterEditForm::renamedItem(const QWidget* editor)
+{
+    QListWidgetItem* item = editedItem(editor, m_oldName);
+    if (!item)
+        return nullptr;
+    m_newName = item->text().trimmed();
+    if (m_newName != m_oldName)
+        return item;
+    item->setText(m_oldName);
+    return nullptr;
+}
+
+void OrvoPrinterEditForm::refuseRename(QListWidgetItem* item, const QString& title, const QString& text,
+                                       const QString& button)
+{
+    item->setText(m_oldName);
+    warn(title, text, button);
+}
+
+void OrvoPrinterEditForm::acceptRename(QListWidgetItem* item)
+{
+    item->setText(m_newName);
+    setStoredName(item, m_newName);
+}
+
+QListWidgetItem* OrvoPrinterEditForm::itemToDelete(const QString& title, const QString& lastOne,
+                                                   const QString& button)
+{
+    QListWidgetItem* item = m_list->currentItem();
+    if (item && m_list->count() == 1) {
+        warn(title, lastOne, button);
+        return nullptr;
+    }
+    return item;
+}
+
+bool OrvoPrinterEditForm::clickLastItem()
+{
+    QListWidgetItem* last = m_list->item(m_list->count() - 1);
+    if (!last)
+        return false;
+    m_list->setCurrentItem(last);
+    clickItem(last);
+    return true;
+}
+
 void OrvoPrinterEditForm::clickItem(QListWidgetItem* item)
 {
     Q_EMIT m_list->itemClicked(item);

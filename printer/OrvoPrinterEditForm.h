@@ -56,6 +56,19 @@ protected:
     // both come from the closed editor's item.
     QListWidgetItem* editedItem(const QWidget* editor, QString& oldName) const;
     static void setStoredName(QListWidgetItem* item, const QString& name);
+    // The item of a closed in-place edit whose trimmed text differs from the
+    // name it had, with m_oldName and m_newName set; null otherwise (an
+    // unchanged text is put back).
+    QListWidgetItem* renamedItem(const QWidget* editor);
+    // Puts the old name back on the item and warns.
+    void refuseRename(QListWidgetItem* item, const QString& title, const QString& text, const QString& button);
+    // The item shows and keeps the new name.
+    void acceptRename(QListWidgetItem* item);
+    // The current item when Delete may remove it: null without one, and null
+    // after the warning when it is the only one.
+    QListWidgetItem* itemToDelete(const QString& title, const QString& lastOne, const QString& button);
+    // Makes the last item current and clicks it; false when the list is empty.
+    bool clickLastItem();
     // Emits the list's click for the item and selects it.
     void clickItem(QListWidgetItem* item);
 

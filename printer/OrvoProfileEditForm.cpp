@@ -190,16 +190,20 @@ void OrvoProfileEditForm::buildPrintTab(QWidget* page)
     label(QT_TR_NOOP("Transition Layers:"), kLabelX, 2);
     m_transitionLayers = wholeField(page, "transition_layers", kFieldX1, 2, 0, 50, 1, 7);
 
-    label(QT_TR_NOOP("Exposure Time:"), kLabelX, 3);
-    m_topExposure = realField(page, "topExposureTime", kFieldX1, 3, 0, 99, 0.1, 0);
-    label(QT_TR_NOOP("s"), kUnitX1, 3, 55);
-    m_bottomExposure = realField(page, "bottomExposureTime", kFieldX2, 3, 0, 99, 0.1, 0);
-    label(QT_TR_NOOP("s"), kUnitX2, 3, 80);
-    label(QT_TR_NOOP("Cool Down Time:"), kLabelX, 4);
-    m_topCoolDown = realField(page, "topCoolDownTime", kFieldX1, 4, 0, 99, 0.1, 0);
-    label(QT_TR_NOOP("s"), kUnitX1, 4, 55);
-    m_bottomCoolDown = realField(page, "bottomCoolDownTime", kFieldX2, 4, 0, 99, 0.1, 0);
-    label(QT_TR_NOOP("s"), kUnitX2, 4, 80);
+    // A row with a "Normal" and an "Initial" field of one range and unit.
+    const auto paired = [&](int row, const char* text, const char* normal, const char* initial, double min,
+                            double max, double step, const char* unit, QDoubleSpinBox*& first,
+                            QDoubleSpinBox*& second) {
+        label(text, kLabelX, row);
+        first = realField(page, normal, kFieldX1, row, min, max, step, 0);
+        label(unit, kUnitX1, row, 55);
+        second = realField(page, initial, kFieldX2, row, min, max, step, 0);
+        label(unit, kUnitX2, row, 80);
+    };
+    paired(3, QT_TR_NOOP("Exposure Time:"), "topExposureTime", "bottomExposureTime", 0, 99, 0.1, QT_TR_NOOP("s"),
+           m_topExposure, m_bottomExposure);
+    paired(4, QT_TR_NOOP("Cool Down Time:"), "topCoolDownTime", "bottomCoolDownTime", 0, 99, 0.1, QT_TR_NOOP("s"),
+           m_topCoolDown, m_bottomCoolDown);
     m_coolPoint = new QComboBox(page);
     m_coolPoint->setObjectName(QStringLiteral("comboBox_cool"));
     m_coolPoint->setGeometry(kUnitX2, rowY(4), 80, kRowH);
@@ -212,21 +216,12 @@ void OrvoProfileEditForm::buildPrintTab(QWidget* page)
     label(QT_TR_NOOP("mm/min"), kUnitX1, 5, 55);
     m_bottomSpeed = wholeField(page, "bottomSpeed", kFieldX2, 5, 10, 150, 10, 20);
     label(QT_TR_NOOP("mm/min"), kUnitX2, 5, 80);
-    label(QT_TR_NOOP("Rise Height:"), kLabelX, 6);
-    m_topHeight = realField(page, "topHeight", kFieldX1, 6, 0, 20, 1, 0);
-    label(QT_TR_NOOP("mm"), kUnitX1, 6, 55);
-    m_bottomHeight = realField(page, "bottomHeight", kFieldX2, 6, 0, 20, 1, 0);
-    label(QT_TR_NOOP("mm"), kUnitX2, 6, 80);
-    label(QT_TR_NOOP("Shrink Internal:"), kLabelX, 7);
-    m_shrink = realField(page, "shrink", kFieldX1, 7, -3, 3, 0.01, 0);
-    label(QT_TR_NOOP("mm"), kUnitX1, 7, 55);
-    m_shrinkBottom = realField(page, "shrink_bottom", kFieldX2, 7, -3, 3, 0.01, 0);
-    label(QT_TR_NOOP("mm"), kUnitX2, 7, 80);
-    label(QT_TR_NOOP("Shrink External:"), kLabelX, 8);
-    m_shrinkOut = realField(page, "shrink_out", kFieldX1, 8, -3, 3, 0.01, 0);
-    label(QT_TR_NOOP("mm"), kUnitX1, 8, 55);
-    m_shrinkOutBottom = realField(page, "shrink_out_bottom", kFieldX2, 8, -3, 3, 0.01, 0);
-    label(QT_TR_NOOP("mm"), kUnitX2, 8, 80);
+    paired(6, QT_TR_NOOP("Rise Height:"), "topHeight", "bottomHeight", 0, 20, 1, QT_TR_NOOP("mm"), m_topHeight,
+           m_bottomHeight);
+    paired(7, QT_TR_NOOP("Shrink Internal:"), "shrink", "shrink_bottom", -3, 3, 0.01, QT_TR_NOOP("mm"), m_shrink,
+           m_shrinkBottom);
+    paired(8, QT_TR_NOOP("Shrink External:"), "shrink_out", "shrink_out_bottom", -3, 3, 0.01, QT_TR_NOOP("mm"),
+           m_shrinkOut, m_shrinkOutBottom);
 
     label(QT_TR_NOOP("Anti-aliasing:"), kLabelX, 9);
     m_checkAa = new QCheckBox(page);
@@ -669,14 +664,9 @@ void OrvoProfileEditForm::on_listWidget_profiles_itemDoubleClicked(QListWidgetIt
 
 void OrvoProfileEditForm::editFinishSlot(QWidget* editor)
 {
-    QListWidgetItem* item = editedItem(editor, m_oldName);
+    QListWidgetItem* item = renamedItem(editor);
     if (!item)
         return;
-    m_newName = item->text().trimmed();
-    if (m_newName == m_oldName) {
-        item->setText(m_oldName);
-        return;
-    }
     Profile renamed;
     bool known = false;
     for (const Profile& p : m_profiles) {
@@ -691,12 +681,10 @@ void OrvoProfileEditForm::editFinishSlot(QWidget* editor)
     renamed.name = m_newName;
     if (!known || taken || m_newName.isEmpty() ||
         !m_store->updateProfile(m_printerType, m_printerSn, m_oldName, renamed, m_company)) {
-        item->setText(m_oldName);
-        warn(m_texts.warning, m_texts.invalidName, m_texts.ok);
+        refuseRename(item, m_texts.warning, m_texts.invalidName, m_texts.ok);
         return;
     }
-    item->setText(m_newName);
-    setStoredName(item, m_newName);
+    acceptRename(item);
     if (curProfile.name == m_oldName)
         curProfile.name = m_newName;
     updateCurrentProfiles();
@@ -754,14 +742,10 @@ void OrvoProfileEditForm::on_btn_new_clicked()
 
 void OrvoProfileEditForm::deleteCurrent()
 {
-    QListWidget* list = listWidget();
-    QListWidgetItem* item = list->currentItem();
+    QListWidgetItem* item = itemToDelete(m_texts.warning, m_texts.lastOne, m_texts.ok);
     if (!item)
         return;
-    if (list->count() == 1) {
-        warn(m_texts.warning, m_texts.lastOne, m_texts.ok);
-        return;
-    }
+    QListWidget* list = listWidget();
     list->clearSelection();
     const QString name = item->text();
     if (isBuiltin(name)) {
@@ -775,17 +759,15 @@ void OrvoProfileEditForm::deleteCurrent()
     updateCurrentProfiles();
     Q_EMIT editProfileFinished(name);
     delete item;
-    QListWidgetItem* last = list->item(list->count() - 1);
-    if (!last)
-        return;
-    for (const Profile& p : m_profiles) {
-        if (p.name == last->text()) {
-            curProfile = p;
-            break;
+    if (QListWidgetItem* last = list->item(list->count() - 1)) {
+        for (const Profile& p : m_profiles) {
+            if (p.name == last->text()) {
+                curProfile = p;
+                break;
+            }
         }
     }
-    list->setCurrentItem(last);
-    clickItem(last);
+    clickLastItem();
 }
 
 void OrvoProfileEditForm::on_btn_ShowHide_clicked(bool checked)

@@ -1,5 +1,6 @@
 // Cost of edits and merges of the user's printer configuration, each beside
 // one read and write of the file it works on (the floor of any edit).
+#include "bench/printer/BenchFiles.h"
 #include "printer/OrvoPrinterConfigFormat.h"
 #include "printer/OrvoPrinterConfigManager.h"
 
@@ -24,18 +25,8 @@ const QString kTolk = QStringLiteral("TOLK");
 const QString kSn = QStringLiteral("orvo3dtolkvirtualprinter");
 const QString kOrvo = QStringLiteral("Orvo");
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-}
+using benchfiles::readAll;
+using benchfiles::writeAll;
 
 long peakRssKb()
 {

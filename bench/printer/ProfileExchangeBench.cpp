@@ -1,6 +1,7 @@
 // Profile exchange files and the profile editor, each beside the bare
 // document work it cannot avoid, measured in the same run.
 #include "bench/common/BenchMemory.h"
+#include "bench/printer/BenchFiles.h"
 #include "printer/OrvoPrinterConfigFormat.h"
 #include "printer/OrvoPrinterConfigManager.h"
 #include "printer/OrvoProfileEditForm.h"
@@ -26,18 +27,8 @@ namespace {
 const QString kTolk = QStringLiteral("TOLK");
 const QString kOrvo = QStringLiteral("Orvo");
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-}
+using benchfiles::readAll;
+using benchfiles::writeAll;
 
 // Peak resident growth over what the process held when the measurement
 // began (after its fixture was built).

@@ -2,6 +2,7 @@
 // real main window on a display: every change reaches "PrinterConfig.xml" and
 // the job panel's lists at once, and a hostile exchange file changes nothing.
 #include "common/TestEnvironment.h"
+#include "tests/printer/EditorTestHelpers.h"
 
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoMainWindow.h"
@@ -34,7 +35,7 @@
 namespace {
 
 template <typename T>
-T* topLevel()
+T* topLevelEditor()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* found = qobject_cast<T*>(w))
@@ -51,7 +52,7 @@ QStringList comboTexts(const QComboBox* box)
     return texts;
 }
 
-QByteArray readFile(const QString& path)
+QByteArray configBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -66,19 +67,8 @@ protected:
             GTEST_SKIP() << "needs a display";
         dir = TestEnvironment::makeTempDir(QStringLiteral("editors"));
         currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
-        OrvoMessageBox::setAnswerProvider([this](OrvoMessageBox& box) {
-            QStringList texts;
-            for (QLabel* label : box.findChildren<QLabel*>()) {
-                if (!label->text().isEmpty())
-                    texts.append(label->text());
-            }
-            boxes.append(texts.join(QStringLiteral(" | ")));
-            return 1;
-        });
-        OrvoOpenDialog::setAsker([this](QWidget*, const QString&, const QString&) {
-            return QList<QUrl>{QUrl::fromLocalFile(openPath)};
-        });
-        OrvoSaveDialog::setAsker([this](QWidget*, const QString&, const QString&) { return savePath; });
+        boxes = std::make_unique<EditorTest::BoxRecorder>();
+        dialogs = std::make_unique<EditorTest::DialogAnswers>();
         window = std::make_unique<OrvoMainWindow>();
         window->init();
         window->resize(1200, 800);
@@ -88,12 +78,14 @@ protected:
 
     void TearDown() override
     {
-        OrvoMessageBox::setAnswerProvider({});
-        OrvoOpenDialog::setAsker({});
-        OrvoSaveDialog::setAsker({});
+        if (!window)
+            return;
         OrvoSceneInfoManager::instance()->clearDirty();
         window.reset();
+        dialogs.reset();
+        boxes.reset();
     }
+    const QStringList& shown() const { return boxes->shown; }
 
     QComboBox* profiles() const { return panel->form()->comboBox_profile; }
     QComboBox* companies() const { return panel->form()->comboBox_company; }
@@ -104,9 +96,8 @@ protected:
     }
 
     QString dir;
-    QString openPath;
-    QString savePath;
-    QStringList boxes;
+    std::unique_ptr<EditorTest::BoxRecorder> boxes;
+    std::unique_ptr<EditorTest::DialogAnswers> dialogs;
     std::unique_ptr<OrvoMainWindow> window;
     RightTools* panel = nullptr;
 };
@@ -116,7 +107,7 @@ TEST_F(ProfileEditors, ProfileMadeSavedExportedDeletedAndImportedAgain)
     const QString current = profiles()->currentText();
     ASSERT_FALSE(current.isEmpty());
     panel->form()->pushButton_profile_edit->click();
-    auto* editor = topLevel<OrvoProfileEditForm>();
+    auto* editor = topLevelEditor<OrvoProfileEditForm>();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->currentProfile().name, current);
@@ -126,20 +117,20 @@ TEST_F(ProfileEditors, ProfileMadeSavedExportedDeletedAndImportedAgain)
     EXPECT_EQ(made, QStringLiteral("New Profile"));
     editor->findChild<QDoubleSpinBox*>(QStringLiteral("topExposureTime"))->setValue(2.5);
     button(editor, "btn_save")->click();
-    const QByteArray saved = readFile(userFile());
+    const QByteArray saved = configBytes(userFile());
     EXPECT_TRUE(saved.contains("<Profile name=\"New Profile\" visiable=\"1\">")) << saved.constData();
     EXPECT_NE(saved.indexOf("exposure=\"2500\"", saved.indexOf("name=\"New Profile\"")), -1);
     EXPECT_TRUE(comboTexts(profiles()).contains(made));
     const Profile stored = editor->currentProfile();
 
-    savePath = dir + QStringLiteral("/new.ocfg");
+    dialogs->savePath = dir + QStringLiteral("/new.ocfg");
     button(editor, "btn_export")->click();
-    ASSERT_TRUE(QFile::exists(savePath));
+    ASSERT_TRUE(QFile::exists(dialogs->savePath));
     button(editor, "btn_remove")->click();
     EXPECT_FALSE(comboTexts(profiles()).contains(made));
-    EXPECT_FALSE(readFile(userFile()).contains("name=\"New Profile\""));
+    EXPECT_FALSE(configBytes(userFile()).contains("name=\"New Profile\""));
 
-    openPath = savePath;
+    dialogs->openPath = dialogs->savePath;
     button(editor, "btn_import")->click();
     EXPECT_TRUE(comboTexts(profiles()).contains(made));
     bool found = false;
@@ -151,20 +142,20 @@ TEST_F(ProfileEditors, ProfileMadeSavedExportedDeletedAndImportedAgain)
         }
     }
     EXPECT_TRUE(found);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('\n')).toStdString();
 
-    const QByteArray before = readFile(userFile());
-    openPath = dir + QStringLiteral("/hostile.ocfg");
+    const QByteArray before = configBytes(userFile());
+    dialogs->openPath = dir + QStringLiteral("/hostile.ocfg");
     {
-        QFile hostile(openPath);
+        QFile hostile(dialogs->openPath);
         ASSERT_TRUE(hostile.open(QIODevice::WriteOnly));
         hostile.write("<Profiles><Profile name=\"Evil\"><Slice exposure=\"NaN\"/></Profile></Profiles>");
     }
     button(editor, "btn_import")->click();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Warning | "))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(openPath));
-    EXPECT_EQ(readFile(userFile()), before);
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown()[0].startsWith(QStringLiteral("Warning | "))) << shown()[0].toStdString();
+    EXPECT_TRUE(shown()[0].contains(dialogs->openPath));
+    EXPECT_EQ(configBytes(userFile()), before);
     EXPECT_FALSE(comboTexts(profiles()).contains(QStringLiteral("Evil")));
 }
 
@@ -173,7 +164,7 @@ TEST_F(ProfileEditors, ManufacturerMadeRenamedAndDeleted)
     const QString current = companies()->currentText();
     ASSERT_FALSE(current.isEmpty());
     panel->form()->pushButton_company_edit->click();
-    auto* editor = topLevel<OrvoCompanyEditForm>();
+    auto* editor = topLevelEditor<OrvoCompanyEditForm>();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->isVisible());
     QListWidget* list = editor->listWidget();
@@ -194,13 +185,13 @@ TEST_F(ProfileEditors, ManufacturerMadeRenamedAndDeleted)
     QCoreApplication::processEvents();
     EXPECT_TRUE(comboTexts(companies()).contains(QStringLiteral("Resins")));
     EXPECT_FALSE(comboTexts(companies()).contains(QStringLiteral("New Manufacturer")));
-    EXPECT_TRUE(readFile(userFile()).contains("<Company name=\"Resins\""));
+    EXPECT_TRUE(configBytes(userFile()).contains("<Company name=\"Resins\""));
 
     editor->removeButton()->click();
     EXPECT_FALSE(comboTexts(companies()).contains(QStringLiteral("Resins")));
-    EXPECT_FALSE(readFile(userFile()).contains("name=\"Resins\""));
+    EXPECT_FALSE(configBytes(userFile()).contains("name=\"Resins\""));
     EXPECT_TRUE(comboTexts(companies()).contains(current));
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

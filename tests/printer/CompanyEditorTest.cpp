@@ -19,7 +19,7 @@ using PrinterTest::writeFile;
 
 namespace {
 
-const QByteArray kUserBody = R"(
+const QByteArray kCompanyUserBody = R"(
     <Device type="TOLK" width="3840" height="2400" z="180" pixel_size="50.000" rotation="false">
         <Printer ip="10.0.0.2" sn="T1" alias="Desk">
             <Company name="Orvo"><Profiles><Profile name="A"><Slice exposure="1"/></Profile></Profiles></Company>
@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         dir = TestEnvironment::makeTempDir(QStringLiteral("company-editor"));
-        store = makeStore(dir, kUserBody);
+        store = makeStore(dir, kCompanyUserBody);
         form = std::make_unique<OrvoCompanyEditForm>(nullptr, store.get());
         announced = std::make_unique<QSignalSpy>(form.get(), &OrvoCompanyEditForm::editCompanyFinished);
         open(QStringLiteral("T1"), QStringLiteral("Acme"));

@@ -33,7 +33,7 @@ using PrinterTest::writeFile;
 
 namespace {
 
-const QByteArray kUserBody = R"(
+const QByteArray kEditorUserBody = R"(
     <Device type="TOLK" width="3840" height="2400" z="180" pixel_size="50.000" rotation="false">
         <Printer ip="10.0.0.2" sn="T1" alias="Desk">
             <Company name="Orvo">
@@ -91,7 +91,7 @@ protected:
     {
         form.reset();
         dir = TestEnvironment::makeTempDir(QStringLiteral("profile-editor"));
-        store = makeStore(dir, kUserBody, catalogue);
+        store = makeStore(dir, kEditorUserBody, catalogue);
         form = std::make_unique<OrvoProfileEditForm>(nullptr, store.get());
         form->setDeviceType(type);
         form->setPrinterSn(sn);
@@ -675,7 +675,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProfileMarks, ::testing::ValuesIn(kMarkCases), Ca
 TEST_F(ProfileEditor, ProfileMarkedAsNewSetsNoMarker)
 {
     writeFile(store->userConfigPath(),
-              PrinterTest::configWithBody(QByteArray(kUserBody).replace("<Profile name=\"B\" visiable=\"0\">",
+              PrinterTest::configWithBody(QByteArray(kEditorUserBody).replace("<Profile name=\"B\" visiable=\"0\">",
                                                                         "<Profile name=\"B\" visiable=\"0\" visiable_new=\"1\">")));
     writeFile(store->newConfigPath(), PrinterTest::configWithBody(R"(
         <Device type="TOLK"><Printer sn="any"><Company name="Orvo"><Profiles>

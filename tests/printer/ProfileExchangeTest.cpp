@@ -23,7 +23,7 @@ using Kind = ProfileImportResult::Kind;
 
 namespace {
 
-const QByteArray kUserBody = R"(
+const QByteArray kExchangeUserBody = R"(
     <Device type="TOLK" width="3840" height="2400" z="180" pixel_size="50.000" rotation="false">
         <Printer ip="10.0.0.2" sn="T1" alias="Desk">
             <Company name="Orvo">
@@ -101,7 +101,7 @@ protected:
     {
         dir = TestEnvironment::makeTempDir(QStringLiteral("exchange"));
         store = std::make_unique<OrvoPrinterConfigManager>(dir, nullptr);
-        writeFile(store->userConfigPath(), configWithBody(kUserBody));
+        writeFile(store->userConfigPath(), configWithBody(kExchangeUserBody));
         store->reload();
         before = readFile(store->userConfigPath());
     }
