@@ -613,13 +613,13 @@ void PrintTo(const MarkCase& c, std::ostream* os)
     CaseNames::printName(c.name, os);
 }
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kMarkNaN = std::numeric_limits<double>::quiet_NaN();
 
 const MarkCase kMarkCases[] = {
     {"equal profiles set none", [](Profile&, Profile&) {}, {}, {}, {}},
     {"a thickness difference", [](Profile&, Profile& d) { d.thickness = 0.1234; }, {"thickness_new"}, "thickness_new", "0.123"},
-    {"a NaN thickness", [](Profile& s, Profile&) { s.thickness = kNaN; }, {"thickness_new"}, {}, {}},
-    {"a NaN on both sides still differs", [](Profile& s, Profile& d) { s.offsetX = d.offsetX = float(kNaN); }, {"offsetX_new"}, {}, {}},
+    {"a NaN thickness", [](Profile& s, Profile&) { s.thickness = kMarkNaN; }, {"thickness_new"}, {}, {}},
+    {"a NaN on both sides still differs", [](Profile& s, Profile& d) { s.offsetX = d.offsetX = float(kMarkNaN); }, {"offsetX_new"}, {}, {}},
     {"bottom layers", [](Profile&, Profile& d) { d.bottomLayers = 8; }, {"bottomLayers_new"}, "bottomLayers_new", "8"},
     {"transition layers and LED power", [](Profile&, Profile& d) { d.transitionLayers = 3; d.ledPower = 7; },
      {"transition_layers_new", "lightPower_new"}, "lightPower_new", "7"},
@@ -627,8 +627,8 @@ const MarkCase kMarkCases[] = {
      {"topExposureTime_new", "bottomCoolDownTime_new"}, "topExposureTime_new", "2.5"},
     {"speeds and heights", [](Profile&, Profile& d) { d.speed = 12.5f; d.heightBottom = 3; },
      {"topSpeed_new", "bottomHeight_new"}, "topSpeed_new", "12.5"},
-    {"a NaN speed", [](Profile&, Profile& d) { d.speedBottom = float(kNaN); }, {"bottomSpeed_new"}, {}, {}},
-    {"shrink values", [](Profile&, Profile& d) { d.shrinkOut = 0.5; d.shrinkInBottom = kNaN; },
+    {"a NaN speed", [](Profile&, Profile& d) { d.speedBottom = float(kMarkNaN); }, {"bottomSpeed_new"}, {}, {}},
+    {"shrink values", [](Profile&, Profile& d) { d.shrinkOut = 0.5; d.shrinkInBottom = kMarkNaN; },
      {"shrink_bottom_new", "shrink_out_new"}, "shrink_out_new", "0.5"},
     {"offsets", [](Profile&, Profile& d) { d.offsetZ = 0.9f; }, {"offsetZ_new"}, "offsetZ_new", "0.9"},
     {"grey level with equal levels of 1", [](Profile& s, Profile& d) { s.antiAliasingLevel = d.antiAliasingLevel = 1; d.antiAliasingGreyLevel = 4; },
