@@ -2,6 +2,7 @@
 
 #include "core/OrvoDefaltProgressHandler.h"
 #include "scene/OrvoGeneralSupportFactory1.h"
+#include "scene/OrvoModelInstance.h"
 #include "supports/OrvoCreateSupportStrategy.h"
 #include "supports/detail/OrvoSupportsLog.h"
 
@@ -37,6 +38,8 @@ private:
 
 OrvoCreateSupports::OrvoCreateSupports(QObject* parent) : QObject(parent)
 {
+    // The model of sig_addInstanceSupport crosses to the GUI thread queued.
+    qRegisterMetaType<OrvoModelInstance*>("OrvoModelInstance*");
     retranslateUI();
 }
 

@@ -17,12 +17,12 @@ using MeshFileHelpers::IndexedMesh;
 
 namespace {
 
-IndexedMesh box(const QVector3D& lo, const QVector3D& hi)
+IndexedMesh stepBox(const QVector3D& lo, const QVector3D& hi)
 {
     return MeshFileHelpers::cubeMesh(lo, hi);
 }
 
-IndexedMesh merged(const IndexedMesh& a, const IndexedMesh& b)
+IndexedMesh withBlock(const IndexedMesh& a, const IndexedMesh& b)
 {
     IndexedMesh m = a;
     const unsigned offset = unsigned(a.vertices.size());
@@ -71,7 +71,7 @@ struct Steps
 // A roof far above every record: seen by no downward or sideways probe.
 IndexedMesh roof()
 {
-    return box({-30, -30, 40}, {30, 30, 42});
+    return stepBox({-30, -30, 40}, {30, 30, 42});
 }
 
 using ColumnStepsGL = ProbeGLFixture;
@@ -135,7 +135,7 @@ TEST_F(ColumnStepsGL, BranchesThroughTheModelAreNotMerged)
 {
     OrvoSupportParam::Snapshot p = defaultParameters();
     // A block right under the meeting point's way: both branches cross it.
-    Steps s(merged(roof(), box({-1, -1, 15}, {1, 1, 16})), p);
+    Steps s(withBlock(roof(), stepBox({-1, -1, 15}, {1, 1, 16})), p);
     s.strategy.setSupportPoints({column({-2, 0, 18}), column({2, 0, 18})});
     s.strategy.buildTreeBranches();
     EXPECT_EQ(s.strategy.supportPoints().size(), 2);
@@ -156,12 +156,12 @@ TEST_F(ColumnStepsGL, ColumnEnds)
 {
     const EndCase cases[] = {
         {"NothingBelowStandsOnTheTray", roof(), {0, 0, 20}, false, 2, 1},
-        {"InternalOffOverTheModelIsRemoved", merged(roof(), box({-3, -3, 14}, {3, 3, 17})), {0, 0, 20}, false, 2, 0},
-        {"InternalOnThreeBelowGetsAHead", merged(roof(), box({-3, -3, 14}, {3, 3, 17})), {0, 0, 20}, true, 2, 2},
-        {"InternalOnOneBelowIsRemoved", merged(roof(), box({-3, -3, 14}, {3, 3, 19})), {0, 0, 20}, true, 2, 0},
-        {"HitNotAboveTheTouchRadiusIsTheTray", merged(roof(), box({-3, -3, 0}, {3, 3, 0.4f})), {0, 0, 20}, true,
+        {"InternalOffOverTheModelIsRemoved", withBlock(roof(), stepBox({-3, -3, 14}, {3, 3, 17})), {0, 0, 20}, false, 2, 0},
+        {"InternalOnThreeBelowGetsAHead", withBlock(roof(), stepBox({-3, -3, 14}, {3, 3, 17})), {0, 0, 20}, true, 2, 2},
+        {"InternalOnOneBelowIsRemoved", withBlock(roof(), stepBox({-3, -3, 14}, {3, 3, 19})), {0, 0, 20}, true, 2, 0},
+        {"HitNotAboveTheTouchRadiusIsTheTray", withBlock(roof(), stepBox({-3, -3, 0}, {3, 3, 0.4f})), {0, 0, 20}, true,
          2, 1},
-        {"StartInsideIsRemoved", merged(roof(), box({-3, -3, 10}, {3, 3, 25})), {0, 0, 20}, true, 2, 0},
+        {"StartInsideIsRemoved", withBlock(roof(), stepBox({-3, -3, 10}, {3, 3, 25})), {0, 0, 20}, true, 2, 0},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +224,7 @@ TEST_F(ColumnStepsGL, LeaningColumnThatWouldCutTheModelStaysVertical)
     OrvoSupportParam::Snapshot p = defaultParameters();
     p.tiltAngle = 10.0f;
     // The model's centre lies at x = 0; the column at x = 5 leans to +x.
-    const IndexedMesh free = box({-10, -10, 30}, {10, 10, 32});
+    const IndexedMesh free = stepBox({-10, -10, 30}, {10, 10, 32});
     {
         Steps s(free, p);
         const spOrvoSupportPoint body = column({5, 0, 20});
@@ -235,7 +235,7 @@ TEST_F(ColumnStepsGL, LeaningColumnThatWouldCutTheModelStaysVertical)
     }
     // A block beside the straight column, in the leaning column's way.
     {
-        Steps s(merged(free, box({7, -1, 2}, {9, 1, 6})), p);
+        Steps s(withBlock(free, stepBox({7, -1, 2}, {9, 1, 6})), p);
         const spOrvoSupportPoint body = column({5, 0, 20});
         s.strategy.setSupportPoints({body});
         s.strategy.resolveModelCollisions();

@@ -27,7 +27,7 @@ protected:
         m_job = new OrvoCreateSupports;
         m_job->moveToThread(&m_thread);
         QObject::connect(m_job, &OrvoCreateSupports::sig_addInstanceSupport, &m_receiver,
-                         [this](OrvoModelInstance* model) { m_events << QStringLiteral("add ") + model->objectName(); });
+                         [this](OrvoModelInstance* model) { m_events << QStringLiteral("add ") + model->getName(); });
         QObject::connect(m_job, &OrvoCreateSupports::sig_generateCommand, &m_receiver, [this] { m_events << "command"; });
         QObject::connect(m_job, &OrvoCreateSupports::sig_generateFinish, &m_receiver, [this] { m_events << "finish"; });
         QObject::connect(m_job, &OrvoCreateSupports::sig_cancelSupportTask, &m_receiver, [this] { m_events << "cancel"; });
@@ -80,10 +80,10 @@ protected:
     QStringList m_events;
 };
 
-spOrvoModelInstance sphere(const QString& name)
+spOrvoModelInstance liftedSphere(const QString& name)
 {
     spOrvoModelInstance m = loadInstance(MeshFileHelpers::sphereMesh(2000, 8), name, 5.0f);
-    m->setObjectName(name);
+    m->setName(name);
     return m;
 }
 
@@ -116,7 +116,7 @@ TEST_F(GenerationJobGL, TwoModelsAddAddCommandFinishWithProgressRisingToTheEnd)
     QList<int> percents;
     QObject::connect(&bar, &QProgressBar::valueChanged, &bar, [&](int v) { percents << v; });
     giveContext();
-    const QStringList events = run({sphere("one"), sphere("two")});
+    const QStringList events = run({liftedSphere("one"), liftedSphere("two")});
     EXPECT_EQ(events, (QStringList{"add one", "add two", "command", "finish"}));
     QTest::qWait(100);
     OrvoProgressBar::setInstance(nullptr);
@@ -133,8 +133,8 @@ TEST_F(GenerationJobGL, ModelWithoutOverhangGetsNoAdd)
     giveContext();
     // A box on the tray needs nothing; a model without faces gives nothing.
     const spOrvoModelInstance resting = loadInstance(MeshFileHelpers::cubeMesh(), "resting", 0.0f);
-    resting->setObjectName("resting");
-    const QStringList events = run({resting, sphere("lifted")});
+    resting->setName("resting");
+    const QStringList events = run({resting, liftedSphere("lifted")});
     EXPECT_EQ(events, (QStringList{"add lifted", "command", "finish"}));
 }
 
@@ -144,17 +144,17 @@ TEST_F(GenerationJobGL, CancelInTheSecondOfThreeEndsWithCancelOnly)
     // Cancelled right as the first model is handed over, on the worker.
     QObject::connect(m_job, &OrvoCreateSupports::sig_addInstanceSupport, m_job,
                      [this] { m_job->setCancel(1); }, Qt::DirectConnection);
-    const QStringList events = run({sphere("one"), sphere("two"), sphere("three")});
+    const QStringList events = run({liftedSphere("one"), liftedSphere("two"), liftedSphere("three")});
     EXPECT_EQ(events, (QStringList{"add one", "cancel"}));
     // A second run starts with a clear flag.
     QObject::disconnect(m_job, &OrvoCreateSupports::sig_addInstanceSupport, m_job, nullptr);
-    EXPECT_EQ(run({sphere("again")}), (QStringList{"add again", "command", "finish"}));
+    EXPECT_EQ(run({liftedSphere("again")}), (QStringList{"add again", "command", "finish"}));
 }
 
 TEST_F(GenerationJobGL, NoContextFailsLikeACancelWithAText)
 {
     // No context at all: the probes cannot draw.
-    const QStringList events = run({sphere("one")});
+    const QStringList events = run({liftedSphere("one")});
     ASSERT_EQ(events.size(), 2);
     EXPECT_TRUE(events[0].startsWith("failed ")) << events[0].toStdString();
     EXPECT_EQ(events[1], "cancel");
@@ -163,7 +163,7 @@ TEST_F(GenerationJobGL, NoContextFailsLikeACancelWithAText)
 TEST_F(GenerationJobGL, ContextIsReleasedAfterEveryRun)
 {
     giveContext();
-    run({sphere("one")});
+    run({liftedSphere("one")});
     bool currentAfter = true;
     QMetaObject::invokeMethod(
         m_job, [&] { currentAfter = QOpenGLContext::currentContext() != nullptr; }, Qt::BlockingQueuedConnection);
@@ -172,7 +172,7 @@ TEST_F(GenerationJobGL, ContextIsReleasedAfterEveryRun)
     m_job->setCancel(0);
     QObject::connect(m_job, &OrvoCreateSupports::sig_addInstanceSupport, m_job,
                      [this] { m_job->setCancel(1); }, Qt::DirectConnection);
-    run({sphere("two"), sphere("three")});
+    run({liftedSphere("two"), liftedSphere("three")});
     QMetaObject::invokeMethod(
         m_job, [&] { currentAfter = QOpenGLContext::currentContext() != nullptr; }, Qt::BlockingQueuedConnection);
     EXPECT_FALSE(currentAfter);
