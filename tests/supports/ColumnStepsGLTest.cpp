@@ -284,28 +284,28 @@ TEST_F(ColumnStepsGL, BracesZigzagUpBetweenGroundedColumns)
     }
 }
 
-TEST_F(ColumnStepsGL, ShortColumnsTakeNoBraces)
+// Three columns of a triangle with their tops at `top`, finished to the tray.
+void groundTriangle(Steps& s, float top)
 {
-    OrvoSupportParam::Snapshot p = defaultParameters();
-    Steps s(roof(), p);
     QList<spOrvoSupportPoint> records;
-    for (const QVector3D& top : {QVector3D(0, 0, 6.5f), QVector3D(4, 0, 6.5f), QVector3D(2, 3.464f, 6.5f)})
-        records << column(top);
+    for (const QVector3D& start : {QVector3D(0, 0, top), QVector3D(4, 0, top), QVector3D(2, 3.464f, top)})
+        records << column(start);
     s.strategy.setSupportPoints(records);
     s.strategy.resolveModelCollisions();
+}
+
+TEST_F(ColumnStepsGL, ShortColumnsTakeNoBraces)
+{
+    Steps s(roof(), defaultParameters());
+    groundTriangle(s, 6.5f);
     s.strategy.connectSupports();
     EXPECT_TRUE(s.ofType(OrvoSupportPoint::Brace).isEmpty());
 }
 
 TEST_F(ColumnStepsGL, BraceStepsPollTheCancelBeforeEveryProbe)
 {
-    OrvoSupportParam::Snapshot p = defaultParameters();
-    Steps s(roof(), p);
-    QList<spOrvoSupportPoint> records;
-    for (const QVector3D& top : {QVector3D(0, 0, 20), QVector3D(4, 0, 20), QVector3D(2, 3.464f, 20)})
-        records << column(top);
-    s.strategy.setSupportPoints(records);
-    s.strategy.resolveModelCollisions();
+    Steps s(roof(), defaultParameters());
+    groundTriangle(s, 20.0f);
     s.strategy.setCancel(1);
     try {
         s.strategy.connectSupports();
