@@ -1206,7 +1206,7 @@ void OrvoMainWidget::writeSTLFileFinished()
 // thread (deleted there), and the selected models, held until the run ends.
 void OrvoMainWidget::onContextConstructed()
 {
-    if (!m_supportJob || !m_worldView || !m_supportRunModels.isEmpty())
+    if (!m_supportJob || !m_worldView || m_supportRunning)
         return;
     if (!OrvoCreateSupportStrategy::usableParameters(OrvoSupportParam::instance()->snapshot())) {
         warn(m_texts.warningTitle, OrvoCreateSupports::failureText(OrvoCreateSupports::BadParameters));

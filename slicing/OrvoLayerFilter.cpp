@@ -238,8 +238,8 @@ LayerContours OrvoLayerFilter::filter(const LayerContours& contours, bool defect
     }
     // Support parts overlap (a joint in its head and column, a foot in the
     // base): their union is what prints, so an overlap cut at the screen's
-    // edge stays filled and counts once.
-    if (supportPass && !result.isEmpty())
+    // edge stays filled and counts once. One polygon is its own union.
+    if (supportPass && result.size() > 1)
         result = OrvoLayerUnion::clipped(result, printableArea());
     else
         clipToPrintableArea(result);

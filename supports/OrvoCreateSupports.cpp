@@ -86,11 +86,11 @@ void OrvoCreateSupports::createSupport()
         generate(progress, parameters);
     } catch (WorkStatus status) {
         qCDebug(lcSupports) << "support generation ended early, status" << int(status);
-        if (status != Cancelled) {
-            progress.title.clear();
-            progress.setProgress(1.0f);
+        // Closes the progress display.
+        progress.title.clear();
+        progress.setProgress(1.0f);
+        if (status != Cancelled)
             Q_EMIT sig_generateFailed(failureText(status));
-        }
         Q_EMIT sig_cancelSupportTask();
         return;
     }
