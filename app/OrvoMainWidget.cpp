@@ -53,9 +53,14 @@
 #include "slicing/SliceInfo.h"
 #include "supportedit/OrvoSupportManager.h"
 #include "supportedit/OrvoSupportUIContainer.h"
+#include "scene/OrvoModelInstance.h"
+#include "supports/OrvoCreateSupportStrategy.h"
 #include "supports/OrvoCreateSupports.h"
+#include "supports/OrvoSupportParam.h"
 #include "view/OrvoWorldView.h"
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QFrame>
@@ -1197,7 +1202,62 @@ void OrvoMainWidget::writeSTLFileFinished()
         m_progressBar->setInfo(QString(), 100);
 }
 
-void OrvoMainWidget::onContextConstructed() {}
+// Generate: a context sharing the view's, for the job's probes on the worker
+// thread (deleted there), and the selected models, held until the run ends.
+void OrvoMainWidget::onContextConstructed()
+{
+    if (!m_supportJob || !m_worldView || m_supportRunning)
+        return;
+    if (!OrvoCreateSupportStrategy::usableParameters(OrvoSupportParam::instance()->snapshot())) {
+        warn(m_texts.warningTitle, OrvoCreateSupports::failureText(OrvoCreateSupports::BadParameters));
+        return;
+    }
+    QOpenGLContext* share = m_worldView->context();
+    if (!share) {
+        warn(m_texts.warningTitle, OrvoCreateSupports::failureText(OrvoCreateSupports::ProbesUnavailable));
+        return;
+    }
+    auto* made = new QOpenGLContext;
+    made->setFormat(share->format());
+    made->setShareContext(share);
+    if (!made->create()) {
+        delete made;
+        warn(m_texts.warningTitle, OrvoCreateSupports::failureText(OrvoCreateSupports::ProbesUnavailable));
+        return;
+    }
+    made->moveToThread(&m_workThread);
+    const QSharedPointer<QOpenGLContext> context(made, &QObject::deleteLater);
+    const auto surface = QSharedPointer<QOffscreenSurface>::create();
+    surface->setFormat(made->format());
+    surface->create();
+
+    OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    const QList<OrvoModelInstance*> selected = manager.selectedInstances();
+    for (const spOrvoModelInstance& model : manager.visibleInstances()) {
+        if (selected.contains(model.data()))
+            m_supportRunModels.append(model);
+    }
+    QList<OrvoModelInstance*> models;
+    for (const spOrvoModelInstance& model : std::as_const(m_supportRunModels))
+        models.append(model.data());
+    m_supportRunning = true;
+    disableWorkspaceForJob();
+    if (m_supportPanel)
+        Q_EMIT m_supportPanel->generalViewBtnEnable(false);
+    m_supportJob->setModelInstances(models);
+    m_supportJob->setContext(context);
+    m_supportJob->setSurface(surface);
+    Q_EMIT OrvoSupportManager::instance().sig_startGenerateSupport();
+}
+
+void OrvoMainWidget::supportGenerationEnded()
+{
+    if (!m_supportRunning)
+        return;
+    m_supportRunning = false;
+    m_supportRunModels.clear();
+    enableWorkspaceAfterJob();
+}
 void OrvoMainWidget::procRedirectedProgress(int /*percent*/) {}
 void OrvoMainWidget::procLayoutInstances() {}
 void OrvoMainWidget::cancelProcLayout() {}
@@ -1218,6 +1278,21 @@ void OrvoMainWidget::createWorkers()
 
     m_supportJob = new OrvoCreateSupports;
     m_supportJob->moveToThread(&m_workThread);
+    OrvoSupportManager& supports = OrvoSupportManager::instance();
+    connect(&supports, &OrvoSupportManager::sig_startGenerateSupport, m_supportJob, &OrvoCreateSupports::createSupport,
+            Qt::QueuedConnection);
+    connect(m_supportJob, &OrvoCreateSupports::sig_addInstanceSupport, &supports,
+            &OrvoSupportManager::onAddSupportsToInstance);
+    connect(m_supportJob, &OrvoCreateSupports::sig_generateCommand, &supports,
+            &OrvoSupportManager::onGenerateSupportCommand);
+    connect(m_supportJob, &OrvoCreateSupports::sig_generateFinish, &supports,
+            &OrvoSupportManager::onGenerateSupportFinish);
+    connect(m_supportJob, &OrvoCreateSupports::sig_cancelSupportTask, &supports,
+            &OrvoSupportManager::onCancelSupportTask);
+    connect(m_supportJob, &OrvoCreateSupports::sig_generateFinish, this, &OrvoMainWidget::supportGenerationEnded);
+    connect(m_supportJob, &OrvoCreateSupports::sig_cancelSupportTask, this, &OrvoMainWidget::supportGenerationEnded);
+    connect(m_supportJob, &OrvoCreateSupports::sig_generateFailed, this,
+            [this](const QString& text) { warn(m_texts.warningTitle, text); });
 
     m_sceneExporter = new OrvoSceneExporter;
     m_sceneExporter->moveToThread(&m_workThread);

@@ -273,6 +273,7 @@ public Q_SLOTS:
     void writeSceneFailed();
     void writeSTLFileFinished();
     void onContextConstructed();
+    void supportGenerationEnded();
     void procRedirectedProgress(int percent);
     void procLayoutInstances();
     void cancelProcLayout();
@@ -352,6 +353,9 @@ private:
     OrvoOneClickPrintWidget* m_oneClickPrintPanel = nullptr;
     OrvoSceneExporter* m_sceneExporter = nullptr;
     OrvoCreateSupports* m_supportJob = nullptr;
+    // The models of the generation run under way, held until it ends.
+    QList<QSharedPointer<OrvoModelInstance>> m_supportRunModels;
+    bool m_supportRunning = false;
     OrvoSliceWoker* m_sliceWorker = nullptr;
     OrvoModelLayout* m_arrangeWorker = nullptr;
     OrvoSTLExport* m_stlExport = nullptr;

@@ -150,6 +150,8 @@ void OrvoMainWidget::buildSupportPanel()
     registerPanelDelegate(m_supportPanel);
     supports.addModifyDelegate(m_supportPanel);
     connect(m_supportPanel, &OrvoSupportUIContainer::changeOperationMode, this, &OrvoMainWidget::onChangeOperationMode);
+    connect(m_supportPanel, &OrvoSupportUIContainer::sig_startGenerateSupport, this,
+            &OrvoMainWidget::onContextConstructed);
     // The job states switch the general support controls with the others.
     connect(m_uiStates, &OrvoJobUiStates::generalViewBtnEnable, m_supportPanel,
             &OrvoSupportUIContainer::generalViewBtnEnable);

@@ -54,6 +54,9 @@ public:
     ColorList* colorArray() const { return m_colors.data(); }
     void setColorArray(QSharedPointer<ColorList> colors);
     EdgeTopology* topology() const { return m_topology.data(); }
+    // The held lists themselves, for readers that keep them (the slicer).
+    QSharedPointer<VertexList> vertexArrayShared() const { return m_vertices; }
+    QSharedPointer<EdgeTopology> topologyShared() const { return m_topology; }
     void setTopology(QSharedPointer<EdgeTopology> topology);
 
     int triangleCount() const { return m_indices ? int(m_indices->size() / 3) : 0; }

@@ -3,6 +3,8 @@
 #include "printer/OrvoPrinterConfigFormat.h"
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
+#include "scene/OrvoSupportData.h"
+#include "scene/OrvoSupportInstance.h"
 
 OrvoCollectSliceInfoVisitor::OrvoCollectSliceInfoVisitor()
     : OrvoNodeVistor(TRAVERSE_ALL_CHILDREN)
@@ -16,7 +18,9 @@ void OrvoCollectSliceInfoVisitor::reset()
     models.clear();
     supports.clear();
     parts.clear();
+    supportParts.clear();
     defective = false;
+    supportFailed = false;
 }
 
 void OrvoCollectSliceInfoVisitor::setZScale(float scale)
@@ -78,4 +82,34 @@ void OrvoCollectSliceInfoVisitor::apply(OrvoModelInstance& node)
         defective = true;
     m_matrixStack.removeLast();
     m_currentInstance = outer;
+}
+
+void OrvoCollectSliceInfoVisitor::apply(OrvoSupportInstance& node)
+{
+    QMatrix4x4 matrix = topMatrix();
+    node.computeLocalToWorldMatrix(matrix);
+    m_matrixStack.append(matrix);
+    traverse(node);
+    m_matrixStack.removeLast();
+}
+
+// Support meshes go through the same slicing frame as the models (z stretch
+// included), so the tips stay on the model they hold; they are never mirrored.
+void OrvoCollectSliceInfoVisitor::apply(OrvoSupportData& node)
+{
+    const QSharedPointer<OrvoSupportData::VertexList> vertices = node.vertexArrayShared();
+    const QSharedPointer<OrvoSupportData::EdgeTopology> topology = node.topologyShared();
+    if (!vertices || vertices->isEmpty() || !topology || topology->empty() || node.isEmpty()) {
+        supportFailed = true;
+        return;
+    }
+    OrvoSliceScenePart part;
+    part.vertices = *vertices;
+    part.localToWorld = topMatrix();
+    part.topology = topology;
+    part.reversed = false;
+    if (m_recordOnly)
+        supportParts.append(part);
+    else
+        supports.append(entryOf(part));
 }

@@ -22,6 +22,10 @@ public:
     void reset() override;
     void apply(OrvoModelData& node) override;
     void apply(OrvoModelInstance& node) override;
+    // Support parts stand in world coordinates under their group; each one's
+    // own transform is pushed for its mesh.
+    void apply(OrvoSupportInstance& node) override;
+    void apply(OrvoSupportData& node) override;
 
     // The profile's z stretch; a value <= 0 counts as 1.
     void setZScale(float scale);
@@ -43,7 +47,11 @@ public:
     QList<OrvoSliceCutEntry> models;
     QList<OrvoSliceCutEntry> supports;
     QList<OrvoSliceScenePart> parts;
+    QList<OrvoSliceScenePart> supportParts;
     bool defective = false;
+    // A support part without a mesh (its build failed): slicing the rest
+    // would print the model unsupported.
+    bool supportFailed = false;
 
 private:
     QList<QMatrix4x4> m_matrixStack;

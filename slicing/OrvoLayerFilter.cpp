@@ -236,7 +236,13 @@ LayerContours OrvoLayerFilter::filter(const LayerContours& contours, bool defect
             continue;
         processPolygon(polygon, layer, result);
     }
-    clipToPrintableArea(result);
+    // Support parts overlap (a joint in its head and column, a foot in the
+    // base): their union is what prints, so an overlap cut at the screen's
+    // edge stays filled and counts once. One polygon is its own union.
+    if (supportPass && result.size() > 1)
+        result = OrvoLayerUnion::clipped(result, printableArea());
+    else
+        clipToPrintableArea(result);
     areaSum += netArea(result);
     return result;
 }

@@ -14,7 +14,9 @@ OrvoSliceScene OrvoSliceScene::take(const OrvoModelInstanceManager& manager)
         visitor.setRecordOnly(true);
         root->accept(visitor);
         scene.models = visitor.parts;
+        scene.supports = visitor.supportParts;
         scene.defective = visitor.defective;
+        scene.supportFailed = visitor.supportFailed;
     }
     return scene;
 }

@@ -41,6 +41,8 @@ public:
     bool hasModels = false;
     // Some model is not closed: the layer filter is more careful.
     bool defective = false;
+    // Some support part has no mesh: the run refuses to slice.
+    bool supportFailed = false;
 
     static void registerMetaType();
 };

@@ -176,6 +176,8 @@ void OrvoSliceWoker::run(const Profile& profile, const OrvoSliceScene& scene)
         progress.title = m_preprocessingText;
         if (!scene.hasModels)
             throw NoModel;
+        if (scene.supportFailed)
+            throw SupportPartFailed;
         checkSettings(printer);
         preprocess(scene, progress);
         progress.title = m_slicingText;

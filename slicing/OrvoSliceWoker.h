@@ -42,6 +42,8 @@ public:
         NotEnoughDiskSpace = 3,
         InvalidSettings = 4,  // no usable layer thickness, XY scale or printer screen
         Canceled = 5,
+        // A support part of the scene has no mesh.
+        SupportPartFailed = 6,
     };
 
     using PrinterLookup = std::function<OrvoPrinterProperty(const QString& type)>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instances/ISupportModifyObserver.h"
+#include "instances/OrvoSupportCommandTarget.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "instances/OrvoUIDelegate.h"
 
@@ -11,13 +12,17 @@
 #include <QSharedPointer>
 
 class OrvoSceneNode;
+class QUndoStack;
 
 // The support editor of the process: where its support groups hang, whom it
 // asks for a repaint, and the view's window matrix for its drag handlers.
-// Until supports can be edited it keeps no supports, so its bounds are empty.
+// It keeps the support group and part list of every model that has
+// generated supports; the groups hang under the scene root. Hand editing
+// is not there yet, so its bounds are empty.
 class OrvoSupportManager : public QObject,
                            public OrvoModelInstanceManager::SelectedModelSupportChangedDelegate,
-                           public ISupportModifyObserver
+                           public ISupportModifyObserver,
+                           public OrvoSupportCommandTarget
 {
     Q_OBJECT
 
@@ -41,14 +46,30 @@ public:
     void addModifyDelegate(OrvoUIDelegate* delegate);
     void removeModifyDelegate(OrvoUIDelegate* delegate);
 
+    // Where the run's command goes; the instance manager's stack unless set.
+    void setUndoStack(QUndoStack* stack) { m_undoStack = stack; }
+    QUndoStack* undoStack() const;
+
+    const SupportGroupMap& supportGroups() const { return m_supportGroups; }
+    const SupportListMap& supportLists() const { return m_supportLists; }
+    // Generated in the run under way, not yet the models' supports.
+    const SupportGroupMap& pendingGroups() const { return m_pendingGroups; }
+
+    void redoAddSupportGroups(const SupportGroupMap& groups, const SupportListMap& lists) override;
+    void undoAddSupportGroups(const SupportGroupMap& groups, const SupportListMap& ignored) override;
+
     OrvoBoundingBox selectedSupportsBound() override;
     OrvoBoundingBox allSupportsBound() override;
 
 public Q_SLOTS:
+    void onAddSupportsToInstance(OrvoModelInstance* instance, spOrvoGroup supports, spSupportInstanceList list);
+    void onGenerateSupportCommand();
     void onGenerateSupportFinish();
     void onCancelSupportTask();
 
 Q_SIGNALS:
+    // Queued to the generation job's run once the workspace has set it up.
+    void sig_startGenerateSupport();
     void sig_supportChanged();
     void sig_supportEditModeChanged(QString mode);
 
@@ -57,4 +78,13 @@ private:
     OrvoModelInstanceManager::RequestDrawCallBack* m_drawCallBack = nullptr;
     QMatrix4x4 m_viewMatrix;
     QList<OrvoUIDelegate*> m_modifyDelegates;
+    QUndoStack* m_undoStack = nullptr;
+    SupportGroupMap m_pendingGroups;
+    SupportListMap m_pendingLists;
+    SupportGroupMap m_supportGroups;
+    SupportListMap m_supportLists;
+    SupportGroupMap m_selectedModelGroups;
+
+    void endGeneration(bool finished);
+    void requestDraw();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/OrvoNodeVistor.h"
+#include "supports/OrvoCancelFlag.h"
 #include "supports/OrvoFacePoint.h"
 
 #include <QMatrix4x4>
@@ -46,7 +47,9 @@ public:
     void apply(OrvoModelInstance& instance) override;
 
     OrvoFacePointList facePoints() const { return m_facePoints; }
-    void setCancel(bool cancel) { m_cancel.store(cancel, std::memory_order_relaxed); }
+    void setCancel(bool cancel) { m_cancel->store(cancel ? 1 : 0, std::memory_order_relaxed); }
+    // Polls this flag from now on (a job's, shared with its strategy).
+    void setCancelFlag(const OrvoCancelFlag& flag) { m_cancel = flag ? flag : makeCancelFlag(); }
 
     // The probe program or a framebuffer could not be made.
     bool failed() const { return !m_failure.isEmpty(); }
@@ -86,7 +89,7 @@ private:
         QSet<int> hitFaces;
     };
 
-    bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
+    bool cancelled() const { return m_cancel->load(std::memory_order_relaxed) != 0; }
     void collectDownwardFaces(const QMatrix4x4& model);
     std::unique_ptr<detail::OrvoProbeMesh> buildRenderMesh(const QMatrix4x4& model) const;
     Camera makeCamera(const OrvoModelInstance& instance) const;
@@ -103,7 +106,7 @@ private:
     std::vector<int> m_slotOfFace;
     OrvoFacePointList m_facePoints;
     QMatrix4x4 m_instanceMatrix;
-    std::atomic<bool> m_cancel{false};
+    OrvoCancelFlag m_cancel = makeCancelFlag();
     float m_spacing = 0.0f;
     float m_overhangCosine = 0.0f;
     bool m_internalSupport = false;

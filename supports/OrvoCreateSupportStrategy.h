@@ -3,6 +3,7 @@
 #include "scene/OrvoGroup.h"
 #include "scene/OrvoSupportInstance.h"
 #include "scene/OrvoSupportPoint.h"
+#include "supports/OrvoCancelFlag.h"
 #include "supports/OrvoCollectFacePoint.h"
 #include "supports/OrvoFacePoint.h"
 #include "supports/OrvoSupportParam.h"
@@ -41,8 +42,23 @@ public:
     void resolveModelCollisions() override;
     void connectSupports() override;
 
+    // Sets the flag this strategy polls (its own unless a job shared one).
     void setCancel(int cancel);
+    // Polls the job's flag from now on; the strategy and its collector hold it.
+    void setCancelFlag(const OrvoCancelFlag& flag);
     void setSupportPoints(const QList<spOrvoSupportPoint>& records) { m_records = records; }
+
+    // Whether something of the model lies in the width x width box along the
+    // path from `from` to `to`: true when the path is blocked.
+    bool isPathFree(const QVector3D& from, const QVector3D& to, float width) const;
+    // Where a column from `start` leaning outward by `angle` degrees meets
+    // the tray; false (out untouched) when it never does.
+    bool tiltedFootPoint(const QVector3D& start, QVector3D& out, float angle) const;
+    // Queues the body and everything above it for removal.
+    void removeSupport(const spOrvoSupportPoint& body);
+    void createInstancesForPoint(const spOrvoSupportPoint& record, OrvoGeneralSupportFactory1* factory);
+    void buildBase(OrvoGeneralSupportFactory1* factory, bool fromParameters);
+    const OrvoSupportParam::Snapshot& parameters() const { return m_param; }
     spOrvoGroup supportGroup() const { return m_supportGroup; }
     spSupportInstanceList supportInstances() const { return m_supportInstances; }
 
@@ -62,6 +78,14 @@ private:
     bool startGlStep(OrvoProbeScope& scope) const;
     void throwIfCancelled() const;
     void placeOne(const spOrvoFacePoint& point);
+    bool branchesFree(const OrvoSupportPoint& a, const OrvoSupportPoint& b) const;
+    void mergePair(const spOrvoSupportPoint& a, const spOrvoSupportPoint& b);
+    void finishColumn(const spOrvoSupportPoint& body);
+    void standOnTray(const spOrvoSupportPoint& body);
+    void standOnModel(const spOrvoSupportPoint& body, const QVector3D& hit);
+    void takeOutQueued();
+    void addBraces(QVector3D p, QVector3D q, spOrvoSupportPoint a, spOrvoSupportPoint b, float u);
+    void addInstance(const spOrvoSupportInstance& instance, const spOrvoSupportPoint& record, bool front);
 
     OrvoSupportParam::Snapshot m_param;
     OrvoModelInstance* m_model = nullptr;
@@ -77,5 +101,5 @@ private:
     QList<spOrvoSupportPoint> m_removalQueue;
     spOrvoGroup m_supportGroup;
     spSupportInstanceList m_supportInstances;
-    std::atomic<int> m_cancel{0};
+    OrvoCancelFlag m_cancel = makeCancelFlag();
 };

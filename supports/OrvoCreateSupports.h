@@ -2,19 +2,23 @@
 
 #include "scene/OrvoGroup.h"
 #include "scene/OrvoSupportInstance.h"
+#include "supports/OrvoCancelFlag.h"
+#include "supports/OrvoSupportParam.h"
 
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
-
-#include <atomic>
+#include <QString>
 
 class OrvoModelInstance;
+class OrvoProgressHandler;
+class OrvoCreateSupportStrategy;
 class QOffscreenSurface;
 class QOpenGLContext;
 
-// The support generation job on the worker thread. Until automatic
-// generation exists, a run makes no supports and ends as finished.
+// The support generation job on the worker thread: per model one strategy
+// driven through its steps, the result handed over by queued signals. The
+// context is made current once per run and released at every end.
 class OrvoCreateSupports : public QObject
 {
     Q_OBJECT
@@ -32,25 +36,43 @@ public:
     explicit OrvoCreateSupports(QObject* parent = nullptr);
     ~OrvoCreateSupports() override;
 
+    // GUI thread, while the job is idle.
     void setModelInstances(QList<OrvoModelInstance*> instances) { m_instances = instances; }
+    // The caller makes the context with a deleter that deletes it on its own
+    // thread (deleteLater), as the last holder may be either thread.
     void setContext(QSharedPointer<QOpenGLContext> context) { m_context = context; }
     void setSurface(QSharedPointer<QOffscreenSurface> surface) { m_surface = surface; }
-    // 1 cancels; called from the GUI thread.
-    void setCancel(int cancel) { m_cancel.store(cancel); }
-    void retranslateUI() {}
+    // 1 cancels; any thread. The strategy in work polls the same flag.
+    void setCancel(int cancel) { m_cancel->store(cancel); }
+
+    // Progress units of one model.
+    static int unitsPerModel(const OrvoSupportParam::Snapshot& parameters);
+    // The message shown when a run fails for another reason than a cancel.
+    static QString failureText(WorkStatus status);
 
 Q_SIGNALS:
     void sig_addInstanceSupport(OrvoModelInstance* instance, spOrvoGroup group, spSupportInstanceList list);
     void sig_generateCommand();
     void sig_generateFinish();
     void sig_cancelSupportTask();
+    // A run that could not work (no probes, unusable parameters) ends like a
+    // cancel; this comes first with the reason.
+    void sig_generateFailed(QString text);
 
 public Q_SLOTS:
+    void constructContext(QThread*) {}
     void createSupport();
+    void retranslateUI();
 
 private:
+    void generate(OrvoProgressHandler& progress, const OrvoSupportParam::Snapshot& parameters);
+    void runModel(OrvoCreateSupportStrategy& strategy, OrvoModelInstance* model, OrvoProgressHandler& progress,
+                  int& done);
+    void throwIfCancelled() const;
+
+    QString m_progressTitle;
     QList<OrvoModelInstance*> m_instances;
     QSharedPointer<QOpenGLContext> m_context;
     QSharedPointer<QOffscreenSurface> m_surface;
-    std::atomic<int> m_cancel{0};
+    OrvoCancelFlag m_cancel = makeCancelFlag();
 };

@@ -538,6 +538,8 @@ void RightTools::onSliceWorkFailed(int code)
         warn(tr("Not enough space on system partition."));
     else if (code == OrvoSliceWoker::InvalidSettings)
         warn(invalidSettingsText());
+    else if (code == OrvoSliceWoker::SupportPartFailed)
+        warn(tr("A support part could not be built, so the supports cannot be sliced. Generate the supports again."));
     Q_EMIT updateUI_afterSlicing(false);
     m_sliceFilePath.clear();
     Q_EMIT updateUI_afterExportSlice();

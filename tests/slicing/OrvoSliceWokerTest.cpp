@@ -8,7 +8,10 @@
 #include "core/OrvoAppFolders.h"
 #include "printer/OrvoPrinterConfigManager.h"
 #include "printer/OrvoCurrentPrinterType.h"
+#include "scene/OrvoGeneralSupportFactory1.h"
 #include "scene/OrvoGroup.h"
+#include "scene/OrvoSupportData.h"
+#include "scene/OrvoSupportInstance.h"
 #include "slicing/OrvoCollectSliceInfoVisitor.h"
 #include "slicing/OrvoLayerFilter.h"
 #include "slicing/OrvoSliceWoker.h"
@@ -568,17 +571,16 @@ TEST_F(SliceWorker, SupportContoursFollowTheModelsAndAreNeverEroded)
     const Outcome out = slice(p);
     ASSERT_EQ(out.finished, 1);
     ASSERT_EQ(out.info.layerCount, 80);
-    // Under the model: the two columns only, at their full size.
+    // Under the model: the columns only, at their full size; the thin one
+    // stands inside the thick one, so their union is the thick one.
     const LayerContours& low = out.info.layers[10];
-    ASSERT_EQ(low.size(), 2);
+    ASSERT_EQ(low.size(), 1);
     EXPECT_NEAR(low[0].boundingRect().width(), 2.0, 1e-5);
-    EXPECT_NEAR(low[1].boundingRect().width(), 1.0, 1e-5);
     // Where both meet: the eroded model first, then the columns.
     const LayerContours& both = out.info.layers[42];
-    ASSERT_EQ(both.size(), 3);
+    ASSERT_EQ(both.size(), 2);
     EXPECT_NEAR(both[0].boundingRect().width(), 9.8, 1e-5);
     EXPECT_NEAR(both[1].boundingRect().width(), 2.0, 1e-5);
-    EXPECT_NEAR(both[2].boundingRect().width(), 1.0, 1e-5);
     for (const QPolygonF& polygon : both)
         EXPECT_GT(OrvoLayerFilter::signedArea(polygon), 0.0f);
     EXPECT_FALSE(out.info.emptyLayerFound);
@@ -609,6 +611,70 @@ TEST_F(SliceWorker, HiddenModelsAreNotSliced)
     const Outcome out = slice(plainProfile());
     ASSERT_EQ(out.finished, 1);
     EXPECT_NEAR(out.info.volume, 0.4f, 1e-3f);
+}
+
+// Support part nodes in a group under the scene root, as generation leaves them.
+spOrvoGroup supportGroupOf(const QList<spOrvoSupportInstance>& parts)
+{
+    auto group = spOrvoGroup::create();
+    for (const spOrvoSupportInstance& part : parts)
+        group->addChild(part);
+    return group;
+}
+
+TEST_F(SliceWorker, SupportNodesAreSlicedInTheStretchedFrameAndReachTheModel)
+{
+    add(box({-5, -5, 5}, {5, 5, 7}));
+    OrvoGeneralSupportFactory1 factory;
+    // A column from just inside the model's underside down to the tray.
+    root->addChild(supportGroupOf({factory.createBody(0, {0, 0, 5.2f}, {0, 0, 0}, 1.0f)}));
+    Profile p = plainProfile();
+    p.offsetZ = 1.1f;
+    const Outcome out = slice(p);
+    ASSERT_EQ(out.finished, 1);
+    // Stretched like the model, the column meets it at 5.5: no layer between
+    // the tray and the model's top is empty.
+    EXPECT_FALSE(out.info.emptyLayerFound) << out.info.emptyLayerZ;
+    ASSERT_GT(out.info.layerCount, 112);
+    const LayerContours& justBelowTheModel = out.info.layers[108];  // z about 5.4
+    ASSERT_EQ(justBelowTheModel.size(), 1);
+    EXPECT_NEAR(justBelowTheModel[0].boundingRect().width(), 2.0, 0.1);
+}
+
+TEST_F(SliceWorker, OverlappingSupportPartsAreOneContourCountedOnce)
+{
+    add(box({-5, -5, 5}, {5, 5, 7}));
+    OrvoGeneralSupportFactory1 factory;
+    const spOrvoSupportInstance a = factory.createBody(0, {0, 0, 5.2f}, {0, 0, 0}, 1.0f);
+    const spOrvoSupportInstance b = factory.createBody(0, {0.5f, 0, 5.2f}, {0.5f, 0, 0}, 1.0f);
+    root->addChild(supportGroupOf({a, b}));
+    const Outcome both = slice(plainProfile());
+    ASSERT_EQ(both.finished, 1);
+    const LayerContours& layer = both.info.layers[40];
+    ASSERT_EQ(layer.size(), 1) << "the two sections are one filled region";
+    const double united = OrvoLayerFilter::signedArea(layer[0]);
+    root->removeChildren(1, 1);
+    root->addChild(supportGroupOf({a}));
+    const Outcome one = slice(plainProfile());
+    ASSERT_EQ(one.finished, 1);
+    const double single = OrvoLayerFilter::signedArea(one.info.layers[40][0]);
+    EXPECT_GT(united, single * 1.2);
+    EXPECT_LT(united, single * 1.8) << "the overlap counts once";
+    // The volume counts the union too.
+    EXPECT_NEAR(both.info.volume - one.info.volume, (united - single) * 5.0 / 1000.0, 2e-4);
+}
+
+TEST_F(SliceWorker, SupportPartWithoutAMeshStopsTheSlice)
+{
+    add(box({-5, -5, 5}, {5, 5, 7}));
+    OrvoGeneralSupportFactory1 factory;
+    auto broken = spOrvoSupportInstance::create();
+    broken->addChild(QSharedPointer<OrvoSupportData>::create());
+    root->addChild(supportGroupOf({factory.createBody(0, {0, 0, 5.2f}, {0, 0, 0}, 1.0f), broken}));
+    const Outcome out = slice(plainProfile());
+    EXPECT_EQ(out.finished, 0);
+    ASSERT_EQ(out.failed, 1);
+    EXPECT_EQ(out.code, OrvoSliceWoker::SupportPartFailed);
 }
 
 // ---------------------------------------------------------------- shells read from mesh files
