@@ -37,6 +37,7 @@ OrvoMainWindow::OrvoMainWindow(QWidget* parent) : QMainWindow(parent)
 OrvoMainWindow::~OrvoMainWindow()
 {
     if (m_softUpdate) {
+        m_softUpdate->requestInterruption();  // a check in flight is aborted, not waited out
         OrvoThreadTeardown::quitAndWait(*m_softUpdate, QStringLiteral("the update check"));
         delete m_softUpdate;
     }
