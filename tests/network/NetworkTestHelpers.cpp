@@ -10,6 +10,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -405,42 +406,90 @@ QString HttpTestServer::httpsUrl(const QString& path) const
     return QStringLiteral("https://127.0.0.1:%1%2").arg(m_secure.serverPort()).arg(path);
 }
 
+QString HttpTestServer::httpsBase() const
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(m_secure.serverPort());
+}
+
 void HttpTestServer::serve(QTcpSocket* socket)
 {
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
         buffer->append(socket->readAll());
-        if (!buffer->contains("\r\n\r\n"))
+        const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
+        if (headEnd < 0)
             return;
-        const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
-        buffer->clear();
-        const QString path = QString::fromLatin1(first.value(1));
-        const Reply reply = m_replies.value(path, Reply{404, "missing", {}, false, -1, false});
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
-        for (const auto& h : reply.headers)
-            head += h.first + ": " + h.second + "\r\n";
-        if (reply.chunked)
-            head += "Transfer-Encoding: chunked\r\n";
-        else
-            head += "Content-Length: " +
-                    QByteArray::number(reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size()) +
-                    "\r\n";
-        head += "Connection: close\r\n\r\n";
-        socket->write(head);
-        if (reply.stall)
-            return;
-        if (reply.chunked) {
-            for (qint64 at = 0; at < reply.body.size(); at += 1000) {
-                const QByteArray piece = reply.body.mid(at, 1000);
-                socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
-            }
-            socket->write("0\r\n\r\n");
-        } else {
-            socket->write(reply.body);
+        Request request;
+        const QList<QByteArray> lines = buffer->left(headEnd).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.path = QString::fromLatin1(first.value(1));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
         }
-        socket->disconnectFromHost();
+        const qsizetype length = request.headers.value("content-length").toLongLong();
+        if (buffer->size() < headEnd + 4 + length)
+            return;
+        request.body = buffer->mid(headEnd + 4, length);
+        buffer->clear();
+        m_requests.append(request);
+        const Reply reply = m_replies.value(request.path, Reply{404, "missing", {}, false, -1, false});
+        if (reply.silent)
+            return;
+        if (reply.delayMs > 0)
+            QTimer::singleShot(reply.delayMs, socket, [this, socket, reply] { answer(socket, reply); });
+        else
+            answer(socket, reply);
     });
+}
+
+void HttpTestServer::answer(QTcpSocket* socket, const Reply& reply)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
+    for (const auto& h : reply.headers)
+        head += h.first + ": " + h.second + "\r\n";
+    if (reply.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else
+        head += "Content-Length: " +
+                QByteArray::number(reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    if (reply.stall)
+        return;
+    if (reply.chunked) {
+        for (qint64 at = 0; at < reply.body.size(); at += 1000) {
+            const QByteArray piece = reply.body.mid(at, 1000);
+            socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+        }
+        socket->write("0\r\n\r\n");
+    } else {
+        socket->write(reply.body);
+    }
+    socket->disconnectFromHost();
+}
+
+OrvoCredentialStore::Result MemoryCredentialStore::readSecret(const QString& key, QString* value, QString*)
+{
+    ++reads;
+    if (!secrets.contains(key))
+        return Result::NotFound;
+    *value = secrets.value(key);
+    return Result::Found;
+}
+
+bool MemoryCredentialStore::writeSecret(const QString& key, const QString& value, QString* error)
+{
+    if (refuseWrites) {
+        if (error)
+            *error = QStringLiteral("store locked");
+        return false;
+    }
+    secrets.insert(key, value);
+    return true;
 }
 
 OfflinePrinters::OfflinePrinters(int count, int first, bool samePort)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "network/OrvoCredentialStore.h"
+
 #include <QByteArray>
+#include <QMap>
 #include <QHash>
 #include <QMutex>
 #include <QProcess>
@@ -153,19 +156,47 @@ public:
         bool chunked = false;
         qint64 announcedLength = -1;  // Content-Length; -1 gives the body's size
         bool stall = false;           // headers, then silence
+        bool silent = false;          // reads the request, never answers
+        int delayMs = 0;              // answers after this long
+    };
+    // What a client sent: the request line's method and path, the headers
+    // (names lower-case) and the body.
+    struct Request
+    {
+        QByteArray method;
+        QString path;
+        QHash<QByteArray, QByteArray> headers;
+        QByteArray body;
     };
     explicit HttpTestServer(const TestCertificate& certificate = TestCertificate::trusted());
 
     void setReply(const QString& path, const Reply& reply);
     QString httpUrl(const QString& path) const;
     QString httpsUrl(const QString& path) const;
+    QString httpsBase() const;  // "https://127.0.0.1:port"
+    QList<Request> requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
 
 private:
     void serve(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Reply& reply);
 
     QTcpServer m_plain;
     QSslServer m_secure;
     QHash<QString, Reply> m_replies;
+    QList<Request> m_requests;
+};
+
+// The credential store of the tests: a map in memory, so no platform
+// keychain is asked.
+class MemoryCredentialStore : public OrvoCredentialStore
+{
+public:
+    Result readSecret(const QString& key, QString* value, QString*) override;
+    bool writeSecret(const QString& key, const QString& value, QString* error) override;
+    QMap<QString, QString> secrets;
+    bool refuseWrites = false;
+    std::atomic<int> reads{0};  // sends read on their own thread
 };
 
 // Adds the trusted test certificate to Qt's default TLS configuration.
