@@ -2,7 +2,12 @@
 
 #include "common/TestEnvironment.h"
 
+#include "core/OrvoMessageBox.h"
+
+#include <QDesktopServices>
 #include <QDir>
+#include <QLabel>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSslCertificate>
@@ -470,6 +475,70 @@ void HttpTestServer::answer(QTcpSocket* socket, const Reply& reply)
         socket->write(reply.body);
     }
     socket->disconnectFromHost();
+}
+
+UrlRecorder::UrlRecorder()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+}
+
+UrlRecorder::~UrlRecorder()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+MessageBoxRecorder::MessageBoxRecorder()
+{
+    OrvoMessageBox::setAnswerProvider([this](OrvoMessageBox& box) {
+        const auto* title = box.findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelTitle"));
+        const auto* text = box.findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelText"));
+        titles.append(title ? title->text() : QString());
+        texts.append(text ? text->text() : QString());
+        return choice;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    OrvoMessageBox::setAnswerProvider({});
+}
+
+namespace {
+QMutex logMutex;
+QStringList logLines;
+QtMessageHandler previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    {
+        QMutexLocker lock(&logMutex);
+        logLines.append(QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ') + text);
+    }
+    if (previousHandler && type != QtDebugMsg)
+        previousHandler(type, context, text);
+}
+}  // namespace
+
+LogRecorder::LogRecorder()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("kestova.*.debug=true"));
+    previousHandler = qInstallMessageHandler(recordMessage);
+}
+
+LogRecorder::~LogRecorder()
+{
+    qInstallMessageHandler(previousHandler);
+    QLoggingCategory::setFilterRules(QString());
+    QMutexLocker lock(&logMutex);
+    logLines.clear();
+}
+
+QString LogRecorder::all() const
+{
+    QMutexLocker lock(&logMutex);
+    return logLines.join(QLatin1Char('\n'));
 }
 
 OrvoCredentialStore::Result MemoryCredentialStore::readSecret(const QString& key, QString* value, QString*)

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
@@ -185,6 +186,39 @@ private:
     QSslServer m_secure;
     QHash<QString, Reply> m_replies;
     QList<Request> m_requests;
+};
+
+// Takes the place of the browser for https (and http) addresses while alive.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    UrlRecorder();
+    ~UrlRecorder() override;
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// Answers every message box with `choice` and keeps title and text.
+class MessageBoxRecorder
+{
+public:
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+    QStringList titles;
+    QStringList texts;
+    int choice = 1;
+};
+
+// Keeps every message logged while alive, debug output included.
+class LogRecorder
+{
+public:
+    LogRecorder();
+    ~LogRecorder();
+    QString all() const;
 };
 
 // The credential store of the tests: a map in memory, so no platform
