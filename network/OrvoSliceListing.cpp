@@ -28,7 +28,8 @@ QStringList OrvoSliceListing::parse(const QByteArray& listing)
         if (line.endsWith('\r'))
             line.chop(1);
         const QString name = QString::fromUtf8(line);
-        if (name.isEmpty() || name == QLatin1String("/Printed") || hasControl(name))
+        // The printer keeps printed jobs in this folder; it is no slice file.
+        if (name.isEmpty() || name == QLatin1String("/Printed") || name == QLatin1String("Printed") || hasControl(name))
             continue;
         if (names.size() >= kMaxNames) {
             qCWarning(lcNetwork) << "printer listing cut at" << kMaxNames << "names";

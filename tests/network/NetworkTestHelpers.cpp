@@ -164,6 +164,9 @@ PyFtpServer::PyFtpServer(const Options& options)
         args << QStringLiteral("--no-rename");
     if (options.noDelete)
         args << QStringLiteral("--no-delete");
+    if (!options.banner.isEmpty())
+        args << QStringLiteral("--banner") << options.banner;
+    args << QStringLiteral("--host") << options.host;
     if (options.tls) {
         const TestCertificate& cert = TestCertificate::trusted();
         args << QStringLiteral("--cert") << cert.crt << QStringLiteral("--key") << cert.key;

@@ -66,6 +66,8 @@ public:
         bool exitAfterDrop = false;
         bool noRename = false;
         bool noDelete = false;
+        QString banner;              // the greeting after "220 "; the script's own when empty
+        QString host = QStringLiteral("127.0.0.1");
     };
     explicit PyFtpServer(const Options& options);
     PyFtpServer();

@@ -55,6 +55,8 @@ def main():
     parser.add_argument("--exit-after-drop", action="store_true")
     parser.add_argument("--no-rename", action="store_true")
     parser.add_argument("--no-delete", action="store_true")
+    parser.add_argument("--banner", default="ORVO KARDO3_SN123_Bench ready")
+    parser.add_argument("--host", default="127.0.0.1")
     args = parser.parse_args()
     if args.make_cert:
         make_cert(args.make_cert, args.cert_name)
@@ -109,12 +111,12 @@ def main():
     handler.authorizer = authorizer
     # A wrong password is answered at once: the tests need no back-off.
     handler.auth_failed_timeout = 0
-    handler.banner = "ORVO KARDO3_SN123_Bench ready"
+    handler.banner = args.banner
     # Server-to-server copies connect the two servers to each other.
     handler.permit_foreign_addresses = True
     if args.masquerade:
         handler.masquerade_address = args.masquerade
-    server = FTPServer(("127.0.0.1", 0), handler)
+    server = FTPServer((args.host, 0), handler)
     print(server.address[1], flush=True)
     server.serve_forever()
 
