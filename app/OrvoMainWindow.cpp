@@ -102,7 +102,7 @@ void OrvoMainWindow::startUpdateCheck()
     m_softUpdate->start(QThread::InheritPriority);
 }
 
-// The answer of a check; no update service answers yet.
+// The answer of a check; the program does not show it yet.
 void OrvoMainWindow::updateApp(QString /*downloadAddress*/, QString /*version*/) {}
 
 void OrvoMainWindow::printerTypeChanged(OrvoCurrentPrinterType* /*registry*/) {}
