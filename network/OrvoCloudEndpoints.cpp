@@ -72,6 +72,10 @@ QUrl OrvoCloudEndpoints::apiBase()
 {
     if (!apiBaseOverride().isEmpty())
         return QUrl(apiBaseOverride());
+    // A staging service or a test server; only an https base is taken.
+    const QUrl fromEnvironment(qEnvironmentVariable("KESTOVA_CLOUD_API_BASE"));
+    if (fromEnvironment.isValid() && fromEnvironment.scheme() == QLatin1String("https"))
+        return fromEnvironment;
     return QUrl(QStringLiteral("https://") + OrvoConst::CloudApiHost);
 }
 

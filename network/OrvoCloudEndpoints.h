@@ -16,7 +16,8 @@ public:
     static QByteArray authorization(Endpoint endpoint);
 
     // Scheme, host and port that replace the configured API host in every
-    // endpoint ("https://127.0.0.1:4711"); empty restores the built-in one.
+    // endpoint ("https://127.0.0.1:4711"); empty restores the default: the
+    // https base in KESTOVA_CLOUD_API_BASE when set, else the built-in host.
     static void setApiBase(const QString& base);
     static QUrl apiBase();
 
