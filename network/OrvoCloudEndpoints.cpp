@@ -25,7 +25,7 @@ QString& apiBaseOverride()
     return base;
 }
 
-const char* pathOf(OrvoCloudEndpoints::Endpoint endpoint)
+const char* endpointPath(OrvoCloudEndpoints::Endpoint endpoint)
 {
     switch (endpoint) {
     case OrvoCloudEndpoints::Endpoint::Login:
@@ -38,7 +38,7 @@ const char* pathOf(OrvoCloudEndpoints::Endpoint endpoint)
     return "/v1/upper-software/upgrade";
 }
 
-const char* phraseOf(OrvoCloudEndpoints::Endpoint endpoint)
+const char* endpointPhrase(OrvoCloudEndpoints::Endpoint endpoint)
 {
     switch (endpoint) {
     case OrvoCloudEndpoints::Endpoint::Login:
@@ -53,7 +53,7 @@ const char* phraseOf(OrvoCloudEndpoints::Endpoint endpoint)
 
 // The registrable part of a host name: its last two labels; an address is
 // its own domain.
-QString domainOf(const QString& host)
+QString registrableDomain(const QString& host)
 {
     if (!QHostAddress(host).isNull())
         return host;
@@ -61,7 +61,7 @@ QString domainOf(const QString& host)
     return labels.size() <= 2 ? host : labels.mid(labels.size() - 2).join(QLatin1Char('.'));
 }
 
-bool onDomain(const QString& host, const QString& domain)
+bool isOnDomain(const QString& host, const QString& domain)
 {
     return !domain.isEmpty() && (host == domain || host.endsWith(QLatin1Char('.') + domain));
 }
@@ -87,13 +87,13 @@ void OrvoCloudEndpoints::setApiBase(const QString& base)
 QUrl OrvoCloudEndpoints::url(Endpoint endpoint)
 {
     QUrl url = apiBase();
-    url.setPath(QLatin1String(pathOf(endpoint)));
+    url.setPath(QLatin1String(endpointPath(endpoint)));
     return url;
 }
 
 QByteArray OrvoCloudEndpoints::authorization(Endpoint endpoint)
 {
-    return "Bearer " + md5Hex(md5Hex(QLatin1String(phraseOf(endpoint)))).toLatin1();
+    return "Bearer " + md5Hex(md5Hex(QLatin1String(endpointPhrase(endpoint)))).toLatin1();
 }
 
 bool OrvoCloudEndpoints::isAcceptedPage(const QUrl& url)
@@ -103,7 +103,7 @@ bool OrvoCloudEndpoints::isAcceptedPage(const QUrl& url)
     const QString host = url.host().toLower();
     if (host.isEmpty())
         return false;
-    return onDomain(host, domainOf(apiBase().host().toLower())) || host == OrvoConst::WebSiteHost.toLower();
+    return isOnDomain(host, registrableDomain(apiBase().host().toLower())) || host == OrvoConst::WebSiteHost.toLower();
 }
 
 QUrl OrvoCloudEndpoints::dashboardUrl(const QString& cloudUrl, const QString& token, bool addClient)

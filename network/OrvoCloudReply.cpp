@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Envelope
+struct CloudEnvelope
 {
     bool valid = false;
     bool integerCode = false;
@@ -18,9 +18,9 @@ struct Envelope
     QJsonObject object;
 };
 
-Envelope open(const QByteArray& body)
+CloudEnvelope openReply(const QByteArray& body)
 {
-    Envelope e;
+    CloudEnvelope e;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -38,7 +38,19 @@ Envelope open(const QByteArray& body)
     return e;
 }
 
-QString textOf(const QJsonObject& object, const char* key)
+// Copies the envelope into a reply; valid needs an integer code unless the
+// caller reads a missing or text code as 0.
+template <typename Reply>
+CloudEnvelope openInto(Reply& reply, const QByteArray& body, bool needIntegerCode)
+{
+    CloudEnvelope e = openReply(body);
+    reply.valid = e.valid && (e.integerCode || !needIntegerCode);
+    reply.integerCode = e.integerCode;
+    reply.code = e.code;
+    return e;
+}
+
+QString replyText(const QJsonObject& object, const char* key)
 {
     return object.value(QLatin1String(key)).toString();
 }
@@ -63,20 +75,16 @@ bool OrvoCloudReply::isUsableName(const QString& text)
 OrvoCloudReply::Login OrvoCloudReply::parseLogin(const QByteArray& body)
 {
     Login login;
-    const Envelope e = open(body);
-    login.integerCode = e.integerCode;
-    login.code = e.code;
-    if (!e.valid)
-        return login;
-    login.valid = true;
-    if (login.code != 200)
+    // A text code is an answer too: a refusal.
+    const CloudEnvelope e = openInto(login, body, false);
+    if (!login.valid || login.code != 200)
         return login;
     const QJsonObject data = e.object.value(QLatin1String("data")).toObject();
     const QJsonValue uid = data.value(QLatin1String("uid"));
     // Services send the id as a number or a text.
     login.uid = uid.isDouble() ? QString::number(qint64(uid.toDouble())) : uid.toString();
-    login.token = textOf(data, "token");
-    login.cloudUrl = textOf(data, "cloud_url");
+    login.token = replyText(data, "token");
+    login.cloudUrl = replyText(data, "cloud_url");
     if (!isUsableSecret(login.uid) || !isUsableSecret(login.token) || login.cloudUrl.size() > kMaxSecretLength)
         login.valid = false;
     return login;
@@ -85,13 +93,10 @@ OrvoCloudReply::Login OrvoCloudReply::parseLogin(const QByteArray& body)
 OrvoCloudReply::PrinterList OrvoCloudReply::parsePrinterList(const QByteArray& body)
 {
     PrinterList list;
-    const Envelope e = open(body);
-    list.valid = e.valid && e.integerCode;
-    list.integerCode = e.integerCode;
-    list.code = e.code;
+    const CloudEnvelope e = openInto(list, body, true);
     if (!list.valid)
         return list;
-    const QString token = textOf(e.object, "token");
+    const QString token = replyText(e.object, "token");
     if (isUsableSecret(token))
         list.token = token;
     if (list.code != 200)
@@ -99,8 +104,8 @@ OrvoCloudReply::PrinterList OrvoCloudReply::parsePrinterList(const QByteArray& b
     const QJsonArray data = e.object.value(QLatin1String("data")).toArray();
     for (const QJsonValue& entry : data) {
         const QJsonObject printer = entry.toObject();
-        const QString serial = textOf(printer, "printer_sn");
-        const QString name = textOf(printer, "printer_name");
+        const QString serial = replyText(printer, "printer_sn");
+        const QString name = replyText(printer, "printer_name");
         if (isUsableName(serial) && isUsableName(name))
             list.printers.insert(serial, name);  // a later equal serial wins
     }
@@ -110,15 +115,12 @@ OrvoCloudReply::PrinterList OrvoCloudReply::parsePrinterList(const QByteArray& b
 OrvoCloudReply::Update OrvoCloudReply::parseUpdate(const QByteArray& body)
 {
     Update update;
-    const Envelope e = open(body);
-    update.valid = e.valid && e.integerCode;
-    update.integerCode = e.integerCode;
-    update.code = e.code;
+    const CloudEnvelope e = openInto(update, body, true);
     if (!update.valid || update.code != 200)
         return update;
     const QJsonObject data = e.object.value(QLatin1String("data")).toObject();
-    update.url = textOf(data, "url");
-    update.version = textOf(data, "version");
+    update.url = replyText(data, "url");
+    update.version = replyText(data, "version");
     if (update.url.size() > kMaxSecretLength || !(update.version.isEmpty() || isUsableName(update.version)))
         update.valid = false;
     return update;

@@ -8,10 +8,10 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("userToken");
-const QString kLegacyKey = QStringLiteral("USERINFO/userToken");
+const QString kTokenKey = QStringLiteral("userToken");
+const QString kLegacyTokenKey = QStringLiteral("USERINFO/userToken");
 
-std::shared_ptr<OrvoCredentialStore>& storeSlot()
+std::shared_ptr<OrvoCredentialStore>& tokenStoreSlot()
 {
     static std::shared_ptr<OrvoCredentialStore> store;
     return store;
@@ -21,22 +21,22 @@ std::shared_ptr<OrvoCredentialStore>& storeSlot()
 
 void OrvoCloudToken::setStore(std::shared_ptr<OrvoCredentialStore> store)
 {
-    storeSlot() = std::move(store);
+    tokenStoreSlot() = std::move(store);
 }
 
 std::shared_ptr<OrvoCredentialStore> OrvoCloudToken::store()
 {
-    if (!storeSlot())
-        storeSlot() = std::make_shared<OrvoKeychainCredentialStore>();
-    return storeSlot();
+    if (!tokenStoreSlot())
+        tokenStoreSlot() = std::make_shared<OrvoKeychainCredentialStore>();
+    return tokenStoreSlot();
 }
 
 QString OrvoCloudToken::read()
 {
     QSettings settings;
-    if (settings.contains(kLegacyKey)) {
-        const QString legacy = settings.value(kLegacyKey).toString();
-        settings.remove(kLegacyKey);
+    if (settings.contains(kLegacyTokenKey)) {
+        const QString legacy = settings.value(kLegacyTokenKey).toString();
+        settings.remove(kLegacyTokenKey);
         settings.sync();
         if (!legacy.isEmpty()) {
             write(legacy);
@@ -45,7 +45,7 @@ QString OrvoCloudToken::read()
     }
     QString value;
     QString error;
-    if (store()->readSecret(kKey, &value, &error) == OrvoCredentialStore::Result::Failed)
+    if (store()->readSecret(kTokenKey, &value, &error) == OrvoCredentialStore::Result::Failed)
         qCWarning(lcNetwork) << "cloud token not readable from the credential store:" << error;
     return value;
 }
@@ -53,7 +53,7 @@ QString OrvoCloudToken::read()
 bool OrvoCloudToken::write(const QString& token)
 {
     QString error;
-    if (store()->writeSecret(kKey, token, &error))
+    if (store()->writeSecret(kTokenKey, token, &error))
         return true;
     qCWarning(lcNetwork) << "the credential store refused the cloud token; the sign-in lasts this session:"
                          << error;

@@ -22,22 +22,22 @@
 
 namespace {
 
-const QString kGroup = QStringLiteral("USERINFO/");
+const QString kUserInfoGroup = QStringLiteral("USERINFO/");
 
-QString key(const char* name)
+QString userInfoKey(const char* name)
 {
-    return kGroup + QLatin1String(name);
+    return kUserInfoGroup + QLatin1String(name);
 }
 
-const char kFieldStyle[] =
+const char kLoginFieldStyle[] =
     "background-color:#404040;color:#A6A6A6;font:bold 16px \"Calibri\";border-radius:4px;border:none;";
-const char kBlueButtonStyle[] =
+const char kLoginButtonStyle[] =
     "QPushButton{color:white;font:bold 16px;background-color:rgb(0, 161, 223);border:none;}"
     "QPushButton:hover{background-color:rgb(0, 179, 248);}"
     "QPushButton:pressed{background-color:rgb(224,227,225);}";
 
 // A decimal user id is the customer number; any other id counts as 0.
-int customerIdOf(const QString& uid)
+int customerIdOfUid(const QString& uid)
 {
     bool ok = false;
     const int id = uid.toInt(&ok);
@@ -110,11 +110,11 @@ void OrvoLoginWindow::setupUi()
     m_user = new QLineEdit(this);
     m_user->setObjectName(QStringLiteral("lineEdit_username"));
     m_user->setGeometry(33, 68, 300, 36);
-    m_user->setStyleSheet(QLatin1String(kFieldStyle));
+    m_user->setStyleSheet(QLatin1String(kLoginFieldStyle));
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("lineEdit_password"));
     m_password->setGeometry(33, 115, 300, 36);
-    m_password->setStyleSheet(QLatin1String(kFieldStyle));
+    m_password->setStyleSheet(QLatin1String(kLoginFieldStyle));
 
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("error_label"));
@@ -141,15 +141,15 @@ void OrvoLoginWindow::setupUi()
     m_signIn = new QPushButton(this);
     m_signIn->setObjectName(QStringLiteral("pushButton_signIn"));
     m_signIn->setGeometry(172, 220, 161, 30);
-    m_signIn->setStyleSheet(QLatin1String(kBlueButtonStyle));
+    m_signIn->setStyleSheet(QLatin1String(kLoginButtonStyle));
     m_cloud = new QPushButton(this);
     m_cloud->setObjectName(QStringLiteral("cloud"));
     m_cloud->setGeometry(341, 40, 20, 21);
-    m_cloud->setStyleSheet(QLatin1String(kBlueButtonStyle));
+    m_cloud->setStyleSheet(QLatin1String(kLoginButtonStyle));
     m_logout = new QPushButton(this);
     m_logout->setObjectName(QStringLiteral("pushButton_logout"));
     m_logout->setGeometry(341, 40, 20, 20);
-    m_logout->setStyleSheet(QLatin1String(kBlueButtonStyle));
+    m_logout->setStyleSheet(QLatin1String(kLoginButtonStyle));
 
     QMetaObject::connectSlotsByName(this);
 }
@@ -184,14 +184,14 @@ void OrvoLoginWindow::initFromSettings()
 
     QSettings settings;
     m_userToken = OrvoCloudToken::read();
-    if (settings.contains(key("userID")))
-        m_userId = settings.value(key("userID")).toString();
-    if (settings.contains(key("isRemeber")))
-        m_isRemember = settings.value(key("isRemeber")).toBool();
-    if (settings.contains(key("logout")))
-        m_isLogout = settings.value(key("logout")).toBool();
-    if (settings.contains(key("cloud_url")))
-        m_cloudUrl = settings.value(key("cloud_url")).toString();
+    if (settings.contains(userInfoKey("userID")))
+        m_userId = settings.value(userInfoKey("userID")).toString();
+    if (settings.contains(userInfoKey("isRemeber")))
+        m_isRemember = settings.value(userInfoKey("isRemeber")).toBool();
+    if (settings.contains(userInfoKey("logout")))
+        m_isLogout = settings.value(userInfoKey("logout")).toBool();
+    if (settings.contains(userInfoKey("cloud_url")))
+        m_cloudUrl = settings.value(userInfoKey("cloud_url")).toString();
     m_remember->setChecked(m_isRemember);
     if (m_isLogout || m_userId.isEmpty() || m_userToken.isEmpty()) {
         m_isLogout = true;
@@ -203,14 +203,14 @@ void OrvoLoginWindow::initFromSettings()
 
 void OrvoLoginWindow::fillUser()
 {
-    User::instance().signIn(customerIdOf(m_userId), m_userToken,
-                            QSettings().value(key("username")).toString());
+    User::instance().signIn(customerIdOfUid(m_userId), m_userToken,
+                            QSettings().value(userInfoKey("username")).toString());
 }
 
 void OrvoLoginWindow::restoreUserName()
 {
     if (m_isRemember) {
-        m_user->setText(QSettings().value(key("username")).toString());
+        m_user->setText(QSettings().value(userInfoKey("username")).toString());
         return;
     }
     m_user->clear();
@@ -282,13 +282,13 @@ void OrvoLoginWindow::acceptSignIn(const QString& uid, const QString& token, con
     m_cloudUrl = cloudUrl;
     m_isLogout = false;
     QSettings settings;
-    settings.setValue(key("userID"), uid);
+    settings.setValue(userInfoKey("userID"), uid);
     OrvoCloudToken::write(token);
-    settings.setValue(key("cloud_url"), cloudUrl);
-    settings.setValue(key("logout"), false);
+    settings.setValue(userInfoKey("cloud_url"), cloudUrl);
+    settings.setValue(userInfoKey("logout"), false);
     m_isRemember = m_remember->isChecked();
-    settings.setValue(key("isRemeber"), m_isRemember);
-    settings.setValue(key("username"), m_user->text());
+    settings.setValue(userInfoKey("isRemeber"), m_isRemember);
+    settings.setValue(userInfoKey("username"), m_user->text());
     if (!m_isRemember) {
         m_user->setPlaceholderText(tr("Email"));
         m_password->setPlaceholderText(tr("Password"));
@@ -303,10 +303,10 @@ void OrvoLoginWindow::acceptSignIn(const QString& uid, const QString& token, con
 void OrvoLoginWindow::refuseSignIn(int code)
 {
     QSettings settings;
-    settings.setValue(key("userID"), QString());
+    settings.setValue(userInfoKey("userID"), QString());
     OrvoCloudToken::write(QString());
-    settings.setValue(key("cloud_url"), QString());
-    settings.setValue(key("logout"), true);
+    settings.setValue(userInfoKey("cloud_url"), QString());
+    settings.setValue(userInfoKey("logout"), true);
     m_isLogout = true;
     User::instance().signOut();
     qCInfo(lcNetwork) << "cloud sign-in refused with code" << code;
@@ -355,7 +355,7 @@ void OrvoLoginWindow::on_pushButton_logout_clicked()
 {
     m_signInRequest->abort();
     m_listRequest->abort();
-    QSettings().setValue(key("logout"), true);
+    QSettings().setValue(userInfoKey("logout"), true);
     m_isLogout = true;
     User::instance().signOut();
     showSignInControls();
@@ -384,7 +384,7 @@ void OrvoLoginWindow::on_checkBox_stateChanged(int state)
 {
     if (state != 0)
         return;
-    QSettings().setValue(key("isRemeber"), false);
+    QSettings().setValue(userInfoKey("isRemeber"), false);
     m_user->setPlaceholderText(tr("Email"));
     m_password->setPlaceholderText(tr("Password"));
 }
@@ -392,8 +392,8 @@ void OrvoLoginWindow::on_checkBox_stateChanged(int state)
 void OrvoLoginWindow::remeberPassword(bool isRemeber)
 {
     QSettings settings;
-    settings.setValue(key("isRemeber"), isRemeber);
-    settings.setValue(key("username"), m_user->text());
+    settings.setValue(userInfoKey("isRemeber"), isRemeber);
+    settings.setValue(userInfoKey("username"), m_user->text());
 }
 
 void OrvoLoginWindow::on_pushButton_signUp_clicked()

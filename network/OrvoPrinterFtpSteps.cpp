@@ -10,21 +10,21 @@
 
 namespace {
 
-int keepWaiting(void* arg)
+int ftpStepMayWait(void* arg)
 {
     const auto* stop = static_cast<const std::atomic<bool>*>(arg);
     return stop && stop->load() ? 0 : 1;
 }
 
 // A client connected to the printer, or none.
-std::unique_ptr<FtpClient> connectTo(const OrvoPrinterFtpSteps::Login& login, const std::atomic<bool>* stop,
+std::unique_ptr<FtpClient> connectToPrinter(const OrvoPrinterFtpSteps::Login& login, const std::atomic<bool>* stop,
                                      QString* greeting)
 {
     auto ftp = std::make_unique<FtpClient>();
     ftp->SetIdleLimit(OrvoPrinterFtpSteps::kStepTimeoutMs);
     ftp->SetTimeLimit(4 * OrvoPrinterFtpSteps::kStepTimeoutMs);
     ftp->SetCallbackArg(const_cast<std::atomic<bool>*>(stop));
-    ftp->SetCallbackIdleFunction(keepWaiting);
+    ftp->SetCallbackIdleFunction(ftpStepMayWait);
     ftp->SetCallbackIdletime(100);
     const QByteArray host = QStringLiteral("%1:%2").arg(login.address).arg(login.port).toLatin1();
     if (ftp->Connect(host.constData()) != 1)
@@ -34,12 +34,12 @@ std::unique_ptr<FtpClient> connectTo(const OrvoPrinterFtpSteps::Login& login, co
     return ftp;
 }
 
-bool logIn(FtpClient& ftp, const OrvoPrinterFtpSteps::Login& login)
+bool logInToPrinter(FtpClient& ftp, const OrvoPrinterFtpSteps::Login& login)
 {
     return ftp.Login(login.user.toLocal8Bit().constData(), login.password.toLocal8Bit().constData()) == 1;
 }
 
-bool stopped(const std::atomic<bool>* stop)
+bool stepStopped(const std::atomic<bool>* stop)
 {
     return stop && stop->load();
 }
@@ -56,18 +56,18 @@ OrvoPrinterFtpSteps::AddResult OrvoPrinterFtpSteps::add(const Login& login, cons
                                                         const std::atomic<bool>* stop)
 {
     AddResult result;
-    std::unique_ptr<FtpClient> ftp = connectTo(login, stop, &result.greeting);
+    std::unique_ptr<FtpClient> ftp = connectToPrinter(login, stop, &result.greeting);
     if (!ftp || result.greeting.isEmpty()) {
         if (ftp)
             ftp->Quit();
-        result.outcome = stopped(stop) ? Outcome::Stopped : Outcome::NoGreeting;
+        result.outcome = stepStopped(stop) ? Outcome::Stopped : Outcome::NoGreeting;
         return result;
     }
     result.tag = tagOf(result.greeting);
     if (!result.tag.startsWith(typeCode))
         result.outcome = Outcome::TypeMismatch;
-    else if (!logIn(*ftp, login))
-        result.outcome = stopped(stop) ? Outcome::Stopped : Outcome::LoginRefused;
+    else if (!logInToPrinter(*ftp, login))
+        result.outcome = stepStopped(stop) ? Outcome::Stopped : Outcome::LoginRefused;
     else
         result.outcome = Outcome::Ok;
     ftp->Quit();
@@ -78,15 +78,15 @@ OrvoPrinterFtpSteps::ListResult OrvoPrinterFtpSteps::list(const Login& login, co
                                                           const std::atomic<bool>* stop)
 {
     ListResult result;
-    std::unique_ptr<FtpClient> ftp = connectTo(login, stop, nullptr);
-    if (!ftp || !logIn(*ftp, login)) {
-        result.outcome = stopped(stop) ? Outcome::Stopped : Outcome::LoginRefused;
+    std::unique_ptr<FtpClient> ftp = connectToPrinter(login, stop, nullptr);
+    if (!ftp || !logInToPrinter(*ftp, login)) {
+        result.outcome = stepStopped(stop) ? Outcome::Stopped : Outcome::LoginRefused;
         if (ftp)
             ftp->Quit();
         return result;
     }
     bool listed = ftp->Nlst(listingPath.toLocal8Bit().constData(), "/") == 1;
-    if (!listed && !stopped(stop))
+    if (!listed && !stepStopped(stop))
         listed = ftp->Nlst(listingPath.toLatin1().constData(), "/") == 1;
     if (listed) {
         bool read = false;
@@ -94,7 +94,7 @@ OrvoPrinterFtpSteps::ListResult OrvoPrinterFtpSteps::list(const Login& login, co
         result.outcome = read ? Outcome::Ok : Outcome::ListFailed;
     } else {
         qCWarning(lcNetwork) << "Nlst error!!";
-        result.outcome = stopped(stop) ? Outcome::Stopped : Outcome::ListFailed;
+        result.outcome = stepStopped(stop) ? Outcome::Stopped : Outcome::ListFailed;
     }
     qCDebug(lcNetwork) << "ret = " << ftp->Quit();
     return result;
@@ -103,15 +103,15 @@ OrvoPrinterFtpSteps::ListResult OrvoPrinterFtpSteps::list(const Login& login, co
 OrvoPrinterFtpSteps::Outcome OrvoPrinterFtpSteps::remove(const Login& login, const QString& name,
                                                          const std::atomic<bool>* stop)
 {
-    std::unique_ptr<FtpClient> ftp = connectTo(login, stop, nullptr);
-    if (!ftp || !logIn(*ftp, login)) {
+    std::unique_ptr<FtpClient> ftp = connectToPrinter(login, stop, nullptr);
+    if (!ftp || !logInToPrinter(*ftp, login)) {
         if (ftp)
             ftp->Quit();
-        return stopped(stop) ? Outcome::Stopped : Outcome::LoginRefused;
+        return stepStopped(stop) ? Outcome::Stopped : Outcome::LoginRefused;
     }
     qCInfo(lcNetwork).noquote() << QStringLiteral("Delete ftp file is [%1]").arg(name);
     const QByteArray path = (QStringLiteral("/") + name).toUtf8();
     const bool deleted = ftp->Delete(path.constData()) == 1;
     ftp->Quit();
-    return deleted ? Outcome::Ok : (stopped(stop) ? Outcome::Stopped : Outcome::DeleteRefused);
+    return deleted ? Outcome::Ok : (stepStopped(stop) ? Outcome::Stopped : Outcome::DeleteRefused);
 }

@@ -28,23 +28,23 @@
 
 namespace {
 
-const char kItemIcon[] = ":/image/icon_information_open.png";
-const char kLinkYes[] = ":/image/wifi_link_yes.png";
-const char kLinkNo[] = ":/image/wifi_link_no.png";
-const QString kLocalHost = QStringLiteral("127.0.0.1");
-const QString kSerialKey = QStringLiteral("PrinterSetting/PrinterSN");
-const QString kAliasKey = QStringLiteral("PrinterSetting/PrinterAlias");
+const char kPrinterRowIcon[] = ":/image/icon_information_open.png";
+const char kDialogLinkYes[] = ":/image/wifi_link_yes.png";
+const char kDialogLinkNo[] = ":/image/wifi_link_no.png";
+const QString kVirtualPrinterIp = QStringLiteral("127.0.0.1");
+const QString kSelectedSerialKey = QStringLiteral("PrinterSetting/PrinterSN");
+const QString kSelectedAliasKey = QStringLiteral("PrinterSetting/PrinterAlias");
 
-using Outcome = OrvoPrinterFtpSteps::Outcome;
+using FtpOutcome = OrvoPrinterFtpSteps::Outcome;
 
-OrvoPrinterConfigManager* configuration()
+OrvoPrinterConfigManager* printerConfiguration()
 {
     return OrvoPrinterConfigManager::instance();
 }
 
-QListWidgetItem* makeRow(QListWidget* list, const QString& text, const QString& tag)
+QListWidgetItem* makePrinterRow(QListWidget* list, const QString& text, const QString& tag)
 {
-    auto* row = new QListWidgetItem(QIcon(QLatin1String(kItemIcon)), text, list);
+    auto* row = new QListWidgetItem(QIcon(QLatin1String(kPrinterRowIcon)), text, list);
     row->setData(Qt::UserRole, tag);
     row->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->setFlags(row->flags() | Qt::ItemIsEditable);
@@ -192,15 +192,15 @@ void OrvoPrinterNet::setPrinterType(const QString& type)
 {
     m_printerType = type;
     m_printers.clear();
-    OrvoPrinterProperty builtIn = configuration()->getPrinterProperty(type);
+    OrvoPrinterProperty builtIn = printerConfiguration()->getPrinterProperty(type);
     if (!builtIn.sn.isEmpty()) {
         builtIn.alias = OrvoConst::VirtualPrinterAlias;
-        builtIn.ip = kLocalHost;
+        builtIn.ip = kVirtualPrinterIp;
         m_printers.append(builtIn);
     }
-    configuration()->reload();
-    for (const OrvoPrinterProperty& p : configuration()->getPrinters(type))
-        if (!configuration()->hasPrinter(type, p.sn))
+    printerConfiguration()->reload();
+    for (const OrvoPrinterProperty& p : printerConfiguration()->getPrinters(type))
+        if (!printerConfiguration()->hasPrinter(type, p.sn))
             m_printers.append(p);
     for (auto it = m_cloudNames.cbegin(); it != m_cloudNames.cend(); ++it)
         if (OrvoPrinterProperty* p = recordBySerial(it.key()))
@@ -241,7 +241,7 @@ QString OrvoPrinterNet::tagOf(const OrvoPrinterProperty& printer) const
 
 void OrvoPrinterNet::fillList()
 {
-    const QString storedSerial = QSettings().value(kSerialKey).toString();
+    const QString storedSerial = QSettings().value(kSelectedSerialKey).toString();
     m_form.btn_RefreshFtpList->setText(m_textRefresh);
     m_form.btn_RefreshFtpList->setEnabled(!m_busy);
     m_form.btn_NewFtpMachine->setEnabled(!m_busy);
@@ -251,7 +251,7 @@ void OrvoPrinterNet::fillList()
     const QSignalBlocker block(list);
     list->clear();
     for (const OrvoPrinterProperty& p : m_printers) {
-        QListWidgetItem* row = makeRow(list, p.alias, tagOf(p));
+        QListWidgetItem* row = makePrinterRow(list, p.alias, tagOf(p));
         if (p.sn != storedSerial)
             continue;
         list->setCurrentItem(row);
@@ -345,12 +345,12 @@ void OrvoPrinterNet::showNetworkControls(bool show)
 void OrvoPrinterNet::showReachability(const QString& ip)
 {
     if (m_reachable.value(ip, false)) {
-        m_form.label_wifi_pic->setPixmap(QPixmap(QLatin1String(kLinkYes)));
+        m_form.label_wifi_pic->setPixmap(QPixmap(QLatin1String(kDialogLinkYes)));
         m_form.label_wifi_pic->setToolTip(m_textLinkOk);
         if (m_form.lb_ConnectStatus->text() == m_textConnectFailed)
             setStatus(QString());
-    } else if (ip != kLocalHost) {
-        m_form.label_wifi_pic->setPixmap(QPixmap(QLatin1String(kLinkNo)));
+    } else if (ip != kVirtualPrinterIp) {
+        m_form.label_wifi_pic->setPixmap(QPixmap(QLatin1String(kDialogLinkNo)));
         m_form.label_wifi_pic->setToolTip(m_textLinkFailed);
         setStatus(m_textConnectFailed);
     }
@@ -371,11 +371,11 @@ void OrvoPrinterNet::on_listWidget_machines_itemClicked(QListWidgetItem* item)
     m_form.le_MachineName->setText(id.alias);
     m_form.le_sn->setText(id.serial);
     if (isVirtualRow(item)) {
-        m_address = kLocalHost;
+        m_address = kVirtualPrinterIp;
         showNetworkControls(false);
     } else {
-        configuration()->reloadFiltered(m_printerType, id.serial, QString());
-        m_address = configuration()->getPrinterPropertyBySn(m_printerType, id.serial).ip;
+        printerConfiguration()->reloadFiltered(m_printerType, id.serial, QString());
+        m_address = printerConfiguration()->getPrinterPropertyBySn(m_printerType, id.serial).ip;
         if (m_address.isEmpty())
             if (OrvoPrinterProperty* p = recordBySerial(id.serial))
                 m_address = p->ip;
@@ -389,8 +389,8 @@ void OrvoPrinterNet::on_listWidget_machines_itemClicked(QListWidgetItem* item)
     m_currentSerial = id.serial;
     Q_EMIT printer_currentTextSet(id.alias);
     QSettings settings;
-    settings.setValue(kSerialKey, id.serial);
-    settings.setValue(kAliasKey, id.alias);
+    settings.setValue(kSelectedSerialKey, id.serial);
+    settings.setValue(kSelectedAliasKey, id.alias);
     Q_EMIT editMachineFinished();
 }
 
@@ -459,24 +459,30 @@ void OrvoPrinterNet::on_btn_NewFtpMachine_clicked()
                 [this](const OrvoPrinterFtpSteps::AddResult& r) { finishAdd(int(r.outcome), r.greeting, r.tag); });
 }
 
-void OrvoPrinterNet::finishAdd(int outcome, const QString& greeting, const QString& rawTag)
+bool OrvoPrinterNet::reportFailure(int outcome, const QString& otherFailure)
 {
-    switch (Outcome(outcome)) {
-    case Outcome::Ok:
-        break;
-    case Outcome::TypeMismatch:
+    switch (FtpOutcome(outcome)) {
+    case FtpOutcome::Ok:
+        return false;
+    case FtpOutcome::TypeMismatch:
         m_form.lb_ConnectStatus->show();
         setStatus(m_textTypeMismatch);
-        return;
-    case Outcome::LoginRefused:
+        break;
+    case FtpOutcome::LoginRefused:
         setStatus(m_textLoginFailed);
-        return;
-    case Outcome::Stopped:
-        return;
+        break;
+    case FtpOutcome::Stopped:
+        break;  // the window was closed: nobody waits for an answer
     default:
-        setStatus(m_textConnectFailed);
-        return;
+        setStatus(otherFailure);
     }
+    return true;
+}
+
+void OrvoPrinterNet::finishAdd(int outcome, const QString& greeting, const QString& rawTag)
+{
+    if (reportFailure(outcome, m_textConnectFailed))
+        return;
     qCInfo(lcNetwork).noquote() << m_textConnectingTo.arg(greeting);
     const QString tag = rawTag.simplified();
     const QString code = modelNameToCode(m_printerType);
@@ -529,7 +535,7 @@ void OrvoPrinterNet::storePrinter(const QString& code, const QString& serial, co
         record.sn = serial;
         record.alias = alias;
         m_printers.append(record);
-        QListWidgetItem* row = makeRow(list, alias, tag);
+        QListWidgetItem* row = makePrinterRow(list, alias, tag);
         list->setCurrentItem(row);
         m_form.btn_RefreshFtpFileList->show();
         m_form.btnDelFtpFile->show();
@@ -537,11 +543,11 @@ void OrvoPrinterNet::storePrinter(const QString& code, const QString& serial, co
     }
     m_form.le_MachineName->setText(alias);
     m_form.le_sn->setText(serial);
-    m_form.label_wifi_pic->setPixmap(QPixmap(QLatin1String(kLinkYes)));
+    m_form.label_wifi_pic->setPixmap(QPixmap(QLatin1String(kDialogLinkYes)));
     m_form.label_wifi_pic->setToolTip(m_textLinkOk);
     m_currentSerial = serial;
     Q_EMIT addPrinterWithPrinterInfo(tag, m_address);
-    QSettings().setValue(kSerialKey, serial);
+    QSettings().setValue(kSelectedSerialKey, serial);
     Q_EMIT editMachineFinished();
 }
 
@@ -631,21 +637,11 @@ void OrvoPrinterNet::startListing()
 void OrvoPrinterNet::finishListing(int outcome, const QStringList& names)
 {
     m_form.fileList->clear();
-    switch (Outcome(outcome)) {
-    case Outcome::Ok:
-        break;
-    case Outcome::LoginRefused:
-        setStatus(m_textLoginFailed);
+    if (reportFailure(outcome, m_textNoSliceList))
         return;
-    case Outcome::Stopped:
-        return;
-    default:
-        setStatus(m_textNoSliceList);
-        return;
-    }
     QList<QTreeWidgetItem*> items;
     items.reserve(names.size());
-    const QIcon icon{QString::fromLatin1(kItemIcon)};
+    const QIcon icon{QString::fromLatin1(kPrinterRowIcon)};
     for (const QString& name : names) {
         auto* item = new QTreeWidgetItem(QStringList{name});
         item->setIcon(0, icon);
@@ -676,23 +672,23 @@ void OrvoPrinterNet::on_btnDelFtpFile_clicked()
     const QString path = listingPath();
     struct Result
     {
-        Outcome deleted;
+        FtpOutcome deleted;
         OrvoPrinterFtpSteps::ListResult list;
     };
     runOnWorker(
         [credentials, name, path](const std::atomic<bool>* stop) {
             Result r{OrvoPrinterFtpSteps::remove(credentials, name, stop), {}};
-            if (r.deleted != Outcome::LoginRefused && r.deleted != Outcome::Stopped)
+            if (r.deleted != FtpOutcome::LoginRefused && r.deleted != FtpOutcome::Stopped)
                 r.list = OrvoPrinterFtpSteps::list(credentials, path, stop);
             return r;
         },
         [this](const Result& r) {
-            if (r.deleted == Outcome::LoginRefused) {
+            if (r.deleted == FtpOutcome::LoginRefused) {
                 setStatus(m_textLoginFailed);
                 return;
             }
             finishListing(int(r.list.outcome), r.list.names);
-            if (r.deleted == Outcome::DeleteRefused)
+            if (r.deleted == FtpOutcome::DeleteRefused)
                 setStatus(m_textDeleteFailed);
         });
 }
@@ -701,7 +697,7 @@ void OrvoPrinterNet::on_btnDelFtpFile_clicked()
 
 void OrvoPrinterNet::on_btn_close_clicked()
 {
-    QSettings().setValue(kAliasKey, QString());
+    QSettings().setValue(kSelectedAliasKey, QString());
     m_form.le_MachineName->clear();
     m_form.le_sn->clear();
     m_form.le_ftpMachinesIP->clear();

@@ -93,6 +93,8 @@ private:
     void showReachability(const QString& ip);
     void setStatus(const QString& text);
     void showNetworkControls(bool show);
+    // Shows the status of a failed step; false for a step that succeeded.
+    bool reportFailure(int outcome, const QString& otherFailure);
     void finishAdd(int outcome, const QString& greeting, const QString& tag);
     void storePrinter(const QString& code, const QString& serial, const QString& alias);
     QString uniqueAlias(const QString& alias, const QString& exceptSerial) const;

@@ -5,7 +5,7 @@
 #include <QFile>
 
 namespace {
-bool hasControl(const QString& name)
+bool nameHasControl(const QString& name)
 {
     for (const QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() <= 0x9F))
@@ -29,7 +29,7 @@ QStringList OrvoSliceListing::parse(const QByteArray& listing)
             line.chop(1);
         const QString name = QString::fromUtf8(line);
         // The printer keeps printed jobs in this folder; it is no slice file.
-        if (name.isEmpty() || name == QLatin1String("/Printed") || name == QLatin1String("Printed") || hasControl(name))
+        if (name.isEmpty() || name == QLatin1String("/Printed") || name == QLatin1String("Printed") || nameHasControl(name))
             continue;
         if (names.size() >= kMaxNames) {
             qCWarning(lcNetwork) << "printer listing cut at" << kMaxNames << "names";

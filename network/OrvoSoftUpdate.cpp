@@ -10,7 +10,7 @@
 #include <QTimer>
 
 namespace {
-constexpr int kInterruptPollMs = 50;
+constexpr int kUpdateInterruptPollMs = 50;
 }
 
 OrvoSoftUpdate::OrvoSoftUpdate() = default;
@@ -54,7 +54,7 @@ void OrvoSoftUpdate::run()
         if (isInterruptionRequested())
             loop.quit();
     });
-    interrupt.start(kInterruptPollMs);
+    interrupt.start(kUpdateInterruptPollMs);
     OrvoCloudRequest::Form form;
     for (const auto& item : m_query.queryItems(QUrl::FullyDecoded))
         form.append(item);

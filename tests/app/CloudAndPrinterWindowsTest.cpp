@@ -53,13 +53,6 @@ void addUserPrinter(const QString& sn, const QString& alias)
     OrvoPrinterConfigManager::instance()->addPrinter(p);
 }
 
-HttpTestServer::Reply reply(const QByteArray& body)
-{
-    HttpTestServer::Reply r;
-    r.body = body;
-    return r;
-}
-
 class CloudAndPrinterWindows : public ::testing::Test
 {
 protected:
@@ -120,10 +113,10 @@ TEST_F(CloudAndPrinterWindows, ASignInMarksTheBoundRowWhoseButtonOpensTheDashboa
     addUserPrinter(QStringLiteral("SN1"), QStringLiteral("lab"));
     addUserPrinter(QStringLiteral("SN2"), QStringLiteral("desk"));
     cloud.setReply(QStringLiteral("/cloud/account/login"),
-                   reply("{\"code\":200,\"data\":{\"uid\":\"5\",\"token\":\"tk\",\"cloud_url\":\"" +
+                   httpReply(200, "{\"code\":200,\"data\":{\"uid\":\"5\",\"token\":\"tk\",\"cloud_url\":\"" +
                          cloud.httpsUrl(QStringLiteral("/dash")).toUtf8() + "\"}}"));
     cloud.setReply(QStringLiteral("/cloud/printer/getlist"),
-                   reply(R"({"code":200,"token":"tk","data":[{"printer_sn":"SN1","printer_name":"lab"}]})"));
+                   httpReply(200, R"({"code":200,"token":"tk","data":[{"printer_sn":"SN1","printer_name":"lab"}]})"));
     open();
     ASSERT_TRUE(QTest::qWaitFor([this] { return row(QStringLiteral("SN2")) != nullptr; }, 5000));
 

@@ -414,6 +414,21 @@ QString HttpTestServer::httpsUrl(const QString& path) const
     return QStringLiteral("https://127.0.0.1:%1%2").arg(m_secure.serverPort()).arg(path);
 }
 
+HttpTestServer::Reply httpReply(int status, const QByteArray& body)
+{
+    HttpTestServer::Reply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+HttpTestServer::Reply silentReply()
+{
+    HttpTestServer::Reply r;
+    r.silent = true;
+    return r;
+}
+
 QString HttpTestServer::httpsBase() const
 {
     return QStringLiteral("https://127.0.0.1:%1").arg(m_secure.serverPort());

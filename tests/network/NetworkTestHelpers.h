@@ -235,6 +235,10 @@ public:
     std::atomic<int> reads{0};  // sends read on their own thread
 };
 
+// A reply of the given status and body, and one that never comes.
+HttpTestServer::Reply httpReply(int status, const QByteArray& body);
+HttpTestServer::Reply silentReply();
+
 // Adds the trusted test certificate to Qt's default TLS configuration.
 void trustTestCaInQt();
 

@@ -18,15 +18,7 @@
 
 namespace {
 
-using Outcome = OrvoCloudRequest::Outcome;
-
-HttpTestServer::Reply reply(int status, const QByteArray& body)
-{
-    HttpTestServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
+using RequestOutcome = OrvoCloudRequest::Outcome;
 
 class CloudServer : public ::testing::Test
 {
@@ -60,9 +52,9 @@ TEST(OrvoMd5Hex, GivesLowerCaseHexOfTheUtf8Bytes)
 TEST_F(CloudServer, APostCarriesAnEncodedFormAndTheBearerAndAnswersWithTheBody)
 {
     HttpTestServer server;
-    server.setReply(QStringLiteral("/ok"), reply(200, "{\"code\":200}"));
+    server.setReply(QStringLiteral("/ok"), httpReply(200, "{\"code\":200}"));
     const OrvoCloudRequest::Result r = post(server.httpsUrl(QStringLiteral("/ok")));
-    EXPECT_EQ(r.outcome, Outcome::Ok);
+    EXPECT_EQ(r.outcome, RequestOutcome::Ok);
     EXPECT_EQ(r.body, QByteArray("{\"code\":200}"));
     ASSERT_EQ(server.requests().size(), 1);
     const HttpTestServer::Request sent = server.requests().at(0);
@@ -77,34 +69,27 @@ struct FailureCase
 {
     const char* name;
     HttpTestServer::Reply reply;
-    Outcome outcome;
+    RequestOutcome outcome;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 HttpTestServer::Reply redirectToHttp()
 {
-    HttpTestServer::Reply r = reply(302, QByteArray());
+    HttpTestServer::Reply r = httpReply(302, QByteArray());
     r.headers = {{"Location", "http://127.0.0.1:1/elsewhere"}};
-    return r;
-}
-
-HttpTestServer::Reply silent()
-{
-    HttpTestServer::Reply r;
-    r.silent = true;
     return r;
 }
 
 HttpTestServer::Reply hugeAnnounced()
 {
-    HttpTestServer::Reply r = reply(200, QByteArray(2 * 1024 * 1024, 'x'));
+    HttpTestServer::Reply r = httpReply(200, QByteArray(2 * 1024 * 1024, 'x'));
     return r;
 }
 
 HttpTestServer::Reply hugeChunked()
 {
-    HttpTestServer::Reply r = reply(200, QByteArray(2 * 1024 * 1024, 'x'));
+    HttpTestServer::Reply r = httpReply(200, QByteArray(2 * 1024 * 1024, 'x'));
     r.chunked = true;
     return r;
 }
@@ -126,11 +111,11 @@ TEST_P(CloudFailures, EndWithTheirOutcomeAndNoBody)
 }
 
 const FailureCase kFailures[] = {
-    {"ServerError500", reply(500, "{\"code\":200}"), Outcome::ServerError},
-    {"RedirectToPlainHttpIsNotFollowed", redirectToHttp(), Outcome::Redirected},
-    {"SilentServerTimesOut", silent(), Outcome::Timeout},
-    {"AnnouncedHugeBody", hugeAnnounced(), Outcome::TooLarge},
-    {"ChunkedHugeBody", hugeChunked(), Outcome::TooLarge},
+    {"ServerError500", httpReply(500, "{\"code\":200}"), RequestOutcome::ServerError},
+    {"RedirectToPlainHttpIsNotFollowed", redirectToHttp(), RequestOutcome::Redirected},
+    {"SilentServerTimesOut", silentReply(), RequestOutcome::Timeout},
+    {"AnnouncedHugeBody", hugeAnnounced(), RequestOutcome::TooLarge},
+    {"ChunkedHugeBody", hugeChunked(), RequestOutcome::TooLarge},
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, CloudFailures, ::testing::ValuesIn(kFailures),
@@ -139,16 +124,16 @@ INSTANTIATE_TEST_SUITE_P(Replies, CloudFailures, ::testing::ValuesIn(kFailures),
 TEST_F(CloudServer, AnUntrustedCertificateIsRefusedBeforeAnythingIsSent)
 {
     HttpTestServer server(TestCertificate::stranger());
-    server.setReply(QStringLiteral("/ok"), reply(200, "{\"code\":200}"));
-    EXPECT_EQ(post(server.httpsUrl(QStringLiteral("/ok"))).outcome, Outcome::TlsError);
+    server.setReply(QStringLiteral("/ok"), httpReply(200, "{\"code\":200}"));
+    EXPECT_EQ(post(server.httpsUrl(QStringLiteral("/ok"))).outcome, RequestOutcome::TlsError);
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(CloudServer, APlainHttpAddressIsNeverContacted)
 {
     HttpTestServer server;
-    server.setReply(QStringLiteral("/ok"), reply(200, "{\"code\":200}"));
-    EXPECT_EQ(post(server.httpUrl(QStringLiteral("/ok"))).outcome, Outcome::NetworkError);
+    server.setReply(QStringLiteral("/ok"), httpReply(200, "{\"code\":200}"));
+    EXPECT_EQ(post(server.httpUrl(QStringLiteral("/ok"))).outcome, RequestOutcome::NetworkError);
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -220,7 +205,7 @@ protected:
 
 TEST_F(UpdateCheck, SendsTheQueryOnceInOrderEvenWhenItIsSetTwice)
 {
-    answer(reply(200, R"({"code":200,"data":{"url":"https://dl/x_1.2.exe","version":"1.3"}})"));
+    answer(httpReply(200, R"({"code":200,"data":{"url":"https://dl/x_1.2.exe","version":"1.3"}})"));
     OrvoSoftUpdate check;
     check.setQuery(QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("old"));
     check.setQuery(QStringLiteral("vevazavi"), QStringLiteral("windows"), QStringLiteral("1.2.0.5"), QString());
@@ -263,16 +248,16 @@ TEST_P(UpdateReplies, ReportAnUpdateNoneOrAFailure)
 }
 
 const UpdateCase kUpdateCases[] = {
-    {"CodeAloneIsTheLatest", reply(200, R"({"code":200})"), {QString(), QString()}, false},
-    {"UrlWithoutVersion", reply(200, R"({"code":200,"data":{"url":"https://dl/a.exe"}})"),
+    {"CodeAloneIsTheLatest", httpReply(200, R"({"code":200})"), {QString(), QString()}, false},
+    {"UrlWithoutVersion", httpReply(200, R"({"code":200,"data":{"url":"https://dl/a.exe"}})"),
      {QStringLiteral("https://dl/a.exe"), QString()}, false},
-    {"ArrayFails", reply(200, "[1,2]"), {}, true},
-    {"StringCodeFails", reply(200, R"({"code":"200"})"), {}, true},
-    {"RefusedCodeFails", reply(200, R"({"code":403})"), {}, true},
-    {"MalformedFails", reply(200, "{code:"), {}, true},
-    {"ServerErrorFails", reply(500, "oops"), {}, true},
-    {"SilentServerTimesOut", silent(), {}, true},
-    {"OverTheUpdateLimit", reply(200, "{\"code\":200,\"pad\":\"" + QByteArray(70 * 1024, 'x') + "\"}"), {}, true},
+    {"ArrayFails", httpReply(200, "[1,2]"), {}, true},
+    {"StringCodeFails", httpReply(200, R"({"code":"200"})"), {}, true},
+    {"RefusedCodeFails", httpReply(200, R"({"code":403})"), {}, true},
+    {"MalformedFails", httpReply(200, "{code:"), {}, true},
+    {"ServerErrorFails", httpReply(500, "oops"), {}, true},
+    {"SilentServerTimesOut", silentReply(), {}, true},
+    {"OverTheUpdateLimit", httpReply(200, "{\"code\":200,\"pad\":\"" + QByteArray(70 * 1024, 'x') + "\"}"), {}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, UpdateReplies, ::testing::ValuesIn(kUpdateCases),
@@ -280,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, UpdateReplies, ::testing::ValuesIn(kUpdateCase
 
 TEST_F(UpdateCheck, AbortingAtShutdownEndsASilentCheckAtOnceWithoutASignal)
 {
-    answer(silent());
+    answer(silentReply());
     OrvoSoftUpdate check;
     check.setQuery(QStringLiteral("vevazavi"), QStringLiteral("windows"), QStringLiteral("1.0"), QString());
     QSignalSpy updates(&check, &OrvoSoftUpdate::updateApp);

@@ -31,14 +31,6 @@ const QString kNetworkText = QStringLiteral("Network error, please try again.");
 const QString kPasswordText = QStringLiteral("The password you entered is incorrect. Please try again.");
 const QString kAccountText = QStringLiteral("The account  you entered does not exit. Please try again.");
 
-HttpTestServer::Reply reply(int status, const QByteArray& body)
-{
-    HttpTestServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
 QByteArray loginOk(const QString& cloudUrl)
 {
     return "{\"code\":200,\"data\":{\"uid\":\"1234\",\"token\":\"" + kToken.toUtf8() + "\",\"cloud_url\":\"" +
@@ -56,7 +48,7 @@ protected:
         store = std::make_shared<MemoryCredentialStore>();
         OrvoCloudToken::setStore(store);
         OrvoCloudEndpoints::setApiBase(server.httpsBase());
-        server.setReply(kListPath, reply(200, R"({"code":200,"token":"tok2","data":[{"printer_sn":"SN1","printer_name":"cloud one"}]})"));
+        server.setReply(kListPath, httpReply(200, R"({"code":200,"token":"tok2","data":[{"printer_sn":"SN1","printer_name":"cloud one"}]})"));
     }
     void TearDown() override
     {
@@ -101,7 +93,7 @@ protected:
 TEST_F(CloudWindow, ASignInStoresTheTokenSafelyFetchesThePrintersAndLogsNoSecret)
 {
     LogRecorder log;
-    server.setReply(kLoginPath, reply(200, loginOk(server.httpsUrl(QStringLiteral("/dash")))));
+    server.setReply(kLoginPath, httpReply(200, loginOk(server.httpsUrl(QStringLiteral("/dash")))));
     OrvoLoginWindow window(nullptr);
     QSignalSpy lists(&window, &OrvoLoginWindow::sig_updatePrinterList);
     signIn(window);
@@ -142,13 +134,6 @@ struct RefusalCase
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
-HttpTestServer::Reply silent()
-{
-    HttpTestServer::Reply r;
-    r.silent = true;
-    return r;
-}
-
 class SignInRefusals : public CloudWindow, public ::testing::WithParamInterface<RefusalCase>
 {
 };
@@ -172,15 +157,15 @@ TEST_P(SignInRefusals, EndVisiblySignedOutWithSignInEnabled)
 }
 
 const RefusalCase kRefusals[] = {
-    {"WrongPassword2002", reply(200, R"({"code":2002})"), kPasswordText},
-    {"UnknownAccount2006", reply(200, R"({"code":2006})"), kAccountText},
-    {"Code500InTheBody", reply(200, R"({"code":500})"), kAccountText},
-    {"StringCode", reply(200, R"({"code":"200"})"), kAccountText},
-    {"OkWithoutToken", reply(200, R"({"code":200,"data":{"uid":"1"}})"), kNetworkText},
-    {"MalformedBody", reply(200, "{\"code\":"), kNetworkText},
-    {"JsonArray", reply(200, "[200]"), kNetworkText},
-    {"HttpServerError", reply(503, R"({"code":200})"), kNetworkText},
-    {"SilentServer", silent(), kNetworkText},
+    {"WrongPassword2002", httpReply(200, R"({"code":2002})"), kPasswordText},
+    {"UnknownAccount2006", httpReply(200, R"({"code":2006})"), kAccountText},
+    {"Code500InTheBody", httpReply(200, R"({"code":500})"), kAccountText},
+    {"StringCode", httpReply(200, R"({"code":"200"})"), kAccountText},
+    {"OkWithoutToken", httpReply(200, R"({"code":200,"data":{"uid":"1"}})"), kNetworkText},
+    {"MalformedBody", httpReply(200, "{\"code\":"), kNetworkText},
+    {"JsonArray", httpReply(200, "[200]"), kNetworkText},
+    {"HttpServerError", httpReply(503, R"({"code":200})"), kNetworkText},
+    {"SilentServer", silentReply(), kNetworkText},
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, SignInRefusals, ::testing::ValuesIn(kRefusals),
@@ -189,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, SignInRefusals, ::testing::ValuesIn(kRefusals)
 TEST_F(CloudWindow, AnUntrustedCertificateGivesTheNetworkText)
 {
     HttpTestServer stranger(TestCertificate::stranger());
-    stranger.setReply(kLoginPath, reply(200, loginOk(QStringLiteral("https://127.0.0.1/d"))));
+    stranger.setReply(kLoginPath, httpReply(200, loginOk(QStringLiteral("https://127.0.0.1/d"))));
     OrvoCloudEndpoints::setApiBase(stranger.httpsBase());
     OrvoLoginWindow window(nullptr);
     signIn(window);
@@ -217,7 +202,7 @@ TEST_F(CloudWindow, EmptyFieldsAndEscapeSendNothing)
 
 TEST_F(CloudWindow, DestroyingTheWindowAbortsARunningSignInSilently)
 {
-    server.setReply(kLoginPath, silent());
+    server.setReply(kLoginPath, silentReply());
     {
         OrvoLoginWindow window(nullptr);
         window.show();
@@ -233,7 +218,7 @@ TEST_F(CloudWindow, DestroyingTheWindowAbortsARunningSignInSilently)
 
 TEST_F(CloudWindow, WithoutRememberTheNextStartIsSignedOutWithEmptyFields)
 {
-    server.setReply(kLoginPath, reply(200, loginOk(QStringLiteral("https://127.0.0.1/d"))));
+    server.setReply(kLoginPath, httpReply(200, loginOk(QStringLiteral("https://127.0.0.1/d"))));
     {
         OrvoLoginWindow window(nullptr);
         window.findChild<QCheckBox*>(QStringLiteral("checkBox"))->setChecked(false);
@@ -259,7 +244,7 @@ TEST_F(CloudWindow, ARefusedListStillAnswersEmptyAndKeepsTheToken)
     settings.setValue(QStringLiteral("USERINFO/userID"), QStringLiteral("77"));
     settings.setValue(QStringLiteral("USERINFO/logout"), false);
     store->secrets.insert(QStringLiteral("userToken"), kToken);
-    server.setReply(kListPath, reply(200, R"({"code":403,"token":"other"})"));
+    server.setReply(kListPath, httpReply(200, R"({"code":403,"token":"other"})"));
     OrvoLoginWindow window(nullptr);
     EXPECT_FALSE(window.isSignedOut());
     QSignalSpy lists(&window, &OrvoLoginWindow::sig_updatePrinterList);
@@ -286,7 +271,7 @@ TEST_F(CloudWindow, ALegacySettingsTokenMovesToTheStoreAndLeavesTheSettingsEvenW
 
 TEST_F(CloudWindow, LogoutAnswersAnEmptySignedOutListAndTheDashboardNeedsASignIn)
 {
-    server.setReply(kLoginPath, reply(200, loginOk(server.httpsUrl(QStringLiteral("/dash?a=1")))));
+    server.setReply(kLoginPath, httpReply(200, loginOk(server.httpsUrl(QStringLiteral("/dash?a=1")))));
     OrvoLoginWindow window(nullptr);
     signIn(window);
     window.on_cloud_clicked();

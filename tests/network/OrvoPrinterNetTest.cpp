@@ -171,7 +171,7 @@ TEST_F(PrinterDialog, NoListenerGivesTheConnectText)
     EXPECT_EQ(status(), kNoGreeting);
 }
 
-struct AddressCase
+struct TypedAddressCase
 {
     const char* name;
     QString typed;
@@ -179,15 +179,15 @@ struct AddressCase
     QString stored;   // the address the printer is added with
 };
 
-void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TypedAddressCase& c, std::ostream* os) { *os << c.name; }
 
-class AddressInput : public PrinterDialog, public ::testing::WithParamInterface<AddressCase>
+class AddressInput : public PrinterDialog, public ::testing::WithParamInterface<TypedAddressCase>
 {
 };
 
 TEST_P(AddressInput, IsCheckedAndNormalisedToDecimalBeforeConnecting)
 {
-    const AddressCase c = GetParam();
+    const TypedAddressCase c = GetParam();
     PyFtpServer::Options options;
     options.banner = QStringLiteral("TOLK_AB12345678_lab2");
     options.host = c.host.isEmpty() ? QStringLiteral("127.0.0.1") : c.host;
@@ -206,7 +206,7 @@ TEST_P(AddressInput, IsCheckedAndNormalisedToDecimalBeforeConnecting)
     EXPECT_EQ(added.at(0).at(1).toString(), c.stored);
 }
 
-const AddressCase kAddresses[] = {
+const TypedAddressCase kTypedAddresses[] = {
     {"OctetOver255", QStringLiteral("300.0.0.1"), QString(), QString()},
     {"NotAnAddress", QStringLiteral("printer.local"), QString(), QString()},
     {"LeadingZeros", QStringLiteral(" 127.000.000.001 "), QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1")},
@@ -214,8 +214,8 @@ const AddressCase kAddresses[] = {
     {"LeadingZeroIsNotOctal", QStringLiteral("127.0.0.010"), QStringLiteral("127.0.0.10"), QStringLiteral("127.0.0.10")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Addresses, AddressInput, ::testing::ValuesIn(kAddresses),
-                         [](const ::testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Addresses, AddressInput, ::testing::ValuesIn(kTypedAddresses),
+                         [](const ::testing::TestParamInfo<TypedAddressCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrinterDialog, AKnownSerialIsUpdatedWithoutANewRow)
 {
