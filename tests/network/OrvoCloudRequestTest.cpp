@@ -103,7 +103,9 @@ TEST_P(CloudFailures, EndWithTheirOutcomeAndNoBody)
     const FailureCase c = GetParam();
     HttpTestServer server;
     server.setReply(QStringLiteral("/x"), c.reply);
-    const OrvoCloudRequest::Result r = post(server.httpsUrl(QStringLiteral("/x")), 500);
+    // Only the silent server waits for the limit; the others must not race it.
+    const int limitMs = c.reply.silent ? 500 : 15000;
+    const OrvoCloudRequest::Result r = post(server.httpsUrl(QStringLiteral("/x")), limitMs);
     EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_TRUE(r.body.isEmpty());
     // Nothing followed a redirection.
@@ -237,7 +239,7 @@ TEST_P(UpdateReplies, ReportAnUpdateNoneOrAFailure)
     const UpdateCase c = GetParam();
     answer(c.reply);
     OrvoSoftUpdate check;
-    check.setTimeoutMs(500);
+    check.setTimeoutMs(c.reply.silent ? 500 : 15000);  // only the silent server meets the limit
     check.setQuery(QStringLiteral("vevazavi"), QStringLiteral("windows"), QStringLiteral("1.0"), QString());
     const UpdateOutcome out = runCheck(check);
     if (c.update.isEmpty())
