@@ -154,6 +154,8 @@ PyFtpServer::PyFtpServer(const Options& options)
         args << QStringLiteral("--masquerade") << options.masquerade;
     if (options.replyDelayMs > 0)
         args << QStringLiteral("--reply-delay-ms") << QString::number(options.replyDelayMs);
+    if (options.greetingDelayMs > 0)
+        args << QStringLiteral("--greeting-delay-ms") << QString::number(options.greetingDelayMs);
     if (options.readLimit > 0)
         args << QStringLiteral("--read-limit") << QString::number(options.readLimit);
     if (options.dropControlAfter > 0)

@@ -61,6 +61,7 @@ public:
         bool tls = false;
         // Printers as they are met in the field (ftp_test_server.py).
         int replyDelayMs = 0;
+        int greetingDelayMs = 0;      // the greeting alone is late; other connections go on
         qint64 readLimit = 0;         // bytes a second an upload is taken at
         qint64 dropControlAfter = 0;  // upload bytes after which both connections drop
         bool exitAfterDrop = false;

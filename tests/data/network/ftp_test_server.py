@@ -5,6 +5,8 @@ into DIR and exits.
 
 Printers as they are met in the field:
   --reply-delay-ms N      every reply leaves N ms late (a slow link)
+  --greeting-delay-ms N   the greeting leaves N ms after the connection,
+                          without holding up other connections
   --read-limit N          uploads are taken at N bytes a second at most
   --drop-control-after N  once an upload has N bytes, the control and data
                           connections are dropped (a reboot, a lost link)
@@ -50,6 +52,7 @@ def main():
     parser.add_argument("--make-cert")
     parser.add_argument("--cert-name", default="server")
     parser.add_argument("--reply-delay-ms", type=int, default=0)
+    parser.add_argument("--greeting-delay-ms", type=int, default=0)
     parser.add_argument("--read-limit", type=int, default=0)
     parser.add_argument("--drop-control-after", type=int, default=0)
     parser.add_argument("--exit-after-drop", action="store_true")
@@ -76,6 +79,16 @@ def main():
     base = TLS_FTPHandler if args.cert else FTPHandler
 
     class Printer(base):
+        def handle(self):
+            if args.greeting_delay_ms:
+                self.ioloop.call_later(args.greeting_delay_ms / 1000.0, self.greet)
+            else:
+                base.handle(self)
+
+        def greet(self):
+            if self.connected:
+                base.handle(self)
+
         def respond(self, resp, logfun=logging.debug):
             if args.reply_delay_ms:
                 time.sleep(args.reply_delay_ms / 1000.0)
