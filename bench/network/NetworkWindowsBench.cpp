@@ -15,7 +15,6 @@
 #include "network/OrvoPrinterNet.h"
 #include "network/User.h"
 #include "printer/OrvoCurrentPrinterType.h"
-#include "printer/OrvoPrinterConfigManager.h"
 #include "slicing/RightTools/RightTools.h"
 
 #include "bench/common/BenchMemory.h"
@@ -231,27 +230,6 @@ private:
     std::thread m_thread;
 };
 
-void removeUserPrinters()
-{
-    OrvoPrinterConfigManager* store = OrvoPrinterConfigManager::instance();
-    store->createConfigFile();
-    store->reload();
-    for (const OrvoPrinterProperty& p : store->getPrinters(QStringLiteral("TOLK")))
-        if (!store->hasPrinter(QStringLiteral("TOLK"), p.sn))
-            store->deletePrinter(QStringLiteral("TOLK"), p.sn);
-    store->reload();
-}
-
-void addUserPrinter(const QString& sn, const QString& alias, const QString& ip)
-{
-    OrvoPrinterProperty p = OrvoPrinterConfigManager::instance()->getPrinterProperty(QStringLiteral("TOLK"));
-    p.type = QStringLiteral("TOLK");
-    p.sn = sn;
-    p.alias = alias;
-    p.ip = ip;
-    OrvoPrinterConfigManager::instance()->addPrinter(p);
-}
-
 // ---------------------------------------------------------------- printer window
 
 // Add, list and delete against a printer that greets 2 s after each
@@ -274,7 +252,7 @@ void BM_PrinterWindowStall_Greeting2s(benchmark::State& state)
     bool ok = true;
     QString failure;
     for (auto _ : state) {
-        removeUserPrinters();
+        removeUserPrinters(QStringLiteral("TOLK"));
         OrvoPrinterNet dialog;
         dialog.setCredentialStore(std::make_shared<MemoryCredentialStore>());
         dialog.setPort(server.port());
@@ -313,7 +291,7 @@ void BM_PrinterWindowStall_Greeting2s(benchmark::State& state)
         stepsMs = clock.elapsed();
         worstMs = std::max(worstMs, meter.worstMs());
     }
-    removeUserPrinters();
+    removeUserPrinters(QStringLiteral("TOLK"));
     if (!ok || !failure.isEmpty())
         state.SkipWithError((failure.isEmpty() ? QStringLiteral("a step did not end") : failure).toUtf8().constData());
     state.counters["worst_gui_stall_ms"] = worstMs;
@@ -419,10 +397,10 @@ BENCHMARK(BM_SignIn100Memory)->Unit(benchmark::kMillisecond)->Iterations(1)->Use
 void BM_SignInToUpdatedRows(benchmark::State& state)
 {
     JobPanelTest::resetPrinterState();
-    removeUserPrinters();
-    addUserPrinter(QStringLiteral("B1"), QStringLiteral("lab"), QStringLiteral("127.0.0.1"));
-    addUserPrinter(QStringLiteral("B2"), QStringLiteral("desk"), QStringLiteral("127.0.0.1"));
-    addUserPrinter(QStringLiteral("U3"), QStringLiteral("free"), QStringLiteral("127.0.0.1"));
+    removeUserPrinters(QStringLiteral("TOLK"));
+    addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("B1"), QStringLiteral("lab"), QStringLiteral("127.0.0.1"));
+    addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("B2"), QStringLiteral("desk"), QStringLiteral("127.0.0.1"));
+    addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("U3"), QStringLiteral("free"), QStringLiteral("127.0.0.1"));
     QSettings().setValue(QStringLiteral("PrinterSetting/PrinterType"), QStringLiteral("TOLK"));
     currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
     std::unique_ptr<RightTools> panel = JobPanelTest::makePanel(9);
@@ -453,7 +431,7 @@ void BM_SignInToUpdatedRows(benchmark::State& state)
     }
     state.counters["bound_rows"] = bound;
     panel.reset();
-    removeUserPrinters();
+    removeUserPrinters(QStringLiteral("TOLK"));
 }
 BENCHMARK(BM_SignInToUpdatedRows)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(20)->UseManualTime();
 
@@ -514,11 +492,11 @@ void BM_JobPanel20PrintersFiveSilent(benchmark::State& state)
     int reachable = 0;
     for (auto _ : state) {
         JobPanelTest::resetPrinterState();
-        removeUserPrinters();
+        removeUserPrinters(QStringLiteral("TOLK"));
         GreetingPrinters printers(10, 15, 5);
         int n = 0;
         for (const QString& ip : printers.answering() + printers.silent()) {
-            addUserPrinter(QStringLiteral("P%1").arg(n), QStringLiteral("row%1").arg(n), ip);
+            addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("P%1").arg(n), QStringLiteral("row%1").arg(n), ip);
             ++n;
         }
         QSettings().setValue(QStringLiteral("PrinterSetting/PrinterType"), QStringLiteral("TOLK"));
@@ -540,7 +518,7 @@ void BM_JobPanel20PrintersFiveSilent(benchmark::State& state)
         reachable = answered();
         panel.reset();
     }
-    removeUserPrinters();
+    removeUserPrinters(QStringLiteral("TOLK"));
     state.counters["printers"] = 20;
     state.counters["reachable_rows"] = reachable;
     state.counters["answering_icons_ms"] = answeringMs;

@@ -32,25 +32,9 @@
 
 namespace {
 
-void removeUserPrinters()
-{
-    OrvoPrinterConfigManager* store = OrvoPrinterConfigManager::instance();
-    store->createConfigFile();
-    store->reload();
-    for (const OrvoPrinterProperty& p : store->getPrinters(QStringLiteral("TOLK")))
-        if (!store->hasPrinter(QStringLiteral("TOLK"), p.sn))
-            store->deletePrinter(QStringLiteral("TOLK"), p.sn);
-    store->reload();
-}
-
 void addUserPrinter(const QString& sn, const QString& alias)
 {
-    OrvoPrinterProperty p = OrvoPrinterConfigManager::instance()->getPrinterProperty(QStringLiteral("TOLK"));
-    p.type = QStringLiteral("TOLK");
-    p.sn = sn;
-    p.alias = alias;
-    p.ip = QStringLiteral("127.0.0.1");
-    OrvoPrinterConfigManager::instance()->addPrinter(p);
+    ::addUserPrinter(QStringLiteral("TOLK"), sn, alias, QStringLiteral("127.0.0.1"));
 }
 
 class CloudAndPrinterWindows : public ::testing::Test
@@ -64,7 +48,7 @@ protected:
         QSettings().setValue(QStringLiteral("PrinterSetting/PrinterType"), QStringLiteral("TOLK"));
         OrvoCloudToken::setStore(store);
         OrvoCloudEndpoints::setApiBase(cloud.httpsBase());
-        removeUserPrinters();
+        removeUserPrinters(QStringLiteral("TOLK"));
         currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
     }
 
@@ -83,7 +67,7 @@ protected:
         OrvoCloudToken::setStore(nullptr);
         User::instance().signOut();
         QSettings().remove(QStringLiteral("USERINFO"));
-        removeUserPrinters();
+        removeUserPrinters(QStringLiteral("TOLK"));
     }
 
     OrvoMainWidget* workspace() const { return window->mainWidget(); }

@@ -3,6 +3,7 @@
 #include "common/TestEnvironment.h"
 
 #include "core/OrvoMessageBox.h"
+#include "printer/OrvoPrinterConfigManager.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -625,4 +626,25 @@ int OfflinePrinters::listen(const QByteArray& ip, int port)
     }
     m_listeners.push_back(fd);
     return ntohs(addr.sin_port);
+}
+
+void removeUserPrinters(const QString& type)
+{
+    OrvoPrinterConfigManager* store = OrvoPrinterConfigManager::instance();
+    store->createConfigFile();
+    store->reload();
+    for (const OrvoPrinterProperty& p : store->getPrinters(type))
+        if (!store->hasPrinter(type, p.sn))
+            store->deletePrinter(type, p.sn);
+    store->reload();
+}
+
+bool addUserPrinter(const QString& type, const QString& sn, const QString& alias, const QString& ip)
+{
+    OrvoPrinterProperty p = OrvoPrinterConfigManager::instance()->getPrinterProperty(type);
+    p.type = type;
+    p.sn = sn;
+    p.alias = alias;
+    p.ip = ip;
+    return OrvoPrinterConfigManager::instance()->addPrinter(p) != 0;
 }

@@ -243,6 +243,11 @@ HttpTestServer::Reply silentReply();
 // Adds the trusted test certificate to Qt's default TLS configuration.
 void trustTestCaInQt();
 
+// The user's printers of a device type in the printer configuration: all
+// removed (the built-in ones stay), or one added; false when the store refused.
+void removeUserPrinters(const QString& type);
+bool addUserPrinter(const QString& type, const QString& sn, const QString& alias, const QString& ip);
+
 // Offline printers: listeners on 127.0.0.first .. whose accept queues are
 // full, so that connects to them hang. All share one port when samePort is
 // set (the job panel checks every printer on one FTP port).

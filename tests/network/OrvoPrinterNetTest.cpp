@@ -31,24 +31,8 @@ const QString kNoGreeting =
 void clearUserPrinters()
 {
     QSettings().remove(QStringLiteral("PrinterSetting"));
-    OrvoPrinterConfigManager* store = OrvoPrinterConfigManager::instance();
-    store->createConfigFile();
-    store->reload();
     for (const QString& type : {QStringLiteral("TOLK"), QStringLiteral("TOLK S")})
-        for (const OrvoPrinterProperty& p : store->getPrinters(type))
-            if (!store->hasPrinter(type, p.sn))
-                store->deletePrinter(type, p.sn);
-    store->reload();
-}
-
-void addUserPrinter(const QString& type, const QString& sn, const QString& alias, const QString& ip)
-{
-    OrvoPrinterProperty p = OrvoPrinterConfigManager::instance()->getPrinterProperty(type);
-    p.type = type;
-    p.sn = sn;
-    p.alias = alias;
-    p.ip = ip;
-    ASSERT_NE(OrvoPrinterConfigManager::instance()->addPrinter(p), 0);
+        removeUserPrinters(type);
 }
 
 class PrinterDialog : public ::testing::Test
@@ -219,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AddressInput, ::testing::ValuesIn(kTypedAddr
 
 TEST_F(PrinterDialog, AKnownSerialIsUpdatedWithoutANewRow)
 {
-    addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("AB12345678"), QStringLiteral("old"), QStringLiteral("10.0.0.1"));
+    ASSERT_TRUE(addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("AB12345678"), QStringLiteral("old"), QStringLiteral("10.0.0.1")));
     PyFtpServer::Options options;
     options.banner = QStringLiteral("TOLK_AB12345678_lab2");
     PyFtpServer server(options);
@@ -235,8 +219,8 @@ TEST_F(PrinterDialog, ATakenAliasGrowsUntilItIsUniqueInEitherOrder)
     for (const QStringList& order : {QStringList{QStringLiteral("lab"), QStringLiteral("lab1")},
                                      QStringList{QStringLiteral("lab1"), QStringLiteral("lab")}}) {
         clearUserPrinters();
-        addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("S1"), order[0], QStringLiteral("10.0.0.1"));
-        addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("S2"), order[1], QStringLiteral("10.0.0.2"));
+        ASSERT_TRUE(addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("S1"), order[0], QStringLiteral("10.0.0.1")));
+        ASSERT_TRUE(addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("S2"), order[1], QStringLiteral("10.0.0.2")));
         PyFtpServer::Options options;
         options.banner = QStringLiteral("TOLK_S3_lab");
         PyFtpServer server(options);
@@ -252,8 +236,8 @@ TEST_F(PrinterDialog, ATakenAliasGrowsUntilItIsUniqueInEitherOrder)
 
 TEST_F(PrinterDialog, RemovesOnlyOnOkAndNeverTheVirtualPrinter)
 {
-    addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("S1"), QStringLiteral("a"), QStringLiteral("10.0.0.1"));
-    addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("S2"), QStringLiteral("b"), QStringLiteral("10.0.0.2"));
+    ASSERT_TRUE(addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("S1"), QStringLiteral("a"), QStringLiteral("10.0.0.1")));
+    ASSERT_TRUE(addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("S2"), QStringLiteral("b"), QStringLiteral("10.0.0.2")));
     dialog->setPrinterType(QStringLiteral("TOLK"));
     QSignalSpy removed(dialog.get(), &OrvoPrinterNet::deletePrinterBySN);
     QListWidget* list = form().listWidget_machines;
@@ -297,7 +281,7 @@ protected:
     {
         PrinterDialog::SetUp();
         ASSERT_TRUE(server.isRunning()) << server.startError().toStdString();
-        addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("S1"), QStringLiteral("lab"), QStringLiteral("127.0.0.1"));
+        ASSERT_TRUE(addUserPrinter(QStringLiteral("TOLK"), QStringLiteral("S1"), QStringLiteral("lab"), QStringLiteral("127.0.0.1")));
         dialog->setPort(server.port());
         dialog->setPrinterType(QStringLiteral("TOLK"));
         form().listWidget_machines->setCurrentRow(0);
