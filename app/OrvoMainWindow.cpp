@@ -15,8 +15,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QPainter>
+#include <QUrl>
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
 
 OrvoMainWindow* g_mainWindow = nullptr;
 
@@ -37,6 +42,7 @@ OrvoMainWindow::OrvoMainWindow(QWidget* parent) : QMainWindow(parent)
 OrvoMainWindow::~OrvoMainWindow()
 {
     if (m_softUpdate) {
+        m_softUpdate->requestInterruption();  // a check in flight is aborted, not waited out
         OrvoThreadTeardown::quitAndWait(*m_softUpdate, QStringLiteral("the update check"));
         delete m_softUpdate;
     }
@@ -81,6 +87,7 @@ void OrvoMainWindow::init()
 
     m_softUpdate = new OrvoSoftUpdate;
     connect(m_softUpdate, SIGNAL(updateApp(QString,QString)), this, SLOT(updateApp(QString,QString)));
+    connect(m_softUpdate, &OrvoSoftUpdate::updateCheckFailed, this, &OrvoMainWindow::updateCheckFailed);
     startUpdateCheck();
 }
 
@@ -101,8 +108,60 @@ void OrvoMainWindow::startUpdateCheck()
     m_softUpdate->start(QThread::InheritPriority);
 }
 
-// The answer of a check; no update service answers yet.
-void OrvoMainWindow::updateApp(QString /*downloadAddress*/, QString /*version*/) {}
+void OrvoMainWindow::updateApp(QString downloadAddress, QString version)
+{
+    if (!downloadAddress.isEmpty()) {
+        offerUpdate(downloadAddress, version);
+        return;
+    }
+    if (m_silentUpdateCheck) {
+        m_silentUpdateCheck = false;
+        return;
+    }
+    OrvoMessageBox::showInfo(nullptr, tr("Info"),
+                             tr("ORVO Vevazavi Version") + QCoreApplication::applicationVersion().mid(7) +
+                                 tr(" is already the latest version, no need to update."),
+                             tr("OK"));
+}
+
+void OrvoMainWindow::updateCheckFailed(QString reason)
+{
+    // Only the first check is automatic; every later one was asked for.
+    if (m_silentUpdateCheck) {
+        m_silentUpdateCheck = false;
+        qCInfo(lcApp) << "The update check at start-up failed:" << reason;
+        return;
+    }
+    OrvoMessageBox::showWarning(nullptr, tr("Warning"),
+                                tr("The update check failed (%1). Please try again later.").arg(reason), tr("OK"));
+}
+
+void OrvoMainWindow::offerUpdate(const QString& address, const QString& version)
+{
+    const int answer = OrvoMessageBox::showChoice(
+        m_mainWidget, tr("Update Available"),
+        tr("A new version of ORVO Vevazavi (v ") + version + tr(") is available! \nWould you like to updrade now ?"),
+        tr("Yes"), tr("No"));
+    if (answer != 1)
+        return;
+    const QUrl url(address, QUrl::StrictMode);
+    // The address comes from the network: only a secure web page is opened.
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() || !url.userInfo().isEmpty()) {
+        OrvoMessageBox::showWarning(nullptr, tr("Warning"),
+                                    tr("The download address is not trusted; it was not opened."), tr("OK"));
+        return;
+    }
+    if (!isInstallerName(address))
+        return;
+    QDesktopServices::openUrl(url);
+    close();
+}
+
+bool OrvoMainWindow::isInstallerName(const QString& address)
+{
+    const QString last = address.split(QLatin1Char('/')).last();
+    return last.lastIndexOf(QLatin1Char('.')) >= last.lastIndexOf(QLatin1Char('_'));
+}
 
 void OrvoMainWindow::printerTypeChanged(OrvoCurrentPrinterType* /*registry*/) {}
 

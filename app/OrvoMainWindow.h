@@ -24,6 +24,7 @@ public:
     int startMode() const { return m_startMode; }
     OrvoMainWidget* mainWidget() const { return m_mainWidget; }
     bool closeAfterSave() const { return m_closeAfterSave; }
+    OrvoSoftUpdate* updateCheck() const { return m_softUpdate; }
 
     // The instance manager's new display title.
     void onSceneNameChanged(const QString& name);
@@ -44,7 +45,12 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void startUpdateCheck();
+    // The answer of a check: an offer of a newer version, or (empty
+    // address) the note that this one is the latest, which the automatic
+    // check at start-up does not show.
     void updateApp(QString downloadAddress, QString version);
+    // A check that could not be made: shown unless it was the automatic one.
+    void updateCheckFailed(QString reason);
     void onloadFileType(int type);
     void changeTitleShowName(QString tag, bool addStar);
     void onMainWinSizeChanged();
@@ -63,6 +69,9 @@ private:
     // True when the close may go on; false when it waits or was refused.
     bool askToSaveBeforeClose();
     void finishClose(QCloseEvent* event);
+    void offerUpdate(const QString& address, const QString& version);
+    // True when the last path part of the address has no "_" after its last ".".
+    static bool isInstallerName(const QString& address);
 
     OrvoMainWidget* m_mainWidget = nullptr;
     OrvoSoftUpdate* m_softUpdate = nullptr;
@@ -74,6 +83,7 @@ private:
     bool m_closeAfterSave = false;
     int m_loadedFileType = -1;
     bool m_workspaceReady = false;
+    bool m_silentUpdateCheck = true;  // the automatic check at start-up shows no "latest" note
 };
 
 // The main window of the process (null before it exists and after it is gone).

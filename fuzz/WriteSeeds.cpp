@@ -252,5 +252,13 @@ int main(int argc, char** argv)
     write("ocfg", "profile_list.ocfg", profileListSeed());
     write("ocfg", "manufacturers.ocfg", QByteArray(kManufacturerSeed));
     write("ocfg", "other_manufacturer.ocfg", QByteArray(kOtherManufacturerSeed));
+    // The first byte picks the reader.
+    write("cloudReply", "login.bin",
+          QByteArray(1, 0) + R"({"code":200,"data":{"uid":"12","token":"abc","cloud_url":"https://x/d"}})");
+    write("cloudReply", "list.bin",
+          QByteArray(1, 1) + R"({"code":200,"token":"t","data":[{"printer_sn":"S1","printer_name":"lab"}]})");
+    write("cloudReply", "update.bin", QByteArray(1, 2) + R"({"code":200,"data":{"url":"https://d/a_1.exe","version":"1.3"}})");
+    write("cloudReply", "greeting.bin", QByteArray(1, 3) + "220 TOLK_AB12345678_lab2 ready");
+    write("cloudReply", "listing.bin", QByteArray(1, 4) + "/Printed\r\na.oslr\r\nb.oslr\r\n");
     return 0;
 }

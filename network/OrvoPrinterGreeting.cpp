@@ -13,6 +13,17 @@ bool OrvoPrinterGreeting::isIPv4Address(const QString& text)
     return ipv4.match(text).hasMatch();
 }
 
+QString OrvoPrinterGreeting::normalizedIPv4(const QString& text)
+{
+    const QString address = text.simplified();
+    if (!isIPv4Address(address))
+        return QString();
+    QStringList parts = address.split(QLatin1Char('.'));
+    for (QString& part : parts)
+        part = QString::number(part.toInt());
+    return parts.join(QLatin1Char('.'));
+}
+
 QString OrvoPrinterGreeting::identificationOf(const QString& greeting)
 {
     QString line = greeting;

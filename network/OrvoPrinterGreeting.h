@@ -24,6 +24,10 @@ public:
 
     // A dotted IPv4 address with every part 0 to 255, the whole text.
     static bool isIPv4Address(const QString& text);
+    // The address with blanks removed and every part written in decimal
+    // without leading zeros ("127.000.000.010" gives "127.0.0.10"); empty
+    // when it is no such address. The resolver would read "010" as octal.
+    static QString normalizedIPv4(const QString& text);
 
     // No connection at all for an address that is not IPv4. A set stop flag
     // ends the waits within a slice.

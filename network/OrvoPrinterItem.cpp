@@ -1,11 +1,18 @@
 #include "network/OrvoPrinterItem.h"
 
+#include "core/OrvoMessageBox.h"
+#include "network/OrvoCloudEndpoints.h"
+#include "network/OrvoCloudToken.h"
+#include "network/OrvoNetworkLog.h"
+
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
 
 namespace {
 const char kBoundLook[] = "QPushButton{background-image: url(%1);background-position:center;}";
@@ -110,5 +117,26 @@ void OrvoPrinterItem::mousePressEvent(QMouseEvent* event)
         setUnselectedStyle();
 }
 
-// The cloud service is not part of this program yet: the button stays inert.
-void OrvoPrinterItem::on_pushButton_clicked() {}
+// Opens the user's dashboard for this printer. The address carries the
+// token, so it is never logged, and only a trusted https page is opened.
+void OrvoPrinterItem::on_pushButton_clicked()
+{
+    QSettings settings;
+    if (settings.value(QStringLiteral("USERINFO/logout"), true).toBool()) {
+        OrvoMessageBox::showWarning(nullptr, QCoreApplication::translate("OrvoPrinterItem", "warnning"),
+                                    QCoreApplication::translate("OrvoPrinterItem", "Please login!"),
+                                    QCoreApplication::translate("OrvoPrinterItem", "OK"));
+        return;
+    }
+    const QString cloudUrl = settings.value(QStringLiteral("USERINFO/cloud_url")).toString();
+    const QUrl url = OrvoCloudEndpoints::dashboardUrl(cloudUrl, OrvoCloudToken::read(), !m_cloudBound);
+    if (url.isEmpty()) {
+        qCWarning(lcNetwork) << "the stored dashboard address is not trusted; not opened";
+        OrvoMessageBox::showWarning(
+            nullptr, QCoreApplication::translate("OrvoPrinterItem", "warnning"),
+            QCoreApplication::translate("OrvoPrinterItem", "The cloud address is not trusted; it was not opened."),
+            QCoreApplication::translate("OrvoPrinterItem", "OK"));
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}

@@ -163,6 +163,8 @@ BENCHMARK(BM_CloseDuringLargeLoad)->Iterations(5)->UseManualTime()->Unit(benchma
 
 int main(int argc, char** argv)
 {
+    // The window's update check and cloud calls stay on loopback (a closed port).
+    qputenv("KESTOVA_CLOUD_API_BASE", "https://127.0.0.1:9");
     // The in-process window keeps its settings away from the user's own.
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());

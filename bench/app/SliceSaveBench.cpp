@@ -133,6 +133,8 @@ BENCHMARK(BM_SaveSlice2M)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kSec
 
 int main(int argc, char** argv)
 {
+    // The window's update check and cloud calls stay on loopback (a closed port).
+    qputenv("KESTOVA_CLOUD_API_BASE", "https://127.0.0.1:9");
     // A home of its own: the benchmark's settings never touch the user's.
     QTemporaryDir home;
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})

@@ -384,6 +384,8 @@ BENCHMARK(BM_CancelToIdle2M)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
+    // The window's update check and cloud calls stay on loopback (a closed port).
+    qputenv("KESTOVA_CLOUD_API_BASE", "https://127.0.0.1:9");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     DrawTimingApplication app(argc, argv);

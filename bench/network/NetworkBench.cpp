@@ -3,6 +3,7 @@
 #include "NetworkTestHelpers.h"
 
 #include "network/OrvoDownloadTool.h"
+#include "network/OrvoPrinterFtpSteps.h"
 #include "network/OrvoCredentialStore.h"
 #include "network/OrvoReachabilityProbe.h"
 #include "network/OrvoSendLocalSlices.h"
@@ -262,6 +263,33 @@ void BM_Probe20OfflinePrinters(benchmark::State& state)
     state.counters["all_answered_ms"] = allAnsweredMs;
 }
 BENCHMARK(BM_Probe20OfflinePrinters)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The printer window's slice list: NLST of a printer holding 10,000 files,
+// written to the listing file and read back into names.
+void BM_List10000RemoteNames(benchmark::State& state)
+{
+    PyFtpServer server;
+    if (!server.isRunning()) {
+        state.SkipWithError("no FTP server");
+        return;
+    }
+    for (int i = 0; i < 10000; ++i)
+        writeBytes(server.root() + QStringLiteral("/slice_%1.oslr").arg(i), "x");
+    QTemporaryDir scratch;
+    OrvoPrinterFtpSteps::Login login;
+    login.address = QStringLiteral("127.0.0.1");
+    login.port = server.port();
+    login.user = QStringLiteral("oftp");
+    login.password = QStringLiteral("Pelo7K5318");
+    qsizetype names = 0;
+    for (auto _ : state) {
+        const OrvoPrinterFtpSteps::ListResult r =
+            OrvoPrinterFtpSteps::list(login, scratch.filePath(QStringLiteral("Ftpfilelist.txt")), nullptr);
+        names = r.names.size();
+    }
+    state.counters["names"] = double(names);
+}
+BENCHMARK(BM_List10000RemoteNames)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 

@@ -185,6 +185,8 @@ void RightTools::init()
     m_companyEditForm = new OrvoCompanyEditForm();
     m_profileEditForm = new OrvoProfileEditForm();
     m_printerNet = new OrvoPrinterNet();
+    m_printerNet->setCredentialStore(credentialStore());
+    m_printerNet->setPort(m_ftpPort);
     m_companyEditForm->hide();
     m_profileEditForm->hide();
     m_printerNet->hide();
@@ -363,6 +365,8 @@ void RightTools::setFtpPort(int port)
         m_probe->setPort(port);
     if (m_discovery)
         m_discovery->setPort(port);
+    if (m_printerNet)
+        m_printerNet->setPort(port);
     if (m_sendLocalSlices && !m_sendLocalSlices->isRunning())
         m_sendLocalSlices->setPort(QString::number(port));
 }

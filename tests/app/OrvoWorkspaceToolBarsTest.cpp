@@ -11,6 +11,9 @@
 #include "network/User.h"
 #include "slicing/RightTools/RightTools.h"
 
+#include "network/NetworkTestHelpers.h"
+#include "network/OrvoCloudToken.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -138,7 +141,15 @@ TEST_P(AccountButtons, ShowSignInUnlessTheCloudUserIsRemembered)
     }
     if (c.userHasToken)
         User::instance().signIn(42, QStringLiteral("stored-token"), QStringLiteral("ana"));
+    // The sign-in window reads the token from the credential store, which an
+    // earlier version's plain settings token moves into.
+    const auto store = std::make_shared<MemoryCredentialStore>();
+    OrvoCloudToken::setStore(store);
     open();
+    OrvoCloudToken::setStore(nullptr);
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("USERINFO/userToken")));
+    EXPECT_EQ(store->secrets.value(QStringLiteral("userToken")),
+              c.settingsHaveToken ? QStringLiteral("plain-token") : QString());
     EXPECT_EQ(button("LeftToolLogin")->isVisible(), !c.signedIn);
     EXPECT_EQ(button("LeftToolLoginUser")->isVisible(), c.signedIn);
     if (c.signedIn)
@@ -152,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AccountCase{"Remembered", true, false, true, false, true},
                       AccountCase{"NotRememberedDespiteToken", false, false, true, false, false},
                       AccountCase{"LoggedOut", true, true, true, false, false},
-                      AccountCase{"TokenInPlainSettingsIsNotASignIn", true, false, false, true, false}),
+                      AccountCase{"TokenInPlainSettingsMovesToTheStore", true, false, false, true, true}),
     [](const ::testing::TestParamInfo<AccountCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolBars, UndoAndRedoFollowTheStack)

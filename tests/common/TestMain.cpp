@@ -28,6 +28,9 @@ void setupSandbox(const QString& root)
 {
     const QByteArray r = root.toLocal8Bit();
     qputenv("KESTOVA_TEST_SANDBOX", r);
+    // Cloud requests of every test program, and of the programs it starts,
+    // stay on loopback: a closed port unless a test points them at its server.
+    qputenv("KESTOVA_CLOUD_API_BASE", "https://127.0.0.1:9");
     qputenv("HOME", r);
     qputenv("XDG_CONFIG_HOME", r + "/config");
     qputenv("XDG_DATA_HOME", r + "/data");

@@ -2,7 +2,13 @@
 
 #include "common/TestEnvironment.h"
 
+#include "core/OrvoMessageBox.h"
+#include "printer/OrvoPrinterConfigManager.h"
+
+#include <QDesktopServices>
 #include <QDir>
+#include <QLabel>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSslCertificate>
@@ -10,6 +16,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -148,6 +155,8 @@ PyFtpServer::PyFtpServer(const Options& options)
         args << QStringLiteral("--masquerade") << options.masquerade;
     if (options.replyDelayMs > 0)
         args << QStringLiteral("--reply-delay-ms") << QString::number(options.replyDelayMs);
+    if (options.greetingDelayMs > 0)
+        args << QStringLiteral("--greeting-delay-ms") << QString::number(options.greetingDelayMs);
     if (options.readLimit > 0)
         args << QStringLiteral("--read-limit") << QString::number(options.readLimit);
     if (options.dropControlAfter > 0)
@@ -158,6 +167,9 @@ PyFtpServer::PyFtpServer(const Options& options)
         args << QStringLiteral("--no-rename");
     if (options.noDelete)
         args << QStringLiteral("--no-delete");
+    if (!options.banner.isEmpty())
+        args << QStringLiteral("--banner") << options.banner;
+    args << QStringLiteral("--host") << options.host;
     if (options.tls) {
         const TestCertificate& cert = TestCertificate::trusted();
         args << QStringLiteral("--cert") << cert.crt << QStringLiteral("--key") << cert.key;
@@ -405,42 +417,169 @@ QString HttpTestServer::httpsUrl(const QString& path) const
     return QStringLiteral("https://127.0.0.1:%1%2").arg(m_secure.serverPort()).arg(path);
 }
 
+HttpTestServer::Reply httpReply(int status, const QByteArray& body)
+{
+    HttpTestServer::Reply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+HttpTestServer::Reply silentReply()
+{
+    HttpTestServer::Reply r;
+    r.silent = true;
+    return r;
+}
+
+QString HttpTestServer::httpsBase() const
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(m_secure.serverPort());
+}
+
 void HttpTestServer::serve(QTcpSocket* socket)
 {
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
         buffer->append(socket->readAll());
-        if (!buffer->contains("\r\n\r\n"))
+        const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
+        if (headEnd < 0)
             return;
-        const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
-        buffer->clear();
-        const QString path = QString::fromLatin1(first.value(1));
-        const Reply reply = m_replies.value(path, Reply{404, "missing", {}, false, -1, false});
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
-        for (const auto& h : reply.headers)
-            head += h.first + ": " + h.second + "\r\n";
-        if (reply.chunked)
-            head += "Transfer-Encoding: chunked\r\n";
-        else
-            head += "Content-Length: " +
-                    QByteArray::number(reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size()) +
-                    "\r\n";
-        head += "Connection: close\r\n\r\n";
-        socket->write(head);
-        if (reply.stall)
-            return;
-        if (reply.chunked) {
-            for (qint64 at = 0; at < reply.body.size(); at += 1000) {
-                const QByteArray piece = reply.body.mid(at, 1000);
-                socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
-            }
-            socket->write("0\r\n\r\n");
-        } else {
-            socket->write(reply.body);
+        Request request;
+        const QList<QByteArray> lines = buffer->left(headEnd).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.path = QString::fromLatin1(first.value(1));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
         }
-        socket->disconnectFromHost();
+        const qsizetype length = request.headers.value("content-length").toLongLong();
+        if (buffer->size() < headEnd + 4 + length)
+            return;
+        request.body = buffer->mid(headEnd + 4, length);
+        buffer->clear();
+        m_requests.append(request);
+        const Reply reply = m_replies.value(request.path, Reply{404, "missing", {}, false, -1, false});
+        if (reply.silent)
+            return;
+        if (reply.delayMs > 0)
+            QTimer::singleShot(reply.delayMs, socket, [this, socket, reply] { answer(socket, reply); });
+        else
+            answer(socket, reply);
     });
+}
+
+void HttpTestServer::answer(QTcpSocket* socket, const Reply& reply)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
+    for (const auto& h : reply.headers)
+        head += h.first + ": " + h.second + "\r\n";
+    if (reply.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else
+        head += "Content-Length: " +
+                QByteArray::number(reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    if (reply.stall)
+        return;
+    if (reply.chunked) {
+        for (qint64 at = 0; at < reply.body.size(); at += 1000) {
+            const QByteArray piece = reply.body.mid(at, 1000);
+            socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+        }
+        socket->write("0\r\n\r\n");
+    } else {
+        socket->write(reply.body);
+    }
+    socket->disconnectFromHost();
+}
+
+UrlRecorder::UrlRecorder()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+}
+
+UrlRecorder::~UrlRecorder()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+MessageBoxRecorder::MessageBoxRecorder()
+{
+    OrvoMessageBox::setAnswerProvider([this](OrvoMessageBox& box) {
+        const auto* title = box.findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelTitle"));
+        const auto* text = box.findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelText"));
+        titles.append(title ? title->text() : QString());
+        texts.append(text ? text->text() : QString());
+        return choice;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    OrvoMessageBox::setAnswerProvider({});
+}
+
+namespace {
+QMutex logMutex;
+QStringList logLines;
+QtMessageHandler previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    {
+        QMutexLocker lock(&logMutex);
+        logLines.append(QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ') + text);
+    }
+    if (previousHandler && type != QtDebugMsg)
+        previousHandler(type, context, text);
+}
+}  // namespace
+
+LogRecorder::LogRecorder()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("kestova.*.debug=true"));
+    previousHandler = qInstallMessageHandler(recordMessage);
+}
+
+LogRecorder::~LogRecorder()
+{
+    qInstallMessageHandler(previousHandler);
+    QLoggingCategory::setFilterRules(QString());
+    QMutexLocker lock(&logMutex);
+    logLines.clear();
+}
+
+QString LogRecorder::all() const
+{
+    QMutexLocker lock(&logMutex);
+    return logLines.join(QLatin1Char('\n'));
+}
+
+OrvoCredentialStore::Result MemoryCredentialStore::readSecret(const QString& key, QString* value, QString*)
+{
+    ++reads;
+    if (!secrets.contains(key))
+        return Result::NotFound;
+    *value = secrets.value(key);
+    return Result::Found;
+}
+
+bool MemoryCredentialStore::writeSecret(const QString& key, const QString& value, QString* error)
+{
+    if (refuseWrites) {
+        if (error)
+            *error = QStringLiteral("store locked");
+        return false;
+    }
+    secrets.insert(key, value);
+    return true;
 }
 
 OfflinePrinters::OfflinePrinters(int count, int first, bool samePort)
@@ -487,4 +626,25 @@ int OfflinePrinters::listen(const QByteArray& ip, int port)
     }
     m_listeners.push_back(fd);
     return ntohs(addr.sin_port);
+}
+
+void removeUserPrinters(const QString& type)
+{
+    OrvoPrinterConfigManager* store = OrvoPrinterConfigManager::instance();
+    store->createConfigFile();
+    store->reload();
+    for (const OrvoPrinterProperty& p : store->getPrinters(type))
+        if (!store->hasPrinter(type, p.sn))
+            store->deletePrinter(type, p.sn);
+    store->reload();
+}
+
+bool addUserPrinter(const QString& type, const QString& sn, const QString& alias, const QString& ip)
+{
+    OrvoPrinterProperty p = OrvoPrinterConfigManager::instance()->getPrinterProperty(type);
+    p.type = type;
+    p.sn = sn;
+    p.alias = alias;
+    p.ip = ip;
+    return OrvoPrinterConfigManager::instance()->addPrinter(p) != 0;
 }

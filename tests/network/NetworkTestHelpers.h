@@ -1,6 +1,9 @@
 #pragma once
 
+#include "network/OrvoCredentialStore.h"
+
 #include <QByteArray>
+#include <QMap>
 #include <QHash>
 #include <QMutex>
 #include <QProcess>
@@ -9,6 +12,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
@@ -57,11 +61,14 @@ public:
         bool tls = false;
         // Printers as they are met in the field (ftp_test_server.py).
         int replyDelayMs = 0;
+        int greetingDelayMs = 0;      // the greeting alone is late; other connections go on
         qint64 readLimit = 0;         // bytes a second an upload is taken at
         qint64 dropControlAfter = 0;  // upload bytes after which both connections drop
         bool exitAfterDrop = false;
         bool noRename = false;
         bool noDelete = false;
+        QString banner;              // the greeting after "220 "; the script's own when empty
+        QString host = QStringLiteral("127.0.0.1");
     };
     explicit PyFtpServer(const Options& options);
     PyFtpServer();
@@ -153,23 +160,93 @@ public:
         bool chunked = false;
         qint64 announcedLength = -1;  // Content-Length; -1 gives the body's size
         bool stall = false;           // headers, then silence
+        bool silent = false;          // reads the request, never answers
+        int delayMs = 0;              // answers after this long
+    };
+    // What a client sent: the request line's method and path, the headers
+    // (names lower-case) and the body.
+    struct Request
+    {
+        QByteArray method;
+        QString path;
+        QHash<QByteArray, QByteArray> headers;
+        QByteArray body;
     };
     explicit HttpTestServer(const TestCertificate& certificate = TestCertificate::trusted());
 
     void setReply(const QString& path, const Reply& reply);
     QString httpUrl(const QString& path) const;
     QString httpsUrl(const QString& path) const;
+    QString httpsBase() const;  // "https://127.0.0.1:port"
+    QList<Request> requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
 
 private:
     void serve(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Reply& reply);
 
     QTcpServer m_plain;
     QSslServer m_secure;
     QHash<QString, Reply> m_replies;
+    QList<Request> m_requests;
 };
+
+// Takes the place of the browser for https (and http) addresses while alive.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    UrlRecorder();
+    ~UrlRecorder() override;
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// Answers every message box with `choice` and keeps title and text.
+class MessageBoxRecorder
+{
+public:
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+    QStringList titles;
+    QStringList texts;
+    int choice = 1;
+};
+
+// Keeps every message logged while alive, debug output included.
+class LogRecorder
+{
+public:
+    LogRecorder();
+    ~LogRecorder();
+    QString all() const;
+};
+
+// The credential store of the tests: a map in memory, so no platform
+// keychain is asked.
+class MemoryCredentialStore : public OrvoCredentialStore
+{
+public:
+    Result readSecret(const QString& key, QString* value, QString*) override;
+    bool writeSecret(const QString& key, const QString& value, QString* error) override;
+    QMap<QString, QString> secrets;
+    bool refuseWrites = false;
+    std::atomic<int> reads{0};  // sends read on their own thread
+};
+
+// A reply of the given status and body, and one that never comes.
+HttpTestServer::Reply httpReply(int status, const QByteArray& body);
+HttpTestServer::Reply silentReply();
 
 // Adds the trusted test certificate to Qt's default TLS configuration.
 void trustTestCaInQt();
+
+// The user's printers of a device type in the printer configuration: all
+// removed (the built-in ones stay), or one added; false when the store refused.
+void removeUserPrinters(const QString& type);
+bool addUserPrinter(const QString& type, const QString& sn, const QString& alias, const QString& ip);
 
 // Offline printers: listeners on 127.0.0.first .. whose accept queues are
 // full, so that connects to them hang. All share one port when samePort is

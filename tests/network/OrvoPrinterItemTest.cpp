@@ -56,10 +56,6 @@ TEST(OrvoPrinterItem, CloudLookVisibilityAndLinkIconFollowTheirSetters)
     EXPECT_FALSE(yes.isNull());
     EXPECT_FALSE(no.isNull());
     EXPECT_NE(yes, no);
-    // The cloud button does nothing yet: a click must neither select nor crash.
-    QSignalSpy selected(&item, &OrvoPrinterItem::sigSelectPrinter);
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(selected.count(), 0);
 }
 
 TEST(OrvoPrinterItem, NamesFromPrintersAreShownAsPlainText)

@@ -30,32 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The credential store of the tests: a map in memory.
-class MemoryCredentialStore : public OrvoCredentialStore
-{
-public:
-    Result readSecret(const QString& key, QString* value, QString*) override
-    {
-        ++reads;
-        if (!secrets.contains(key))
-            return Result::NotFound;
-        *value = secrets.value(key);
-        return Result::Found;
-    }
-    bool writeSecret(const QString& key, const QString& value, QString* error) override
-    {
-        if (refuseWrites) {
-            *error = QStringLiteral("store locked");
-            return false;
-        }
-        secrets.insert(key, value);
-        return true;
-    }
-    QMap<QString, QString> secrets;
-    bool refuseWrites = false;
-    std::atomic<int> reads{0};  // sends read on their own thread
-};
-
 struct Outcome
 {
     int finished = 0;

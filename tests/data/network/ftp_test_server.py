@@ -5,6 +5,8 @@ into DIR and exits.
 
 Printers as they are met in the field:
   --reply-delay-ms N      every reply leaves N ms late (a slow link)
+  --greeting-delay-ms N   the greeting leaves N ms after the connection,
+                          without holding up other connections
   --read-limit N          uploads are taken at N bytes a second at most
   --drop-control-after N  once an upload has N bytes, the control and data
                           connections are dropped (a reboot, a lost link)
@@ -50,11 +52,14 @@ def main():
     parser.add_argument("--make-cert")
     parser.add_argument("--cert-name", default="server")
     parser.add_argument("--reply-delay-ms", type=int, default=0)
+    parser.add_argument("--greeting-delay-ms", type=int, default=0)
     parser.add_argument("--read-limit", type=int, default=0)
     parser.add_argument("--drop-control-after", type=int, default=0)
     parser.add_argument("--exit-after-drop", action="store_true")
     parser.add_argument("--no-rename", action="store_true")
     parser.add_argument("--no-delete", action="store_true")
+    parser.add_argument("--banner", default="ORVO KARDO3_SN123_Bench ready")
+    parser.add_argument("--host", default="127.0.0.1")
     args = parser.parse_args()
     if args.make_cert:
         make_cert(args.make_cert, args.cert_name)
@@ -74,6 +79,16 @@ def main():
     base = TLS_FTPHandler if args.cert else FTPHandler
 
     class Printer(base):
+        def handle(self):
+            if args.greeting_delay_ms:
+                self.ioloop.call_later(args.greeting_delay_ms / 1000.0, self.greet)
+            else:
+                base.handle(self)
+
+        def greet(self):
+            if self.connected:
+                base.handle(self)
+
         def respond(self, resp, logfun=logging.debug):
             if args.reply_delay_ms:
                 time.sleep(args.reply_delay_ms / 1000.0)
@@ -109,12 +124,12 @@ def main():
     handler.authorizer = authorizer
     # A wrong password is answered at once: the tests need no back-off.
     handler.auth_failed_timeout = 0
-    handler.banner = "ORVO KARDO3_SN123_Bench ready"
+    handler.banner = args.banner
     # Server-to-server copies connect the two servers to each other.
     handler.permit_foreign_addresses = True
     if args.masquerade:
         handler.masquerade_address = args.masquerade
-    server = FTPServer(("127.0.0.1", 0), handler)
+    server = FTPServer((args.host, 0), handler)
     print(server.address[1], flush=True)
     server.serve_forever()
 

@@ -14,20 +14,6 @@
 
 namespace JobPanelTest {
 
-OrvoCredentialStore::Result MemoryCredentialStore::readSecret(const QString& key, QString* value, QString*)
-{
-    if (!secrets.contains(key))
-        return Result::NotFound;
-    *value = secrets.value(key);
-    return Result::Found;
-}
-
-bool MemoryCredentialStore::writeSecret(const QString& key, const QString& value, QString*)
-{
-    secrets.insert(key, value);
-    return true;
-}
-
 MessageRecorder::MessageRecorder()
 {
     OrvoMessageBox::setAnswerProvider([this](OrvoMessageBox& box) {

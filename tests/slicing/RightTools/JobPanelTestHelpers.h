@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/OrvoCredentialStore.h"
+#include "NetworkTestHelpers.h"
 
 #include <QMap>
 #include <QPair>
@@ -16,13 +16,7 @@ namespace JobPanelTest {
 
 // The printer login of the tests: a map in memory, so no platform keychain
 // is asked.
-class MemoryCredentialStore : public OrvoCredentialStore
-{
-public:
-    Result readSecret(const QString& key, QString* value, QString* error) override;
-    bool writeSecret(const QString& key, const QString& value, QString* error) override;
-    QMap<QString, QString> secrets;
-};
+using MemoryCredentialStore = ::MemoryCredentialStore;
 
 // Answers every message box and keeps its title and text; choice boxes get
 // `choice` (1: the first button).
