@@ -21,6 +21,7 @@
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QLineF>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -33,12 +34,12 @@ namespace {
 
 using namespace MeshFileHelpers;
 
-OrvoModelInstanceManager& modelManager()
+OrvoModelInstanceManager& editedManager()
 {
     return OrvoModelInstanceManager::instance();
 }
 
-bool sameBytes(const QVector3D& a, const QVector3D& b)
+bool sameScaleBytes(const QVector3D& a, const QVector3D& b)
 {
     const float x[3] = {a.x(), a.y(), a.z()};
     const float y[3] = {b.x(), b.y(), b.z()};
@@ -56,10 +57,10 @@ protected:
         window = OrvoStartup::startMainWindow(nullptr, {cube});
         ASSERT_TRUE(waitFor([&] { return models() == 1 && idle(); })) << "the cube arrives";
         ASSERT_NE(view(), nullptr) << "a GL display gives the real view";
-        model = modelManager().instanceRecordList().first()->instance.data();
-        if (modelManager().selectedInstances().isEmpty())
-            modelManager().selectOnlyWithUndo(model);
-        ASSERT_EQ(modelManager().selectedInstances(), QList<OrvoModelInstance*>({model}));
+        model = editedManager().instanceRecordList().first()->instance.data();
+        if (editedManager().selectedInstances().isEmpty())
+            editedManager().selectOnlyWithUndo(model);
+        ASSERT_EQ(editedManager().selectedInstances(), QList<OrvoModelInstance*>({model}));
     }
 
     OrvoWorldView* view() const { return workspace()->worldView(); }
@@ -70,18 +71,34 @@ protected:
         return window->findChild<Panel*>();
     }
 
-    QPoint pointOf(const QVector3D& scene) const
+    QPointF pointOf(const QVector3D& scene) const
     {
         const QVector3D w = view()->windowMatrix().map(scene);
-        return QPoint(int(w.x()), view()->height() - 1 - int(w.y()));
+        return QPointF(w.x(), view()->height() - 1 - w.y());
     }
 
-    // On the cube's top, toward its -x -y corner: clear of the gizmo at the centre.
-    QPoint topOf(const OrvoBoundingBox& box) const
+    // The middle of the cube-coloured (blue) pixels within radius of the
+    // point; false when there are none.
+    static bool cubePixelsNear(const QImage& image, const QPointF& at, QPointF& middle, int radius = 45)
     {
-        const QVector3D c = box.center();
-        const QVector3D half = (box.maximum() - box.minimum()) * 0.5f;
-        return pointOf(QVector3D(c.x() - 0.7f * half.x(), c.y() - 0.7f * half.y(), box.maximum().z()));
+        double x = 0, y = 0;
+        int count = 0;
+        for (int j = int(at.y()) - radius; j <= int(at.y()) + radius; ++j) {
+            for (int i = int(at.x()) - radius; i <= int(at.x()) + radius; ++i) {
+                if (!image.rect().contains(i, j))
+                    continue;
+                const QColor c = image.pixelColor(i, j);
+                if (c.blue() > c.red() + 40 && c.blue() > 100) {
+                    x += i;
+                    y += j;
+                    ++count;
+                }
+            }
+        }
+        if (count == 0)
+            return false;
+        middle = QPointF(x / count, y / count);
+        return true;
     }
 
     // Types into the field and presses Enter, as the user does.
@@ -105,24 +122,28 @@ TEST_F(ModelEditsEndToEnd, ATypedPositionMovesThePixelsAndUndoRestoresTheFrame)
     ASSERT_TRUE(position->field(0)->isEnabled()) << "the panel follows the selection";
     const OrvoBoundingBox before = model->getBound();
     const QImage still = frame();
-    const QPoint oldTop = topOf(before);
-    ASSERT_TRUE(still.rect().contains(oldTop));
-    const QColor cubeColour = still.pixelColor(oldTop);
-    const int steps = undo()->count();
+    const int steps = undo()->index();
 
     typeInto(position->field(0), QStringLiteral("30"));
-    EXPECT_EQ(undo()->count(), steps + 1);
+    EXPECT_EQ(undo()->index(), steps + 1);
     const OrvoBoundingBox after = model->getBound();
     EXPECT_NEAR(after.center().x(), 30.0f, 1e-3f);
     EXPECT_NEAR(after.zMin(), before.zMin(), 1e-4f);
     const QImage moved = frame();
-    const QPoint newTop = topOf(after);
-    ASSERT_TRUE(moved.rect().contains(newTop));
-    const QColor there = moved.pixelColor(newTop);
-    EXPECT_NEAR(there.red(), cubeColour.red(), 12) << "the cube is drawn where the matrix puts it";
-    EXPECT_NEAR(there.green(), cubeColour.green(), 12);
-    EXPECT_NEAR(there.blue(), cubeColour.blue(), 12);
-    EXPECT_NE(moved.pixel(oldTop), still.pixel(oldTop)) << "and no longer where it was";
+
+    // The cube's pixels sit where the view's matrix projects its box, before
+    // and after, and they moved as far as the projection did.
+    const QPointF oldCentre = pointOf(before.center());
+    const QPointF newCentre = pointOf(after.center());
+    ASSERT_GT(QLineF(oldCentre, newCentre).length(), 20.0) << "a move that shows";
+    QPointF oldPixels, newPixels;
+    ASSERT_TRUE(cubePixelsNear(still, oldCentre, oldPixels));
+    ASSERT_TRUE(cubePixelsNear(moved, newCentre, newPixels));
+    EXPECT_LT(QLineF(oldPixels, oldCentre).length(), 8.0);
+    EXPECT_LT(QLineF(newPixels, newCentre).length(), 8.0);
+    EXPECT_LT(QLineF(newPixels - oldPixels, newCentre - oldCentre).length(), 3.0);
+    QPointF left;
+    EXPECT_FALSE(cubePixelsNear(moved, oldCentre, left, 10)) << "nothing of the cube is left where it was";
 
     undo()->undo();
     EXPECT_EQ(frame(), still) << "undo gives the earlier frame back, pixel for pixel";
@@ -134,9 +155,10 @@ TEST_F(ModelEditsEndToEnd, RotationSizeAndUnitEditsAreOneStepEach)
     auto* rotation = panel<OrvoRotation>();
     auto* size = panel<OrvoSizeSetWin>();
     ASSERT_TRUE(rotation && size);
-    const int steps = undo()->count();
+    const int steps = undo()->index();
 
     typeInto(rotation->field(0), QStringLiteral("30"));
+    EXPECT_EQ(undo()->index(), steps + 1);
     const QQuaternion turned = QQuaternion::fromAxisAndAngle(1, 0, 0, 30);
     EXPECT_NEAR(QQuaternion::dotProduct(model->getAttitude(), turned), 1.0f, 1e-5f);
     EXPECT_EQ(rotation->field(0)->value(), 0.0) << "the increment field shows 0 again";
@@ -146,6 +168,7 @@ TEST_F(ModelEditsEndToEnd, RotationSizeAndUnitEditsAreOneStepEach)
 
     ASSERT_EQ(size->field(2)->suffix(), QStringLiteral("  mm"));
     typeInto(size->field(2), QStringLiteral("10"));
+    EXPECT_EQ(undo()->index(), steps + 1);
     EXPECT_NEAR(model->getScale().x(), 0.5f, 1e-5f);
     EXPECT_NEAR(model->getScale().y(), 0.5f, 1e-5f);
     EXPECT_NEAR(model->getScale().z(), 0.5f, 1e-5f);
@@ -156,9 +179,9 @@ TEST_F(ModelEditsEndToEnd, RotationSizeAndUnitEditsAreOneStepEach)
     size->inchButton()->click();
     EXPECT_NEAR(model->getScale().x(), start.x() * 25.4f, 1e-3f);
     EXPECT_EQ(model->getUnit(), QStringLiteral("inch"));
-    EXPECT_EQ(undo()->count(), steps + 3);
+    EXPECT_EQ(undo()->index(), steps + 1);
     undo()->undo();
-    EXPECT_TRUE(sameBytes(model->getScale(), start));
+    EXPECT_TRUE(sameScaleBytes(model->getScale(), start));
     EXPECT_EQ(model->getUnit(), unit);
 }
 
@@ -173,7 +196,7 @@ TEST_F(ModelEditsEndToEnd, DuplicatesToPlatformAndTheSaveQuestionWithEveryModelH
     ASSERT_EQ(models(), 4);
     const int limit = undo()->undoLimit();
     EXPECT_EQ(undo()->count(), limit > 0 ? std::min(steps + 3, limit) : steps + 3) << "one step per run";
-    const auto records = modelManager().instanceRecordList();
+    const auto records = editedManager().instanceRecordList();
     for (int i = 0; i < records.size(); ++i) {
         for (int j = i + 1; j < records.size(); ++j) {
             const OrvoBoundingBox a = records[i]->instance->getBound();
@@ -183,14 +206,14 @@ TEST_F(ModelEditsEndToEnd, DuplicatesToPlatformAndTheSaveQuestionWithEveryModelH
         }
     }
 
-    modelManager().selectOnlyWithUndo(model);
-    modelManager().moveTo(QVector3D(0, 0, 5));
+    editedManager().selectOnlyWithUndo(model);
+    editedManager().moveTo(QVector3D(0, 0, 5));
     EXPECT_NEAR(model->getBound().zMin(), 5.0f, 1e-4f);
     panel<OrvoPositionWin>()->findChild<QPushButton*>(QStringLiteral("toplatform_btn"))->click();
     EXPECT_NEAR(model->getBound().zMin(), 0.0f, 1e-4f);
 
-    modelManager().hideInstancesWithUndo(modelManager().instances());
-    ASSERT_FALSE(modelManager().hasInstances());
+    editedManager().hideInstancesWithUndo(editedManager().instances());
+    ASSERT_FALSE(editedManager().hasInstances());
     int asked = 0;
     OrvoMessageBox::setAnswerProvider([&asked](OrvoMessageBox&) {
         ++asked;
