@@ -9,8 +9,6 @@
 #include "scene/OrvoSupportJoint.h"
 #include "scene/OrvoTouchSupportInstance.h"
 
-#include <QSet>
-
 namespace {
 
 template <typename Part>
@@ -119,6 +117,9 @@ void OrvoSupportCopier::linkRecord(const OrvoSupportPoint& source, OrvoSupportPo
 
 void OrvoSupportCopier::copy(const SupportInstanceList& source, OrvoGroup& group, SupportInstanceList& list)
 {
+    m_parts.reserve(source.size());
+    m_records.reserve(source.size());
+    list.reserve(list.size() + source.size());
     for (const spOrvoSupportInstance& part : source) {
         if (!part || !part->supportPoint())
             continue;
@@ -137,14 +138,6 @@ void OrvoSupportCopier::copy(const SupportInstanceList& source, OrvoGroup& group
         copy->setSupportPoint(m_records.value(rec));
     }
     // Each record's links are filled once, however many parts share it.
-    QSet<const OrvoSupportPoint*> linked;
-    for (const spOrvoSupportInstance& part : source) {
-        if (!part || !part->supportPoint() || !m_parts.contains(part.data()))
-            continue;
-        const OrvoSupportPoint* rec = part->supportPoint().data();
-        if (linked.contains(rec))
-            continue;
-        linked.insert(rec);
-        linkRecord(*rec, *m_records.value(rec));
-    }
+    for (auto it = m_records.constBegin(); it != m_records.constEnd(); ++it)
+        linkRecord(*it.key(), *it.value());
 }

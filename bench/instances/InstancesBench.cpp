@@ -152,13 +152,19 @@ const QSharedPointer<OrvoModelData>& largeMesh()
     return mesh;
 }
 
-// The scene with the large model on the tray, selected.
+const QSharedPointer<OrvoModelData>& mediumMesh()
+{
+    static const QSharedPointer<OrvoModelData> mesh = domeMesh(317);
+    return mesh;
+}
+
+// The scene with one model (by default the large one) on the tray, selected.
 struct LargeScene : Scene
 {
-    LargeScene()
+    explicit LargeScene(const QSharedPointer<OrvoModelData>& mesh = largeMesh())
     {
         auto instance = QSharedPointer<OrvoModelInstance>::create();
-        instance->addChild(largeMesh());
+        instance->addChild(mesh);
         auto record = spOrvoInstanceRecord::create();
         record->instance = instance;
         record->sourcePath = QStringLiteral("/models/dome.stl");
@@ -233,17 +239,18 @@ void BM_DragStep(benchmark::State& state)
 }
 BENCHMARK(BM_DragStep)->Arg(0)->Arg(1)->Arg(2)->ArgName("move_rotate_scale")->Unit(benchmark::kMicrosecond);
 
-// 100 copies of the large model: heap growth per copy against one mesh.
+// 100 copies of a 200,000-triangle model: heap growth per copy against one
+// mesh. (Each placement walks every visible model's vertices for its
+// footprint, so copies of the large model would take minutes.)
 void BM_HundredDuplicates(benchmark::State& state)
 {
-    const OrvoModelData& mesh = *largeMesh();
+    const OrvoModelData& mesh = *mediumMesh();
     const double meshBytes = double(mesh.vertexArray()->size()) * sizeof(QVector3D)
         + double(mesh.indexArray()->size()) * sizeof(unsigned);
     double perCopy = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<LargeScene>();
-        scene->stack.setUndoLimit(0);
+        auto scene = std::make_unique<LargeScene>(mediumMesh());
         const double before = benchmemory::heapBytes();
         state.ResumeTiming();
         for (int i = 0; i < 100; ++i) {
@@ -298,12 +305,19 @@ void BM_CopySupportParts(benchmark::State& state)
 }
 BENCHMARK(BM_CopySupportParts)->Unit(benchmark::kMillisecond);
 
+// Same conditions as the copy: the source parts stay alive (they share the
+// ball mesh's parent list), and the new parts go into a group.
 void BM_BuildSupportPartsBare(benchmark::State& state)
 {
+    OrvoModelInstance source;
     OrvoModelInstance model;
+    const SupportInstanceList parts = supportParts(5000, &source);
     for (auto _ : state) {
-        SupportInstanceList parts = supportParts(5000, &model);
-        benchmark::DoNotOptimize(parts.data());
+        OrvoGroup group;
+        SupportInstanceList built = supportParts(5000, &model);
+        for (const auto& part : built)
+            group.addChild(part);
+        benchmark::DoNotOptimize(built.data());
     }
     state.counters["per_part_us"] =
         benchmark::Counter(5000.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
