@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -1097,6 +1098,13 @@ void OrvoModelInstanceManager::snapshotSupports()
         recordSupportsBefore(record->instance.data(), m_groupSnapshot, m_listSnapshot);
 }
 
+// The press-time supports go into the command; the drag state is empty after.
+void OrvoModelInstanceManager::handOverSupportSnapshot(InstanceGroupMap& groups, InstanceListMap& lists)
+{
+    groups = std::exchange(m_groupSnapshot, {});
+    lists = std::exchange(m_listSnapshot, {});
+}
+
 void OrvoModelInstanceManager::beginInteractiveMove()
 {
     m_movedFlag = false;
@@ -1138,16 +1146,12 @@ void OrvoModelInstanceManager::endInteractiveMove()
         return;
     m_movedFlag = false;
     MoveCommandData data;
-    data.positionsBefore = m_positionSnapshot;
-    data.groupsBefore = m_groupSnapshot;
-    data.listsBefore = m_listSnapshot;
-    for (auto it = m_positionSnapshot.constBegin(); it != m_positionSnapshot.constEnd(); ++it) {
+    data.positionsBefore = std::exchange(m_positionSnapshot, {});
+    handOverSupportSnapshot(data.groupsBefore, data.listsBefore);
+    for (auto it = data.positionsBefore.constBegin(); it != data.positionsBefore.constEnd(); ++it) {
         data.positionsAfter.insert(it.key(), it.key()->getPosition());
         recordSupportsBefore(TransformCommandSteps::modelOf(it.key()), data.groupsAfter, data.listsAfter);
     }
-    m_positionSnapshot.clear();
-    m_groupSnapshot.clear();
-    m_listSnapshot.clear();
     pushCommand(new MoveInstancesCommand(this, data));
 }
 
@@ -1197,22 +1201,18 @@ void OrvoModelInstanceManager::endInteractiveRotate()
         return;
     m_rotatedFlag = false;
     RotateCommandData data;
-    data.rotationsBefore = m_rotationSnapshot;
-    data.groupsBefore = m_groupSnapshot;
-    data.listsBefore = m_listSnapshot;
-    for (auto it = m_rotationSnapshot.constBegin(); it != m_rotationSnapshot.constEnd(); ++it) {
+    data.rotationsBefore = std::exchange(m_rotationSnapshot, {});
+    handOverSupportSnapshot(data.groupsBefore, data.listsBefore);
+    for (auto it = data.rotationsBefore.constBegin(); it != data.rotationsBefore.constEnd(); ++it) {
         data.rotationsAfter.insert(it.key(), it.key()->getAttitude());
         data.positionsToRestore.insert(it.key(), it.key()->getPosition());
         if (m_supportsDroppedFlag)
             insertNullSupports(it.key(), data.groupsAfter, data.listsAfter);
     }
     if (!m_supportsDroppedFlag) {
-        data.groupsAfter = m_groupSnapshot;
-        data.listsAfter = m_listSnapshot;
+        data.groupsAfter = data.groupsBefore;
+        data.listsAfter = data.listsBefore;
     }
-    m_rotationSnapshot.clear();
-    m_groupSnapshot.clear();
-    m_listSnapshot.clear();
     pushCommand(new RotateInstancesCommand(this, data));
     updatePanels();
 }
@@ -1259,10 +1259,9 @@ void OrvoModelInstanceManager::endInteractiveScale()
         return;
     m_scaledFlag = false;
     ScaleCommandData data;
-    data.scalesBefore = m_scaleSnapshot;
-    data.groupsBefore = m_groupSnapshot;
-    data.listsBefore = m_listSnapshot;
-    for (auto it = m_scaleSnapshot.constBegin(); it != m_scaleSnapshot.constEnd(); ++it) {
+    data.scalesBefore = std::exchange(m_scaleSnapshot, {});
+    handOverSupportSnapshot(data.groupsBefore, data.listsBefore);
+    for (auto it = data.scalesBefore.constBegin(); it != data.scalesBefore.constEnd(); ++it) {
         OrvoModelInstance* instance = TransformCommandSteps::modelOf(it.key());
         if (instance) {
             data.unitsBefore.insert(it.key(), unitOf(*instance));
@@ -1275,9 +1274,6 @@ void OrvoModelInstanceManager::endInteractiveScale()
     }
     data.percentBefore = m_scalePercentAtStart;
     data.percentAfter = m_scalePercent;
-    m_scaleSnapshot.clear();
-    m_groupSnapshot.clear();
-    m_listSnapshot.clear();
     pushCommand(new ScaleInstancesCommand(this, data));
 }
 

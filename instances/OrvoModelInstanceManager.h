@@ -302,6 +302,7 @@ private:
     void pushRotation(const InstanceRotationMap& after, bool keepSupports);
     void pushScale(const OrvoInstanceRecordList& records, float factor, int unitKind);
     void snapshotSupports();
+    void handOverSupportSnapshot(InstanceGroupMap& groups, InstanceListMap& lists);
     void tellPanelsRotated();
     OrvoSelectionSize selectionSize() const;
     bool isHidden(const spOrvoInstanceRecord& record) const;
