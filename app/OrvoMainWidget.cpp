@@ -304,6 +304,20 @@ void OrvoMainWidget::buildTransformPanels()
     connect(m_rotationPanel, &OrvoRotation::onlychangeOperationMode, this,
             &OrvoMainWidget::onlyChangeOperationMode);
     connect(this, &OrvoMainWidget::operationModeChanged, m_rotationPanel, &OrvoRotation::onOperationModeChanged);
+    for (OrvoUIDelegate* panel : std::initializer_list<OrvoUIDelegate*>{m_positionPanel, m_rotationPanel,
+                                                                         m_sizePanel, m_copyPanel})
+        registerPanelDelegate(panel);
+    connect(m_copyPanel, &OrvoCopyUI::sendCopyModelNumber, this, &OrvoMainWidget::onCopyModelNumber);
+}
+
+// Each run copies the models selected at that moment: the copies of the
+// previous run.
+void OrvoMainWidget::onCopyModelNumber(int copies)
+{
+    qCDebug(lcApp) << "number = " << copies;
+    OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    for (int i = 0; i < copies; ++i)
+        manager.duplicateSelected();
 }
 
 void OrvoMainWidget::buildLeftToolFrame()
@@ -448,7 +462,7 @@ void OrvoMainWidget::retranslateTextSecondHalf(QString which)
     m_rotationPanel->retranslateUi();
     m_positionPanel->retranslateUi();
     m_supportPanel->retranslateAll();
-    m_copyPanel->retranslate();
+    m_copyPanel->retranslateUi();
     m_scanRepairPanel->retranslate();
     m_hollowPanel->retranslateUi();
     m_digHolePanel->retranslateUi();

@@ -304,6 +304,7 @@ private:
     void buildSupportPanel();
     void connectDentalWorkers();
     void registerPanelDelegate(OrvoUIDelegate* delegate);
+    void onCopyModelNumber(int copies);
     void buildLeftToolFrame();
     void buildProgressBar();
     void buildWorkspaceLayout();

@@ -30,7 +30,9 @@ void OrvoSceneInfoManager::clearDirty()
 
 bool OrvoSceneInfoManager::isDirty() const
 {
-    return m_dirty && m_instanceManager && m_instanceManager->hasInstances();
+    // Hidden models are work too: a scene whose models are all hidden still
+    // has something to lose on close.
+    return m_dirty && m_instanceManager && !m_instanceManager->instanceRecordList().isEmpty();
 }
 
 void OrvoSceneInfoManager::requestSave()

@@ -19,7 +19,7 @@ public:
 
     void onSceneDirty() override;
     void clearDirty();
-    // Changed, and there is at least one model to save.
+    // Changed, and there is at least one model to save, hidden ones included.
     bool isDirty() const;
     // The flag alone, whether or not the scene holds a model.
     bool dirtyFlag() const { return m_dirty; }

@@ -2,10 +2,12 @@
 
 #include "instances/OrvoTransformPanel.h"
 
+class QLabel;
 class QPushButton;
 class QSpinBox;
 
-// Duplicate panel: a number of copies and a button that asks for them.
+// Duplicate panel: a number of copies (1 to 10) and a button that asks for
+// them; the workspace runs the duplication that many times.
 class OrvoCopyUI : public OrvoTransformPanel
 {
     Q_OBJECT
@@ -13,13 +15,21 @@ public:
     explicit OrvoCopyUI(QWidget* parent);
     ~OrvoCopyUI() override;
 
+    void onSelectionChanged(const OrvoSelectionInfo& info) override;
+    void onSelectionCleared() override;
+
+    QSpinBox* countField() const { return m_count; }
+    QPushButton* copyButton() const { return m_copy; }
+
 Q_SIGNALS:
-    void sendCopyModelNumber(int copies);
+    void sendCopyModelNumber(int m_Mum);
 
 public Q_SLOTS:
-    void retranslate();
+    void retranslateUi();
+    void on_btn_Copy_clicked();
 
 private:
+    QLabel* m_label = nullptr;
     QSpinBox* m_count = nullptr;
-    QPushButton* m_apply = nullptr;
+    QPushButton* m_copy = nullptr;
 };

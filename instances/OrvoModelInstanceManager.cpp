@@ -5,15 +5,22 @@
 #include "instances/DeselectInstanceCommand.h"
 #include "instances/HideInstanceCommand.h"
 #include "instances/MirrorInstanceCommand.h"
+#include "instances/MoveInstancesCommand.h"
+#include "instances/OrvoSupportCopier.h"
+#include "instances/RotateInstancesCommand.h"
+#include "instances/ScaleInstancesCommand.h"
+#include "instances/detail/OrvoInstancesLog.h"
 #include "instances/OrvoModelListDelegate.h"
 #include "instances/OrvoSceneNames.h"
 #include "instances/SelectInstanceCommand.h"
+#include "instances/TransformCommandSteps.h"
 #include "instances/ShowInstanceCommand.h"
 #include "printer/OrvoCurrentPrinterType.h"
 #include "printer/OrvoPrinterConfigManager.h"
 #include "printer/OrvoPrinterProperty.h"
 #include "scene/OrvoGroup.h"
 #include "scene/OrvoModelInstance.h"
+#include "scene/OrvoProjectorGeometry.h"
 #include "scene/OrvoStateSet.h"
 #include "scene/OrvoUniform.h"
 
@@ -21,7 +28,9 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -741,6 +750,544 @@ void OrvoModelInstanceManager::deleteTextLetters()
     }
     if (!letters.isEmpty())
         pushCommand(new DeleteInstanceCommand(this, letters));
+}
+
+// ---- edits of the side panels ----------------------------------------------
+
+namespace {
+
+const QString kInchName = QStringLiteral("inch");
+const QString kMillimeterName = QStringLiteral("millimeter");
+constexpr float kInchFactor = 25.4f;
+constexpr float kMillimeterFactor = 0.03937008f;
+constexpr double kHeightKeepsSupports = 0.01;
+
+bool usableBox(const OrvoBoundingBox& box)
+{
+    return box.valid() && std::isfinite(box.xMin()) && std::isfinite(box.yMin()) && std::isfinite(box.zMin())
+        && std::isfinite(box.xMax()) && std::isfinite(box.yMax()) && std::isfinite(box.zMax());
+}
+
+bool finite(const QVector3D& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+bool inside(const OrvoBoundingBox& box, float halfWidth, float halfDepth)
+{
+    return box.xMin() >= -halfWidth && box.xMax() <= halfWidth && box.yMin() >= -halfDepth
+        && box.yMax() <= halfDepth;
+}
+
+// The offset cut so that a box lying wholly inside the limit rectangle stays
+// inside; a box already sticking out moves freely.
+QVector2D clampToLimits(const OrvoBoundingBox& box, QVector2D offset, const QVector3D& area)
+{
+    if (!usableBox(box) || !inside(box, area.x(), area.y()))
+        return offset;
+    clampRectOffset(QVector4D(area.x(), area.y(), -area.x(), -area.y()), QVector2D(box.xMax(), box.yMax()),
+                    QVector2D(box.xMin(), box.yMin()), offset);
+    return offset;
+}
+
+QVector3D axisVector(int axis)
+{
+    switch (axis) {
+    case 0:
+        return QVector3D(1, 0, 0);
+    case 1:
+        return QVector3D(0, 1, 0);
+    case 2:
+        return QVector3D(0, 0, 1);
+    default:
+        return QVector3D();
+    }
+}
+
+// The unit a scale request of this kind switches the model to.
+InstanceUnit unitAfter(int kind, const OrvoModelInstance& instance)
+{
+    if (kind == 0 && instance.getUnit() != kInchName)
+        return {kInchFactor, kInchName};
+    if (kind == 1 && instance.getUnit() != kMillimeterName)
+        return {kMillimeterFactor, kMillimeterName};
+    return {1.0f, instance.getUnit()};
+}
+
+InstanceUnit unitOf(const OrvoModelInstance& instance)
+{
+    return {instance.getUnitScale(), instance.getUnit()};
+}
+
+float extentAlong(const OrvoBoundingBox& box, int axis)
+{
+    switch (axis) {
+    case 0:
+        return box.xMax() - box.xMin();
+    case 1:
+        return box.yMax() - box.yMin();
+    default:
+        return box.zMax() - box.zMin();
+    }
+}
+
+void insertNullSupports(OrvoPositionAttitudeTransfrom* node, InstanceGroupMap& groups, InstanceListMap& lists)
+{
+    groups.insert(node, spOrvoGroup());
+    lists.insert(node, spSupportInstanceList());
+}
+
+}  // namespace
+
+OrvoInstanceRecordList OrvoModelInstanceManager::editableSelection() const
+{
+    OrvoInstanceRecordList result;
+    for (const auto& record : m_selectedRecords) {
+        if (usableBox(record->instance->getBound()))
+            result.append(record);
+    }
+    return result;
+}
+
+OrvoBoundingBox OrvoModelInstanceManager::boundOf(const OrvoInstanceRecordList& records) const
+{
+    OrvoBoundingBox box;
+    for (const auto& record : records)
+        unite(box, record->instance->getBound());
+    return box;
+}
+
+OrvoBoundingBox OrvoModelInstanceManager::boundWithSupportsOf(const OrvoInstanceRecordList& records) const
+{
+    OrvoBoundingBox box = boundOf(records);
+    if (m_supportDelegate) {
+        const OrvoBoundingBox supports = m_supportDelegate->selectedSupportsBound();
+        if (usableBox(supports))
+            unite(box, supports);
+    }
+    return box;
+}
+
+void OrvoModelInstanceManager::recordSupportsBefore(OrvoModelInstance* instance, InstanceGroupMap& groups,
+                                                    InstanceListMap& lists) const
+{
+    spOrvoGroup group;
+    spSupportInstanceList list;
+    supportsOfInstance(instance, group, list);
+    groups.insert(instance, group);
+    lists.insert(instance, list);
+}
+
+void OrvoModelInstanceManager::moveTo(const QVector3D& target)
+{
+    const OrvoInstanceRecordList records = editableSelection();
+    if (records.isEmpty() || !finite(target))
+        return;
+    const QVector3D area = m_buildArea();
+    const OrvoBoundingBox b2 = boundOf(records);
+    float dx = target.x() - (b2.xMin() + b2.xMax()) * 0.5f;
+    float dy = target.y() - (b2.yMin() + b2.yMax()) * 0.5f;
+    const float dz = target.z() + (b2.zMax() - b2.zMin()) * 0.5f - (b2.zMax() + b2.zMin()) * 0.5f;
+    const QVector2D offset = clampToLimits(boundWithSupportsOf(records), QVector2D(dx, dy), area);
+    dx = offset.x();
+    dy = offset.y();
+    const bool keepSupports = std::abs(double(dz)) < kHeightKeepsSupports;
+    MoveCommandData data;
+    for (const auto& record : records) {
+        OrvoModelInstance* instance = record->instance.data();
+        const QVector3D p = instance->getPosition();
+        data.positionsBefore.insert(instance, p);
+        data.positionsAfter.insert(instance, QVector3D(p.x() + dx, p.y() + dy, p.z() + dz));
+        recordSupportsBefore(instance, data.groupsBefore, data.listsBefore);
+        if (keepSupports) {
+            data.groupsAfter.insert(instance, data.groupsBefore.value(instance));
+            data.listsAfter.insert(instance, data.listsBefore.value(instance));
+        }
+    }
+    pushCommand(new MoveInstancesCommand(this, data));
+}
+
+void OrvoModelInstanceManager::setSelectionElevation(float z)
+{
+    const OrvoBoundingBox b2 = boundOf(editableSelection());
+    if (!usableBox(b2))
+        return;
+    moveTo(QVector3D((b2.xMin() + b2.xMax()) * 0.5f, (b2.yMin() + b2.yMax()) * 0.5f, z));
+}
+
+void OrvoModelInstanceManager::dropToPlatform()
+{
+    const OrvoInstanceRecordList records = editableSelection();
+    if (records.isEmpty())
+        return;
+    // Each model by its own lowest point; the supports do not survive the drop.
+    MoveCommandData data;
+    for (const auto& record : records) {
+        OrvoModelInstance* instance = record->instance.data();
+        const QVector3D p = instance->getPosition();
+        data.positionsBefore.insert(instance, p);
+        data.positionsAfter.insert(instance, QVector3D(p.x(), p.y(), p.z() - instance->getBound().zMin()));
+        recordSupportsBefore(instance, data.groupsBefore, data.listsBefore);
+    }
+    pushCommand(new MoveInstancesCommand(this, data));
+}
+
+void OrvoModelInstanceManager::duplicateSelected()
+{
+    if (m_selectedRecords.isEmpty())
+        return;
+    QList<OrvoFootprint> obstacles;
+    for (const auto& visible : visibleInstances())
+        obstacles.append(OrvoFootprint::ofNode(*visible));
+    OrvoInstanceRecordList copies;
+    for (const auto& record : m_selectedRecords) {
+        OrvoModelInstance* source = record->instance.data();
+        auto copy = QSharedPointer<OrvoModelInstance>::create(*source);
+        // The obstacle list grows by each copy, so later copies avoid earlier ones.
+        placeNewInstance(copy.data(), obstacles);
+        const QVector3D offset = copy->getPosition() - source->getPosition();
+        auto copied = spOrvoInstanceRecord::create();
+        copied->instance = copy;
+        copied->sourcePath = record->sourcePath;
+        spOrvoGroup group;
+        spSupportInstanceList list;
+        supportsOfInstance(source, group, list);
+        if (list) {
+            copied->supportGroup = spOrvoGroup::create();
+            copied->supportList = spSupportInstanceList::create();
+            OrvoSupportCopier(copy.data(), offset).copy(*list, *copied->supportGroup, *copied->supportList);
+        }
+        copies.append(copied);
+    }
+    addInstancesInPlace(copies);
+}
+
+void OrvoModelInstanceManager::mirror(int axis)
+{
+    if (!m_selectedRecords.isEmpty())
+        pushCommand(new MirrorInstanceCommand(this, m_selectedRecords, axis));
+}
+
+void OrvoModelInstanceManager::pushRotation(const InstanceRotationMap& after, bool keepSupports)
+{
+    if (after.isEmpty())
+        return;
+    RotateCommandData data;
+    data.rotationsAfter = after;
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        OrvoModelInstance* instance = TransformCommandSteps::modelOf(it.key());
+        data.rotationsBefore.insert(it.key(), it.key()->getAttitude());
+        data.positionsToRestore.insert(it.key(), it.key()->getPosition());
+        recordSupportsBefore(instance, data.groupsBefore, data.listsBefore);
+        if (!keepSupports)
+            insertNullSupports(it.key(), data.groupsAfter, data.listsAfter);
+    }
+    if (keepSupports) {
+        data.groupsAfter = data.groupsBefore;
+        data.listsAfter = data.listsBefore;
+    }
+    pushCommand(new RotateInstancesCommand(this, data));
+}
+
+void OrvoModelInstanceManager::rotate(const RotateRequest& request)
+{
+    const QVector3D axis = axisVector(request.axis);
+    // An unknown axis keeps every rotation but still drops the supports.
+    const QQuaternion turn = axis.isNull() || !std::isfinite(request.delta)
+        ? QQuaternion() : QQuaternion::fromAxisAndAngle(axis, request.delta);
+    InstanceRotationMap after;
+    for (const auto& record : m_selectedRecords)
+        after.insert(record->instance.data(), turn * record->instance->getAttitude());
+    pushRotation(after, request.axis == 2);
+}
+
+void OrvoModelInstanceManager::resetRotation()
+{
+    InstanceRotationMap after;
+    for (const auto& record : m_selectedRecords)
+        after.insert(record->instance.data(), QQuaternion());
+    pushRotation(after, false);
+}
+
+void OrvoModelInstanceManager::alignFaceToPlane(OrvoModelInstance* instance, const QQuaternion& rotation)
+{
+    if (!instance || !recordOf(instance))
+        return;
+    InstanceRotationMap after;
+    after.insert(instance, rotation * instance->getAttitude());
+    pushRotation(after, false);
+}
+
+void OrvoModelInstanceManager::scale(const ScaleRequest& request)
+{
+    const OrvoInstanceRecordList records = editableSelection();
+    if (records.isEmpty())
+        return;
+    float factor = 1.0f;
+    if (request.axis >= 0 && request.axis <= 2) {
+        const float extent = extentAlong(boundWithSupportsOf(records), request.axis);
+        if (!(extent > 0.0f)) {
+            qCWarning(lcInstances) << "size request refused: the selection has no extent along axis" << request.axis;
+            return;
+        }
+        factor = request.value / extent;
+    } else if (request.axis == 3) {
+        if (!(m_scalePercent > 0.0f)) {
+            qCWarning(lcInstances) << "scale request refused: the selection's scale is" << m_scalePercent;
+            return;
+        }
+        factor = request.value / m_scalePercent;
+    }
+    factor *= request.unitFactor;
+    if (!std::isfinite(factor) || !(factor > 0.0f)) {
+        qCWarning(lcInstances) << "scale request refused: factor" << factor;
+        return;
+    }
+    qCDebug(lcInstances) << "-------------------------" << request.kind;
+    pushScale(records, factor, request.kind);
+}
+
+void OrvoModelInstanceManager::pushScale(const OrvoInstanceRecordList& records, float factor, int unitKind)
+{
+    ScaleCommandData data;
+    for (const auto& record : records) {
+        OrvoModelInstance* instance = record->instance.data();
+        const InstanceUnit unit = unitAfter(unitKind, *instance);
+        const QVector3D s = instance->getScale();
+        data.scalesBefore.insert(instance, s);
+        data.scalesAfter.insert(instance, s * factor * unit.factor);
+        data.unitsBefore.insert(instance, unitOf(*instance));
+        data.unitsAfter.insert(instance, unit);
+        data.positionsToRestore.insert(instance, instance->getPosition());
+        recordSupportsBefore(instance, data.groupsBefore, data.listsBefore);
+        insertNullSupports(instance, data.groupsAfter, data.listsAfter);
+    }
+    data.percentBefore = m_scalePercent;
+    data.percentAfter = m_scalePercent * factor;
+    pushCommand(new ScaleInstancesCommand(this, data));
+}
+
+void OrvoModelInstanceManager::resetScale()
+{
+    const OrvoInstanceRecordList records = editableSelection();
+    if (m_selectedRecords.size() != 1 || records.size() != 1 || !(m_scalePercent > 0.0f)
+        || !std::isfinite(m_scalePercent))
+        return;
+    OrvoModelInstance* instance = records.first()->instance.data();
+    ScaleCommandData data;
+    const QVector3D s = instance->getScale();
+    data.scalesBefore.insert(instance, s);
+    data.scalesAfter.insert(instance, s / m_scalePercent);
+    data.unitsBefore.insert(instance, unitOf(*instance));
+    data.unitsAfter.insert(instance, {1.0f, instance->getUnit()});
+    data.positionsToRestore.insert(instance, instance->getPosition());
+    recordSupportsBefore(instance, data.groupsBefore, data.listsBefore);
+    insertNullSupports(instance, data.groupsAfter, data.listsAfter);
+    data.percentBefore = m_scalePercent;
+    data.percentAfter = 1.0f;
+    pushCommand(new ScaleInstancesCommand(this, data));
+}
+
+// ---- drags -----------------------------------------------------------------
+
+void OrvoModelInstanceManager::snapshotSupports()
+{
+    m_groupSnapshot.clear();
+    m_listSnapshot.clear();
+    for (const auto& record : m_selectedRecords)
+        recordSupportsBefore(record->instance.data(), m_groupSnapshot, m_listSnapshot);
+}
+
+// The press-time supports go into the command; the drag state is empty after.
+void OrvoModelInstanceManager::handOverSupportSnapshot(InstanceGroupMap& groups, InstanceListMap& lists)
+{
+    groups = std::exchange(m_groupSnapshot, {});
+    lists = std::exchange(m_listSnapshot, {});
+}
+
+void OrvoModelInstanceManager::beginInteractiveMove()
+{
+    m_movedFlag = false;
+    m_positionSnapshot.clear();
+    for (const auto& record : m_selectedRecords)
+        m_positionSnapshot.insert(record->instance.data(), record->instance->getPosition());
+    snapshotSupports();
+}
+
+void OrvoModelInstanceManager::dragMoveSelection(float x, float y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    const OrvoInstanceRecordList records = editableSelection();
+    if (records.isEmpty())
+        return;
+    m_movedFlag = true;
+    const QVector2D offset = clampToLimits(m_selectionBoundWithSupports, QVector2D(x, y), m_buildArea());
+    const QVector3D delta(offset.x(), offset.y(), 0.0f);
+    for (const auto& record : records) {
+        OrvoModelInstance* instance = record->instance.data();
+        instance->setPosition(instance->getPosition() + delta);
+        if (m_supportDelegate)
+            m_supportDelegate->onSelectedModelMoved(instance, delta);
+    }
+    updateSelectionBound();
+    updateSceneBound();
+    const QVector3D position = selectionPosition();
+    for (auto* delegate : m_uiDelegates)
+        delegate->onPositionChanged(position);
+    // Not undoable, but a change the save question must know of.
+    tellSceneDirty();
+    requestDraw();
+}
+
+void OrvoModelInstanceManager::endInteractiveMove()
+{
+    if (!m_movedFlag)
+        return;
+    m_movedFlag = false;
+    MoveCommandData data;
+    data.positionsBefore = std::exchange(m_positionSnapshot, {});
+    handOverSupportSnapshot(data.groupsBefore, data.listsBefore);
+    for (auto it = data.positionsBefore.constBegin(); it != data.positionsBefore.constEnd(); ++it) {
+        data.positionsAfter.insert(it.key(), it.key()->getPosition());
+        recordSupportsBefore(TransformCommandSteps::modelOf(it.key()), data.groupsAfter, data.listsAfter);
+    }
+    pushCommand(new MoveInstancesCommand(this, data));
+}
+
+void OrvoModelInstanceManager::beginInteractiveRotate()
+{
+    m_rotatedFlag = false;
+    m_supportsDroppedFlag = false;
+    m_rotationSnapshot.clear();
+    for (const auto& record : m_selectedRecords)
+        m_rotationSnapshot.insert(record->instance.data(), record->instance->getAttitude());
+    snapshotSupports();
+}
+
+void OrvoModelInstanceManager::tellPanelsRotated()
+{
+    for (auto* delegate : m_uiDelegates)
+        delegate->onRotationChanged();
+}
+
+void OrvoModelInstanceManager::dragRotateSelection(const QQuaternion& rotation, bool keepSupports)
+{
+    if (!std::isfinite(rotation.scalar()) || !finite(rotation.vector()) || m_selectedRecords.isEmpty())
+        return;
+    if (!m_rotatedFlag) {
+        if (!keepSupports) {
+            for (const auto& record : m_selectedRecords)
+                notifyTransformStart(record->instance.data());
+            m_supportsDroppedFlag = true;
+        }
+        m_rotatedFlag = true;
+    }
+    for (const auto& record : m_selectedRecords) {
+        OrvoModelInstance* instance = record->instance.data();
+        const QQuaternion target = rotation * m_rotationSnapshot.value(instance, QQuaternion());
+        if (keepSupports && m_supportDelegate)
+            m_supportDelegate->onSelectedModelRotated(instance, target * instance->getAttitude().inverted());
+        instance->setAttitude(target);
+    }
+    tellPanelsRotated();
+    tellSceneDirty();
+    requestDraw();
+}
+
+void OrvoModelInstanceManager::endInteractiveRotate()
+{
+    if (!m_rotatedFlag)
+        return;
+    m_rotatedFlag = false;
+    RotateCommandData data;
+    data.rotationsBefore = std::exchange(m_rotationSnapshot, {});
+    handOverSupportSnapshot(data.groupsBefore, data.listsBefore);
+    for (auto it = data.rotationsBefore.constBegin(); it != data.rotationsBefore.constEnd(); ++it) {
+        data.rotationsAfter.insert(it.key(), it.key()->getAttitude());
+        data.positionsToRestore.insert(it.key(), it.key()->getPosition());
+        if (m_supportsDroppedFlag)
+            insertNullSupports(it.key(), data.groupsAfter, data.listsAfter);
+    }
+    if (!m_supportsDroppedFlag) {
+        data.groupsAfter = data.groupsBefore;
+        data.listsAfter = data.listsBefore;
+    }
+    pushCommand(new RotateInstancesCommand(this, data));
+    updatePanels();
+}
+
+void OrvoModelInstanceManager::beginInteractiveScale()
+{
+    m_scaleSnapshot.clear();
+    m_scaledFlag = false;
+    m_scalePercentAtStart = m_scalePercent;
+    for (const auto& record : m_selectedRecords)
+        m_scaleSnapshot.insert(record->instance.data(), record->instance->getScale());
+    snapshotSupports();
+}
+
+void OrvoModelInstanceManager::dragScaleSelection(const QVector3D& factor)
+{
+    if (!finite(factor) || m_selectedRecords.isEmpty())
+        return;
+    // One fast move to the left would give a factor of zero or less, which
+    // would flatten or turn the models inside out.
+    const QVector3D step(std::max(factor.x(), kSmallestDragFactor), std::max(factor.y(), kSmallestDragFactor),
+                         std::max(factor.z(), kSmallestDragFactor));
+    if (!m_scaledFlag) {
+        for (const auto& record : m_selectedRecords) {
+            notifyTransformStart(record->instance.data());
+            if (m_supportDelegate)
+                m_supportDelegate->onSelectedModelScaleStarted(record->instance.data());
+        }
+        m_scaledFlag = true;
+    }
+    for (const auto& record : m_selectedRecords)
+        record->instance->setScale(record->instance->getScale() * step);
+    m_scalePercent *= step.x();
+    const OrvoSelectionSize size = selectionSize();
+    for (auto* delegate : m_uiDelegates)
+        delegate->onSizeChanged(size);
+    tellSceneDirty();
+    requestDraw();
+}
+
+void OrvoModelInstanceManager::endInteractiveScale()
+{
+    if (!m_scaledFlag)
+        return;
+    m_scaledFlag = false;
+    ScaleCommandData data;
+    data.scalesBefore = std::exchange(m_scaleSnapshot, {});
+    handOverSupportSnapshot(data.groupsBefore, data.listsBefore);
+    for (auto it = data.scalesBefore.constBegin(); it != data.scalesBefore.constEnd(); ++it) {
+        OrvoModelInstance* instance = TransformCommandSteps::modelOf(it.key());
+        if (instance) {
+            data.unitsBefore.insert(it.key(), unitOf(*instance));
+            instance->setUnitScale(1.0f);
+            data.unitsAfter.insert(it.key(), unitOf(*instance));
+        }
+        data.scalesAfter.insert(it.key(), it.key()->getScale());
+        data.positionsToRestore.insert(it.key(), it.key()->getPosition());
+        insertNullSupports(it.key(), data.groupsAfter, data.listsAfter);
+    }
+    data.percentBefore = m_scalePercentAtStart;
+    data.percentAfter = m_scalePercent;
+    pushCommand(new ScaleInstancesCommand(this, data));
+}
+
+void OrvoModelInstanceManager::snapshotSelection()
+{
+    m_selectionSnapshot = m_selectedRecords;
+}
+
+void OrvoModelInstanceManager::commitSelectionChange()
+{
+    const OrvoInstanceRecordList before = m_selectionSnapshot;
+    m_selectionSnapshot.clear();
+    if (!sameSelection(before, m_selectedRecords))
+        pushSelection(before, m_selectedRecords);
 }
 
 // ---- state changes ---------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "instances/OrvoInstanceRecord.h"
 #include "instances/OrvoSupportTypes.h"
 #include "instances/OrvoUIDelegate.h"
+#include "instances/TransformCommandMaps.h"
 #include "scene/OrvoBoundingBox.h"
 
 #include <QList>
@@ -219,6 +220,42 @@ public:
     void mirrorSelectedWithUndo(const QList<OrvoModelInstance*>& instances, int axis);
     void deleteTextLetters();
 
+    // Edits of the side panels, each one undo step on the current selection.
+    // An empty selection, or one whose models all have no usable box, pushes
+    // nothing.
+    void moveTo(const QVector3D& target) override;
+    void dropToPlatform() override;
+    void duplicateSelected() override;
+    void mirror(int axis) override;
+    void setSelectionElevation(float z) override;
+    void rotate(const RotateRequest& request) override;
+    void resetRotation() override;
+    // Turns one model by the rotation and lays it onto the tray.
+    void alignFaceToPlane(OrvoModelInstance* instance, const QQuaternion& rotation);
+    // A request whose factor cannot be computed (zero extent, no scale
+    // percentage, a non-finite value) is logged and pushes nothing.
+    void scale(const ScaleRequest& request) override;
+    void resetScale() override;
+
+    // Mouse drags of the view: every step is shown at once and marks the scene
+    // changed; the end pushes the whole drag as one command, and only when a
+    // step ran. Arrow nudges are steps without begin and end.
+    void beginInteractiveMove();
+    void dragMoveSelection(float x, float y);
+    void endInteractiveMove();
+    void beginInteractiveRotate();
+    // The rotation accumulated since the press, in world axes.
+    void dragRotateSelection(const QQuaternion& rotation, bool keepSupports);
+    void endInteractiveRotate();
+    void beginInteractiveScale();
+    // A factor per axis for this step; components below kSmallestDragFactor
+    // are raised to it.
+    void dragScaleSelection(const QVector3D& factor);
+    void endInteractiveScale();
+    void snapshotSelection();
+    void commitSelectionChange();
+    static constexpr float kSmallestDragFactor = 0.1f;
+
     // State changes, called by the commands only; they never push.
     void addInstances(const OrvoInstanceRecordList& records);
     void removeInstances(const OrvoInstanceRecordList& records);
@@ -256,6 +293,17 @@ private:
     void tellModelSetChanged();
     void tellPanelsEnabled(bool enabled);
     QVector3D selectionPosition() const;
+    // Selected records whose model has a finite, non-empty box.
+    OrvoInstanceRecordList editableSelection() const;
+    // Fresh boxes of the records alone, and with the selection's supports.
+    OrvoBoundingBox boundOf(const OrvoInstanceRecordList& records) const;
+    OrvoBoundingBox boundWithSupportsOf(const OrvoInstanceRecordList& records) const;
+    void recordSupportsBefore(OrvoModelInstance* instance, InstanceGroupMap& groups, InstanceListMap& lists) const;
+    void pushRotation(const InstanceRotationMap& after, bool keepSupports);
+    void pushScale(const OrvoInstanceRecordList& records, float factor, int unitKind);
+    void snapshotSupports();
+    void handOverSupportSnapshot(InstanceGroupMap& groups, InstanceListMap& lists);
+    void tellPanelsRotated();
     OrvoSelectionSize selectionSize() const;
     bool isHidden(const spOrvoInstanceRecord& record) const;
     QList<OrvoModelInstance*> instancesOf(const OrvoInstanceRecordList& records) const;
@@ -282,4 +330,17 @@ private:
     QString m_scenePath;
     OrvoModelListDelegate* m_rightTools = nullptr;
     BuildAreaSource m_buildArea;
+
+    // State of the drag in progress.
+    InstancePositionMap m_positionSnapshot;
+    InstanceRotationMap m_rotationSnapshot;
+    InstancePositionMap m_scaleSnapshot;
+    InstanceGroupMap m_groupSnapshot;
+    InstanceListMap m_listSnapshot;
+    OrvoInstanceRecordList m_selectionSnapshot;
+    bool m_movedFlag = false;
+    bool m_rotatedFlag = false;
+    bool m_scaledFlag = false;
+    bool m_supportsDroppedFlag = false;
+    float m_scalePercentAtStart = 1.0f;
 };

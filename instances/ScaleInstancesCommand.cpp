@@ -7,11 +7,17 @@
 
 namespace {
 
-// The stored factors are in the model's own unit; the node scales millimetres.
-void applyScale(OrvoPositionAttitudeTransfrom* node, OrvoModelInstance* instance, const QVector3D& scale)
+// Scale, unit factor and unit name move together, so that undo gives back the
+// size and the unit the model had.
+void applyScale(OrvoPositionAttitudeTransfrom* node, OrvoModelInstance* instance, const QVector3D& scale,
+                const InstanceUnitMap& units)
 {
-    const float unit = instance ? instance->getUnitScale() : 1.0f;
-    node->setScale(scale * unit);
+    node->setScale(scale);
+    const auto unit = units.constFind(node);
+    if (!instance || unit == units.constEnd())
+        return;
+    instance->setUnitScale(unit->factor);
+    instance->setUnit(unit->name);
 }
 
 }  // namespace
@@ -26,7 +32,7 @@ void ScaleInstancesCommand::redo()
     for (auto it = m_data.scalesAfter.constBegin(); it != m_data.scalesAfter.constEnd(); ++it) {
         OrvoPositionAttitudeTransfrom* node = it.key();
         OrvoModelInstance* instance = TransformCommandSteps::modelOf(node);
-        applyScale(node, instance, it.value());
+        applyScale(node, instance, it.value(), m_data.unitsAfter);
         TransformCommandSteps::dropToTray(node);
         if (instance && SupportTransition::of(m_data.groupsBefore, m_data.groupsAfter, node) == SupportTransition::Dropped)
             m_manager->notifyTransformStart(instance);
@@ -39,7 +45,7 @@ void ScaleInstancesCommand::undo()
     for (auto it = m_data.scalesBefore.constBegin(); it != m_data.scalesBefore.constEnd(); ++it) {
         OrvoPositionAttitudeTransfrom* node = it.key();
         OrvoModelInstance* instance = TransformCommandSteps::modelOf(node);
-        applyScale(node, instance, it.value());
+        applyScale(node, instance, it.value(), m_data.unitsBefore);
         if (instance && SupportTransition::of(m_data.groupsBefore, m_data.groupsAfter, node) == SupportTransition::Dropped)
             m_manager->applyTransformUndo(instance, m_data.groupsBefore.value(node), m_data.listsBefore.value(node));
     }

@@ -6,7 +6,8 @@
 
 class OrvoModelInstanceManager;
 
-// Models scaled to stored factors and dropped onto the tray; supports are dropped.
+// Models scaled to the stored node scales (with their units) and dropped onto
+// the tray; supports are dropped.
 class ScaleInstancesCommand : public QUndoCommand
 {
 public:

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QQuaternion>
+#include <QString>
 #include <QVector3D>
 
 class OrvoPositionAttitudeTransfrom;
@@ -15,3 +16,11 @@ using InstanceRotationMap = QMap<OrvoPositionAttitudeTransfrom*, QQuaternion>;
 using InstancePoseMap = QMap<OrvoPositionAttitudeTransfrom*, InstancePose>;
 using InstanceGroupMap = QMap<OrvoPositionAttitudeTransfrom*, spOrvoGroup>;
 using InstanceListMap = QMap<OrvoPositionAttitudeTransfrom*, spSupportInstanceList>;
+
+// A model's length unit: the factor its next scale applies and the unit's name.
+struct InstanceUnit
+{
+    float factor = 1.0f;
+    QString name;
+};
+using InstanceUnitMap = QMap<OrvoPositionAttitudeTransfrom*, InstanceUnit>;

@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QUndoStack>
 
 #include <memory>
@@ -337,6 +339,57 @@ TEST_F(MainWindowFixture, ClosingDuringALoadStopsTheWorkerWithinTheBound)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(results, atTeardown) << "nothing may arrive from the stopped worker";
+}
+
+}  // namespace
+
+namespace {
+
+// Changes mark the scene, saving clears it; hidden models still count, so
+// closing with every model hidden asks to save.
+TEST_F(MainWindowFixture, SceneStateFollowsEditsAndCountsHiddenModels)
+{
+    OrvoSceneInfoManager* sceneInfo = OrvoSceneInfoManager::instance();
+    addModel();
+    EXPECT_TRUE(sceneInfo->isDirty()) << "an add";
+    sceneInfo->onSaveFinished();
+    EXPECT_FALSE(sceneInfo->isDirty()) << "a save";
+    manager().moveTo(QVector3D(5, 0, 0));
+    EXPECT_TRUE(sceneInfo->isDirty()) << "a move";
+    sceneInfo->onSaveFinished();
+    manager().dragMoveSelection(1.0f, 0.0f);
+    EXPECT_TRUE(sceneInfo->isDirty()) << "an arrow nudge";
+    manager().hideInstancesWithUndo(manager().instances());
+    ASSERT_FALSE(manager().hasInstances());
+    EXPECT_TRUE(sceneInfo->isDirty()) << "every model hidden";
+    int asked = 0;
+    answerWith(2, &asked);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(asked, 1) << "the save question comes";
+}
+
+// The workspace registers the four side panels and runs the duplicate
+// panel's count as that many duplications, one undo step each.
+TEST_F(MainWindowFixture, SidePanelsAreRegisteredAndTheCopyCountRunsThatOften)
+{
+    for (const char* name : {"OrvoPositionWin", "OrvoRotation", "OrvoSizeSetWin", "OrvoCopyUI"}) {
+        auto* panel = dynamic_cast<OrvoUIDelegate*>(window->findChild<QWidget*>(QLatin1String(name)));
+        ASSERT_TRUE(panel) << name;
+        EXPECT_TRUE(manager().hasUIDelegate(panel)) << name;
+    }
+    addModel();
+    QUndoStack* stack = manager().undoStack();
+    ASSERT_TRUE(stack);
+    const int before = stack->index();
+    auto* copyPanel = window->findChild<QWidget*>(QStringLiteral("OrvoCopyUI"));
+    auto* count = copyPanel->findChild<QSpinBox*>(QStringLiteral("spinBox"));
+    count->setValue(3);
+    copyPanel->findChild<QPushButton*>(QStringLiteral("btn_Copy"))->click();
+    EXPECT_EQ(manager().instanceRecordList().size(), 4);
+    const int limit = stack->undoLimit();
+    EXPECT_EQ(stack->index(), limit > 0 ? std::min(before + 3, limit) : before + 3);
+    stack->undo();
+    EXPECT_EQ(manager().instanceRecordList().size(), 3);
 }
 
 }  // namespace

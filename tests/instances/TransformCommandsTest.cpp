@@ -136,10 +136,12 @@ TEST(TransformCommands, RotationThatDropsSupportsGivesTheSameOnesBack)
 TEST(TransformCommands, ScaleDropsOntoTheTrayAndUndoRestoresTheRecordedPosition)
 {
     TransformFixture f(true);
-    f.model->setUnitScale(2.0f);
+    f.model->setUnit(QStringLiteral("millimeter"));
     ScaleCommandData data;
-    data.scalesBefore.insert(f.model, QVector3D(0.5f, 0.5f, 0.5f));
-    data.scalesAfter.insert(f.model, QVector3D(1.5f, 1.5f, 1.5f));
+    data.scalesBefore.insert(f.model, QVector3D(1, 1, 1));
+    data.scalesAfter.insert(f.model, QVector3D(3, 3, 3));
+    data.unitsBefore.insert(f.model, {1.0f, QStringLiteral("millimeter")});
+    data.unitsAfter.insert(f.model, {3.0f, QStringLiteral("inch")});
     data.groupsBefore.insert(f.model, f.parts.first);
     data.listsBefore.insert(f.model, f.parts.second);
     data.groupsAfter.insert(f.model, spOrvoGroup());
@@ -147,12 +149,15 @@ TEST(TransformCommands, ScaleDropsOntoTheTrayAndUndoRestoresTheRecordedPosition)
     data.percentBefore = 1.0f;
     data.percentAfter = 3.0f;
     f.stack.push(new ScaleInstancesCommand(f.manager.get(), data));
-    EXPECT_EQ(f.model->getScale(), QVector3D(3, 3, 3));  // stored factor times the unit factor
+    EXPECT_EQ(f.model->getScale(), QVector3D(3, 3, 3));  // the node scale itself, unit included
+    EXPECT_EQ(f.model->getUnit(), QStringLiteral("inch"));
     EXPECT_NEAR(f.model->getBound().zMin(), 0.0f, 1e-4f);
     EXPECT_FALSE(f.supports.held.contains(f.model));
     EXPECT_FLOAT_EQ(f.manager->scalePercent(), 3.0f);
     f.stack.undo();
     EXPECT_EQ(f.model->getScale(), QVector3D(1, 1, 1));
+    EXPECT_EQ(f.model->getUnit(), QStringLiteral("millimeter"));
+    EXPECT_FLOAT_EQ(f.model->getUnitScale(), 1.0f);
     EXPECT_EQ(f.model->getPosition(), QVector3D(10, 0, 5));
     EXPECT_EQ(f.supports.held.value(f.model), f.parts);
     EXPECT_FLOAT_EQ(f.panel.lastSize.scalePercent, 1.0f);

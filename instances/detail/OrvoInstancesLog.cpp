@@ -1,0 +1,3 @@
+#include "instances/detail/OrvoInstancesLog.h"
+
+Q_LOGGING_CATEGORY(lcInstances, "kestova.instances", QtInfoMsg)
