@@ -823,11 +823,20 @@ void OrvoMainWidget::openFiles(QStringList files, bool keepOriCoord)
         warn(m_texts.errorTitle, m_texts.multipleProjects);
         return;
     case OrvoFileRouter::Action::OpenSlcFile:
-        qCWarning(lcApp) << "No slice preview in this build to read" << route.files.first();
+        m_jobPanel->setCurrentLoadedFileMode(ReviewSlcFile);
+        m_sliceView->clearLayers();
+        m_sliceView->initTray();
+        m_sliceView->setLoadMode(ReviewSlcFile);
+        m_sliceView->openJobFile(route.files.first());
+        m_sliceView->startLoad();
         Q_EMIT readOpenedFileNames(route.files);
         return;
     case OrvoFileRouter::Action::OpenSliceFile:
-        qCWarning(lcApp) << "No slice preview in this build to read" << route.files.first();
+        m_jobPanel->setCurrentLoadedFileMode(ReviewSliceFile);
+        m_sliceView->clearLayers();
+        m_sliceView->setLoadMode(ReviewSliceFile);
+        m_sliceView->openJobFile(route.files.first());
+        m_sliceView->startLoad();
         Q_EMIT loadFileType(SliceFile);
         Q_EMIT readOpenedFileNames(route.files);
         return;
@@ -1020,7 +1029,7 @@ void OrvoMainWidget::on_Rightbtn_clicked(QPoint pos)
 void OrvoMainWidget::onRightBtnClicked(bool pressed)
 {
     m_toolBars->hideLayerLabel();
-    m_sliceView->hideLayerLabel();
+    m_sliceView->hideLayNumLabel();
     Q_EMIT m_rightButtonClicked(pressed);
     const int top = m_topToolWidget->isVisible() ? m_topToolWidget->height() : 0;
     const int w = width();
@@ -1056,7 +1065,7 @@ void OrvoMainWidget::onSliderUpPlaneChanged(int layer)
 void OrvoMainWidget::onSliderLostFocus()
 {
     m_toolBars->hideLayerLabel();
-    m_sliceView->hideLayerLabel();
+    m_sliceView->hideLayNumLabel();
 }
 
 void OrvoMainWidget::changeRedoStatus(bool enabled)
@@ -1331,6 +1340,8 @@ void OrvoMainWidget::connectSliceView()
             [this](float thickness, float layers) { onSlcFileRead(thickness, layers); });
     connect(m_sliceView, &OrvoSliceView::exportSuccessful, this,
             [this](QString path) { onSliceFileWritten(path); });
+    // A conversion that wrote nothing returns the panel to its state after a save.
+    connect(m_sliceView, &OrvoSliceView::exportFailed, m_jobPanel, &RightTools::exportSliceFailed);
     if (m_worldView)
         connect(m_sliceView, &OrvoSliceView::savePreviewImage, m_worldView, &OrvoWorldView::savePerspectivImage);
 }

@@ -26,7 +26,7 @@
 #include "slicing/OrvoSlicingLog.h"
 #include "slicing/OrvoExportSlice.h"
 #include "slicing/RightTools/OrvoPrinterKey.h"
-#include "slicing/RightTools/OrvoSliceFileName.h"
+#include "slicing/OrvoSliceFileName.h"
 #include "slicing/RightTools/OrvoSliceResultText.h"
 #include "slicing/RightTools/RightToolsUi.h"
 
