@@ -87,6 +87,8 @@ OrvoMainWidget::OrvoMainWidget(QWidget* parent) : QWidget(parent)
 
 OrvoMainWidget::~OrvoMainWidget()
 {
+    // The panel goes with this widget; the manager outlives both.
+    OrvoModelInstanceManager::instance().setRightTools(nullptr);
     m_placer.reset();
     releaseMeshOperationPanels();
     // The stack's clear at its deletion must not reach controls being deleted.
@@ -204,6 +206,7 @@ void OrvoMainWidget::build()
     createWorkers();
     connectDentalWorkers();
     m_jobPanel->init();
+    manager.setRightTools(m_jobPanel);
     m_sliceView->initTray();
     m_sliceView->hide();
     buildInstanceMenu();
@@ -952,6 +955,8 @@ void OrvoMainWidget::procOpereteModelInstances(QVector<OrvoModelInstance*> insta
 
 void OrvoMainWidget::procSelectOrNotSelectInstance(QVector<OrvoModelInstance*> instances, int /*code*/)
 {
+    // Rows without a model send null.
+    instances.removeAll(nullptr);
     OrvoModelInstanceManager::instance().selectRecordsWithUndo(instances);
 }
 
@@ -1299,6 +1304,7 @@ void OrvoMainWidget::connectJobPanel()
             [this] { onJobPanelSlideFinished(); });
     connect(m_jobPanel, SIGNAL(opereteModelInstances(QVector<OrvoModelInstance*>,int)), this,
             SLOT(procOpereteModelInstances(QVector<OrvoModelInstance*>,int)));
+    connect(m_jobPanel, &RightTools::selectOrNotSelectModelItem, this, &OrvoMainWidget::procSelectOrNotSelectInstance);
     connect(m_jobPanel, &RightTools::updateUI_beforeSlicing, this, &OrvoMainWidget::updateRightUIBeforeOperating);
     connect(m_repairWorker, &OrvoModelRepair::repairFinish1, m_jobPanel, &RightTools::refresh_NeedRetopo);
     connect(m_meshOperations, &OrvoModelDataToOffFormat::repairFinish1, m_jobPanel, &RightTools::refresh_NeedRetopo);

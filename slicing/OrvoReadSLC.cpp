@@ -252,7 +252,8 @@ bool OrvoReadSLC::readLayers(QIODevice& device, ReadState& state, QString* reaso
         }
         state.volume += state.thickness * area;
         state.contours.append(contours);
-        addOutline(contours, float((state.layers + 1) * state.thickness), state);
+        if (m_buildOutlines)
+            addOutline(contours, float((state.layers + 1) * state.thickness), state);
         ++state.layers;
     }
 }

@@ -64,6 +64,10 @@ public:
     const QTransform& transform() const { return m_transform; }
     const OrvoPrinterProperty& printerProperty() const { return m_printer; }
 
+    // Whether a read also triangulates the layers for the 3D viewer (on by
+    // default); set before the read.
+    void setBuildOutlines(bool build) { m_buildOutlines = build; }
+
     // Keeps the profile and converts the last result (GUI thread).
     void saveSliceAs(Profile profile);
 
@@ -117,5 +121,6 @@ private:
     SliceInfo m_result;
     OrvoExportSlice* m_exporter = nullptr;
     std::atomic<bool> m_cancel{false};
+    bool m_buildOutlines = true;
     OrvoTessellator m_tessellator;
 };
