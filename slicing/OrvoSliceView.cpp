@@ -450,7 +450,11 @@ QImage OrvoSliceView::contourImage(const LayerContours& contours) const
     const OrvoPrinterProperty printer = currentPrinterRecord();
     QImage image(qMax(printer.width, 1), qMax(printer.height, 1), QImage::Format_RGB888);
     image.fill(Qt::black);
-    const QTransform toPixels = m_pixelTransform.inverted();
+    QTransform toPixels = m_pixelTransform.inverted();
+    // "TOLK" types show the layer mirrored left to right: drawn so at once,
+    // which costs nothing, where mirroring the finished image would copy it.
+    if (isTolkType(currentPrinterType()->printerType()))
+        toPixels *= QTransform(-1.0, 0.0, 0.0, 1.0, double(image.width()), 0.0);
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     for (const QPolygonF& polygon : contours)
@@ -462,8 +466,6 @@ QImage OrvoSliceView::contourImage(const LayerContours& contours) const
         painter.setBrush(Qt::white);
         painter.drawPath(path);
     }
-    if (isTolkType(currentPrinterType()->printerType()))
-        image = image.mirrored(true, false);
     return image;
 }
 

@@ -96,10 +96,16 @@ QString sliceFile()
     return path;
 }
 
+std::unique_ptr<OrvoSliceView>& previewHolder()
+{
+    static std::unique_ptr<OrvoSliceView> preview;
+    return preview;
+}
+
 // The preview with the file loaded and its 3D viewer shown.
 OrvoSliceView* loadedPreview()
 {
-    static std::unique_ptr<OrvoSliceView> preview;
+    std::unique_ptr<OrvoSliceView>& preview = previewHolder();
     if (preview)
         return preview.get();
     currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
@@ -317,5 +323,8 @@ int main(int argc, char** argv)
 {
     benchgl::useProgramFormat();
     QApplication app(argc, argv);
-    return benchgl::runBenchmarks(argc, argv) ? 0 : 1;
+    const bool ran = benchgl::runBenchmarks(argc, argv);
+    // The preview goes while the application still exists.
+    previewHolder().reset();
+    return ran ? 0 : 1;
 }
