@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -71,11 +72,16 @@ OrvoSliceView::OrvoSliceView(QWidget* parent)
     m_view2D->setObjectName(QStringLiteral("OrvoSlice2DView"));
     m_view2D->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(m_view2D, &OrvoSlice2DView::changeDetailOrGeneral, this, &OrvoSliceView::changeDetailOrGeneral);
-    m_viewer3D = new OrvoSlice3DViewer(this);
+    // Without a display that draws OpenGL (the offscreen platform) an OpenGL
+    // child would break the whole window's drawing: the viewer is then kept
+    // apart and never shown.
+    m_viewerHosted = QGuiApplication::platformName() != QLatin1String("offscreen");
+    m_viewer3D = new OrvoSlice3DViewer(m_viewerHosted ? this : nullptr);
     m_viewer3D->setObjectName(QStringLiteral("OrvoSlice3DViewer"));
     m_viewer3D->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_viewer3D->hide();
-    horizontalLayout_view->addWidget(m_viewer3D, 1);
+    if (m_viewerHosted)
+        horizontalLayout_view->addWidget(m_viewer3D, 1);
     horizontalLayout_view->addWidget(m_view2D, 1);
     checkBox_show3D->hide();
     m_layerInfo = new QLabel(this);
@@ -96,6 +102,8 @@ OrvoSliceView::~OrvoSliceView()
     m_parserThread.wait();
     m_slcThread.quit();
     m_slcThread.wait();
+    if (!m_viewerHosted)
+        delete m_viewer3D;
 }
 
 void OrvoSliceView::setupUi()
@@ -383,7 +391,8 @@ void OrvoSliceView::updateLoadSLCProgressBar(float progress)
 
 void OrvoSliceView::onSliceWorkFinished(SliceInfo info)
 {
-    m_viewer3D->show();
+    if (m_viewerHosted)
+        m_viewer3D->show();
     checkBox_show3D->hide();
     update();
     loadByExtension(info);
@@ -555,7 +564,7 @@ void OrvoSliceView::on_checkBox_show3D_clicked(bool checked)
                        nullptr, tr("Info"),
                        tr("This operation occupies too much resources and may cause the operation to freeze."),
                        tr("OK"), tr("Cancel"));
-    if (answer != 1)
+    if (answer != 1 || !m_viewerHosted)
         return;
     m_viewer3D->show();
     m_view2D->zoom(0.5);

@@ -150,6 +150,7 @@ private:
     OrvoPrinterProperty m_printer;
     Profile m_profile;
     OrvoSlice3DViewer* m_viewer3D = nullptr;
+    bool m_viewerHosted = true;
     OrvoSlice2DView* m_view2D = nullptr;
     QCheckBox* checkBox_show3D = nullptr;
     QSlider* verticalSlider = nullptr;

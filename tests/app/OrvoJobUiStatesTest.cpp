@@ -335,8 +335,9 @@ TEST_P(SliceStates, SetEveryControl)
         EXPECT_EQ(preview.isVisibleTo(&root), c.previewShown);
         EXPECT_EQ(world.isVisibleTo(&root), !c.previewShown);
         EXPECT_EQ(left.isVisibleTo(&root), !c.previewShown);
-        EXPECT_EQ(qsizetype(preview.viewer3D()->modelsGroup()->getNumChildren()),
-                  c.previewShown ? manager().rootGroup()->getNumChildren() : 0);
+        // Shown: the scene's models (those set above); back: none.
+        const unsigned shownModels = c.previewShown ? unsigned(models.size()) : 0u;
+        EXPECT_EQ(preview.viewer3D()->modelsGroup()->getNumChildren(), shownModels);
         if (!c.previewShown) {
             EXPECT_TRUE(top.isVisibleTo(&root)) << "back shows the top tool bar";
             ASSERT_EQ(result.count(), 1);
