@@ -1,6 +1,7 @@
 #include "app/OrvoJobUiStates.h"
 
 #include "instances/OrvoModelInstanceManager.h"
+#include "scene/OrvoGroup.h"
 #include "slicing/OrvoSliceView.h"
 
 #include <QCoreApplication>
@@ -222,8 +223,12 @@ void OrvoJobUiStates::updateUIAfterSlicing(bool ok, bool oneClickPrint)
 
 void OrvoJobUiStates::showSliceResult(bool oneClickPrint)
 {
-    if (m_sliceView)
-        m_sliceView->setViewerLayers(m_manager.instanceRecordList());
+    // The shown models, with the supports they carry, beside the layers.
+    if (m_sliceView && m_manager.rootGroup())
+    {
+        const OrvoGroup::ChildList& shown = m_manager.rootGroup()->getChildren();
+        m_sliceView->setViewerModels(QList<spOrvoNode>(shown.begin(), shown.end()));
+    }
     setShown(m_slicePreview, true);
     Q_EMIT menuBarEnabled(false, true);
     Q_EMIT setMainWindowToolBarVisible(false);

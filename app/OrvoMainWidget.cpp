@@ -92,6 +92,8 @@ OrvoMainWidget::OrvoMainWidget(QWidget* parent) : QWidget(parent)
 
 OrvoMainWidget::~OrvoMainWidget()
 {
+    // The panel goes with this widget; the manager outlives both.
+    OrvoModelInstanceManager::instance().setRightTools(nullptr);
     m_placer.reset();
     releaseMeshOperationPanels();
     // The stack's clear at its deletion must not reach controls being deleted.
@@ -209,6 +211,7 @@ void OrvoMainWidget::build()
     createWorkers();
     connectDentalWorkers();
     m_jobPanel->init();
+    manager.setRightTools(m_jobPanel);
     m_sliceView->initTray();
     m_sliceView->hide();
     buildInstanceMenu();
@@ -842,11 +845,20 @@ void OrvoMainWidget::openFiles(QStringList files, bool keepOriCoord)
         warn(m_texts.errorTitle, m_texts.multipleProjects);
         return;
     case OrvoFileRouter::Action::OpenSlcFile:
-        qCWarning(lcApp) << "No slice preview in this build to read" << route.files.first();
+        m_jobPanel->setCurrentLoadedFileMode(ReviewSlcFile);
+        m_sliceView->clearLayers();
+        m_sliceView->initTray();
+        m_sliceView->setLoadMode(ReviewSlcFile);
+        m_sliceView->openJobFile(route.files.first());
+        m_sliceView->startLoad();
         Q_EMIT readOpenedFileNames(route.files);
         return;
     case OrvoFileRouter::Action::OpenSliceFile:
-        qCWarning(lcApp) << "No slice preview in this build to read" << route.files.first();
+        m_jobPanel->setCurrentLoadedFileMode(ReviewSliceFile);
+        m_sliceView->clearLayers();
+        m_sliceView->setLoadMode(ReviewSliceFile);
+        m_sliceView->openJobFile(route.files.first());
+        m_sliceView->startLoad();
         Q_EMIT loadFileType(SliceFile);
         Q_EMIT readOpenedFileNames(route.files);
         return;
@@ -962,6 +974,8 @@ void OrvoMainWidget::procOpereteModelInstances(QVector<OrvoModelInstance*> insta
 
 void OrvoMainWidget::procSelectOrNotSelectInstance(QVector<OrvoModelInstance*> instances, int /*code*/)
 {
+    // Rows without a model send null.
+    instances.removeAll(nullptr);
     OrvoModelInstanceManager::instance().selectRecordsWithUndo(instances);
 }
 
@@ -1039,7 +1053,7 @@ void OrvoMainWidget::on_Rightbtn_clicked(QPoint pos)
 void OrvoMainWidget::onRightBtnClicked(bool pressed)
 {
     m_toolBars->hideLayerLabel();
-    m_sliceView->hideLayerLabel();
+    m_sliceView->hideLayNumLabel();
     Q_EMIT m_rightButtonClicked(pressed);
     const int top = m_topToolWidget->isVisible() ? m_topToolWidget->height() : 0;
     const int w = width();
@@ -1075,7 +1089,7 @@ void OrvoMainWidget::onSliderUpPlaneChanged(int layer)
 void OrvoMainWidget::onSliderLostFocus()
 {
     m_toolBars->hideLayerLabel();
-    m_sliceView->hideLayerLabel();
+    m_sliceView->hideLayNumLabel();
 }
 
 void OrvoMainWidget::changeRedoStatus(bool enabled)
@@ -1379,6 +1393,7 @@ void OrvoMainWidget::connectJobPanel()
             [this] { onJobPanelSlideFinished(); });
     connect(m_jobPanel, SIGNAL(opereteModelInstances(QVector<OrvoModelInstance*>,int)), this,
             SLOT(procOpereteModelInstances(QVector<OrvoModelInstance*>,int)));
+    connect(m_jobPanel, &RightTools::selectOrNotSelectModelItem, this, &OrvoMainWidget::procSelectOrNotSelectInstance);
     connect(m_jobPanel, &RightTools::updateUI_beforeSlicing, this, &OrvoMainWidget::updateRightUIBeforeOperating);
     connect(m_repairWorker, &OrvoModelRepair::repairFinish1, m_jobPanel, &RightTools::refresh_NeedRetopo);
     connect(m_meshOperations, &OrvoModelDataToOffFormat::repairFinish1, m_jobPanel, &RightTools::refresh_NeedRetopo);
@@ -1420,6 +1435,8 @@ void OrvoMainWidget::connectSliceView()
             [this](float thickness, float layers) { onSlcFileRead(thickness, layers); });
     connect(m_sliceView, &OrvoSliceView::exportSuccessful, this,
             [this](QString path) { onSliceFileWritten(path); });
+    // A conversion that wrote nothing returns the panel to its state after a save.
+    connect(m_sliceView, &OrvoSliceView::exportFailed, m_jobPanel, &RightTools::exportSliceFailed);
     if (m_worldView)
         connect(m_sliceView, &OrvoSliceView::savePreviewImage, m_worldView, &OrvoWorldView::savePerspectivImage);
 }

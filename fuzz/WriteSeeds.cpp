@@ -239,6 +239,11 @@ int main(int argc, char** argv)
     write("previewDecoder", "box_fixed.bin", previewSeed(6, Z_FIXED));
     write("previewDecoder", "box_stored.bin", previewSeed(0, Z_DEFAULT_STRATEGY));
 
+    write("slc", "ring_layers.slc", slcFile(slcBlock(6, 0.05f)));
+    write("slc", "two_table_entries.slc", slcFile(slcBlock(3, 0.1f), {{5.0f, 0.1f}, {0.0f, 0.05f}}));
+    write("slc", "long_header.slc", slcFile(slcBlock(2, 0.05f), {{0.0f, 0.05f}}, QByteArray(2047, 'h') + "\r\n\x1a"));
+    write("slc", "no_end_marker.slc", slcFile(slcBlock(2, 0.05f), {{0.0f, 0.05f}}, "-SLCVER 2.0\r\n\x1a", false));
+
     write("ftp", "send_sequence.txt", ftpSeed(false));
     write("ftp", "bare_code_at_the_end.txt", ftpSeed(true));
     const QByteArray config = printerConfigSeed();

@@ -26,7 +26,7 @@
 #include "slicing/OrvoSlicingLog.h"
 #include "slicing/OrvoExportSlice.h"
 #include "slicing/RightTools/OrvoPrinterKey.h"
-#include "slicing/RightTools/OrvoSliceFileName.h"
+#include "slicing/OrvoSliceFileName.h"
 #include "slicing/RightTools/OrvoSliceResultText.h"
 #include "slicing/RightTools/RightToolsUi.h"
 
@@ -219,7 +219,10 @@ void RightTools::init()
     m_initialised = true;
     rebuildPrinterList(true);
 
+    m_modelItems.clear();
     ui->listWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connectListSelection();
+    connect(ui->listWidget, &QListWidget::itemPressed, this, &RightTools::procItemClicked);
     ui->listWidget->verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical{width:8px;background:rgb(51,51,51);padding-top:5px;margin:0px,0px,0px,0px;"
         "padding-bottom:5px;border-radius:4px;}QScrollBar::handle:vertical{width:8px;border-radius:4px;"
@@ -1531,6 +1534,7 @@ void RightTools::selectDeviceType(const QString& type)
 
 void RightTools::emitForSelection(int code)
 {
-    const QList<OrvoModelInstance*> selected = OrvoModelInstanceManager::instance().selectedInstances();
-    Q_EMIT opereteModelInstances(QVector<OrvoModelInstance*>(selected.begin(), selected.end()), code);
+    getSelectItems();
+    Q_EMIT opereteModelInstances(QVector<OrvoModelInstance*>(m_selectedInstances.begin(), m_selectedInstances.end()),
+                                 code);
 }

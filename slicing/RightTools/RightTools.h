@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instances/OrvoModelListDelegate.h"
 #include "network/OrvoDownloadTool.h"
 
 #include "network/OrvoFoundPrinter.h"
@@ -36,6 +37,7 @@ class OrvoProfileEditForm;
 class OrvoReachabilityProbe;
 class OrvoSendLocalSlices;
 class QListWidgetItem;
+class QMenu;
 class QSettings;
 class RightToolsUi;
 
@@ -43,7 +45,7 @@ class RightToolsUi;
 // then slice, save and send. Lives on the GUI thread; the slicing worker,
 // the export, the sender, the printer search and the reachability probes
 // report back by queued signals, so the GUI thread never waits on the network.
-class RightTools : public QWidget
+class RightTools : public QWidget, public OrvoModelListDelegate
 {
     Q_OBJECT
 public:
@@ -101,6 +103,22 @@ public:
     // Stops a running export and a running upload; pending sends are dropped.
     void cancelExport();
 
+    // The model list, as the instance manager drives it. These run with the
+    // list's selection signal disconnected: they mirror the scene and never
+    // send a request back.
+    void addModelItem(const QString& name, OrvoModelInstance* instance) override;
+    void removeModelItem(const QString& name, OrvoModelInstance* instance) override;
+    void setModelItemsVisible(const QList<OrvoModelInstance*>& instances, int checkState) override;
+    void syncModelSelection(OrvoModelInstance* instance, bool selected) override;
+    // Selects the index-th of the selected rows and makes row index current.
+    void selectModelRow(int index);
+    QListWidgetItem* modelItem(OrvoModelInstance* instance) const { return m_modelItems.value(instance, nullptr); }
+    OrvoModelInstance* instanceOf(QListWidgetItem* item) const;
+    const QList<OrvoModelInstance*>& selectedInstancesForMenu() const { return m_selectedInstances; }
+    // The seam of the row menu: called with the menu instead of running it.
+    using MenuRunner = std::function<void(QMenu& menu)>;
+    static void setMenuRunner(MenuRunner runner);
+
     // The FTP connection check; blocking, so never called on the GUI thread.
     static QString readPrinterGreeting(const QString& ip, int port);
 
@@ -116,8 +134,13 @@ public Q_SLOTS:
     void on_pushButton_slice_clicked();
     void onSliceWorkFinished(SliceInfo info);
     void onSliceWorkFailed(int code);
-    // Repaired models' entries of the model list; there is no model list yet.
-    void refresh_NeedRetopo(QList<OrvoModelInstance*> /*instances*/) {}
+    // Shows or hides the repair marker of the listed models' rows.
+    void refresh_NeedRetopo(QList<OrvoModelInstance*> instances);
+    void procInstancesDelete();
+    void procSelectionChanged();
+    void procStateChanged(QListWidgetItem* item, int state);
+    void procCheckBoxRightButtonPress();
+    void procItemClicked(QListWidgetItem* item);
     void onSliceWorkCanceled();
     void on_pushButton_saveSlice_clicked();
     void on_pushButton_saveSlice();
@@ -176,6 +199,8 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void opereteModelInstances(QVector<OrvoModelInstance*> instances, int code);
+    // The models selected in the list, with the code 9.
+    void selectOrNotSelectModelItem(QVector<OrvoModelInstance*> instances, int code);
     // The layer thickness of the chosen profile, in mm, for the layer slider and the view.
     void updateThickness(float thickness);
     void slicingModel(Profile profile);
@@ -208,6 +233,10 @@ protected:
 
 private:
     void emitForSelection(int code);
+    void getSelectItems();
+    void connectListSelection();
+    void disconnectListSelection();
+    void openRowMenu(QListWidgetItem* item);
     void retranslateTexts();
     void connectFormSlots();
     void connectPrinterNet();
@@ -303,6 +332,9 @@ private:
     bool m_uploading = false;
     QString m_uploadHost;  // the printer of the last upload started
     bool m_initialised = false;
+    QMap<OrvoModelInstance*, QListWidgetItem*> m_modelItems;
+    QList<OrvoModelInstance*> m_selectedInstances;
+    bool m_contextMenuPending = false;
     // Settings writes end in a disk sync: they go here, one at a time, in order.
     QThreadPool m_settingsWriter;
 };

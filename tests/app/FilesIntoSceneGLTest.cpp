@@ -23,6 +23,7 @@
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoModelInstance.h"
 #include "slicing/OrvoSliceView.h"
+#include "view/OrvoSlice3DViewer.h"
 #include "slicing/OrvoSliceWoker.h"
 #include "slicing/RightTools/RightTools.h"
 #include "slicing/RightTools/RightToolsUi.h"
@@ -229,7 +230,7 @@ TEST_F(FilesIntoScene, SliceFromTheJobPanelShowsThePreviewAndBackReturns)
     EXPECT_FALSE(shown(view));
     EXPECT_FALSE(shown(left));
     EXPECT_FALSE(shown(top)) << "the main window's tool bar goes with the 3D view";
-    EXPECT_EQ(preview->viewerRecords().size(), 1) << "the preview has the scene's model";
+    EXPECT_EQ(preview->viewer3D()->modelsGroup()->getNumChildren(), 1u) << "the preview has the scene's model";
     EXPECT_FALSE(form->pushButton_slice->isEnabled());
     EXPECT_TRUE(form->pushButton_saveSlice->isEnabled());
     EXPECT_TRUE(form->pushButton_return->isEnabled());
@@ -242,7 +243,7 @@ TEST_F(FilesIntoScene, SliceFromTheJobPanelShowsThePreviewAndBackReturns)
     EXPECT_TRUE(shown(view));
     EXPECT_TRUE(shown(left));
     EXPECT_TRUE(shown(top));
-    EXPECT_TRUE(preview->viewerRecords().isEmpty()) << "the layers are dropped";
+    EXPECT_EQ(preview->viewer3D()->modelsGroup()->getNumChildren(), 0u) << "the viewer lets the models go";
     EXPECT_TRUE(form->pushButton_slice->isEnabled());
     EXPECT_FALSE(form->pushButton_saveSlice->isEnabled());
     EXPECT_FALSE(form->pushButton_return->isEnabled());

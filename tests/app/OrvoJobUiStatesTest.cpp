@@ -8,6 +8,7 @@
 #include "instances/OrvoModelInstanceManager.h"
 #include "scene/OrvoModelInstance.h"
 #include "slicing/OrvoSliceView.h"
+#include "view/OrvoSlice3DViewer.h"
 
 #include <gtest/gtest.h>
 
@@ -306,7 +307,10 @@ TEST_P(SliceStates, SetEveryControl)
         SCOPED_TRACE(start ? "from everything on" : "from everything off");
         setAll(start);
         // The preview holds the layers of a run when it goes back.
-        preview.setViewerLayers(manager().instanceRecordList());
+        QList<spOrvoNode> models;
+        for (const spOrvoInstanceRecord& record : manager().instanceRecordList())
+            models.append(record->instance);
+        preview.setViewerModels(models);
         // Each view starts the other way round from where the routine leaves it.
         preview.setVisible(!c.previewShown);
         for (QWidget* w : {&world, &left, &top})
@@ -331,7 +335,9 @@ TEST_P(SliceStates, SetEveryControl)
         EXPECT_EQ(preview.isVisibleTo(&root), c.previewShown);
         EXPECT_EQ(world.isVisibleTo(&root), !c.previewShown);
         EXPECT_EQ(left.isVisibleTo(&root), !c.previewShown);
-        EXPECT_EQ(preview.viewerRecords().size(), c.previewShown ? manager().instanceRecordList().size() : 0);
+        // Shown: the scene's models (those set above); back: none.
+        const unsigned shownModels = c.previewShown ? unsigned(models.size()) : 0u;
+        EXPECT_EQ(preview.viewer3D()->modelsGroup()->getNumChildren(), shownModels);
         if (!c.previewShown) {
             EXPECT_TRUE(top.isVisibleTo(&root)) << "back shows the top tool bar";
             ASSERT_EQ(result.count(), 1);

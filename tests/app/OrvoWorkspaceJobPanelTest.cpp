@@ -136,10 +136,18 @@ TEST_F(WorkspaceJobPanel, AReadSliceFileShowsThePreviewWithTheModelListOff)
 }
 
 // A slice export or upload ends with the buttons its source allows.
+// What the preview shows decides the source: a result named after its file.
+SliceInfo shownFile(const QString& name)
+{
+    SliceInfo info;
+    info.fileName = name;
+    return info;
+}
+
 TEST_F(WorkspaceJobPanel, AnExportsEndSetsTheButtonsByTheSource)
 {
     RightToolsUi* form = panel()->form();
-    preview()->setLoadMode(1);
+    preview()->loadByExtension(shownFile(QStringLiteral("part.slc")));
     Q_EMIT panel()->updateUI_beforeExportSlice();
     for (QPushButton* b : {form->pushButton_slice, form->pushButton_saveSlice, form->pushButton_return})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
@@ -149,7 +157,7 @@ TEST_F(WorkspaceJobPanel, AnExportsEndSetsTheButtonsByTheSource)
     EXPECT_TRUE(form->pushButton_saveSlice->isEnabled());
     EXPECT_TRUE(form->pushButton_return->isEnabled());
 
-    preview()->setLoadMode(0);
+    preview()->loadByExtension(shownFile(QStringLiteral("part.oslr")));
     Q_EMIT panel()->updateUIAfterSendSlice();
     EXPECT_FALSE(form->pushButton_saveSlice->isEnabled()) << "a loaded slice file is not saved again";
     EXPECT_TRUE(form->pushButton_return->isEnabled());
@@ -201,8 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrittenCase{"from the scene",
                     [](OrvoSliceView& v) { v.updateInfo(QStringLiteral("TOLK"), 0.05f, ReviewScene); }, ReviewScene},
-        WrittenCase{"from an SLC import", [](OrvoSliceView& v) { v.setLoadMode(1); }, ReviewSlcFile},
-        WrittenCase{"from a loaded slice file leaves the mode", [](OrvoSliceView& v) { v.setLoadMode(0); },
+        WrittenCase{"from an SLC import",
+                    [](OrvoSliceView& v) { v.loadByExtension(shownFile(QStringLiteral("part.slc"))); }, ReviewSlcFile},
+        WrittenCase{"from a loaded slice file leaves the mode",
+                    [](OrvoSliceView& v) { v.loadByExtension(shownFile(QStringLiteral("part.oslr"))); },
                     ReviewSliceFile}),
     CaseNames::byName);
 

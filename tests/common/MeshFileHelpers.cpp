@@ -249,6 +249,72 @@ QByteArray threeMfModel(const IndexedMesh& mesh, const QByteArray& unit)
     return out;
 }
 
+namespace {
+
+void appendSlcFloat(QByteArray& out, float v)
+{
+    quint32 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 4; ++i)
+        out.append(char((bits >> (8 * i)) & 0xff));
+}
+
+void appendSlcCount(QByteArray& out, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(char((v >> (8 * i)) & 0xff));
+}
+
+}  // namespace
+
+QByteArray slcFile(const QList<SlcLayer>& layers, const QList<std::pair<float, float>>& table,
+                   const QByteArray& header, bool endMarker)
+{
+    QByteArray out = header;
+    out.append(QByteArray(256, '\0'));
+    out.append(char(table.size()));
+    for (const auto& [minimumZ, thickness] : table) {
+        appendSlcFloat(out, minimumZ);
+        appendSlcFloat(out, thickness);
+        out.append(QByteArray(8, '\0'));
+    }
+    for (const SlcLayer& layer : layers) {
+        appendSlcFloat(out, layer.z);
+        appendSlcCount(out, quint32(layer.boundaries.size()));
+        for (const QPolygonF& boundary : layer.boundaries) {
+            appendSlcCount(out, quint32(boundary.size()));
+            appendSlcCount(out, 0);
+            for (const QPointF& p : boundary) {
+                appendSlcFloat(out, float(p.x()));
+                appendSlcFloat(out, float(p.y()));
+            }
+        }
+    }
+    if (endMarker) {
+        appendSlcFloat(out, 0.0f);
+        appendSlcCount(out, 0xFFFFFFFFu);
+    }
+    return out;
+}
+
+QList<QPolygonF> squareWithHole(float side, float hole)
+{
+    const double a = side * 0.5;
+    const double b = hole * 0.5;
+    QList<QPolygonF> boundaries = {QPolygonF({{-a, -a}, {a, -a}, {a, a}, {-a, a}, {-a, -a}})};
+    if (hole > 0.0f)
+        boundaries.append(QPolygonF({{-b, -b}, {-b, b}, {b, b}, {b, -b}, {-b, -b}}));
+    return boundaries;
+}
+
+QList<SlcLayer> slcBlock(int count, float thickness, float side, float hole)
+{
+    QList<SlcLayer> layers;
+    for (int i = 0; i < count; ++i)
+        layers.append({float((i + 1) * thickness), squareWithHole(side, hole)});
+    return layers;
+}
+
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes)
 {
     const QString path = dir + QLatin1Char('/') + name;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPolygonF>
 #include <QString>
 #include <QVector3D>
 
@@ -56,6 +57,22 @@ QByteArray zipArchive(const std::vector<std::pair<QString, QByteArray>>& entries
 
 // A 3MF package: relationships pointing at "/3D/3dmodel.model" and that part.
 QByteArray threeMfPackage(const QByteArray& modelXml);
+
+// An SLC contour file: the header text (its CR LF SUB terminator included),
+// the 256 reserved bytes, the sampling table ((minimum z, thickness) per
+// entry), one block per layer (z and its boundaries) and, unless left out,
+// the end marker.
+struct SlcLayer {
+    float z = 0.0f;
+    QList<QPolygonF> boundaries;
+};
+QByteArray slcFile(const QList<SlcLayer>& layers, const QList<std::pair<float, float>>& table = {{0.0f, 0.05f}},
+                   const QByteArray& header = "-SLCVER 2.0 -UNIT MM\r\n\x1a", bool endMarker = true);
+// A square of `side` centred on the origin, counter-clockwise, with a
+// clockwise square hole of `hole` in its middle (none when hole is 0).
+QList<QPolygonF> squareWithHole(float side, float hole);
+// `count` layers of that outline, `thickness` apart.
+QList<SlcLayer> slcBlock(int count, float thickness, float side = 10.0f, float hole = 2.0f);
 
 // Writes bytes below `dir` and returns the path.
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);

@@ -5,7 +5,7 @@
 #include "printer/OrvoPrinterProperty.h"
 #include "slicing/OrvoLayerRasterizer.h"
 #include "slicing/RightTools/OrvoPrinterKey.h"
-#include "slicing/RightTools/OrvoSliceFileName.h"
+#include "slicing/OrvoSliceFileName.h"
 #include "slicing/RightTools/OrvoSliceResultText.h"
 
 #include <QLocale>

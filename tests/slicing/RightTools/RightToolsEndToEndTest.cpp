@@ -13,7 +13,7 @@
 #include "scene/OrvoGroup.h"
 #include "slicing/OrvoParseOcode.h"
 #include "slicing/OrvoSliceWoker.h"
-#include "slicing/RightTools/OrvoSliceFileName.h"
+#include "slicing/OrvoSliceFileName.h"
 #include "slicing/RightTools/RightTools.h"
 #include "slicing/RightTools/RightToolsUi.h"
 

@@ -1,4 +1,4 @@
-#include "slicing/RightTools/OrvoSliceFileName.h"
+#include "slicing/OrvoSliceFileName.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,0 +1,303 @@
+// The SLC reader on files from the shared fixture writer: what it reads, the
+// headers and tables it takes, and every way a damaged file fails.
+#include "slicing/OrvoReadSLC.h"
+
+#include "slicing/OrvoExportSlice.h"
+
+#include "MeshFileHelpers.h"
+#include "common/CaseNames.h"
+#include "core/OrvoMessageBox.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool readBytes(OrvoReadSLC& reader, const QByteArray& bytes, QString* reason = nullptr)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QString why;
+    const bool ok = reader.read(buffer, &why);
+    if (reason)
+        *reason = why;
+    return ok;
+}
+
+void putFloat(QByteArray& bytes, qsizetype at, float v)
+{
+    std::memcpy(bytes.data() + at, &v, sizeof v);
+}
+
+void putCount(QByteArray& bytes, qsizetype at, quint32 v)
+{
+    std::memcpy(bytes.data() + at, &v, sizeof v);
+}
+
+// Where the layer blocks of a file with the default header and a one-entry
+// table begin.
+qsizetype firstLayerOffset()
+{
+    return qsizetype(QByteArray("-SLCVER 2.0 -UNIT MM\r\n\x1a").size()) + 256 + 1 + 16;
+}
+
+TEST(ReadSlc, ABlockWithAHoleReadsAsItsLayersAreaAndOutlines)
+{
+    OrvoReadSLC reader;
+    ASSERT_TRUE(readBytes(reader, MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(50, 0.05f))));
+    const SliceInfo info = reader.sliceInfo();
+    EXPECT_EQ(info.layerCount, 50);
+    ASSERT_EQ(info.layers.size(), 50);
+    EXPECT_DOUBLE_EQ(reader.layerThickness(), double(0.05f));
+    EXPECT_NEAR(info.maxZ, 2.5f, 1e-5f);
+    // 96 mm² a layer, 50 layers of 0.05 mm: 240 mm³, stated in millilitres.
+    EXPECT_NEAR(info.volume, 0.24f, 1e-5f);
+    ASSERT_EQ(info.layers.first().size(), 2);
+    EXPECT_FLOAT_EQ(OrvoReadSLC::boundaryArea(info.layers.first().at(0)), 100.0f);
+    EXPECT_FLOAT_EQ(OrvoReadSLC::boundaryArea(info.layers.first().at(1)), -4.0f);
+    // One triangulated outline per layer at its height, covering the ring.
+    ASSERT_EQ(reader.layerVertices().size(), 50);
+    ASSERT_EQ(reader.layerTriangles().size(), 50);
+    const auto& vertices = *reader.layerVertices().at(9);
+    const auto& triangles = *reader.layerTriangles().at(9);
+    ASSERT_FALSE(triangles.isEmpty());
+    ASSERT_EQ(triangles.size() % 3, 0);
+    double area = 0.0;
+    for (qsizetype i = 0; i < triangles.size(); i += 3) {
+        const QVector3D a = vertices.at(triangles[i]), b = vertices.at(triangles[i + 1]), c = vertices.at(triangles[i + 2]);
+        area += std::abs(QVector3D::crossProduct(b - a, c - a).z()) * 0.5;
+        EXPECT_FLOAT_EQ(a.z(), 10 * 0.05f);
+    }
+    EXPECT_NEAR(area, 96.0, 1e-3);
+}
+
+struct HeaderCase
+{
+    const char* name;
+    QByteArray header;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadSlcHeader : public ::testing::TestWithParam<HeaderCase>
+{
+};
+
+// Every header here ends where the reserved block must begin; a header taken
+// to end elsewhere would misplace the table and fail the read.
+TEST_P(ReadSlcHeader, EndsWhereTheReservedBlockBegins)
+{
+    OrvoReadSLC reader;
+    QString reason;
+    ASSERT_TRUE(readBytes(reader, MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(3, 0.1f), {{0.0f, 0.1f}}, GetParam().header), &reason))
+        << reason.toStdString();
+    EXPECT_EQ(reader.sliceInfo().layerCount, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, ReadSlcHeader,
+    ::testing::Values(HeaderCase{"2048 bytes without a terminator", QByteArray(2048, 'h')},
+                      HeaderCase{"a terminator begun at the limit is read to its end",
+                                 QByteArray(2047, 'h') + "\r\n\x1a"},
+                      HeaderCase{"CR CR LF SUB does not end at the second CR",
+                                 QByteArray("abc\r\r\n\x1a") + "more text\r\n\x1a"},
+                      HeaderCase{"a plain header", QByteArray("-SLCVER 2.0 -UNIT MM\r\n\x1a")}),
+    CaseNames::byName);
+
+TEST(ReadSlc, EveryLayerTakesTheThicknessOfTheLowestTableEntry)
+{
+    OrvoReadSLC reader;
+    ASSERT_TRUE(readBytes(reader, MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(4, 0.05f), {{5.0f, 0.1f}, {0.0f, 0.05f}})));
+    EXPECT_DOUBLE_EQ(reader.layerThickness(), double(0.05f));
+    EXPECT_NEAR(reader.sliceInfo().maxZ, 0.2f, 1e-6f);
+}
+
+TEST(ReadSlc, AnEmptyLayerBlockAddsNoLayer)
+{
+    QList<MeshFileHelpers::SlcLayer> layers = MeshFileHelpers::slcBlock(3, 0.05f);
+    layers.insert(1, MeshFileHelpers::SlcLayer{0.07f, {}});
+    OrvoReadSLC reader;
+    ASSERT_TRUE(readBytes(reader, MeshFileHelpers::slcFile(layers)));
+    EXPECT_EQ(reader.sliceInfo().layerCount, 3);
+    EXPECT_EQ(reader.layerVertices().size(), 3);
+}
+
+struct DamageCase
+{
+    const char* name;
+    std::function<QByteArray()> bytes;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadSlcDamage : public ::testing::TestWithParam<DamageCase>
+{
+};
+
+// A damaged file fails, allocates nothing it states, and leaves the result
+// of the read before it.
+TEST_P(ReadSlcDamage, FailsAndKeepsThePreviousResult)
+{
+    OrvoReadSLC reader;
+    ASSERT_TRUE(readBytes(reader, MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(2, 0.05f))));
+    QString reason;
+    EXPECT_FALSE(readBytes(reader, GetParam().bytes(), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(reader.sliceInfo().layerCount, 2);
+    EXPECT_EQ(reader.layerVertices().size(), 2);
+    EXPECT_DOUBLE_EQ(reader.layerThickness(), double(0.05f));
+}
+
+const qsizetype FirstBoundary = firstLayerOffset() + 8;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadSlcDamage,
+    ::testing::Values(
+        DamageCase{"an empty file", [] { return QByteArray(); }},
+        DamageCase{"a header cut short", [] { return QByteArray("-SLCVER 2.0\r\n"); }},
+        DamageCase{"no reserved block", [] { return QByteArray("abc\r\n\x1a") + QByteArray(100, '\0'); }},
+        DamageCase{"an empty sampling table", [] { return MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(2, 0.05f), {}); }},
+        DamageCase{"a thickness of zero", [] { return MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(2, 0.05f), {{0.0f, 0.0f}}); }},
+        DamageCase{"a negative thickness", [] { return MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(2, 0.05f), {{0.0f, -0.1f}}); }},
+        DamageCase{"a thickness that is not a number",
+                   [] { return MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(2, 0.05f), {{0.0f, std::numeric_limits<float>::quiet_NaN()}}); }},
+        DamageCase{"an infinite thickness",
+                   [] { return MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(2, 0.05f), {{0.0f, std::numeric_limits<float>::infinity()}}); }},
+        DamageCase{"a table longer than the file",
+                   [] {
+                       QByteArray b = MeshFileHelpers::slcFile({}, {{0.0f, 0.05f}}, "h\r\n\x1a", false);
+                       b[b.size() - 17] = char(200);
+                       return b;
+                   }},
+        DamageCase{"no end marker", [] { return MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(2, 0.05f), {{0.0f, 0.05f}},
+                                                        "-SLCVER 2.0 -UNIT MM\r\n\x1a", false); }},
+        DamageCase{"a file cut inside a boundary",
+                   [] {
+                       const QByteArray b = MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(2, 0.05f));
+                       return b.left(FirstBoundary + 8 + 12);
+                   }},
+        DamageCase{"a boundary count larger than the file",
+                   [] {
+                       QByteArray b = MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(2, 0.05f));
+                       putCount(b, firstLayerOffset() + 4, 0xFFFFFFF0u);
+                       return b;
+                   }},
+        DamageCase{"a vertex count larger than the file",
+                   [] {
+                       QByteArray b = MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(2, 0.05f));
+                       putCount(b, FirstBoundary, 0x7FFFFFFFu);
+                       return b;
+                   }},
+        DamageCase{"a coordinate that is not a number",
+                   [] {
+                       QByteArray b = MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(2, 0.05f));
+                       putFloat(b, FirstBoundary + 8 + 4, std::numeric_limits<float>::quiet_NaN());
+                       return b;
+                   }},
+        DamageCase{"an infinite coordinate",
+                   [] {
+                       QByteArray b = MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(2, 0.05f));
+                       putFloat(b, FirstBoundary + 8, -std::numeric_limits<float>::infinity());
+                       return b;
+                   }}),
+    CaseNames::byName);
+
+// The reader on its own thread, as the preview runs it.
+class ReadSlcThread : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        reader = new OrvoReadSLC;
+        // The exporter belongs to this thread; the reader goes.
+        exporter = reader->takeExporter();
+        reader->moveToThread(&thread);
+        thread.start();
+    }
+    void TearDown() override
+    {
+        thread.quit();
+        thread.wait();
+        delete reader;
+    }
+    QTemporaryDir dir;
+    QThread thread;
+    OrvoReadSLC* reader = nullptr;
+    std::unique_ptr<OrvoExportSlice> exporter;
+};
+
+TEST_F(ReadSlcThread, AFileThatCannotBeOpenedOrReadFailsWithTaskFailedAlone)
+{
+    for (const QString& path : {dir.filePath(QStringLiteral("missing.slc")),
+                                MeshFileHelpers::writeFile(dir.path(), QStringLiteral("cut.slc"), MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(3, 0.05f)).left(400))}) {
+        QSignalSpy failed(reader, &OrvoReadSLC::taskFailed);
+        QSignalSpy finished(reader, &OrvoReadSLC::taskFinished);
+        QSignalSpy canceled(reader, &OrvoReadSLC::taskCanceled);
+        QMetaObject::invokeMethod(reader, "execute", Q_ARG(QString, path));
+        ASSERT_TRUE(failed.wait(10000)) << path.toStdString();
+        EXPECT_EQ(finished.count() + canceled.count(), 0);
+    }
+}
+
+TEST_F(ReadSlcThread, CancellingDuringAReadGivesTaskCanceledOnly)
+{
+    const QString path = MeshFileHelpers::writeFile(dir.path(), QStringLiteral("block.slc"),
+                                   MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(400, 0.05f), {{0.0f, 0.05f}}, QByteArray(2048, 'h')));
+    // The first progress report comes from inside the layer loop.
+    QObject::connect(reader, &OrvoReadSLC::fileConvertProgress, reader, [this] { reader->cancel(); },
+                     Qt::DirectConnection);
+    QSignalSpy failed(reader, &OrvoReadSLC::taskFailed);
+    QSignalSpy finished(reader, &OrvoReadSLC::taskFinished);
+    QSignalSpy canceled(reader, &OrvoReadSLC::taskCanceled);
+    QMetaObject::invokeMethod(reader, "execute", Q_ARG(QString, path));
+    ASSERT_TRUE(canceled.wait(10000));
+    QTest::qWait(50);
+    EXPECT_EQ(canceled.count(), 1);
+    EXPECT_EQ(finished.count() + failed.count(), 0);
+    EXPECT_EQ(reader->sliceInfo().layerCount, 0) << "nothing half read is kept";
+}
+
+TEST(ReadSlc, ConvertingWithNothingReadShowsSliceNotFound)
+{
+    QStringList texts;
+    OrvoMessageBox::setAnswerProvider([&](OrvoMessageBox& box) {
+        texts << box.findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelTitle"))->text()
+              << box.findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelText"))->text();
+        return 1;
+    });
+    bool asked = false;
+    OrvoReadSLC::setSaveFileProvider([&](const QString&, const QString&, const QString&) {
+        asked = true;
+        return QString();
+    });
+    OrvoReadSLC reader;
+    QSignalSpy failed(&reader, &OrvoReadSLC::exportFailed);
+    QSignalSpy started(&reader, &OrvoReadSLC::startExportSlice);
+    reader.saveSliceAs(Profile());
+    OrvoMessageBox::setAnswerProvider({});
+    OrvoReadSLC::setSaveFileProvider({});
+    EXPECT_EQ(texts, QStringList({QStringLiteral("No Slice"), QStringLiteral("Slice not found!")}));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(started.count(), 0);
+    EXPECT_EQ(failed.count(), 1) << "the job panel leaves its export state";
+}
+
+}  // namespace
