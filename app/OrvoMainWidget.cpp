@@ -7,7 +7,7 @@
 #include "app/OrvoJobUiStates.h"
 #include "app/OrvoLoadResultPlacer.h"
 #include "core/OrvoOpenDialog.h"
-#include "app/OrvoOpenGLProbe.h"
+#include "view/OrvoOpenGLProbe.h"
 #include "app/OrvoOpenQueue.h"
 #include "app/OrvoOperationModes.h"
 #include "app/OrvoSceneInfoManager.h"

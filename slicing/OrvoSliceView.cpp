@@ -10,6 +10,7 @@
 #include "slicing/OrvoReadSLC.h"
 #include "slicing/OrvoSlice2DView.h"
 #include "slicing/OrvoSlicingLog.h"
+#include "view/OrvoOpenGLProbe.h"
 #include "view/OrvoSlice3DViewer.h"
 
 #include <QCheckBox>
@@ -72,10 +73,11 @@ OrvoSliceView::OrvoSliceView(QWidget* parent)
     m_view2D->setObjectName(QStringLiteral("OrvoSlice2DView"));
     m_view2D->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(m_view2D, &OrvoSlice2DView::changeDetailOrGeneral, this, &OrvoSliceView::changeDetailOrGeneral);
-    // Without a display that draws OpenGL (the offscreen platform) an OpenGL
-    // child would break the whole window's drawing: the viewer is then kept
-    // apart and never shown.
-    m_viewerHosted = QGuiApplication::platformName() != QLatin1String("offscreen");
+    // Without a display that draws OpenGL 2.1 (the offscreen platform, or an X
+    // server without GLX) an OpenGL child would move the whole window to
+    // OpenGL composition, which then fails and shows nothing: the viewer is
+    // kept apart and never shown.
+    m_viewerHosted = OrvoOpenGLProbe::isAvailable();
     m_viewer3D = new OrvoSlice3DViewer(m_viewerHosted ? this : nullptr);
     m_viewer3D->setObjectName(QStringLiteral("OrvoSlice3DViewer"));
     m_viewer3D->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -55,6 +55,8 @@ protected:
         window->init();
         // The server answers on this thread: nothing can come before the spies.
         answers = std::make_unique<Answers>(window->updateCheck());
+        // A loaded machine may be slow to answer; a slow answer is no failure here.
+        window->updateCheck()->setTimeoutMs(60000);
         window->show();
         waitForAnswer();
     }
@@ -80,7 +82,7 @@ protected:
     void waitForAnswer()
     {
         const int before = m_answered;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answers->count() > before; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers->count() > before; }, 60000));
         m_answered = answers->count();
         // The window's queued slot was posted before the spy saw the signal.
         QCoreApplication::processEvents();

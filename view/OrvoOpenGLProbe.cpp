@@ -1,4 +1,4 @@
-#include "app/OrvoOpenGLProbe.h"
+#include "view/OrvoOpenGLProbe.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -6,7 +6,7 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
-Q_LOGGING_CATEGORY(lcProbe, "kestova.app.opengl", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcOpenGLProbe, "kestova.view.opengl", QtWarningMsg)
 
 namespace {
 
@@ -30,7 +30,7 @@ bool OrvoOpenGLProbe::isAvailable()
 {
     const bool available = platformHostsOpenGLWidgets() && tryContext();
     if (!available)
-        qCWarning(lcProbe) << "No OpenGL 2.1 context on this display; the 3D view is left out.";
+        qCWarning(lcOpenGLProbe) << "No OpenGL 2.1 context on this display; the 3D views are left out.";
     return available;
 }
 
