@@ -58,7 +58,12 @@ protected:
         // A loaded machine may be slow to answer; a slow answer is no failure here.
         window->updateCheck()->setTimeoutMs(60000);
         window->show();
-        waitForAnswer();
+        // A slow start-up can let the automatic check end before the spies
+        // exist; its queued answer still reaches the window.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return answers->count() > 0 || window->updateCheck()->isFinished(); }, 60000));
+        m_answered = answers->count();
+        QCoreApplication::processEvents();
     }
 
     // A check asked for by the user.
