@@ -28,9 +28,14 @@ bool platformHostsOpenGLWidgets()
 
 bool OrvoOpenGLProbe::isAvailable()
 {
-    const bool available = platformHostsOpenGLWidgets() && tryContext();
-    if (!available)
-        qCWarning(lcOpenGLProbe) << "No OpenGL 2.1 context on this display; the 3D views are left out.";
+    // A process keeps its display: the main view and the slice preview both
+    // ask at start-up, and one probe (and one warning) answers both.
+    static const bool available = [] {
+        const bool found = platformHostsOpenGLWidgets() && tryContext();
+        if (!found)
+            qCWarning(lcOpenGLProbe) << "No OpenGL 2.1 context on this display; the 3D views are left out.";
+        return found;
+    }();
     return available;
 }
 
