@@ -71,7 +71,7 @@ function(kestova_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env_escaped}" TIMEOUT 300 ${kind_properties})
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 ${kind_properties})
 endfunction()
 
 # Registers <name>'s shards with ctest.  How many depends on how many cases
@@ -83,15 +83,14 @@ function(_kestova_add_test_shards name env)
   set(dir "${CMAKE_CURRENT_BINARY_DIR}")
   set(include_file "${dir}/${name}_shards_include.cmake")
   set(tests_file "${dir}/${name}_shards_tests.cmake")
-  string(REPLACE ";" "\\;" env_escaped "${env}")
-  string(REPLACE ";" "\\;" labels_escaped "${labels}")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(KESTOVA_SHARD_PROGRAM \"$<TARGET_FILE:${name}>\")
 set(KESTOVA_SHARD_NAME \"${name}\")
 set(KESTOVA_SHARD_TESTS_FILE \"${tests_file}\")
 set(KESTOVA_SHARD_SIZE \"${KESTOVA_TEST_SHARD_SIZE}\")
-set(KESTOVA_SHARD_ENV \"${env_escaped}\")
-set(KESTOVA_SHARD_PROPERTIES \"${labels_escaped}\")
+set(KESTOVA_SHARD_ENV \"${env}\")
+set(KESTOVA_SHARD_PROPERTIES \"${labels}\")
+set(KESTOVA_SHARD_INCLUDE_FILE \"${include_file}\")
 include(\"${_kestova_shard_script}\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

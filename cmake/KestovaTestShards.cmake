@@ -3,7 +3,8 @@
 # it is newer than its last listing; the entries are kept in a file beside it.
 #
 # In:  KESTOVA_SHARD_PROGRAM, KESTOVA_SHARD_NAME, KESTOVA_SHARD_TESTS_FILE,
-#      KESTOVA_SHARD_SIZE, KESTOVA_SHARD_ENV, KESTOVA_SHARD_PROPERTIES
+#      KESTOVA_SHARD_SIZE, KESTOVA_SHARD_ENV, KESTOVA_SHARD_PROPERTIES,
+#      KESTOVA_SHARD_INCLUDE_FILE (the file that set these)
 
 # A whole shard may take as long as its cases together; a case that hangs
 # still ends the shard well inside CI's limit.
@@ -56,7 +57,9 @@ if(NOT EXISTS "${KESTOVA_SHARD_PROGRAM}")
   # Not built: an entry that fails and says which program is missing.
   add_test("${KESTOVA_SHARD_NAME}_NOT_BUILT" "${KESTOVA_SHARD_NAME}_NOT_BUILT")
 elseif(NOT EXISTS "${KESTOVA_SHARD_TESTS_FILE}" OR
-       "${KESTOVA_SHARD_PROGRAM}" IS_NEWER_THAN "${KESTOVA_SHARD_TESTS_FILE}")
+       "${KESTOVA_SHARD_PROGRAM}" IS_NEWER_THAN "${KESTOVA_SHARD_TESTS_FILE}" OR
+       "${KESTOVA_SHARD_INCLUDE_FILE}" IS_NEWER_THAN "${KESTOVA_SHARD_TESTS_FILE}" OR
+       "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${KESTOVA_SHARD_TESTS_FILE}")
   _kestova_write_shards()
 endif()
 if(EXISTS "${KESTOVA_SHARD_TESTS_FILE}")
