@@ -42,6 +42,7 @@ OrvoMainWindow::OrvoMainWindow(QWidget* parent) : QMainWindow(parent)
 OrvoMainWindow::~OrvoMainWindow()
 {
     if (m_softUpdate) {
+        m_updateCheckAsked = false;
         m_softUpdate->requestInterruption();  // a check in flight is aborted, not waited out
         OrvoThreadTeardown::quitAndWait(*m_softUpdate, QStringLiteral("the update check"));
         delete m_softUpdate;
@@ -88,6 +89,7 @@ void OrvoMainWindow::init()
     m_softUpdate = new OrvoSoftUpdate;
     connect(m_softUpdate, SIGNAL(updateApp(QString,QString)), this, SLOT(updateApp(QString,QString)));
     connect(m_softUpdate, &OrvoSoftUpdate::updateCheckFailed, this, &OrvoMainWindow::updateCheckFailed);
+    connect(m_softUpdate, &QThread::finished, this, &OrvoMainWindow::startAskedUpdateCheck);
     startUpdateCheck();
 }
 
@@ -103,9 +105,23 @@ void OrvoMainWindow::fitInto(const QRect& available)
 
 void OrvoMainWindow::startUpdateCheck()
 {
+    // A check still running (the automatic one, or its thread still ending
+    // after it answered) would swallow the request: it runs once that ends.
+    if (m_softUpdate->isRunning()) {
+        m_updateCheckAsked = true;
+        return;
+    }
     const QString version = QCoreApplication::applicationVersion().mid(8);
     m_softUpdate->setQuery(QStringLiteral("vevazavi"), QStringLiteral("windows"), version, QString());
     m_softUpdate->start(QThread::InheritPriority);
+}
+
+void OrvoMainWindow::startAskedUpdateCheck()
+{
+    if (!m_updateCheckAsked)
+        return;
+    m_updateCheckAsked = false;
+    startUpdateCheck();
 }
 
 void OrvoMainWindow::updateApp(QString downloadAddress, QString version)

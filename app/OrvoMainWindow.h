@@ -70,6 +70,8 @@ private:
     bool askToSaveBeforeClose();
     void finishClose(QCloseEvent* event);
     void offerUpdate(const QString& address, const QString& version);
+    // The check asked for while another was running, once that one has ended.
+    void startAskedUpdateCheck();
     // True when the last path part of the address has no "_" after its last ".".
     static bool isInstallerName(const QString& address);
 
@@ -84,6 +86,7 @@ private:
     int m_loadedFileType = -1;
     bool m_workspaceReady = false;
     bool m_silentUpdateCheck = true;  // the automatic check at start-up shows no "latest" note
+    bool m_updateCheckAsked = false;  // asked while a check was still running
 };
 
 // The main window of the process (null before it exists and after it is gone).

@@ -23,11 +23,22 @@ function(kestova_add_library name)
   set_target_properties(kestova_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON KESTOVA_KIND library)
 endfunction()
 
+# How ctest runs the test programs.  By default each program runs in shards
+# of about KESTOVA_TEST_SHARD_SIZE cases, one process per shard (GoogleTest's
+# own sharding): starting a test process (Qt, the platform plugin, the
+# sandbox, under the sanitizers their run-time too) costs more than most
+# cases, and thousands of starts were most of the suite's CPU time.  With
+# KESTOVA_TEST_PER_CASE every case is a ctest entry and a process of its own,
+# which is handy for ctest -R on one case.
+option(KESTOVA_TEST_PER_CASE "One ctest entry and process per test case" OFF)
+set(KESTOVA_TEST_SHARD_SIZE 16 CACHE STRING "Test cases per ctest entry when the programs run in shards")
+set(_kestova_shard_script "${CMAKE_CURRENT_LIST_DIR}/KestovaTestShards.cmake")
+
 # kestova_add_test(<name> SOURCES <files...> DEPS <targets...> [GL | CORE])
 # One GoogleTest executable; GL tests get a real X display (run under xvfb-run)
 # with Mesa's software OpenGL, the others the offscreen platform.  CORE tests
 # need no GUI: their main makes a QCoreApplication, which starts in a fraction
-# of a QApplication's time (ctest starts one process per test).
+# of a QApplication's time.
 function(kestova_add_test name)
   cmake_parse_arguments(ARG "GL;CORE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -49,14 +60,40 @@ function(kestova_add_test name)
     # The target kestova_plain_tests builds these and nothing else.
     set_property(GLOBAL APPEND PROPERTY KESTOVA_PLAIN_TESTS ${name})
   endif()
+  if(NOT KESTOVA_TEST_PER_CASE)
+    _kestova_add_test_shards(${name} "${env}" ${kind_properties})
+    return()
+  endif()
   # The list passes through three unquoted expansions on its way to the
   # discovered tests; each strips one level of escaping, so the separators
   # are escaped three times to arrive as one ENVIRONMENT value.
-  string(REPLACE ";" "\\\\\\\\\\\\\\;" env_escaped "${env}")
+  string(REPLACE ";" "\\\\\\\;" env_escaped "${env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env_escaped}" TIMEOUT 300 ${kind_properties})
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 ${kind_properties})
+endfunction()
+
+# Registers <name>'s shards with ctest.  How many depends on how many cases
+# the program holds, which only the built program knows: as with
+# gtest_discover_tests, ctest runs a script before the tests that lists the
+# cases of a program newer than its last listing and writes the entries.
+function(_kestova_add_test_shards name env)
+  set(labels ${ARGN})
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}")
+  set(include_file "${dir}/${name}_shards_include.cmake")
+  set(tests_file "${dir}/${name}_shards_tests.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(KESTOVA_SHARD_PROGRAM \"$<TARGET_FILE:${name}>\")
+set(KESTOVA_SHARD_NAME \"${name}\")
+set(KESTOVA_SHARD_TESTS_FILE \"${tests_file}\")
+set(KESTOVA_SHARD_SIZE \"${KESTOVA_TEST_SHARD_SIZE}\")
+set(KESTOVA_SHARD_ENV \"${env}\")
+set(KESTOVA_SHARD_PROPERTIES \"${labels}\")
+set(KESTOVA_SHARD_INCLUDE_FILE \"${include_file}\")
+include(\"${_kestova_shard_script}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # kestova_add_bench(<name> SOURCES <files...> DEPS <targets...>)

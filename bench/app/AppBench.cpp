@@ -163,8 +163,10 @@ BENCHMARK(BM_CloseDuringLargeLoad)->Iterations(5)->UseManualTime()->Unit(benchma
 
 int main(int argc, char** argv)
 {
-    // The window's update check and cloud calls stay on loopback (a closed port).
+    // The window's update check, cloud calls and printer list download stay
+    // on loopback (a closed port).
     qputenv("KESTOVA_CLOUD_API_BASE", "https://127.0.0.1:9");
+    qputenv("KESTOVA_CONFIG_DOWNLOAD_URL", "https://127.0.0.1:9/printer-config/PrinterConfigNew2023.xml");
     // The in-process window keeps its settings away from the user's own.
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());

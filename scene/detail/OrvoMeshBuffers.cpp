@@ -149,8 +149,10 @@ void OrvoMeshBuffers::release(OrvoMeshBuffers* buffers)
     if (!onGuiThread()) {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) {
-            // No GUI thread left to free them on; the context took them with it.
-            delete buffers;
+            // The process is ending after Qt: there is no GUI thread left to
+            // free them on, and even their destructors would reach Qt's
+            // per-thread data, which is gone. The driver's memory goes with
+            // the process.
             return;
         }
         QMetaObject::invokeMethod(

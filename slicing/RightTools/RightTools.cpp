@@ -39,6 +39,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QTimer>
@@ -64,9 +65,19 @@ RightTools::DnsSdBackendFactory& backendFactory()
     return factory;
 }
 
+// The maker's list, or the https address that a staging service or a test
+// run names in KESTOVA_CONFIG_DOWNLOAD_URL.
+QString defaultDownloadUrl()
+{
+    const QUrl fromEnvironment(qEnvironmentVariable("KESTOVA_CONFIG_DOWNLOAD_URL"));
+    if (fromEnvironment.isValid() && fromEnvironment.scheme() == QLatin1String("https"))
+        return fromEnvironment.toString();
+    return OrvoConst::UrlPrinterConfigDownload;
+}
+
 QString& downloadUrl()
 {
-    static QString url = OrvoConst::UrlPrinterConfigDownload;
+    static QString url = defaultDownloadUrl();
     return url;
 }
 

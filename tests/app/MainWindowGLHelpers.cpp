@@ -25,7 +25,7 @@ void MainWindowGLFixture::TearDown()
     OrvoMessageBox::setAnswerProvider({});
     if (window) {
         OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
-        manager.removeInstances(manager.instanceRecordList());
+        manager.removeInstances(manager.instanceRecordList() + manager.hiddenRecords());
         OrvoSceneInfoManager::instance()->clearDirty();
     }
     window.reset();
@@ -58,3 +58,4 @@ bool MainWindowGLFixture::waitFor(const std::function<bool()>& done, int ms)
 {
     return TestEnvironment::waitFor(done, ms);
 }
+

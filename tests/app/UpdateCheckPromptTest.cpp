@@ -136,6 +136,26 @@ TEST_F(UpdatePrompt, AFailedAutomaticCheckIsQuietAFailedAskedOneIsShown)
     EXPECT_EQ(boxes.texts.at(2), kLatest);
 }
 
+// A check asked for while the automatic one is still running, or its thread
+// still ending after it answered, must not be lost: it runs after that one.
+TEST_F(UpdatePrompt, ACheckAskedWhileTheAutomaticOneRunsIsAnsweredAfterIt)
+{
+    HttpTestServer::Reply late = httpReply(200, R"({"code":200})");
+    late.delayMs = 200;
+    server.setReply(kUpdatePath, late);
+    window = std::make_unique<OrvoMainWindow>();
+    window->init();
+    answers = std::make_unique<Answers>(window->updateCheck());
+    window->updateCheck()->setTimeoutMs(60000);
+    // The server answers on this thread, so the automatic check is in flight.
+    ASSERT_TRUE(window->updateCheck()->isRunning());
+    window->startUpdateCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers->count() == 2; }, 60000)) << answers->count();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(boxes.texts.at(0), kLatest);
+}
+
 struct OfferCase
 {
     const char* name;

@@ -28,9 +28,11 @@ void setupSandbox(const QString& root)
 {
     const QByteArray r = root.toLocal8Bit();
     qputenv("KESTOVA_TEST_SANDBOX", r);
-    // Cloud requests of every test program, and of the programs it starts,
-    // stay on loopback: a closed port unless a test points them at its server.
+    // Cloud requests and the printer list download of every test program, and
+    // of the programs it starts, stay on loopback: a closed port unless a test
+    // points them at its server.
     qputenv("KESTOVA_CLOUD_API_BASE", "https://127.0.0.1:9");
+    qputenv("KESTOVA_CONFIG_DOWNLOAD_URL", "https://127.0.0.1:9/printer-config/PrinterConfigNew2023.xml");
     qputenv("HOME", r);
     qputenv("XDG_CONFIG_HOME", r + "/config");
     qputenv("XDG_DATA_HOME", r + "/data");
@@ -54,6 +56,18 @@ bool listingOnly(int argc, char** argv)
     return false;
 }
 
+// ctest runs a program's cases in shards, which GoogleTest takes from two
+// environment variables.  Once the shard's cases are chosen they are taken
+// out again: a case that starts a program (often this one, for one case of
+// its own) means that program to run what it asks for, not a shard of it.
+class ShardVariablesScrubber : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest&) override
+    {
+        qunsetenv("GTEST_TOTAL_SHARDS");
+        qunsetenv("GTEST_SHARD_INDEX");
+    }
+};
+
 // Tests on a real display cannot run without one; ctest reports them skipped.
 constexpr int kSkippedNoDisplay = 77;
 
@@ -69,6 +83,7 @@ int main(int argc, char** argv)
 {
     const bool listing = listingOnly(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ShardVariablesScrubber);
     if (listing)
         return RUN_ALL_TESTS();
     if (needsMissingDisplay()) {
