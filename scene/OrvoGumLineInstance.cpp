@@ -26,6 +26,18 @@ void OrvoGumLineInstance::addPoint(const QVector3D& point, const QVector3D& norm
     m_line->addPoint(point, normal);
 }
 
+void OrvoGumLineInstance::setPoint(int index, const QVector3D& point, const QVector3D& normal)
+{
+    if (m_line)
+        m_line->setPoint(index, point, normal);
+}
+
+void OrvoGumLineInstance::clearPoints()
+{
+    if (m_line)
+        m_line->clearPoints();
+}
+
 int OrvoGumLineInstance::pointCount() const
 {
     const QSharedPointer<OrvoGumLineData> line = data();
