@@ -211,14 +211,14 @@ void OrvoWorldView::leftPress(QMouseEvent* event)
         return;
     case kInputTextMode:
         if (!d->textAddArmed)
-            return;
+            break;
         selectInstanceAt(event);
         if (d->pickedInstance) {
             previewTextAtPointer(p);
             d->textAnchor = p;
             addTextAtClick(p);
         }
-        return;
+        break;
     case kInputNoInputMode:
         return;
     case kInputFaceMode:
