@@ -13,8 +13,14 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <limits>
 
 namespace {
+
+// The projectors leave their output alone where they cannot place the
+// pointer; starting from this tells that apart.
+const QVector3D kUnplaced(std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::quiet_NaN());
 
 bool finitePoint(const QVector3D& v)
 {
@@ -58,7 +64,7 @@ bool OrvoWorldView::beginRingRotation(QMouseEvent* event)
     d->rotateCylinderCentre = d->instanceManager->selectionBoundingBox().center();
     OrvoCylinderProjector projector = ringProjector(pickMatrix(), *d);
     const QPoint pixel = projectorPixel(event);
-    QVector3D point = d->rotateCylinderCentre;
+    QVector3D point = kUnplaced;
     projector.project(pixel.x(), pixel.y(), point);
     d->previousRingPoint = point;
     d->instanceManager->beginInteractiveRotate();
@@ -69,8 +75,7 @@ void OrvoWorldView::dragRotateStep(QMouseEvent* event)
 {
     OrvoCylinderProjector projector = ringProjector(pickMatrix(), *d);
     const QPoint pixel = projectorPixel(event);
-    // A ray parallel to the plane leaves the point where it was: no turn.
-    QVector3D current = d->previousRingPoint;
+    QVector3D current = kUnplaced;
     projector.project(pixel.x(), pixel.y(), current);
     if (!finitePoint(current) || !finitePoint(d->previousRingPoint))
         return;
@@ -97,7 +102,7 @@ void OrvoWorldView::beginFreeRotation(QMouseEvent* event)
     d->rotateSphereRadius = std::sqrt((box.maximum() - box.minimum()).lengthSquared() * 0.25f);
     OrvoSpherePlaneProjector projector = ballProjector(pickMatrix(), *d);
     const QPoint pixel = projectorPixel(event);
-    QVector3D start = d->rotateSphereCentre;
+    QVector3D start = kUnplaced;
     projector.project(pixel.x(), pixel.y(), start);
     d->freeRotationStart = start;
     manager.beginInteractiveRotate();
@@ -107,7 +112,7 @@ void OrvoWorldView::dragFreeRotationStep(QMouseEvent* event)
 {
     OrvoSpherePlaneProjector projector = ballProjector(pickMatrix(), *d);
     const QPoint pixel = projectorPixel(event);
-    QVector3D p = d->rotateSphereCentre;
+    QVector3D p = kUnplaced;
     projector.project(pixel.x(), pixel.y(), p);
     if (!finitePoint(p) || !finitePoint(d->freeRotationStart))
         return;
