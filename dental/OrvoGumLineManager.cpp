@@ -48,9 +48,10 @@ void OrvoGumLineManager::createGumLine(OrvoModelInstance* instance, const QVecto
     m_pickedNormals.append(normal);
     if (int(m_pickedPoints.size()) < kLinePoints)
         return;
+    // Every picked point is a control point, also where two coincide, so
+    // that the line's points and the picked ones keep one numbering.
     m_currentLine = spOrvoGumLineInstance::create();
-    for (int i = 0; i < kLinePoints; ++i)
-        m_currentLine->addPoint(m_pickedPoints[i], m_pickedNormals[i]);
+    m_currentLine->setPoints(m_pickedPoints, m_pickedNormals);
     selectInstance();
 }
 

@@ -46,6 +46,14 @@ void OrvoGumLineData::clearPoints()
     m_normals->clear();
 }
 
+void OrvoGumLineData::setPoints(const QList<QVector3D>& points, const QList<QVector3D>& normals)
+{
+    *m_points = points;
+    *m_normals = normals;
+    while (m_normals->size() < m_points->size())
+        m_normals->append(QVector3D());
+}
+
 int OrvoGumLineData::pickPoint(const QVector3D& position, double maxDist, double& dist) const
 {
     int found = -1;

@@ -38,6 +38,15 @@ void OrvoGumLineInstance::clearPoints()
         m_line->clearPoints();
 }
 
+void OrvoGumLineInstance::setPoints(const QList<QVector3D>& points, const QList<QVector3D>& normals)
+{
+    if (!m_line) {
+        m_line = QSharedPointer<OrvoGumLineData>::create();
+        addChild(m_line);
+    }
+    m_line->setPoints(points, normals);
+}
+
 int OrvoGumLineInstance::pointCount() const
 {
     const QSharedPointer<OrvoGumLineData> line = data();

@@ -421,6 +421,8 @@ void OrvoWorldView::dentalRelease(QMouseEvent* event)
     if (d->movedSincePress) {
         d->instanceManager->commitSelectionChange();
         d->dragRect->setVisible(false);
+        d->pickedInstance = nullptr;
+        d->gumPointPicked = false;
         return;
     }
     OrvoModelInstance* picked = d->pickedInstance;
