@@ -7,6 +7,14 @@
 #include <QStringList>
 #include <QVector3D>
 
+#include <ostream>
+
+// Failures name the calls rather than their bytes.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 // A support manager that writes down which of the view's operations reach
 // it, in order, and answers the view's questions as the test sets them.
 // Every other behaviour is the real manager's.
