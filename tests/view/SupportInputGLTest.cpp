@@ -167,6 +167,26 @@ TEST_F(SupportInput, TheHoverColourComesOffOnlyWhereItMay)
     EXPECT_EQ(touch->getStateSet(), d->editMarkStateSet);
 }
 
+TEST_F(SupportInput, WhereAModelAndAPartAreBothUnderThePointerTheNearerWins)
+{
+    // A part standing on the tray under the raised model.
+    OrvoSupportInstance* under = addPart(QVector3D(-27, -2, 0), QVector3D(-23, 2, 3), OrvoSupportPoint::Foot);
+    frame();
+    const QVector3D axis(-25, 0, 0);
+    hoverAt(widgetPointOf(axis + QVector3D(0, 0, 15)));
+    EXPECT_TRUE(d->pickHit) << "from above the model is in front";
+    EXPECT_EQ(d->hoveredInstance, model.data());
+    EXPECT_EQ(d->hoveredPart, nullptr);
+    lookFrom(QVector3D(180, 0, 0));
+    // Parts drawn opaque from below too, so that the foot is found.
+    d->sceneRoot->setViewDependentShading(false);
+    frame();
+    hoverAt(widgetPointOf(axis));
+    EXPECT_FALSE(d->pickHit) << "from below the part is in front";
+    EXPECT_EQ(d->hoveredPart, under);
+    EXPECT_FALSE(d->hemispheroidIndicator->isVisible());
+}
+
 TEST_F(SupportInput, NormalStylePressesDragsAndReleases)
 {
     const struct {
