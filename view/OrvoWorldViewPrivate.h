@@ -125,6 +125,10 @@ public:
     bool supportable = false;
     OrvoSupportInstance* hoveredPart = nullptr;
     OrvoSupportInstance* pressedPart = nullptr;
+    // The two parts' nodes as their records know them: a part deleted since
+    // (and freed with its undo step) is forgotten, not touched.
+    QWeakPointer<OrvoSupportInstance> hoveredPartNode;
+    QWeakPointer<OrvoSupportInstance> pressedPartNode;
     QVector3D supportPoint;
     QVector3D trayPoint;
     QVector3D dragPoint;

@@ -4,6 +4,7 @@
 #include "view/OrvoWorldView.h"
 
 #include "scene/OrvoSupportInstance.h"
+#include "scene/OrvoSupportPoint.h"
 #include "scene/OrvoUniform.h"
 #include "supportedit/OrvoHemispheroidIndicator.h"
 #include "supportedit/OrvoSupportManager.h"
@@ -39,6 +40,48 @@ bool onTrayPlane(const QVector3D& p)
     return std::abs(p.z()) <= kOnTray;
 }
 
+// The node of the part as its record holds it; null where the record does
+// not name this node.
+QWeakPointer<OrvoSupportInstance> nodeOf(OrvoSupportInstance* part)
+{
+    if (!part || !part->supportPoint())
+        return {};
+    const QWeakPointer<OrvoSupportInstance> node = part->supportPoint()->instance;
+    return node.toStrongRef().data() == part ? node : QWeakPointer<OrvoSupportInstance>();
+}
+
+// Around each support handler: the parts kept from earlier events are
+// dropped when their nodes are gone, and the ones the handler leaves behind
+// are watched.
+class KeptParts
+{
+public:
+    explicit KeptParts(OrvoWorldViewPrivate& d) : m_d(d)
+    {
+        forgetIfGone(m_d.hoveredPart, m_d.hoveredPartNode);
+        forgetIfGone(m_d.pressedPart, m_d.pressedPartNode);
+    }
+    ~KeptParts()
+    {
+        m_d.hoveredPartNode = nodeOf(m_d.hoveredPart);
+        m_d.pressedPartNode = nodeOf(m_d.pressedPart);
+    }
+    KeptParts(const KeptParts&) = delete;
+    KeptParts& operator=(const KeptParts&) = delete;
+
+private:
+    static void forgetIfGone(OrvoSupportInstance*& part, const QWeakPointer<OrvoSupportInstance>& node)
+    {
+        // An expired watch still differs from none; a part whose record
+        // never named its node is kept as it is.
+        const bool watched = node != QWeakPointer<OrvoSupportInstance>();
+        if (part && watched && node.isNull())
+            part = nullptr;
+    }
+
+    OrvoWorldViewPrivate& m_d;
+};
+
 }  // namespace
 
 bool OrvoWorldView::supportNearer(const QVector3D& modelPoint, const QVector3D& supportPoint) const
@@ -65,6 +108,7 @@ void OrvoWorldView::leavePart(OrvoSupportInstance* part)
 
 void OrvoWorldView::supportHover(QMouseEvent* event)
 {
+    const KeptParts kept(*d);
     const QPoint p = event->position().toPoint();
     OrvoModelInstance* instance = nullptr;
     QVector3D point, normal;
@@ -119,6 +163,7 @@ void OrvoWorldView::supportHover(QMouseEvent* event)
 
 void OrvoWorldView::supportPress(QMouseEvent* event)
 {
+    const KeptParts kept(*d);
     OrvoSupportManager& supports = *d->supportManager;
     if (editStyle() == kNormalStyle) {
         if (!d->hoveredPart) {
@@ -166,6 +211,7 @@ void OrvoWorldView::supportPress(QMouseEvent* event)
 
 void OrvoWorldView::supportDrag(QMouseEvent* event)
 {
+    const KeptParts kept(*d);
     // A drag that leaves the view moves nothing.
     if (!rect().contains(event->position().toPoint()))
         return;
@@ -296,6 +342,7 @@ void OrvoWorldView::supportDragAdvanced(QMouseEvent* event)
 
 void OrvoWorldView::supportRelease(QMouseEvent* event)
 {
+    const KeptParts kept(*d);
     if (d->movedSincePress && d->rubberBandActive) {
         d->dragRect->setVisible(false);
         d->supportManager->pushBoxSelection();

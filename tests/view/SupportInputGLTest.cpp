@@ -187,6 +187,30 @@ TEST_F(SupportInput, WhereAModelAndAPartAreBothUnderThePointerTheNearerWins)
     EXPECT_FALSE(d->hemispheroidIndicator->isVisible());
 }
 
+TEST_F(SupportInput, APressedPartThatIsGoneIsForgotten)
+{
+    OrvoSupportParam::instance()->setMode(1);
+    auto doomed = pickfixture::supportPart(QVector3D(50, -2, 0), QVector3D(53, 2, 2), OrvoSupportPoint::Foot);
+    doomed->supportPoint()->instance = doomed;
+    doomed->setStateSet(d->editMarkStateSet);
+    d->sceneRoot->addChild(doomed);
+    frame();
+    const QPoint p = topOf(QVector3D(50, -2, 0), QVector3D(53, 2, 2));
+    hoverAt(p);
+    click(p);
+    ASSERT_EQ(d->pressedPart, doomed.data());
+    // Deleted, and its last owner (an undo step) gone too.
+    d->sceneRoot->removeChild(doomed);
+    doomed.reset();
+    hoverAt(QPoint(5, 5));
+    EXPECT_EQ(d->pressedPart, nullptr);
+    EXPECT_EQ(d->hoveredPart, nullptr);
+    const QPoint other = topOf(QVector3D(10, -2, 0), QVector3D(14, 2, 2));
+    hoverAt(other);
+    click(other);
+    EXPECT_EQ(d->pressedPart, foot);
+}
+
 TEST_F(SupportInput, NormalStylePressesDragsAndReleases)
 {
     const struct {
