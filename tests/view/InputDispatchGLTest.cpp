@@ -230,3 +230,36 @@ TEST_F(Camera, BothButtonsTurnItAndTheMiddleButtonPansIt)
 }
 
 }  // namespace
+
+namespace {
+
+class RubberBand : public InputViewFixture
+{
+};
+
+TEST_F(RubberBand, DraggedBeyondTheViewStopsAtItsEdges)
+{
+    const auto left = box(QVector3D(-40, -10, 0), QVector3D(-20, 10, 10));
+    const auto right = box(QVector3D(20, -10, 0), QVector3D(40, 10, 10));
+    view->onOperationModeChanged(1);
+    const int steps = undo.index();
+    const QPoint from(8, 8);
+    ASSERT_EQ(view->pickInstance(from), nullptr);
+    pressAt(from);
+    for (const QPoint& p : {QPoint(200, -300), QPoint(-300, view->height() + 200),
+                            QPoint(view->width() + 300, view->height() + 200)}) {
+        moveTo(p);
+        const QRect& r = view->pickRect();
+        EXPECT_GE(r.left(), 0);
+        EXPECT_GE(r.top(), 0);
+        EXPECT_LE(r.right(), view->width());
+        EXPECT_LE(r.bottom(), view->height());
+        EXPECT_TRUE(d->rubberBandActive);
+    }
+    releaseAt(QPoint(view->width() + 300, view->height() + 200));
+    EXPECT_EQ(placed().selectedInstances().size(), 2) << "everything down to the view's edges";
+    EXPECT_EQ(undo.index(), steps + 1);
+    EXPECT_TRUE(left && right);
+}
+
+}  // namespace
