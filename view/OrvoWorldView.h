@@ -333,6 +333,8 @@ private:
     void genericHover(QMouseEvent* event);
     void turnCamera();
     void panCamera();
+    // The drag rectangle from the press to the pointer, clamped to the view.
+    void showRubberBand();
     void rubberBandStep();
     // A click on empty space clears the selection, a rubber band commits it.
     void applySelectionRule();

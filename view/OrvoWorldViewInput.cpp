@@ -280,7 +280,7 @@ void OrvoWorldView::leftDrag(QMouseEvent* event)
         dragScaleStep(event);
 }
 
-void OrvoWorldView::rubberBandStep()
+void OrvoWorldView::showRubberBand()
 {
     d->rubberBandActive = true;
     updatePickRect();
@@ -290,6 +290,11 @@ void OrvoWorldView::rubberBandStep()
         .setViewport(QRect(0, 0, width(), height()));
     d->dragRect->update();
     d->dragRect->setVisible(true);
+}
+
+void OrvoWorldView::rubberBandStep()
+{
+    showRubberBand();
     d->instanceManager->selectInstancesNow(pickInstancesInRect());
 }
 

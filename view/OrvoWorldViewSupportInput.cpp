@@ -224,14 +224,7 @@ void OrvoWorldView::supportDrag(QMouseEvent* event)
 
 void OrvoWorldView::supportRubberBand()
 {
-    d->rubberBandActive = true;
-    updatePickRect();
-    d->dragRect->setStart(d->pickRect.topLeft())
-        .setEnd(d->pickRect.bottomRight())
-        .setProjection(d->projectionMatrix)
-        .setViewport(QRect(0, 0, width(), height()));
-    d->dragRect->update();
-    d->dragRect->setVisible(true);
+    showRubberBand();
     d->supportManager->selectChainsInRubberBand(pickSupportsInRect());
 }
 
