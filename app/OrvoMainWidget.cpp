@@ -361,6 +361,10 @@ void OrvoMainWidget::connectViewButtons()
     for (const auto& [name, preset] : presets)
         connect(m_toolBars->button(QLatin1String(name)), &QPushButton::clicked, m_worldView, preset);
     m_toolBars->layerSlider()->installEventFilter(m_worldView);
+    // The view compares each value with the sending slider's ends.
+    OrvoDissectionSlider* slider = m_toolBars->layerSlider();
+    connect(slider, SIGNAL(lowerValueChanged(int)), m_worldView, SLOT(onSliderDownPlaneChanged(int)));
+    connect(slider, SIGNAL(upperValueChanged(int)), m_worldView, SLOT(onSliderUpPlaneChanged(int)));
     connect(m_jobPanel, SIGNAL(updateThickness(float)), m_worldView, SLOT(setThickness(float)));
     // A saved slice file carries the view's picture of the scene as its preview.
     connect(m_jobPanel, SIGNAL(savePreviewImage(QString)), m_worldView, SLOT(savePerspectivImage(QString)));

@@ -32,6 +32,28 @@ void OrvoGumLineData::addPoint(const QVector3D& point, const QVector3D& normal)
     m_normals->append(normal);
 }
 
+void OrvoGumLineData::setPoint(int index, const QVector3D& point, const QVector3D& normal)
+{
+    if (index < 0 || index >= int(m_points->size()))
+        return;
+    (*m_points)[index] = point;
+    (*m_normals)[index] = normal;
+}
+
+void OrvoGumLineData::clearPoints()
+{
+    m_points->clear();
+    m_normals->clear();
+}
+
+void OrvoGumLineData::setPoints(const QList<QVector3D>& points, const QList<QVector3D>& normals)
+{
+    *m_points = points;
+    *m_normals = normals;
+    while (m_normals->size() < m_points->size())
+        m_normals->append(QVector3D());
+}
+
 int OrvoGumLineData::pickPoint(const QVector3D& position, double maxDist, double& dist) const
 {
     int found = -1;

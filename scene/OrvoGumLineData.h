@@ -19,6 +19,11 @@ public:
 
     // Ignored within 0.01 of the last point.
     void addPoint(const QVector3D& point, const QVector3D& normal);
+    // Moves one point; an index outside the points is ignored.
+    void setPoint(int index, const QVector3D& point, const QVector3D& normal);
+    void clearPoints();
+    // Every point as given, none merged.
+    void setPoints(const QList<QVector3D>& points, const QList<QVector3D>& normals);
     int pointCount() const { return int(m_points->size()); }
     const QList<QVector3D>& points() const { return *m_points; }
     // The last point (in order) closer than maxDist to the position, with its

@@ -26,6 +26,27 @@ void OrvoGumLineInstance::addPoint(const QVector3D& point, const QVector3D& norm
     m_line->addPoint(point, normal);
 }
 
+void OrvoGumLineInstance::setPoint(int index, const QVector3D& point, const QVector3D& normal)
+{
+    if (m_line)
+        m_line->setPoint(index, point, normal);
+}
+
+void OrvoGumLineInstance::clearPoints()
+{
+    if (m_line)
+        m_line->clearPoints();
+}
+
+void OrvoGumLineInstance::setPoints(const QList<QVector3D>& points, const QList<QVector3D>& normals)
+{
+    if (!m_line) {
+        m_line = QSharedPointer<OrvoGumLineData>::create();
+        addChild(m_line);
+    }
+    m_line->setPoints(points, normals);
+}
+
 int OrvoGumLineInstance::pointCount() const
 {
     const QSharedPointer<OrvoGumLineData> line = data();

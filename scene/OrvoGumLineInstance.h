@@ -17,6 +17,11 @@ public:
 
     QSharedPointer<OrvoGumLineData> data() const;
     void addPoint(const QVector3D& point, const QVector3D& normal);
+    // Moves one point; an index outside the points is ignored.
+    void setPoint(int index, const QVector3D& point, const QVector3D& normal);
+    void clearPoints();
+    // The line's points as given (the drawable comes with the first).
+    void setPoints(const QList<QVector3D>& points, const QList<QVector3D>& normals);
     int pointCount() const;
     // The drawable's search; -1 without a drawable.
     int pickPoint(const QVector3D& position, double maxDist, double& dist) const;

@@ -9,9 +9,14 @@
 
 #include <QMatrix4x4>
 #include <QObject>
+#include <QPoint>
 #include <QSharedPointer>
+#include <QVector3D>
 
+class OrvoModelInstance;
 class OrvoSceneNode;
+class OrvoSupportInstance;
+class QOpenGLContext;
 class QUndoStack;
 
 // The support editor of the process: where its support groups hang, whom it
@@ -60,6 +65,70 @@ public:
 
     OrvoBoundingBox selectedSupportsBound() override;
     OrvoBoundingBox allSupportsBound() override;
+
+    // ==== Operations the world view calls while supports are edited ====
+    // Their signatures are final; the bodies here are stand-ins that change
+    // nothing, until hand editing fills them.
+    //
+    // The view's state: its operation mode, the keys held and the pointer
+    // in GL window coordinates (y from the bottom).
+    virtual void setOperationMode(int /*mode*/) {}
+    virtual void setShiftPressed(bool /*pressed*/) {}
+    virtual void setAltPressed(bool /*pressed*/) {}
+    virtual bool isAltPressed() const { return false; }
+    virtual void setMousePosition(const QPoint& /*position*/) {}
+    // Non-zero while a support is being grown.
+    virtual int dragState() const { return 0; }
+    // The part a growing support rests on, or null.
+    virtual OrvoSupportInstance* dragStartPoint() const { return nullptr; }
+    // Whether the part is in the current support selection.
+    virtual bool isSupportSelected(OrvoSupportInstance* /*part*/) const { return false; }
+    // Selection: a click on a part, the chain a press takes along, the
+    // rubber band while it is dragged and its one undo step at release.
+    virtual void selectSupportInstance(OrvoSupportInstance* /*part*/) {}
+    virtual void capturePressedChain(OrvoSupportInstance* /*part*/) {}
+    virtual void deselectAllSupports() {}
+    virtual void selectChainsInRubberBand(const QList<OrvoSupportInstance*>& /*parts*/) {}
+    virtual void pushBoxSelection() {}
+    virtual void clearDragState() {}
+    virtual void onEndRefresh() {}
+    virtual void onEndNoDragMouse() {}
+    // A click on a placeable model point; the normal may be turned in place.
+    virtual void addSupportAtPickedPoint(OrvoModelInstance* /*model*/, const QVector3D& /*point*/,
+                                         QVector3D& /*normal*/, QOpenGLContext* /*context*/) {}
+    // Dragging selected parts: over a model (true when something moved; the
+    // aim may be turned in place), anywhere else, and the release.
+    virtual bool dragPartOverModel(OrvoModelInstance* /*model*/, const QVector3D& /*point*/, QVector3D& /*normal*/)
+    {
+        return false;
+    }
+    virtual void dragSelectedSupports(const QVector3D& /*point*/, bool /*onTray*/) {}
+    virtual void mapBracesToOtherEnds() {}
+    virtual void deleteOrMoveSelectedSupports(const QVector3D& /*point*/, const QVector3D& /*normal*/,
+                                              bool /*overModel*/, const QVector3D& /*trayPoint*/) {}
+    virtual void finishPartDrag(const QVector3D& /*point*/, const QVector3D& /*normal*/, bool /*overModel*/,
+                                const QVector3D& /*trayPoint*/) {}
+    // Growing a support by dragging: the press, each move and the release.
+    virtual void onDragingStart_GenSup_fromModel(OrvoModelInstance* /*model*/, const QVector3D& /*point*/,
+                                                 QVector3D& /*normal*/) {}
+    virtual void onDragingStart_GenSup_fromSupport(OrvoSupportInstance* /*part*/, const QVector3D& /*point*/) {}
+    virtual void onDragingStart_GenSup_fromTray(const QVector3D& /*point*/) {}
+    virtual void onDraging_GenSup_OnModel(OrvoModelInstance* /*model*/, const QVector3D& /*point*/,
+                                          QVector3D& /*normal*/, OrvoSupportInstance* /*part*/,
+                                          const QVector3D& /*hit*/) {}
+    virtual void onDraging_GenSup_OnTray(const QVector3D& /*trayPoint*/, bool /*onTray*/,
+                                         OrvoSupportInstance* /*part*/, const QVector3D& /*hit*/) {}
+    virtual void onDragingEnd_GenSup_OnModel(OrvoModelInstance* /*model*/) {}
+    virtual void onDragingEnd_GenSup_OnTray(const QVector3D& /*point*/, bool /*onTray*/) {}
+    virtual void onDragingEnd_GenSup_onSupport(OrvoSupportInstance* /*part*/, const QVector3D& /*point*/) {}
+    virtual void cancelGrowDrag() {}
+    // Keys: Delete and the arrow nudges.
+    virtual void deleteSelectedSupports() {}
+    virtual void nudgeSelectedLeft() {}
+    virtual void nudgeSelectedUp() {}
+    virtual void nudgeSelectedRight() {}
+    virtual void nudgeSelectedDown() {}
+    // ==== end of the operations the world view calls ====
 
 public Q_SLOTS:
     void onAddSupportsToInstance(OrvoModelInstance* instance, spOrvoGroup supports, spSupportInstanceList list);

@@ -323,22 +323,6 @@ QMatrix4x4 OrvoWorldView::pickMatrix() const
     return pickPixelMatrix() * windowMatrix();
 }
 
-void OrvoWorldView::mouseMoveEvent(QMouseEvent* event)
-{
-    d->cursorPosition = event->position().toPoint();
-    QOpenGLWidget::mouseMoveEvent(event);
-}
-
-void OrvoWorldView::onOperationModeChanged(int mode)
-{
-    d->operationMode = mode;
-}
-
-void OrvoWorldView::onSupportEditModeChanged(QString mode)
-{
-    qCDebug(lcView) << "support edit mode" << mode;
-}
-
 void OrvoWorldView::setThickness(float thickness)
 {
     d->layerThickness = thickness;

@@ -29,6 +29,7 @@ class OrvoPickPassVistor;
 class OrvoSupportInstance;
 class OrvoSupportManager;
 class OrvoWorldViewPrivate;
+class QKeyEvent;
 class QMouseEvent;
 class QOpenGLShaderProgram;
 
@@ -140,16 +141,36 @@ public:
     void applyNormalMaterial(OrvoModelInstance* instance) const;
     void applyHoverMaterial(OrvoModelInstance* instance) const;
 
+    // Dragging the selection (modes 2, 3 and 4). The view measures what the
+    // pointer did; the instance manager moves, turns or scales the models
+    // and makes the whole drag one undo step.
+    //
+    // Takes the trackball ring under the pointer; false on none.
+    bool beginRingRotation(QMouseEvent* event);
+    void dragRotateStep(QMouseEvent* event);
+    // The move by the change of the pointer's tray-plane point.
+    void dragMoveStep(QMouseEvent* event);
+    // The factor 1 + (horizontal pixels since the last step) / 70.
+    void dragScaleStep(QMouseEvent* event);
+    // The mode-3 press: a ring, or the picked model turned like a ball.
+    void beginFreeRotation(QMouseEvent* event);
+    void dragFreeRotationStep(QMouseEvent* event);
+    static constexpr float kScalePixels = 70.0f;
+
     // Reads the current printer: tray, margins, home distance, home view.
     void onPrinterTypeChanged();
     void printerTypeChanged(OrvoCurrentPrinterType* registry) override;
 
-    // While false the view ignores mouse editing; set by the workspace.
+    // While false (a job reads the scene) the left button, the arrows,
+    // Delete and Escape change nothing; the camera and the hover stay
+    // free. Set by the workspace.
     void setMouseEditing(bool enabled) { m_mouseEditing = enabled; }
     bool isMouseEditing() const { return m_mouseEditing; }
     // The tray's centre frame, then a repaint.
     void clearTrayVariantFlag(bool visible);
     int trayVariant() const { return m_trayVariant; }
+    bool manipulatorFollowsSelection() const { return m_manipulatorFollowsSelection; }
+    bool isManipulatorEnabled() const { return m_manipulatorEnabled; }
 
 Q_SIGNALS:
     void contextConstructed();
@@ -207,22 +228,26 @@ public Q_SLOTS:
     void onCanAddTextToModel(bool armed);
     void onSetMiniTray(int minitray);
     void onUpdateTick();
-    // Reactions of the operation modes; the modes' input is not built yet,
-    // only the mode is kept.
+    // What the mouse and keys do from now on, and what the scene shows for
+    // that mode (0 runs as 2).
     void onOperationModeChanged(int mode);
-    void onCanReclickReapairScanDentalModel(bool /*can*/) {}
-    // Text and scan-repair tool input of the operation modes; not built yet.
-    void onChangeFontProperty(OrvoFontProperty /*fontProperty*/) {}
-    void onFontModeClickLTN(QPoint /*point*/) {}
-    void onWigetButtonClickRepairScan(double /*z*/, double /*baseHeight*/, QVector3D /*normal*/,
-                                      QVector3D /*point*/) {}
-    void onChangeHelperPlanePosiztion(float /*z*/) {}
-    void onSetBaseHeight(float /*height*/) {}
-    void onReferencePlaneSet(bool /*threePoints*/) {}
-    // Reactions of the cut and dig-hole tools; their input is not built yet.
-    void onClipPlaneSet(bool /*set*/) {}
-    void onSpliteModle(bool /*can*/) {}
-    void onDigHoleModle(bool /*can*/) {}
+    // The layer range slider: heights are layer index x layer thickness;
+    // a handle at its end of the sending slider clips nothing.
+    void onSliderDownPlaneChanged(int layer);
+    void onSliderUpPlaneChanged(int layer);
+    void setManipulator(bool on);
+    // The tools' panels: re-arming a tool clears the selection so that the
+    // user picks the target again.
+    void onCanReclickReapairScanDentalModel(bool can);
+    void onChangeFontProperty(OrvoFontProperty fontProperty);
+    void onFontModeClickLTN(QPoint point);
+    void onWigetButtonClickRepairScan(double z, double baseHeight, QVector3D normal, QVector3D point);
+    void onChangeHelperPlanePosiztion(float z);
+    void onSetBaseHeight(float height);
+    void onReferencePlaneSet(bool on);
+    void onClipPlaneSet(bool on);
+    void onSpliteModle(bool can);
+    void onDigHoleModle(bool can);
 
     void setHomeView();
     void setFrontView();
@@ -231,7 +256,11 @@ public Q_SLOTS:
     void setTopView();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void initializeGL() override;
@@ -295,6 +324,68 @@ private:
                             QList<SurfaceTriangle>& triangles);
     QList<QColor> instanceFaceColors(OrvoModelInstance* instance, const QList<QPoint>& pixels, bool& drawn);
     OrvoModelInstance* pickTextTarget(const QPoint& point, OrvoModelInstance*& first);
+
+    // Input dispatch by operation mode.
+    void leftPress(QMouseEvent* event);
+    void leftDrag(QMouseEvent* event);
+    void leftRelease(QMouseEvent* event);
+    void hover(QMouseEvent* event);
+    void genericHover(QMouseEvent* event);
+    void turnCamera();
+    void panCamera();
+    // The drag rectangle from the press to the pointer, clamped to the view.
+    void showRubberBand();
+    void rubberBandStep();
+    // A click on empty space clears the selection, a rubber band commits it.
+    void applySelectionRule();
+    void endRingRotation();
+    bool arrowKey(QKeyEvent* event);
+    void applyModeColour(bool override);
+    // The pointer as the projectors take it (window pixels from the bottom-left).
+    QPoint projectorPixel(QMouseEvent* event) const;
+    bool isSelected(OrvoModelInstance* instance) const;
+    // Swaps the hover state set onto the instance, giving the last one its own back.
+    void hoverWithStateSet(OrvoModelInstance* instance);
+    void showCutPlane(const OrvoBoundingBox& box);
+    void hideCutPlane();
+
+    // Lay face flat, dig hole, cut and dental plane tools.
+    void faceFlatHover(QMouseEvent* event);
+    void faceFlatPress();
+    void digHoleHover(QMouseEvent* event);
+    void digHoleRelease(QMouseEvent* event);
+    void planeFollowHover(QMouseEvent* event);
+    void threePointHover(QMouseEvent* event);
+    void cutPress(QMouseEvent* event);
+    void cutRelease(QMouseEvent* event);
+    void dentalPress(QMouseEvent* event);
+    void dentalRelease(QMouseEvent* event);
+    void controlPointDrag(QMouseEvent* event);
+    // The plane through the three picked points, facing down; false while
+    // they lie on one line.
+    bool threePointNormal(QVector3D& normal) const;
+    QVector3D lowestPickedPoint() const;
+    void placeThreePointPlane(const QVector3D& normal);
+
+    // Support editing.
+    void supportHover(QMouseEvent* event);
+    void supportPress(QMouseEvent* event);
+    void supportDrag(QMouseEvent* event);
+    void supportRelease(QMouseEvent* event);
+    void supportRubberBand();
+    void supportDragNormal(QMouseEvent* event);
+    void supportDragAdvanced(QMouseEvent* event);
+    void supportReleaseNormal();
+    void supportReleaseAdvanced(QMouseEvent* event);
+    // The model point, or the support point when it lies nearer the viewer.
+    bool supportNearer(const QVector3D& modelPoint, const QVector3D& supportPoint) const;
+    void markPart(OrvoSupportInstance* part, const spOrvoStateSet& stateSet);
+    void leavePart(OrvoSupportInstance* part);
+    void restoreHoveredInstance();
+    // The hover highlight of the last mode comes off.
+    void leaveHover();
+    // Models removed from the scene since the last event are forgotten.
+    void forgetRemovedModels();
 
     std::unique_ptr<OrvoWorldViewPrivate> d;
     bool m_mouseEditing = true;

@@ -25,6 +25,8 @@
 #include "view/TrackBallUpdater.h"
 #include "view/WorldViewDrawCallBack.h"
 
+#include "dental/OrvoFontProperty.h"
+
 #include <QElapsedTimer>
 #include <QMatrix4x4>
 #include <QOpenGLShaderProgram>
@@ -33,6 +35,7 @@
 #include <QQuaternion>
 #include <QSharedPointer>
 #include <QTimer>
+#include <QVector2D>
 #include <QVector3D>
 
 #include <memory>
@@ -45,6 +48,7 @@ class OrvoGumLineManager;
 class OrvoHemispheroidIndicator;
 class OrvoModelInstance;
 class OrvoModelInstanceManager;
+class OrvoSupportInstance;
 class OrvoSupportManager;
 class OrvoText3dModelInstance;
 
@@ -69,6 +73,69 @@ public:
     OrvoModelInstance* gumLineInstance = nullptr;
     bool gumPointPicked = false;
     int operationMode = 0;
+    // A switch to mode 0 runs the view as mode 2.
+    bool defaultMode = false;
+
+    // One gesture: press, drag steps, release. Positions are widget pixels.
+    bool anyButtonDown = false;
+    bool leftDown = false;
+    bool rightPressed = false;
+    bool movedSincePress = false;
+    bool rubberBandActive = false;
+    bool altDown = false;
+    QPoint previousPosition;
+    QPoint currentPosition;
+    QPoint lastPosition;
+    QPoint rightPressPosition;
+    // Current minus last position at each left drag step.
+    QPoint mouseDelta;
+    // Current minus previous position while a button is down.
+    QPoint viewDelta;
+
+    // The last surface hit under the pointer.
+    QVector3D hoverPoint;
+    QVector3D hoverNormal;
+    int hoverTriangle = -1;
+    // The model under the pointer in the cut and dental plane modes.
+    OrvoModelInstance* toolInstance = nullptr;
+    // Trackball rings: 0 X, 1 Y, 2 Z, 3 none.
+    int hoverRing = 3;
+    int grabbedRing = 3;
+
+    // Ring rotation: the last point on the ring's plane; the whole turn
+    // since the press is ringRotation.
+    QVector3D previousRingPoint;
+    // Free rotation: where the press met the sphere.
+    QVector3D freeRotationStart;
+    // Tray move: the pointer on the tray plane at the last step.
+    QVector2D lastTrayPoint;
+
+    // The tools' one-shot arming and their picking modes.
+    bool scanRepairArmed = true;
+    bool digHoleArmed = true;
+    bool cutArmed = true;
+    bool clipPlanePickMode = false;
+    bool referencePlaneMode = false;
+    float baseHeight = 0.0f;
+    QPoint textAnchor;
+    OrvoFontProperty fontProperty;
+
+    // Support editing.
+    bool supportHit = false;
+    bool supportable = false;
+    OrvoSupportInstance* hoveredPart = nullptr;
+    OrvoSupportInstance* pressedPart = nullptr;
+    // The two parts' nodes as their records know them: a part deleted since
+    // (and freed with its undo step) is forgotten, not touched.
+    QWeakPointer<OrvoSupportInstance> hoveredPartNode;
+    QWeakPointer<OrvoSupportInstance> pressedPartNode;
+    QVector3D supportPoint;
+    QVector3D trayPoint;
+    QVector3D dragPoint;
+    // (0, 0, 0): no drag step kept one since the last release.
+    QVector3D dragNormal;
+    // Where the last grow step reached the support manager; (0, 0) none.
+    QPoint lastDragPosition;
 
     QVector3D traySize;
     QMatrix4x4 projectionMatrix;

@@ -194,3 +194,13 @@ void OrvoWorldView::applyHoverMaterial(OrvoModelInstance* instance) const
     if (instance)
         writeMaterial(instance, instance->isSelected() ? kHoverColour : kHoverUnselectedColour);
 }
+
+// Laying a face flat shows every model in one colour, over their selection
+// and hover colours; the other modes let those through.
+void OrvoWorldView::applyModeColour(bool override)
+{
+    OrvoStateSet& set = *d->sceneRoot->getOrCreateStateSet();
+    const int flags = override ? Override : On;
+    addUniform(set, QStringLiteral("material.ambient"), kModelColour, flags);
+    addUniform(set, QStringLiteral("material.diffuse"), kModelColour, flags);
+}

@@ -5,12 +5,9 @@
 // AABB tree as the reference); a full-view rectangle pick and a 300-step
 // text stroke.
 #include "PickFixtureHelpers.h"
-#include "bench/common/BenchGl.h"
 #include "bench/common/BenchMemory.h"
+#include "bench/common/BenchView.h"
 
-#include "instances/OrvoInstanceRecord.h"
-#include "instances/OrvoModelInstanceManager.h"
-#include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoMeshRayTree.h"
 #include "view/OrvoCameraAnimation.h"
 #include "view/OrvoWorldView.h"
@@ -40,6 +37,9 @@
 
 namespace {
 
+using benchview::frameSeconds;
+using benchview::secondsSince;
+
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 constexpr float kRadius = 40.0f;
@@ -61,28 +61,15 @@ struct Scene
 
 Scene* g_scene = nullptr;
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 bool startScene(Scene& s)
 {
-    currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
-    OrvoModelInstanceManager::instance().setUndoStack(&s.undo);
     s.view = std::make_unique<BenchView>();
-    s.view->resize(kWidth, kHeight);
-    s.view->show();
-    benchgl::processEventsFor(500);
-    if (!s.view->context())
+    if (!benchview::showView(*s.view, s.undo, kWidth, kHeight))
         return false;
     s.sphere = pickfixture::instanceOf(MeshFileHelpers::sphereMesh(2000000, kRadius), true);
     s.sphere->setPosition(QVector3D(0, 0, kRadius));
     s.mesh = dynamic_cast<OrvoModelData*>(s.sphere->getChild(0).data());
-    auto record = spOrvoInstanceRecord::create();
-    record->instance = s.sphere;
-    OrvoModelInstanceManager::instance().addInstancesWithUndo(OrvoInstanceRecordList{record}, false);
-    OrvoModelInstanceManager::instance().clearSelectionWithUndo();
+    benchview::placeInstance(s.sphere);
     OrvoWorldViewPrivate* d = s.view->privateRecord();
     d->viewTransform->setRotation(OrvoCameraAnimation::presetRotation(QVector3D(295, 0, 205)));
     s.view->grabFramebuffer();
@@ -97,6 +84,11 @@ bool startScene(Scene& s)
             continue;
         s.onModel.append(QPoint(int(c.x() + x * rim), int(float(kHeight) - c.y() + y * rim)));
     }
+    // The frames are timed with no tree build beside them.
+    while (!s.mesh->rayTree()) {
+        s.view->requestRayTrees();
+        benchgl::processEventsFor(20);
+    }
     return true;
 }
 
@@ -106,18 +98,6 @@ void waitForTree()
         g_scene->view->requestRayTrees();
         benchgl::processEventsFor(20);
     }
-}
-
-double frameSeconds(BenchView& view, int frames)
-{
-    view.makeCurrent();
-    QOpenGLFunctions* f = view.context()->functions();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) {
-        view.paintGL();
-        f->glFinish();
-    }
-    return secondsSince(start) / frames;
 }
 
 // One ordinary frame of the scene: the reference of the pick pass.
@@ -319,17 +299,5 @@ BENCHMARK(BM_TextStroke300Steps)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    benchgl::useProgramFormat();
-    QApplication app(argc, argv);
-    Scene scene;
-    if (!startScene(scene))
-        return 1;
-    g_scene = &scene;
-    // The frames are timed with no tree build beside them.
-    waitForTree();
-    if (!benchgl::runBenchmarks(argc, argv))
-        return 1;
-    OrvoModelInstanceManager::instance().removeInstances(OrvoModelInstanceManager::instance().instanceRecordList());
-    scene.view.reset();
-    return 0;
+    return benchview::runWithScene(argc, argv, &startScene, g_scene);
 }

@@ -4,6 +4,7 @@
 // xvfb-run.
 
 #include "bench/common/BenchGl.h"
+#include "bench/common/BenchView.h"
 #include "bench/common/BenchMemory.h"
 
 #include "instances/OrvoInstanceRecord.h"
@@ -274,15 +275,5 @@ BENCHMARK(BM_PreviewImageBareFbo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    benchgl::useProgramFormat();
-    QApplication app(argc, argv);
-    Scene scene;
-    if (!startScene(scene))
-        return 1;
-    g_scene = &scene;
-    if (!benchgl::runBenchmarks(argc, argv))
-        return 1;
-    OrvoModelInstanceManager::instance().removeInstances(OrvoModelInstanceManager::instance().instanceRecordList());
-    scene.view.reset();
-    return 0;
+    return benchview::runWithScene(argc, argv, &startScene, g_scene);
 }

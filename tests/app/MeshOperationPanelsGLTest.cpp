@@ -217,7 +217,12 @@ TEST_P(StandInRequests, EndOnceAndGiveTheControlsBack)
     EXPECT_TRUE(button("TopToolOpen")->isEnabled());
     EXPECT_TRUE(states()->mouseEditing());
     EXPECT_EQ(workspace->operationMode(), 0);
-    EXPECT_EQ(stack()->count(), steps);
+    // The view's tools re-arm at the end and clear the selection, one step,
+    // so that the user picks the next target.
+    const bool rearms = QByteArray(c.name).contains("the view");
+    EXPECT_EQ(stack()->count(), steps + (rearms ? 1 : 0));
+    if (rearms)
+        EXPECT_TRUE(manager().selectedInstances().isEmpty());
     EXPECT_EQ(manager().instanceRecordList().size(), 1);
 }
 

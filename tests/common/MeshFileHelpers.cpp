@@ -38,6 +38,19 @@ IndexedMesh cubeMesh(const QVector3D& lo, const QVector3D& hi)
     return mesh;
 }
 
+IndexedMesh wedgeMesh(const QVector3D& lo, const QVector3D& hi)
+{
+    IndexedMesh mesh;
+    mesh.vertices = {{lo.x(), lo.y(), lo.z()}, {hi.x(), lo.y(), lo.z()}, {lo.x(), hi.y(), lo.z()},
+                     {hi.x(), hi.y(), lo.z()}, {lo.x(), lo.y(), hi.z()}, {hi.x(), lo.y(), hi.z()}};
+    mesh.indices = {0, 2, 3, 0, 3, 1,  // bottom, facing -z
+                    0, 1, 5, 0, 5, 4,  // back, facing -y
+                    2, 5, 3, 2, 4, 5,  // slope
+                    0, 4, 2,           // x = lo
+                    1, 3, 5};          // x = hi
+    return mesh;
+}
+
 IndexedMesh sphereMesh(int facets, float r)
 {
     // rings x segments x 2 triangles, minus the poles' degenerate halves.

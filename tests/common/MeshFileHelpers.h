@@ -30,6 +30,11 @@ struct IndexedMesh {
 IndexedMesh cubeMesh(const QVector3D& lo = QVector3D(0, 0, 0), const QVector3D& hi = QVector3D(10, 10, 10));
 // A closed UV sphere of radius r with about `facets` triangles.
 IndexedMesh sphereMesh(int facets, float r = 20.0f);
+// The box from lo to hi cut along its diagonal from the edge (y = lo, z = hi)
+// to the edge (y = hi, z = lo): a bottom, a back at y = lo, two triangular
+// ends and a slope facing +y +z (45 degrees when the box's y and z sides are
+// equal); 8 outward triangles.
+IndexedMesh wedgeMesh(const QVector3D& lo, const QVector3D& hi);
 
 // The facets of the cube and of the sphere above.
 std::vector<Facet> cubeFacets(const QVector3D& lo = QVector3D(0, 0, 0), const QVector3D& hi = QVector3D(10, 10, 10));
