@@ -230,7 +230,18 @@ protected:
         // The exporter belongs to this thread; the reader goes.
         exporter = reader->takeExporter();
         reader->moveToThread(&thread);
+        // Counted by an object of this thread: a spy on the reader would be
+        // written by the reader's thread, and a signal sent before its wait
+        // began would be missed.
+        QObject::connect(reader, &OrvoReadSLC::taskFailed, &receiver, [this] { ++failed; });
+        QObject::connect(reader, &OrvoReadSLC::taskFinished, &receiver, [this] { ++finished; });
+        QObject::connect(reader, &OrvoReadSLC::taskCanceled, &receiver, [this] { ++canceled; });
         thread.start();
+    }
+    // Waits until the reader has ended a request, one way or another.
+    bool waitForEnds(int ends, int ms = 10000)
+    {
+        return QTest::qWaitFor([&] { return failed + finished + canceled >= ends; }, ms);
     }
     void TearDown() override
     {
@@ -242,18 +253,21 @@ protected:
     QThread thread;
     OrvoReadSLC* reader = nullptr;
     std::unique_ptr<OrvoExportSlice> exporter;
+    QObject receiver;
+    int failed = 0;
+    int finished = 0;
+    int canceled = 0;
 };
 
 TEST_F(ReadSlcThread, AFileThatCannotBeOpenedOrReadFailsWithTaskFailedAlone)
 {
     for (const QString& path : {dir.filePath(QStringLiteral("missing.slc")),
                                 MeshFileHelpers::writeFile(dir.path(), QStringLiteral("cut.slc"), MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(3, 0.05f)).left(400))}) {
-        QSignalSpy failed(reader, &OrvoReadSLC::taskFailed);
-        QSignalSpy finished(reader, &OrvoReadSLC::taskFinished);
-        QSignalSpy canceled(reader, &OrvoReadSLC::taskCanceled);
+        const int ends = failed + finished + canceled;
         QMetaObject::invokeMethod(reader, "execute", Q_ARG(QString, path));
-        ASSERT_TRUE(failed.wait(10000)) << path.toStdString();
-        EXPECT_EQ(finished.count() + canceled.count(), 0);
+        ASSERT_TRUE(waitForEnds(ends + 1)) << path.toStdString();
+        EXPECT_EQ(failed, ends + 1) << path.toStdString();
+        EXPECT_EQ(finished + canceled, 0);
     }
 }
 
@@ -264,14 +278,11 @@ TEST_F(ReadSlcThread, CancellingDuringAReadGivesTaskCanceledOnly)
     // The first progress report comes from inside the layer loop.
     QObject::connect(reader, &OrvoReadSLC::fileConvertProgress, reader, [this] { reader->cancel(); },
                      Qt::DirectConnection);
-    QSignalSpy failed(reader, &OrvoReadSLC::taskFailed);
-    QSignalSpy finished(reader, &OrvoReadSLC::taskFinished);
-    QSignalSpy canceled(reader, &OrvoReadSLC::taskCanceled);
     QMetaObject::invokeMethod(reader, "execute", Q_ARG(QString, path));
-    ASSERT_TRUE(canceled.wait(10000));
+    ASSERT_TRUE(waitForEnds(1));
     QTest::qWait(50);
-    EXPECT_EQ(canceled.count(), 1);
-    EXPECT_EQ(finished.count() + failed.count(), 0);
+    EXPECT_EQ(canceled, 1);
+    EXPECT_EQ(finished + failed, 0);
     EXPECT_EQ(reader->sliceInfo().layerCount, 0) << "nothing half read is kept";
 }
 
