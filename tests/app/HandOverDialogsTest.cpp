@@ -309,6 +309,17 @@ private:
     QString m_version;
 };
 
+// The start-up creates the "_showHello" flag once and never overrides it.
+TEST_F(HelpSlots, TheStartUpKeepsAnExistingShowHelloFlag)
+{
+    const QString key = QStringLiteral("DESKTOP/1.2.0.5_showHello");
+    QSettings().setValue(key, false);
+    window.reset();
+    window = std::make_unique<OrvoMainWindow>();
+    window->init();
+    EXPECT_EQ(QSettings().value(key), QVariant(false));
+}
+
 TEST_F(HelpSlots, AboutShowsTheWindowsOneBoxWithItsVersion)
 {
     AboutUsUI* about = window->aboutDialog();
