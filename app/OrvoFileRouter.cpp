@@ -88,6 +88,11 @@ bool OrvoFileRouter::acceptsDropUrls(const QList<QUrl>& urls)
     return true;
 }
 
+bool OrvoFileRouter::isModelFile(const QString& path)
+{
+    return isDroppableSuffix(QFileInfo(resolve(path)).suffix().toLower());
+}
+
 QStringList OrvoFileRouter::localFiles(const QList<QUrl>& urls)
 {
     QStringList files;

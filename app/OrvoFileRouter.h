@@ -40,5 +40,7 @@ public:
     // folder) with one of the model suffixes.
     static bool acceptsDrop(const QMimeData* data);
     static bool acceptsDropUrls(const QList<QUrl>& urls);
+    // A file that routes to the model loader, by the suffix of what it links to.
+    static bool isModelFile(const QString& path);
     static QStringList localFiles(const QList<QUrl>& urls);
 };

@@ -131,6 +131,9 @@ public:
     // Routes the files of one open request by suffix to their readers; while
     // a job runs they are queued and opened, in order, when it has ended.
     void openFiles(QStringList files, bool keepOriCoord);
+    // Selects in the job panel every profile whose name starts with one of
+    // the materials a print request asks for; says so when none does.
+    void checkMaterial(const QStringList& materials);
     int queuedOpenRequests() const { return m_openQueue.size(); }
     // Asks whether to save the scene before another replaces it; true while
     // a save runs first. No project writer yet: never saves.

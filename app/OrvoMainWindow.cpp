@@ -1,12 +1,12 @@
 #include "app/OrvoMainWindow.h"
 
-#include "app/OrvoInstanceMessage.h"
-
+#include "app/AboutUsUI.h"
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "app/OrvoStartup.h"
 #include "app/OrvoThreadTeardown.h"
 #include "app/TitleNameUpdater.h"
+#include "core/OrvoAppFolders.h"
 #include "core/OrvoEventHub.h"
 #include "core/OrvoMessageBox.h"
 #include "instances/OrvoModelInstanceManager.h"
@@ -90,7 +90,11 @@ void OrvoMainWindow::init()
     connect(m_softUpdate, SIGNAL(updateApp(QString,QString)), this, SLOT(updateApp(QString,QString)));
     connect(m_softUpdate, &OrvoSoftUpdate::updateCheckFailed, this, &OrvoMainWindow::updateCheckFailed);
     connect(m_softUpdate, &QThread::finished, this, &OrvoMainWindow::startAskedUpdateCheck);
-    startUpdateCheck();
+    runUpdateCheck(true);
+
+    m_aboutDialog = new AboutUsUI(this);
+    m_aboutDialog->retranslateUi();
+    setShowHello(true);
 }
 
 void OrvoMainWindow::fitInto(const QRect& available)
@@ -111,6 +115,12 @@ void OrvoMainWindow::startUpdateCheck()
         m_updateCheckAsked = true;
         return;
     }
+    runUpdateCheck(false);
+}
+
+void OrvoMainWindow::runUpdateCheck(bool silent)
+{
+    m_silentUpdateCheck = silent;
     const QString version = QCoreApplication::applicationVersion().mid(8);
     m_softUpdate->setQuery(QStringLiteral("vevazavi"), QStringLiteral("windows"), version, QString());
     m_softUpdate->start(QThread::InheritPriority);
@@ -121,19 +131,26 @@ void OrvoMainWindow::startAskedUpdateCheck()
     if (!m_updateCheckAsked)
         return;
     m_updateCheckAsked = false;
+    // The thread has sent finished but may not have ended yet.
+    m_softUpdate->wait();
     startUpdateCheck();
 }
 
 void OrvoMainWindow::updateApp(QString downloadAddress, QString version)
 {
     if (!downloadAddress.isEmpty()) {
+        // The version goes into the box's text: anything but a version number
+        // makes the answer unusable.
+        if (!isOfferedVersion(version)) {
+            qCWarning(lcApp) << "The update service offered an unusable version:" << version.left(40);
+            updateCheckFailed(QStringLiteral("unusable version"));
+            return;
+        }
         offerUpdate(downloadAddress, version);
         return;
     }
-    if (m_silentUpdateCheck) {
-        m_silentUpdateCheck = false;
+    if (m_silentUpdateCheck)
         return;
-    }
     OrvoMessageBox::showInfo(nullptr, tr("Info"),
                              tr("ORVO Vevazavi Version") + QCoreApplication::applicationVersion().mid(7) +
                                  tr(" is already the latest version, no need to update."),
@@ -142,14 +159,22 @@ void OrvoMainWindow::updateApp(QString downloadAddress, QString version)
 
 void OrvoMainWindow::updateCheckFailed(QString reason)
 {
-    // Only the first check is automatic; every later one was asked for.
-    if (m_silentUpdateCheck) {
-        m_silentUpdateCheck = false;
-        qCInfo(lcApp) << "The update check at start-up failed:" << reason;
+    qCInfo(lcApp) << "The update check failed:" << reason;
+    if (m_silentUpdateCheck)
         return;
+    OrvoMessageBox::showWarning(nullptr, tr("Warning"), tr("The update service could not be reached."), tr("OK"));
+}
+
+bool OrvoMainWindow::isOfferedVersion(const QString& version)
+{
+    constexpr qsizetype kLongestVersion = 32;
+    if (version.isEmpty() || version.size() > kLongestVersion)
+        return false;
+    for (const QChar c : version) {
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.'))
+            return false;
     }
-    OrvoMessageBox::showWarning(nullptr, tr("Warning"),
-                                tr("The update check failed (%1). Please try again later.").arg(reason), tr("OK"));
+    return true;
 }
 
 void OrvoMainWindow::offerUpdate(const QString& address, const QString& version)
@@ -163,6 +188,7 @@ void OrvoMainWindow::offerUpdate(const QString& address, const QString& version)
     const QUrl url(address, QUrl::StrictMode);
     // The address comes from the network: only a secure web page is opened.
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() || !url.userInfo().isEmpty()) {
+        qCWarning(lcApp) << "The update service offered an address that is not opened:" << url.scheme();
         OrvoMessageBox::showWarning(nullptr, tr("Warning"),
                                     tr("The download address is not trusted; it was not opened."), tr("OK"));
         return;
@@ -289,21 +315,4 @@ void OrvoMainWindow::keyPressEvent(QKeyEvent* event)
 {
     Q_EMIT OrvoEventHub::instance()->keyPressed(event);
     QMainWindow::keyPressEvent(event);
-}
-
-void OrvoMainWindow::onAppStartDelayExec()
-{
-    if (m_startMode == 2)
-        handleMessage(m_pendingFiles);
-}
-
-// Scanner choices and print requests are not read yet: the message is its file list.
-void OrvoMainWindow::handleMessage(const QString& message)
-{
-    if (m_startMode < 1 || currentPrinterType()->printerType().isNull())
-        return;
-    const QStringList files = OrvoInstanceMessage::split(message);
-    activateWindow();
-    if (!files.isEmpty() && !files.first().isEmpty() && m_mainWidget)
-        m_mainWidget->openFiles(files, false);
 }

@@ -6,6 +6,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+class AboutUsUI;
 class OrvoMainWidget;
 class OrvoSoftUpdate;
 class TitleNameUpdater;
@@ -36,15 +37,29 @@ public:
     void fitInto(const QRect& available);
 
     // The files named at start-up, opened by the deferred start.
-    void setLoadParameters(const QString& files) { m_pendingFiles = files; }
+    void setLoadParameters(const QString& files);
+    // The paths of a print-request file, after the box of its error if it
+    // has one; its materials go to requestedMaterials().
+    QStringList readPrintRequest(const QString& path);
+    const QStringList& requestedMaterials() const { return m_requestedMaterials; }
+    // The scanner chooser's last "Keep original coordinates" answer.
+    bool keepOriginalPosition() const { return m_keepOriginalPosition; }
+    AboutUsUI* aboutDialog() const { return m_aboutDialog; }
 
 Q_SIGNALS:
     void menuBarEnabled(bool enabled, bool wholeMenus);
     void mainWinSizeChanged();
     void reloadLanguage(QString scope);
+    // A hand-over was handled: the application raises the window.
+    void needToShow();
 
 public Q_SLOTS:
+    // The check the user asks for ("Check For Updates"): it always answers.
     void startUpdateCheck();
+    // Help: "What's New" runs the release-note dialog; "About" shows the
+    // window's one About box.
+    void showWhatsNew();
+    void showAbout();
     // The answer of a check: an offer of a newer version, or (empty
     // address) the note that this one is the latest, which the automatic
     // check at start-up does not show.
@@ -70,8 +85,15 @@ private:
     bool askToSaveBeforeClose();
     void finishClose(QCloseEvent* event);
     void offerUpdate(const QString& address, const QString& version);
+    // One request; a silent one (the automatic check at start-up) shows
+    // neither the latest-version note nor a failure.
+    void runUpdateCheck(bool silent);
     // The check asked for while another was running, once that one has ended.
     void startAskedUpdateCheck();
+    // The scanner hand-over's files, through the chooser when there are two or more.
+    QStringList chooseScannerModels(QStringList files, bool* keep);
+    // A version an answer may offer: digits and dots, at most 32 characters.
+    static bool isOfferedVersion(const QString& version);
     // True when the last path part of the address has no "_" after its last ".".
     static bool isInstallerName(const QString& address);
 
@@ -85,7 +107,10 @@ private:
     bool m_closeAfterSave = false;
     int m_loadedFileType = -1;
     bool m_workspaceReady = false;
-    bool m_silentUpdateCheck = true;  // the automatic check at start-up shows no "latest" note
+    bool m_silentUpdateCheck = true;  // the running check is the automatic one at start-up
+    QStringList m_requestedMaterials;
+    bool m_keepOriginalPosition = false;
+    AboutUsUI* m_aboutDialog = nullptr;
     bool m_updateCheckAsked = false;  // asked while a check was still running
 };
 

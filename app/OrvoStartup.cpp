@@ -78,8 +78,10 @@ std::unique_ptr<OrvoMainWindow> startMainWindow(OrvoSingleApplication *app, cons
     auto window = std::make_unique<OrvoMainWindow>();
     window->init();
     markStep("window built");
-    if (app)
+    if (app) {
         QObject::connect(app, &OrvoSingleApplication::messageReceived, window.get(), &OrvoMainWindow::handleMessage);
+        QObject::connect(window.get(), &OrvoMainWindow::needToShow, app, &OrvoSingleApplication::activateWindow);
+    }
     window->setStartMode(arguments.isEmpty() ? 1 : 2);
     if (!arguments.isEmpty())
         window->setLoadParameters(OrvoInstanceMessage::join(arguments));

@@ -58,6 +58,8 @@ OrvoMessageBox::OrvoMessageBox(QString title, QString text, QWidget* parent, QSt
     showButtonWithText(m_no, noText);
     adjustSize();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Texts can carry outside names (paths, versions): never read as markup.
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignTop);
     m_yes->setFocus();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,11 +23,37 @@ namespace {
 
 const QString kUpdatePath = QStringLiteral("/v1/upper-software/upgrade");
 const QString kLatest = QStringLiteral("ORVO Vevazavi Version:1.2.0.5 is already the latest version, no need to update.");
+const QString kUnreachable = QStringLiteral("The update service could not be reached.");
 
-QByteArray offer(const QString& url)
+QByteArray offer(const QString& url, const QByteArray& version = "1.3.0")
 {
-    return "{\"code\":200,\"data\":{\"url\":\"" + url.toUtf8() + "\",\"version\":\"1.3.0\"}}";
+    return "{\"code\":200,\"data\":{\"url\":\"" + url.toUtf8() + "\",\"version\":\"" + version + "\"}}";
 }
+
+// Takes the place of the system's handler for the schemes an offer must
+// never reach, so that a fault shows here instead of opening anything.
+class OtherSchemes : public QObject
+{
+    Q_OBJECT
+public:
+    OtherSchemes()
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~OtherSchemes() override
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+
+private:
+    static constexpr const char* kSchemes[] = {"file", "kestova", "ftp"};
+};
 
 class UpdatePrompt : public ::testing::Test
 {
@@ -97,6 +124,7 @@ protected:
     std::shared_ptr<MemoryCredentialStore> store = std::make_shared<MemoryCredentialStore>();
     MessageBoxRecorder boxes;
     UrlRecorder browser;
+    OtherSchemes otherSchemes;
     std::unique_ptr<OrvoMainWindow> window;
     std::unique_ptr<Answers> answers;
 
@@ -124,12 +152,12 @@ TEST_F(UpdatePrompt, AFailedAutomaticCheckIsQuietAFailedAskedOneIsShown)
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
     check();
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts.at(0).startsWith(QStringLiteral("The update check failed"))) << boxes.texts.at(0).toStdString();
+    EXPECT_EQ(boxes.texts.at(0), kUnreachable);
     // The quiet first answer is spent: the next asked check says it is the latest.
     server.setReply(kUpdatePath, httpReply(200, R"({"code":7})"));
     check();
     ASSERT_EQ(boxes.texts.size(), 2);
-    EXPECT_TRUE(boxes.texts.at(1).startsWith(QStringLiteral("The update check failed")));
+    EXPECT_EQ(boxes.texts.at(1), kUnreachable);
     server.setReply(kUpdatePath, httpReply(200, R"({"code":200,"data":{}})"));
     check();
     ASSERT_EQ(boxes.texts.size(), 3);
@@ -188,6 +216,7 @@ TEST_P(UpdateOffer, YesOpensAnInstallerAddressAndClosesTheWindow)
     } else {
         EXPECT_TRUE(browser.urls.isEmpty());
     }
+    EXPECT_TRUE(otherSchemes.urls.isEmpty());
     EXPECT_EQ(window->isVisible(), !c.opened);
     EXPECT_EQ(boxes.texts.size() > 1 ? boxes.texts.at(1) : QString(), c.warning);
 }
@@ -201,9 +230,49 @@ const OfferCase kOffers[] = {
     {"No", QStringLiteral("/dl/Kestova_1.3.0.exe"), 2, false, QString()},
     {"BoxClosed", QStringLiteral("/dl/Kestova_1.3.0.exe"), 0, false, QString()},
     {"PlainHttpIsNotOpened", QStringLiteral("http://127.0.0.1:9/dl/Kestova_1.3.0.exe"), 1, false, kNotTrusted},
+    {"FileIsNotOpened", QStringLiteral("file:///usr/bin/Kestova_1.3.0.exe"), 1, false, kNotTrusted},
+    {"CustomSchemeIsNotOpened", QStringLiteral("kestova://127.0.0.1/dl/Kestova_1.3.0.exe"), 1, false, kNotTrusted},
+    {"UserInfoIsNotOpened", QStringLiteral("https://me:pw@127.0.0.1:9/dl/Kestova_1.3.0.exe"), 1, false, kNotTrusted},
 };
 
 INSTANTIATE_TEST_SUITE_P(Offers, UpdateOffer, ::testing::ValuesIn(kOffers),
                          [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
 
+// The automatic check's silence is its own: a declined offer at start-up
+// leaves the next asked check free to say that this is the latest version.
+TEST_F(UpdatePrompt, AnOfferAtStartUpLeavesTheNextAskedCheckItsNote)
+{
+    server.setReply(kUpdatePath, httpReply(200, offer(server.httpsUrl(QStringLiteral("/dl/Kestova_1.3.0.exe")))));
+    boxes.choice = 2;
+    open();
+    ASSERT_EQ(boxes.titles, QStringList{QStringLiteral("Update Available")});
+    server.setReply(kUpdatePath, httpReply(200, R"({"code":200})"));
+    check();
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts.at(1), kLatest);
+}
+
+// The version goes into the box: anything but digits and dots, or a longer
+// one than a version is, makes the answer a failure.
+TEST_F(UpdatePrompt, AnOfferWithAnUnusableVersionCountsAsAFailure)
+{
+    const QString address = server.httpsUrl(QStringLiteral("/dl/Kestova_1.3.0.exe"));
+    server.setReply(kUpdatePath, httpReply(200, offer(address, "<b>9</b>")));
+    open();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "the automatic check stays quiet";
+    for (const QByteArray& version : {QByteArray("1.3.0 beta"), QByteArray(33, '1'), QByteArray()}) {
+        server.setReply(kUpdatePath, httpReply(200, offer(address, version)));
+        check();
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        EXPECT_EQ(boxes.texts.last(), kUnreachable) << version.toStdString();
+    }
+    server.setReply(kUpdatePath, httpReply(200, offer(address, QByteArray(32, '1'))));
+    boxes.choice = 2;
+    check();
+    EXPECT_EQ(boxes.titles.last(), QStringLiteral("Update Available"));
+    EXPECT_TRUE(browser.urls.isEmpty());
+}
+
 }  // namespace
+
+#include "UpdateCheckPromptTest.moc"
