@@ -1307,6 +1307,8 @@ void OrvoMainWidget::createWorkers()
     m_stlExport = new OrvoSTLExport;
     connect(m_stlExport, SIGNAL(writeFileFinished()), this, SLOT(writeSTLFileFinished()));
     connect(m_stlExport, SIGNAL(writeFileCanceled()), this, SLOT(writeSTLFileFinished()));
+    connect(m_stlExport, &OrvoSTLExport::writeFileFailed, this,
+            [this](const QString& reason) { m_commands->writeSTLFileFailed(reason); });
 
     m_supportJob = new OrvoCreateSupports;
     m_supportJob->moveToThread(&m_workThread);

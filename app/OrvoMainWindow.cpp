@@ -12,6 +12,7 @@
 #include "instances/OrvoModelInstanceManager.h"
 #include "network/OrvoSoftUpdate.h"
 #include "printer/OrvoCurrentPrinterType.h"
+#include "slicing/RightTools/RightTools.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -90,7 +91,15 @@ void OrvoMainWindow::init()
     connect(m_softUpdate, SIGNAL(updateApp(QString,QString)), this, SLOT(updateApp(QString,QString)));
     connect(m_softUpdate, &OrvoSoftUpdate::updateCheckFailed, this, &OrvoMainWindow::updateCheckFailed);
     connect(m_softUpdate, &QThread::finished, this, &OrvoMainWindow::startAskedUpdateCheck);
+
+    createMenus();
+    setMenusEnabled(false, false);
+    connect(this, &OrvoMainWindow::updateLanguage, m_mainWidget->jobPanel(), &RightTools::retranslateUi);
+    connect(this, &OrvoMainWindow::updateLanguage, m_mainWidget, &OrvoMainWidget::retranslateTextSecondHalf);
+    connect(this, &OrvoMainWindow::reloadLanguage, this,
+            [this](const QString& scope) { loadLanguage(scope, m_currentLanguage); });
     startUpdateCheck();
+    restoreSettings();
 }
 
 void OrvoMainWindow::fitInto(const QRect& available)
@@ -256,6 +265,7 @@ void OrvoMainWindow::closeEvent(QCloseEvent* event)
 
 void OrvoMainWindow::finishClose(QCloseEvent* event)
 {
+    saveGeometrySettings();
     Q_EMIT OrvoEventHub::instance()->closed(event);
     if (m_mainWidget)
         m_mainWidget->cancelAllStuff();
