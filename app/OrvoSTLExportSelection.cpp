@@ -6,6 +6,7 @@
 #include "scene/OrvoModelInstance.h"
 #include "scene/OrvoSupportData.h"
 #include "scene/OrvoSupportInstance.h"
+#include "supportedit/OrvoSupportManager.h"
 #include "supports/OrvoCollectSupportDataVisitor.h"
 
 namespace {
@@ -44,7 +45,8 @@ OrvoSTLExport::Part stlPartOfSupport(const spOrvoSupportInstance& support)
 
 }  // namespace
 
-QList<OrvoSTLExport::Model> OrvoSTLExportSelection::collect(const OrvoModelInstanceManager& manager)
+QList<OrvoSTLExport::Model> OrvoSTLExportSelection::collect(const OrvoModelInstanceManager& manager,
+                                                            const OrvoSupportManager& supportManager)
 {
     QList<OrvoSTLExport::Model> models;
     for (const spOrvoInstanceRecord& record : manager.instanceRecordList()) {
@@ -52,9 +54,7 @@ QList<OrvoSTLExport::Model> OrvoSTLExportSelection::collect(const OrvoModelInsta
             continue;
         OrvoSTLExport::Model model;
         model.mesh = stlPartOfModel(record->instance);
-        spOrvoGroup group;
-        spSupportInstanceList supports;
-        manager.supportsOfInstance(record->instance.data(), group, supports);
+        const spSupportInstanceList supports = supportManager.supportLists().value(record->instance.data());
         if (supports) {
             for (const spOrvoSupportInstance& support : *supports) {
                 if (support)

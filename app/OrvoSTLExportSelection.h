@@ -5,6 +5,7 @@
 #include <QList>
 
 class OrvoModelInstanceManager;
+class OrvoSupportManager;
 
 // What an STL export writes: the selected models in selection order, each
 // with its support parts after it, all as they stand in world space. Built on
@@ -13,5 +14,6 @@ class OrvoModelInstanceManager;
 class OrvoSTLExportSelection
 {
 public:
-    static QList<OrvoSTLExport::Model> collect(const OrvoModelInstanceManager& manager);
+    static QList<OrvoSTLExport::Model> collect(const OrvoModelInstanceManager& manager,
+                                               const OrvoSupportManager& supports);
 };

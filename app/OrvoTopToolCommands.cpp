@@ -116,7 +116,7 @@ void OrvoTopToolCommands::exportSTL()
     if (!chosen.endsWith(QLatin1String(".stl"), Qt::CaseInsensitive))
         chosen += QLatin1String(".stl");
     m_workspace->disableWorkspaceForJob();
-    m_stlExport->prepare(OrvoSTLExportSelection::collect(m_manager), chosen);
+    m_stlExport->prepare(OrvoSTLExportSelection::collect(m_manager, OrvoSupportManager::instance()), chosen);
     m_stlExport->start(QThread::InheritPriority);
 }
 

@@ -17,6 +17,7 @@ void OrvoWorkspaceTexts::retranslate()
     saveCaption = tr("Save");
     saveAsCaption = tr("Save as");
     exportCaption = tr("Export STL");
+    autoArrange = tr("Auto Arrange");
     warningTitle = tr("Warning");
     okButton = tr("OK");
     errorTitle = tr("Error");
