@@ -92,32 +92,32 @@ void OrvoMainWindow::retranslateUi()
         QString keys;  // translatable, so a language may choose other keys
     };
     const Text texts[] = {
-        {"actionNew", tr("New"), tr("Ctrl+N")},
-        {"actionOpen", tr("Open"), tr("Ctrl+O")},
+        {"actionNew", tr("New"), tr("Ctrl+N", "keys")},
+        {"actionOpen", tr("Open"), tr("Ctrl+O", "keys")},
         {"actionOpenRecent", tr("Open Recent"), QString()},
         {"actionExamples", tr("Examples"), QString()},
-        {"actionSave", tr("Save"), tr("Ctrl+S")},
-        {"actionSaveAs", tr("Save as"), tr("Ctrl+Shift+S")},
-        {"actionExportSTL", tr("Export STL"), tr("Ctrl+E")},
-        {"actionExit", tr("Exit"), tr("Alt+F4")},
-        {"actionUndo", tr("Undo"), tr("Ctrl+Z")},
-        {"actionRedo", tr("Redo"), tr("Ctrl+Y")},
-        {"actionSize", tr("Size"), tr("S")},
-        {"actionRotation", tr("Rotation"), tr("R")},
-        {"actionPosition", tr("Position"), tr("M")},
-        {"actionSupports", tr("Supports"), tr("G")},
-        {"actionSelectAll", tr("Select All"), tr("Ctrl+A")},
-        {"actionDeselectAll", tr("Deselect All"), tr("Ctrl+Shift+A")},
-        {"actionDuplicateSelected", tr("Duplicate Selected"), tr("Ctrl+D")},
-        {"actionDeleteSelected", tr("Delete Selected"), tr("Delete")},
-        {"actionMirrorXSelected", tr("Mirror X Selected"), tr("Ctrl+Shift+X")},
-        {"actionMirrorYSelected", tr("Mirror Y Selected"), tr("Ctrl+Shift+Y")},
-        {"actionMirrorZSelected", tr("Mirror Z Selected"), tr("Ctrl+Shift+Z")},
-        {"actionPerspectiveView", tr("Perspective View"), tr("Ctrl+P")},
-        {"actionLeftView", tr("Left View"), tr("Ctrl+L")},
-        {"actionRightView", tr("Right View"), tr("Ctrl+R")},
-        {"actionTopView", tr("Top View"), tr("Ctrl+T")},
-        {"actionFrontView", tr("Front View"), tr("Ctrl+B")},
+        {"actionSave", tr("Save"), tr("Ctrl+S", "keys")},
+        {"actionSaveAs", tr("Save as"), tr("Ctrl+Shift+S", "keys")},
+        {"actionExportSTL", tr("Export STL"), tr("Ctrl+E", "keys")},
+        {"actionExit", tr("Exit"), tr("Alt+F4", "keys")},
+        {"actionUndo", tr("Undo"), tr("Ctrl+Z", "keys")},
+        {"actionRedo", tr("Redo"), tr("Ctrl+Y", "keys")},
+        {"actionSize", tr("Size"), tr("S", "keys")},
+        {"actionRotation", tr("Rotation"), tr("R", "keys")},
+        {"actionPosition", tr("Position"), tr("M", "keys")},
+        {"actionSupports", tr("Supports"), tr("G", "keys")},
+        {"actionSelectAll", tr("Select All"), tr("Ctrl+A", "keys")},
+        {"actionDeselectAll", tr("Deselect All"), tr("Ctrl+Shift+A", "keys")},
+        {"actionDuplicateSelected", tr("Duplicate Selected"), tr("Ctrl+D", "keys")},
+        {"actionDeleteSelected", tr("Delete Selected"), tr("Delete", "keys")},
+        {"actionMirrorXSelected", tr("Mirror X Selected"), tr("Ctrl+Shift+X", "keys")},
+        {"actionMirrorYSelected", tr("Mirror Y Selected"), tr("Ctrl+Shift+Y", "keys")},
+        {"actionMirrorZSelected", tr("Mirror Z Selected"), tr("Ctrl+Shift+Z", "keys")},
+        {"actionPerspectiveView", tr("Perspective View"), tr("Ctrl+P", "keys")},
+        {"actionLeftView", tr("Left View"), tr("Ctrl+L", "keys")},
+        {"actionRightView", tr("Right View"), tr("Ctrl+R", "keys")},
+        {"actionTopView", tr("Top View"), tr("Ctrl+T", "keys")},
+        {"actionFrontView", tr("Front View"), tr("Ctrl+B", "keys")},
         {"actionShowManipulator", tr("Show Manipulator"), QString()},
         {"actionShowSidePanel", tr("Show Side Panel "), QString()},
         {"actionShowToolbar", tr("Show Toolbar"), QString()},
@@ -162,6 +162,8 @@ void OrvoMainWindow::restoreSettings()
     stored.height = settings.value(QStringLiteral("height")).toInt();
     stored.x = settings.value(QStringLiteral("x")).toInt();
     stored.y = settings.value(QStringLiteral("y")).toInt();
+    // The window's own native window counts among the windows it is measured against.
+    create();
     QList<QRect> windows;
     for (const QWindow* window : QGuiApplication::allWindows())
         windows.append(QRect(window->position(), window->size()));

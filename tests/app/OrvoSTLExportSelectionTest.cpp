@@ -134,7 +134,7 @@ TEST_F(STLExportFromWorkspace, ACubeGives684BytesAndTheDialogsNameGetsItsSuffix)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
-struct PlacementCase
+struct ExportPlacementCase
 {
     const char* name;
     int mirror;
@@ -142,12 +142,12 @@ struct PlacementCase
     QQuaternion attitude;
 };
 
-void PrintTo(const PlacementCase& c, std::ostream* out)
+void PrintTo(const ExportPlacementCase& c, std::ostream* out)
 {
     CaseNames::printName(c.name, out);
 }
 
-const PlacementCase kPlacementCases[] = {
+const ExportPlacementCase kPlacementCases[] = {
     {"plain", 0, QVector3D(1, 1, 1), QQuaternion()},
     {"mirrored in x", OrvoModelInstance::MirrorX, QVector3D(1, 1, 1), QQuaternion()},
     {"mirrored in x and y", OrvoModelInstance::MirrorX | OrvoModelInstance::MirrorY, QVector3D(1, 1, 1),
@@ -158,13 +158,13 @@ const PlacementCase kPlacementCases[] = {
      QQuaternion::fromAxisAndAngle(0, 0, 1, 60)},
 };
 
-class STLExportPlacements : public STLExportFromWorkspace, public ::testing::WithParamInterface<PlacementCase> {};
+class STLExportPlacements : public STLExportFromWorkspace, public ::testing::WithParamInterface<ExportPlacementCase> {};
 
 // World corners, and a surface that still faces outward: mirrors that turn
 // the winding have their corners swapped, the others not.
 TEST_P(STLExportPlacements, WriteTheModelAsItStandsInTheWorld)
 {
-    const PlacementCase& c = GetParam();
+    const ExportPlacementCase& c = GetParam();
     auto cube = addCube(QVector3D(30, -20, 8));
     cube->setMirrorFlags(c.mirror);
     cube->setScale(c.scale);
