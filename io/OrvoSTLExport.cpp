@@ -15,36 +15,40 @@
 class OrvoSTLExport::Writer
 {
 public:
-    explicit Writer(const QString& fileName) : m_file(fileName) { m_block.reserve(kBlockBytes + kFacetBytes); }
+    explicit Writer(const QString& fileName) : m_file(fileName), m_block(kBlockBytes + kFacetBytes, Qt::Uninitialized)
+    {
+    }
 
     bool open() { return m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
     QString errorString() const { return m_file.errorString(); }
 
     void header(quint32 count)
     {
-        m_block.append(80, '\0');
-        appendRaw(qToLittleEndian(count));
+        std::memset(m_block.data(), 0, 80);
+        qToLittleEndian(count, m_block.data() + 80);
+        m_used = kHeaderBytes;
     }
 
     void facet(const QVector3D& a, const QVector3D& b, const QVector3D& c)
     {
         const QVector3D normal = QVector3D::crossProduct(b - a, c - a).normalized();
-        for (const QVector3D* v : {&normal, &a, &b, &c}) {
-            appendRaw(qToLittleEndian(v->x()));
-            appendRaw(qToLittleEndian(v->y()));
-            appendRaw(qToLittleEndian(v->z()));
-        }
-        appendRaw(quint16(0));
-        if (m_block.size() >= kBlockBytes)
+        char* out = m_block.data() + m_used;
+        const float values[12] = {normal.x(), normal.y(), normal.z(), a.x(), a.y(), a.z(),
+                                  b.x(),      b.y(),      b.z(),      c.x(), c.y(), c.z()};
+        qToLittleEndian<float>(values, 12, out);
+        out[48] = 0;
+        out[49] = 0;
+        m_used += kFacetBytes;
+        if (m_used >= kBlockBytes)
             flushBlock();
     }
 
     // Throws Failed when the system refuses the bytes.
     void flushBlock()
     {
-        if (!m_block.isEmpty() && !OrvoFullWrite::write(m_file, m_block))
+        if (m_used > 0 && !OrvoFullWrite::write(m_file, m_block.constData(), m_used))
             throw Failed;
-        m_block.clear();
+        m_used = 0;
     }
 
     bool commit()
@@ -56,14 +60,9 @@ public:
     void discard() { m_file.cancelWriting(); }
 
 private:
-    template <typename T>
-    void appendRaw(T value)
-    {
-        m_block.append(reinterpret_cast<const char*>(&value), sizeof(value));
-    }
-
     QSaveFile m_file;
     QByteArray m_block;
+    qint64 m_used = 0;
 };
 
 OrvoSTLExport::OrvoSTLExport() : m_progress(std::make_unique<OrvoDefaltProgressHandler>())
@@ -173,6 +172,9 @@ void OrvoSTLExport::writePart(Writer& writer, const Part& part, float from, floa
     const qsizetype len = indices.size() - indices.size() % 3;
     const qsizetype vertexCount = vertices.size();
     float lastReported = from;
+    // Column-major; without a projective row the divide is left out.
+    const float* m = part.localToWorld.constData();
+    const bool affine = m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
     for (qsizetype k = 0; k < len; k += 3) {
         if (reportProgress) {
             const float value = from + float(k) * (to - from) / float(len);
@@ -188,7 +190,12 @@ void OrvoSTLExport::writePart(Writer& writer, const Part& part, float from, floa
         const unsigned int ic = indices[k + 2];
         // A broken index would read outside the mesh; it counts as a point at the origin.
         const auto corner = [&](unsigned int i) {
-            return i < vertexCount ? part.localToWorld.map(vertices[i]) : part.localToWorld.map(QVector3D());
+            const QVector3D p = i < vertexCount ? vertices[i] : QVector3D();
+            if (!affine)
+                return part.localToWorld.map(p);
+            return QVector3D(m[0] * p.x() + m[4] * p.y() + m[8] * p.z() + m[12],
+                             m[1] * p.x() + m[5] * p.y() + m[9] * p.z() + m[13],
+                             m[2] * p.x() + m[6] * p.y() + m[10] * p.z() + m[14]);
         };
         const QVector3D a = corner(ia);
         const QVector3D b = corner(ib);

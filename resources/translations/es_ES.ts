@@ -312,6 +312,114 @@
         <source>Delete</source>
         <translation>Eliminar</translation>
     </message>
+    <message>
+        <source>Would you like to save current project?</source>
+        <translation>¿Desea guardar el proyecto actual?</translation>
+    </message>
+    <message>
+        <source>Export STL</source>
+        <translation>Exportar STL</translation>
+    </message>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>Organizar automáticamente</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple OSLR files at the same time.</source>
+        <translation>No se pueden abrir varios archivos OSLR a la vez.</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple Project files at the same time.</source>
+        <translation>No se pueden abrir varios archivos de proyecto a la vez.</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple SLC files at the same time.</source>
+        <translation>No se pueden abrir varios archivos SLC a la vez.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>The model is too big, would you like to shrink it to fit in the printing area?</source>
+        <translation>El modelo es demasiado grande, ¿desea reducirlo para que quepa en el área de impresión?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>The model appears very small and maybe it is in inches.Would you like to scale it form inches to millimeters?</source>
+        <translation>El modelo parece muy pequeño y puede estar en pulgadas. ¿Desea escalarlo de pulgadas a milímetros?</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>Nuevo proyecto</translation>
+    </message>
+    <message>
+        <source>File Error</source>
+        <translation>Error de archivo</translation>
+    </message>
+    <message>
+        <source>File is corrupt and cannot be opened.</source>
+        <translation>El archivo está dañado y no se puede abrir.</translation>
+    </message>
+    <message>
+        <source>Orvo Industrial is busy, try again later.</source>
+        <translation>Orvo Industrial está ocupado, inténtelo más tarde.</translation>
+    </message>
+    <message>
+        <source>Unknown Printer:</source>
+        <translation>Impresora desconocida:</translation>
+    </message>
+    <message>
+        <source>The model could not be fully repaired. Please check slice layers before printing. </source>
+        <translation>El modelo no pudo repararse por completo. Revise las capas antes de imprimir. </translation>
+    </message>
+    <message>
+        <source>All (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF Files (*.amf);;Orvo Project (*.oprj);;Slice Files (*.oslr);;SLC Files (*.slc)</source>
+        <translation>Todos (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;Archivos STL (*.stl);;Archivos OBJ (*.obj);;Archivos 3MF (*.3mf);;Archivos AMF (*.amf);;Proyecto Orvo (*.oprj);;Archivos de corte (*.oslr);;Archivos SLC (*.slc)</translation>
+    </message>
+    <message>
+        <source>The project could not be saved.</source>
+        <translation>No se pudo guardar el proyecto.</translation>
+    </message>
+    <message>
+        <source>There is no free space left on the tray for these models. They were placed beside the others:</source>
+        <translation>No queda espacio libre en la bandeja para estos modelos. Se colocaron junto a los demás:</translation>
+    </message>
+    <message>
+        <source>Repair Failed. Please try another position.</source>
+        <translation>Error en la reparación. Pruebe otra posición.</translation>
+    </message>
+    <message>
+        <source>Failed to dig holes. Please try another position.</source>
+        <translation>No se pudieron abrir agujeros. Pruebe otra posición.</translation>
+    </message>
+    <message>
+        <source>Split Failed. Please try another position.</source>
+        <translation>Error al cortar. Pruebe otra posición.</translation>
+    </message>
+    <message>
+        <source>Label Failed. Please try another position.</source>
+        <translation>Error en la etiqueta. Pruebe otra posición.</translation>
+    </message>
+    <message>
+        <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
+        <translation>Error al vaciar. ¡Solo se puede vaciar un modelo a la vez!</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMainWindow</name>
@@ -1359,105 +1467,6 @@ Compruebe la red e inténtelo de nuevo.</translation>
     </message>
 </context>
 <context>
-    <name>OrvoSliceResultText</name>
-    <message>
-        <source>Layer Thickness:</source>
-        <translation>Grosor de capa:</translation>
-    </message>
-    <message>
-        <source>Layers:</source>
-        <translation>Capas:</translation>
-    </message>
-    <message>
-        <source>Estimated Time:</source>
-        <translation>Tiempo estimado:</translation>
-    </message>
-    <message>
-        <source>Volume:</source>
-        <translation>Volumen:</translation>
-    </message>
-    <message>
-        <source>Initial Layers:</source>
-        <translation>Capas iniciales:</translation>
-    </message>
-    <message>
-        <source>Transition Layers:</source>
-        <translation>Capas de transición:</translation>
-    </message>
-    <message>
-        <source>Exposure Time:</source>
-        <translation>Tiempo de exposición:</translation>
-    </message>
-    <message>
-        <source>Cool Down Time:</source>
-        <translation>Tiempo de enfriamiento:</translation>
-    </message>
-    <message>
-        <source>Motor Speed:</source>
-        <translation>Velocidad del motor:</translation>
-    </message>
-    <message>
-        <source>Rise Height:</source>
-        <translation>Altura de elevación:</translation>
-    </message>
-    <message>
-        <source>Shrink Internal:</source>
-        <translation>Contracción interna:</translation>
-    </message>
-    <message>
-        <source>Shrink External:</source>
-        <translation>Contracción externa:</translation>
-    </message>
-    <message>
-        <source>Initial Exposure Time:</source>
-        <translation>Tiempo de exposición inicial:</translation>
-    </message>
-    <message>
-        <source>Initial Cool Down Time:</source>
-        <translation>Tiempo de enfriamiento inicial:</translation>
-    </message>
-    <message>
-        <source>Initial Motor Speed:</source>
-        <translation>Velocidad inicial del motor:</translation>
-    </message>
-    <message>
-        <source>Initial Rise Height:</source>
-        <translation>Altura de elevación inicial:</translation>
-    </message>
-    <message>
-        <source>Initial Shrink Internal:</source>
-        <translation>Contracción interna inicial:</translation>
-    </message>
-    <message>
-        <source>Initial Shrink External:</source>
-        <translation>Contracción externa inicial:</translation>
-    </message>
-    <message>
-        <source>Offset X:</source>
-        <translation>Desplazamiento X:</translation>
-    </message>
-    <message>
-        <source>Offset Y:</source>
-        <translation>Desplazamiento Y:</translation>
-    </message>
-    <message>
-        <source>Offset Z:</source>
-        <translation>Desplazamiento Z:</translation>
-    </message>
-    <message>
-        <source>Anti-aliasing:</source>
-        <translation>Antialiasing:</translation>
-    </message>
-    <message>
-        <source>Image Blur:</source>
-        <translation>Desenfoque de imagen:</translation>
-    </message>
-    <message>
-        <source>LED Power:</source>
-        <translation>Potencia LED:</translation>
-    </message>
-</context>
-<context>
     <name>OrvoSliceView</name>
     <message>
         <source>3D Viewer</source>
@@ -1537,141 +1546,6 @@ Error: %1</translation>
     <message>
         <source>Edit</source>
         <translation>Editar</translation>
-    </message>
-</context>
-<context>
-    <name>OrvoWorkspaceTexts</name>
-    <message>
-        <source>Would you like to save current project?</source>
-        <translation>¿Desea guardar el proyecto actual?</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Guardar</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Guardar como</translation>
-    </message>
-    <message>
-        <source>Export STL</source>
-        <translation>Exportar STL</translation>
-    </message>
-    <message>
-        <source>Auto Arrange</source>
-        <translation>Organizar automáticamente</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Advertencia</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>Aceptar</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple OSLR files at the same time.</source>
-        <translation>No se pueden abrir varios archivos OSLR a la vez.</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple Project files at the same time.</source>
-        <translation>No se pueden abrir varios archivos de proyecto a la vez.</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple SLC files at the same time.</source>
-        <translation>No se pueden abrir varios archivos SLC a la vez.</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Información</translation>
-    </message>
-    <message>
-        <source>The model is too big, would you like to shrink it to fit in the printing area?</source>
-        <translation>El modelo es demasiado grande, ¿desea reducirlo para que quepa en el área de impresión?</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>Sí</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>No</translation>
-    </message>
-    <message>
-        <source>The model appears very small and maybe it is in inches.Would you like to scale it form inches to millimeters?</source>
-        <translation>El modelo parece muy pequeño y puede estar en pulgadas. ¿Desea escalarlo de pulgadas a milímetros?</translation>
-    </message>
-    <message>
-        <source>New Project</source>
-        <translation>Nuevo proyecto</translation>
-    </message>
-    <message>
-        <source>File Error</source>
-        <translation>Error de archivo</translation>
-    </message>
-    <message>
-        <source>File is corrupt and cannot be opened.</source>
-        <translation>El archivo está dañado y no se puede abrir.</translation>
-    </message>
-    <message>
-        <source>Orvo Industrial is busy, try again later.</source>
-        <translation>Orvo Industrial está ocupado, inténtelo más tarde.</translation>
-    </message>
-    <message>
-        <source>Unknown Printer:</source>
-        <translation>Impresora desconocida:</translation>
-    </message>
-    <message>
-        <source>The model could not be fully repaired. Please check slice layers before printing. </source>
-        <translation>El modelo no pudo repararse por completo. Revise las capas antes de imprimir. </translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Abrir</translation>
-    </message>
-    <message>
-        <source>All (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF Files (*.amf);;Orvo Project (*.oprj);;Slice Files (*.oslr);;SLC Files (*.slc)</source>
-        <translation>Todos (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;Archivos STL (*.stl);;Archivos OBJ (*.obj);;Archivos 3MF (*.3mf);;Archivos AMF (*.amf);;Proyecto Orvo (*.oprj);;Archivos de corte (*.oslr);;Archivos SLC (*.slc)</translation>
-    </message>
-    <message>
-        <source>OpenGL Error</source>
-        <translation>Error de OpenGL</translation>
-    </message>
-    <message>
-        <source>Your OpenGL version is too low to display the graph. OpenGL 2.1 or higher is required. Please upgrade graphical drivers.</source>
-        <translation>Su versión de OpenGL es demasiado antigua para mostrar el gráfico. Se necesita OpenGL 2.1 o superior. Actualice los controladores gráficos.</translation>
-    </message>
-    <message>
-        <source>The project could not be saved.</source>
-        <translation>No se pudo guardar el proyecto.</translation>
-    </message>
-    <message>
-        <source>There is no free space left on the tray for these models. They were placed beside the others:</source>
-        <translation>No queda espacio libre en la bandeja para estos modelos. Se colocaron junto a los demás:</translation>
-    </message>
-    <message>
-        <source>Repair Failed. Please try another position.</source>
-        <translation>Error en la reparación. Pruebe otra posición.</translation>
-    </message>
-    <message>
-        <source>Failed to dig holes. Please try another position.</source>
-        <translation>No se pudieron abrir agujeros. Pruebe otra posición.</translation>
-    </message>
-    <message>
-        <source>Split Failed. Please try another position.</source>
-        <translation>Error al cortar. Pruebe otra posición.</translation>
-    </message>
-    <message>
-        <source>Label Failed. Please try another position.</source>
-        <translation>Error en la etiqueta. Pruebe otra posición.</translation>
-    </message>
-    <message>
-        <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
-        <translation>Error al vaciar. ¡Solo se puede vaciar un modelo a la vez!</translation>
     </message>
 </context>
 <context>
@@ -1841,9 +1715,102 @@ Are you sure to continue saving slice?</source>
         <source>Centered</source>
         <translation>Centrado</translation>
     </message>
-</context>
-<context>
-    <name>RightToolsUi</name>
+    <message>
+        <source>Layer Thickness:</source>
+        <translation>Grosor de capa:</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>Capas:</translation>
+    </message>
+    <message>
+        <source>Estimated Time:</source>
+        <translation>Tiempo estimado:</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Volumen:</translation>
+    </message>
+    <message>
+        <source>Initial Layers:</source>
+        <translation>Capas iniciales:</translation>
+    </message>
+    <message>
+        <source>Transition Layers:</source>
+        <translation>Capas de transición:</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>Tiempo de exposición:</translation>
+    </message>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>Tiempo de enfriamiento:</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>Velocidad del motor:</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>Altura de elevación:</translation>
+    </message>
+    <message>
+        <source>Shrink Internal:</source>
+        <translation>Contracción interna:</translation>
+    </message>
+    <message>
+        <source>Shrink External:</source>
+        <translation>Contracción externa:</translation>
+    </message>
+    <message>
+        <source>Initial Exposure Time:</source>
+        <translation>Tiempo de exposición inicial:</translation>
+    </message>
+    <message>
+        <source>Initial Cool Down Time:</source>
+        <translation>Tiempo de enfriamiento inicial:</translation>
+    </message>
+    <message>
+        <source>Initial Motor Speed:</source>
+        <translation>Velocidad inicial del motor:</translation>
+    </message>
+    <message>
+        <source>Initial Rise Height:</source>
+        <translation>Altura de elevación inicial:</translation>
+    </message>
+    <message>
+        <source>Initial Shrink Internal:</source>
+        <translation>Contracción interna inicial:</translation>
+    </message>
+    <message>
+        <source>Initial Shrink External:</source>
+        <translation>Contracción externa inicial:</translation>
+    </message>
+    <message>
+        <source>Offset X:</source>
+        <translation>Desplazamiento X:</translation>
+    </message>
+    <message>
+        <source>Offset Y:</source>
+        <translation>Desplazamiento Y:</translation>
+    </message>
+    <message>
+        <source>Offset Z:</source>
+        <translation>Desplazamiento Z:</translation>
+    </message>
+    <message>
+        <source>Anti-aliasing:</source>
+        <translation>Antialiasing:</translation>
+    </message>
+    <message>
+        <source>Image Blur:</source>
+        <translation>Desenfoque de imagen:</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>Potencia LED:</translation>
+    </message>
     <message>
         <source>Form</source>
         <translation>Formulario</translation>
@@ -1883,10 +1850,6 @@ Are you sure to continue saving slice?</source>
     <message>
         <source>Slice</source>
         <translation>Laminar</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Guardar</translation>
     </message>
     <message>
         <source>Send</source>

@@ -312,6 +312,114 @@
         <source>Delete</source>
         <translation>Löschen</translation>
     </message>
+    <message>
+        <source>Would you like to save current project?</source>
+        <translation>Möchten Sie das aktuelle Projekt speichern?</translation>
+    </message>
+    <message>
+        <source>Export STL</source>
+        <translation>STL exportieren</translation>
+    </message>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>Automatisch anordnen</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple OSLR files at the same time.</source>
+        <translation>Mehrere OSLR-Dateien können nicht gleichzeitig geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple Project files at the same time.</source>
+        <translation>Mehrere Projektdateien können nicht gleichzeitig geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple SLC files at the same time.</source>
+        <translation>Mehrere SLC-Dateien können nicht gleichzeitig geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>The model is too big, would you like to shrink it to fit in the printing area?</source>
+        <translation>Das Modell ist zu groß. Möchten Sie es verkleinern, damit es in den Druckbereich passt?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>The model appears very small and maybe it is in inches.Would you like to scale it form inches to millimeters?</source>
+        <translation>Das Modell wirkt sehr klein und ist vielleicht in Zoll angegeben. Möchten Sie es von Zoll in Millimeter skalieren?</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>Neues Projekt</translation>
+    </message>
+    <message>
+        <source>File Error</source>
+        <translation>Dateifehler</translation>
+    </message>
+    <message>
+        <source>File is corrupt and cannot be opened.</source>
+        <translation>Die Datei ist beschädigt und kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Orvo Industrial is busy, try again later.</source>
+        <translation>Orvo Industrial ist beschäftigt, bitte später erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>Unknown Printer:</source>
+        <translation>Unbekannter Drucker:</translation>
+    </message>
+    <message>
+        <source>The model could not be fully repaired. Please check slice layers before printing. </source>
+        <translation>Das Modell konnte nicht vollständig repariert werden. Bitte prüfen Sie die Schichten vor dem Druck. </translation>
+    </message>
+    <message>
+        <source>All (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF Files (*.amf);;Orvo Project (*.oprj);;Slice Files (*.oslr);;SLC Files (*.slc)</source>
+        <translation>Alle (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL-Dateien (*.stl);;OBJ-Dateien (*.obj);;3MF-Dateien (*.3mf);;AMF-Dateien (*.amf);;Orvo-Projekt (*.oprj);;Schichtdateien (*.oslr);;SLC-Dateien (*.slc)</translation>
+    </message>
+    <message>
+        <source>The project could not be saved.</source>
+        <translation>Das Projekt konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>There is no free space left on the tray for these models. They were placed beside the others:</source>
+        <translation>Auf der Plattform ist kein freier Platz für diese Modelle. Sie wurden neben die anderen gestellt:</translation>
+    </message>
+    <message>
+        <source>Repair Failed. Please try another position.</source>
+        <translation>Reparatur fehlgeschlagen. Bitte versuchen Sie eine andere Position.</translation>
+    </message>
+    <message>
+        <source>Failed to dig holes. Please try another position.</source>
+        <translation>Löcher konnten nicht gebohrt werden. Bitte versuchen Sie eine andere Position.</translation>
+    </message>
+    <message>
+        <source>Split Failed. Please try another position.</source>
+        <translation>Teilen fehlgeschlagen. Bitte versuchen Sie eine andere Position.</translation>
+    </message>
+    <message>
+        <source>Label Failed. Please try another position.</source>
+        <translation>Beschriftung fehlgeschlagen. Bitte versuchen Sie eine andere Position.</translation>
+    </message>
+    <message>
+        <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
+        <translation>Aushöhlen fehlgeschlagen. Es kann nur ein Modell gleichzeitig ausgehöhlt werden!</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMainWindow</name>
@@ -1359,105 +1467,6 @@ Bitte prüfen Sie das Netzwerk und versuchen Sie es erneut.</translation>
     </message>
 </context>
 <context>
-    <name>OrvoSliceResultText</name>
-    <message>
-        <source>Layer Thickness:</source>
-        <translation>Schichtdicke:</translation>
-    </message>
-    <message>
-        <source>Layers:</source>
-        <translation>Schichten:</translation>
-    </message>
-    <message>
-        <source>Estimated Time:</source>
-        <translation>Geschätzte Zeit:</translation>
-    </message>
-    <message>
-        <source>Volume:</source>
-        <translation>Volumen:</translation>
-    </message>
-    <message>
-        <source>Initial Layers:</source>
-        <translation>Anfangsschichten:</translation>
-    </message>
-    <message>
-        <source>Transition Layers:</source>
-        <translation>Übergangsschichten:</translation>
-    </message>
-    <message>
-        <source>Exposure Time:</source>
-        <translation>Belichtungszeit:</translation>
-    </message>
-    <message>
-        <source>Cool Down Time:</source>
-        <translation>Abkühlzeit:</translation>
-    </message>
-    <message>
-        <source>Motor Speed:</source>
-        <translation>Motorgeschwindigkeit:</translation>
-    </message>
-    <message>
-        <source>Rise Height:</source>
-        <translation>Hubhöhe:</translation>
-    </message>
-    <message>
-        <source>Shrink Internal:</source>
-        <translation>Schrumpfung innen:</translation>
-    </message>
-    <message>
-        <source>Shrink External:</source>
-        <translation>Schrumpfung außen:</translation>
-    </message>
-    <message>
-        <source>Initial Exposure Time:</source>
-        <translation>Anfängliche Belichtungszeit:</translation>
-    </message>
-    <message>
-        <source>Initial Cool Down Time:</source>
-        <translation>Anfängliche Abkühlzeit:</translation>
-    </message>
-    <message>
-        <source>Initial Motor Speed:</source>
-        <translation>Anfängliche Motorgeschwindigkeit:</translation>
-    </message>
-    <message>
-        <source>Initial Rise Height:</source>
-        <translation>Anfängliche Hubhöhe:</translation>
-    </message>
-    <message>
-        <source>Initial Shrink Internal:</source>
-        <translation>Anfängliche Schrumpfung innen:</translation>
-    </message>
-    <message>
-        <source>Initial Shrink External:</source>
-        <translation>Anfängliche Schrumpfung außen:</translation>
-    </message>
-    <message>
-        <source>Offset X:</source>
-        <translation>Versatz X:</translation>
-    </message>
-    <message>
-        <source>Offset Y:</source>
-        <translation>Versatz Y:</translation>
-    </message>
-    <message>
-        <source>Offset Z:</source>
-        <translation>Versatz Z:</translation>
-    </message>
-    <message>
-        <source>Anti-aliasing:</source>
-        <translation>Kantenglättung:</translation>
-    </message>
-    <message>
-        <source>Image Blur:</source>
-        <translation>Bildunschärfe:</translation>
-    </message>
-    <message>
-        <source>LED Power:</source>
-        <translation>LED-Leistung:</translation>
-    </message>
-</context>
-<context>
     <name>OrvoSliceView</name>
     <message>
         <source>3D Viewer</source>
@@ -1537,141 +1546,6 @@ Fehler: %1</translation>
     <message>
         <source>Edit</source>
         <translation>Bearbeiten</translation>
-    </message>
-</context>
-<context>
-    <name>OrvoWorkspaceTexts</name>
-    <message>
-        <source>Would you like to save current project?</source>
-        <translation>Möchten Sie das aktuelle Projekt speichern?</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Speichern unter</translation>
-    </message>
-    <message>
-        <source>Export STL</source>
-        <translation>STL exportieren</translation>
-    </message>
-    <message>
-        <source>Auto Arrange</source>
-        <translation>Automatisch anordnen</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Warnung</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple OSLR files at the same time.</source>
-        <translation>Mehrere OSLR-Dateien können nicht gleichzeitig geöffnet werden.</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple Project files at the same time.</source>
-        <translation>Mehrere Projektdateien können nicht gleichzeitig geöffnet werden.</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple SLC files at the same time.</source>
-        <translation>Mehrere SLC-Dateien können nicht gleichzeitig geöffnet werden.</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>The model is too big, would you like to shrink it to fit in the printing area?</source>
-        <translation>Das Modell ist zu groß. Möchten Sie es verkleinern, damit es in den Druckbereich passt?</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>Ja</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Nein</translation>
-    </message>
-    <message>
-        <source>The model appears very small and maybe it is in inches.Would you like to scale it form inches to millimeters?</source>
-        <translation>Das Modell wirkt sehr klein und ist vielleicht in Zoll angegeben. Möchten Sie es von Zoll in Millimeter skalieren?</translation>
-    </message>
-    <message>
-        <source>New Project</source>
-        <translation>Neues Projekt</translation>
-    </message>
-    <message>
-        <source>File Error</source>
-        <translation>Dateifehler</translation>
-    </message>
-    <message>
-        <source>File is corrupt and cannot be opened.</source>
-        <translation>Die Datei ist beschädigt und kann nicht geöffnet werden.</translation>
-    </message>
-    <message>
-        <source>Orvo Industrial is busy, try again later.</source>
-        <translation>Orvo Industrial ist beschäftigt, bitte später erneut versuchen.</translation>
-    </message>
-    <message>
-        <source>Unknown Printer:</source>
-        <translation>Unbekannter Drucker:</translation>
-    </message>
-    <message>
-        <source>The model could not be fully repaired. Please check slice layers before printing. </source>
-        <translation>Das Modell konnte nicht vollständig repariert werden. Bitte prüfen Sie die Schichten vor dem Druck. </translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Öffnen</translation>
-    </message>
-    <message>
-        <source>All (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF Files (*.amf);;Orvo Project (*.oprj);;Slice Files (*.oslr);;SLC Files (*.slc)</source>
-        <translation>Alle (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL-Dateien (*.stl);;OBJ-Dateien (*.obj);;3MF-Dateien (*.3mf);;AMF-Dateien (*.amf);;Orvo-Projekt (*.oprj);;Schichtdateien (*.oslr);;SLC-Dateien (*.slc)</translation>
-    </message>
-    <message>
-        <source>OpenGL Error</source>
-        <translation>OpenGL-Fehler</translation>
-    </message>
-    <message>
-        <source>Your OpenGL version is too low to display the graph. OpenGL 2.1 or higher is required. Please upgrade graphical drivers.</source>
-        <translation>Ihre OpenGL-Version ist zu alt für die Anzeige. OpenGL 2.1 oder höher ist erforderlich. Bitte aktualisieren Sie die Grafiktreiber.</translation>
-    </message>
-    <message>
-        <source>The project could not be saved.</source>
-        <translation>Das Projekt konnte nicht gespeichert werden.</translation>
-    </message>
-    <message>
-        <source>There is no free space left on the tray for these models. They were placed beside the others:</source>
-        <translation>Auf der Plattform ist kein freier Platz für diese Modelle. Sie wurden neben die anderen gestellt:</translation>
-    </message>
-    <message>
-        <source>Repair Failed. Please try another position.</source>
-        <translation>Reparatur fehlgeschlagen. Bitte versuchen Sie eine andere Position.</translation>
-    </message>
-    <message>
-        <source>Failed to dig holes. Please try another position.</source>
-        <translation>Löcher konnten nicht gebohrt werden. Bitte versuchen Sie eine andere Position.</translation>
-    </message>
-    <message>
-        <source>Split Failed. Please try another position.</source>
-        <translation>Teilen fehlgeschlagen. Bitte versuchen Sie eine andere Position.</translation>
-    </message>
-    <message>
-        <source>Label Failed. Please try another position.</source>
-        <translation>Beschriftung fehlgeschlagen. Bitte versuchen Sie eine andere Position.</translation>
-    </message>
-    <message>
-        <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
-        <translation>Aushöhlen fehlgeschlagen. Es kann nur ein Modell gleichzeitig ausgehöhlt werden!</translation>
     </message>
 </context>
 <context>
@@ -1841,9 +1715,102 @@ Möchten Sie die Schichtdatei trotzdem speichern?</translation>
         <source>Centered</source>
         <translation>Zentriert</translation>
     </message>
-</context>
-<context>
-    <name>RightToolsUi</name>
+    <message>
+        <source>Layer Thickness:</source>
+        <translation>Schichtdicke:</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>Schichten:</translation>
+    </message>
+    <message>
+        <source>Estimated Time:</source>
+        <translation>Geschätzte Zeit:</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Volumen:</translation>
+    </message>
+    <message>
+        <source>Initial Layers:</source>
+        <translation>Anfangsschichten:</translation>
+    </message>
+    <message>
+        <source>Transition Layers:</source>
+        <translation>Übergangsschichten:</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>Belichtungszeit:</translation>
+    </message>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>Abkühlzeit:</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>Motorgeschwindigkeit:</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>Hubhöhe:</translation>
+    </message>
+    <message>
+        <source>Shrink Internal:</source>
+        <translation>Schrumpfung innen:</translation>
+    </message>
+    <message>
+        <source>Shrink External:</source>
+        <translation>Schrumpfung außen:</translation>
+    </message>
+    <message>
+        <source>Initial Exposure Time:</source>
+        <translation>Anfängliche Belichtungszeit:</translation>
+    </message>
+    <message>
+        <source>Initial Cool Down Time:</source>
+        <translation>Anfängliche Abkühlzeit:</translation>
+    </message>
+    <message>
+        <source>Initial Motor Speed:</source>
+        <translation>Anfängliche Motorgeschwindigkeit:</translation>
+    </message>
+    <message>
+        <source>Initial Rise Height:</source>
+        <translation>Anfängliche Hubhöhe:</translation>
+    </message>
+    <message>
+        <source>Initial Shrink Internal:</source>
+        <translation>Anfängliche Schrumpfung innen:</translation>
+    </message>
+    <message>
+        <source>Initial Shrink External:</source>
+        <translation>Anfängliche Schrumpfung außen:</translation>
+    </message>
+    <message>
+        <source>Offset X:</source>
+        <translation>Versatz X:</translation>
+    </message>
+    <message>
+        <source>Offset Y:</source>
+        <translation>Versatz Y:</translation>
+    </message>
+    <message>
+        <source>Offset Z:</source>
+        <translation>Versatz Z:</translation>
+    </message>
+    <message>
+        <source>Anti-aliasing:</source>
+        <translation>Kantenglättung:</translation>
+    </message>
+    <message>
+        <source>Image Blur:</source>
+        <translation>Bildunschärfe:</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>LED-Leistung:</translation>
+    </message>
     <message>
         <source>Form</source>
         <translation>Formular</translation>
@@ -1883,10 +1850,6 @@ Möchten Sie die Schichtdatei trotzdem speichern?</translation>
     <message>
         <source>Slice</source>
         <translation>Schneiden</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
     </message>
     <message>
         <source>Send</source>

@@ -312,6 +312,114 @@
         <source>Delete</source>
         <translation>Удалить</translation>
     </message>
+    <message>
+        <source>Would you like to save current project?</source>
+        <translation>Сохранить текущий проект?</translation>
+    </message>
+    <message>
+        <source>Export STL</source>
+        <translation>Экспорт STL</translation>
+    </message>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>Авторасстановка</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple OSLR files at the same time.</source>
+        <translation>Нельзя открыть несколько файлов OSLR одновременно.</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple Project files at the same time.</source>
+        <translation>Нельзя открыть несколько файлов проектов одновременно.</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple SLC files at the same time.</source>
+        <translation>Нельзя открыть несколько файлов SLC одновременно.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>The model is too big, would you like to shrink it to fit in the printing area?</source>
+        <translation>Модель слишком велика, уменьшить её до размера области печати?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>The model appears very small and maybe it is in inches.Would you like to scale it form inches to millimeters?</source>
+        <translation>Модель выглядит очень маленькой и, возможно, задана в дюймах. Масштабировать её из дюймов в миллиметры?</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>Новый проект</translation>
+    </message>
+    <message>
+        <source>File Error</source>
+        <translation>Ошибка файла</translation>
+    </message>
+    <message>
+        <source>File is corrupt and cannot be opened.</source>
+        <translation>Файл повреждён и не может быть открыт.</translation>
+    </message>
+    <message>
+        <source>Orvo Industrial is busy, try again later.</source>
+        <translation>Orvo Industrial занят, повторите попытку позже.</translation>
+    </message>
+    <message>
+        <source>Unknown Printer:</source>
+        <translation>Неизвестный принтер:</translation>
+    </message>
+    <message>
+        <source>The model could not be fully repaired. Please check slice layers before printing. </source>
+        <translation>Модель не удалось полностью отремонтировать. Проверьте слои перед печатью. </translation>
+    </message>
+    <message>
+        <source>All (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF Files (*.amf);;Orvo Project (*.oprj);;Slice Files (*.oslr);;SLC Files (*.slc)</source>
+        <translation>Все (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;Файлы STL (*.stl);;Файлы OBJ (*.obj);;Файлы 3MF (*.3mf);;Файлы AMF (*.amf);;Проект Orvo (*.oprj);;Файлы срезов (*.oslr);;Файлы SLC (*.slc)</translation>
+    </message>
+    <message>
+        <source>The project could not be saved.</source>
+        <translation>Не удалось сохранить проект.</translation>
+    </message>
+    <message>
+        <source>There is no free space left on the tray for these models. They were placed beside the others:</source>
+        <translation>На платформе нет свободного места для этих моделей. Они размещены рядом с остальными:</translation>
+    </message>
+    <message>
+        <source>Repair Failed. Please try another position.</source>
+        <translation>Не удалось отремонтировать. Попробуйте другое положение.</translation>
+    </message>
+    <message>
+        <source>Failed to dig holes. Please try another position.</source>
+        <translation>Не удалось сделать отверстия. Попробуйте другое положение.</translation>
+    </message>
+    <message>
+        <source>Split Failed. Please try another position.</source>
+        <translation>Не удалось разрезать. Попробуйте другое положение.</translation>
+    </message>
+    <message>
+        <source>Label Failed. Please try another position.</source>
+        <translation>Не удалось добавить надпись. Попробуйте другое положение.</translation>
+    </message>
+    <message>
+        <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
+        <translation>Не удалось сделать полость. За раз можно обработать только одну модель!</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMainWindow</name>
@@ -1359,105 +1467,6 @@ Please check network and try again.</source>
     </message>
 </context>
 <context>
-    <name>OrvoSliceResultText</name>
-    <message>
-        <source>Layer Thickness:</source>
-        <translation>Толщина слоя:</translation>
-    </message>
-    <message>
-        <source>Layers:</source>
-        <translation>Слои:</translation>
-    </message>
-    <message>
-        <source>Estimated Time:</source>
-        <translation>Расчётное время:</translation>
-    </message>
-    <message>
-        <source>Volume:</source>
-        <translation>Объём:</translation>
-    </message>
-    <message>
-        <source>Initial Layers:</source>
-        <translation>Начальные слои:</translation>
-    </message>
-    <message>
-        <source>Transition Layers:</source>
-        <translation>Переходные слои:</translation>
-    </message>
-    <message>
-        <source>Exposure Time:</source>
-        <translation>Время экспозиции:</translation>
-    </message>
-    <message>
-        <source>Cool Down Time:</source>
-        <translation>Время остывания:</translation>
-    </message>
-    <message>
-        <source>Motor Speed:</source>
-        <translation>Скорость мотора:</translation>
-    </message>
-    <message>
-        <source>Rise Height:</source>
-        <translation>Высота подъёма:</translation>
-    </message>
-    <message>
-        <source>Shrink Internal:</source>
-        <translation>Внутренняя усадка:</translation>
-    </message>
-    <message>
-        <source>Shrink External:</source>
-        <translation>Внешняя усадка:</translation>
-    </message>
-    <message>
-        <source>Initial Exposure Time:</source>
-        <translation>Начальное время экспозиции:</translation>
-    </message>
-    <message>
-        <source>Initial Cool Down Time:</source>
-        <translation>Начальное время остывания:</translation>
-    </message>
-    <message>
-        <source>Initial Motor Speed:</source>
-        <translation>Начальная скорость мотора:</translation>
-    </message>
-    <message>
-        <source>Initial Rise Height:</source>
-        <translation>Начальная высота подъёма:</translation>
-    </message>
-    <message>
-        <source>Initial Shrink Internal:</source>
-        <translation>Начальная внутренняя усадка:</translation>
-    </message>
-    <message>
-        <source>Initial Shrink External:</source>
-        <translation>Начальная внешняя усадка:</translation>
-    </message>
-    <message>
-        <source>Offset X:</source>
-        <translation>Смещение X:</translation>
-    </message>
-    <message>
-        <source>Offset Y:</source>
-        <translation>Смещение Y:</translation>
-    </message>
-    <message>
-        <source>Offset Z:</source>
-        <translation>Смещение Z:</translation>
-    </message>
-    <message>
-        <source>Anti-aliasing:</source>
-        <translation>Сглаживание:</translation>
-    </message>
-    <message>
-        <source>Image Blur:</source>
-        <translation>Размытие изображения:</translation>
-    </message>
-    <message>
-        <source>LED Power:</source>
-        <translation>Мощность LED:</translation>
-    </message>
-</context>
-<context>
     <name>OrvoSliceView</name>
     <message>
         <source>3D Viewer</source>
@@ -1537,141 +1546,6 @@ Error:%1</source>
     <message>
         <source>Edit</source>
         <translation>Правка</translation>
-    </message>
-</context>
-<context>
-    <name>OrvoWorkspaceTexts</name>
-    <message>
-        <source>Would you like to save current project?</source>
-        <translation>Сохранить текущий проект?</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Сохранить</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Сохранить как</translation>
-    </message>
-    <message>
-        <source>Export STL</source>
-        <translation>Экспорт STL</translation>
-    </message>
-    <message>
-        <source>Auto Arrange</source>
-        <translation>Авторасстановка</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Предупреждение</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>ОК</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple OSLR files at the same time.</source>
-        <translation>Нельзя открыть несколько файлов OSLR одновременно.</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple Project files at the same time.</source>
-        <translation>Нельзя открыть несколько файлов проектов одновременно.</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple SLC files at the same time.</source>
-        <translation>Нельзя открыть несколько файлов SLC одновременно.</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
-        <source>The model is too big, would you like to shrink it to fit in the printing area?</source>
-        <translation>Модель слишком велика, уменьшить её до размера области печати?</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>Да</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Нет</translation>
-    </message>
-    <message>
-        <source>The model appears very small and maybe it is in inches.Would you like to scale it form inches to millimeters?</source>
-        <translation>Модель выглядит очень маленькой и, возможно, задана в дюймах. Масштабировать её из дюймов в миллиметры?</translation>
-    </message>
-    <message>
-        <source>New Project</source>
-        <translation>Новый проект</translation>
-    </message>
-    <message>
-        <source>File Error</source>
-        <translation>Ошибка файла</translation>
-    </message>
-    <message>
-        <source>File is corrupt and cannot be opened.</source>
-        <translation>Файл повреждён и не может быть открыт.</translation>
-    </message>
-    <message>
-        <source>Orvo Industrial is busy, try again later.</source>
-        <translation>Orvo Industrial занят, повторите попытку позже.</translation>
-    </message>
-    <message>
-        <source>Unknown Printer:</source>
-        <translation>Неизвестный принтер:</translation>
-    </message>
-    <message>
-        <source>The model could not be fully repaired. Please check slice layers before printing. </source>
-        <translation>Модель не удалось полностью отремонтировать. Проверьте слои перед печатью. </translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Открыть</translation>
-    </message>
-    <message>
-        <source>All (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF Files (*.amf);;Orvo Project (*.oprj);;Slice Files (*.oslr);;SLC Files (*.slc)</source>
-        <translation>Все (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;Файлы STL (*.stl);;Файлы OBJ (*.obj);;Файлы 3MF (*.3mf);;Файлы AMF (*.amf);;Проект Orvo (*.oprj);;Файлы срезов (*.oslr);;Файлы SLC (*.slc)</translation>
-    </message>
-    <message>
-        <source>OpenGL Error</source>
-        <translation>Ошибка OpenGL</translation>
-    </message>
-    <message>
-        <source>Your OpenGL version is too low to display the graph. OpenGL 2.1 or higher is required. Please upgrade graphical drivers.</source>
-        <translation>Версия OpenGL слишком старая для отображения графики. Требуется OpenGL 2.1 или новее. Обновите графические драйверы.</translation>
-    </message>
-    <message>
-        <source>The project could not be saved.</source>
-        <translation>Не удалось сохранить проект.</translation>
-    </message>
-    <message>
-        <source>There is no free space left on the tray for these models. They were placed beside the others:</source>
-        <translation>На платформе нет свободного места для этих моделей. Они размещены рядом с остальными:</translation>
-    </message>
-    <message>
-        <source>Repair Failed. Please try another position.</source>
-        <translation>Не удалось отремонтировать. Попробуйте другое положение.</translation>
-    </message>
-    <message>
-        <source>Failed to dig holes. Please try another position.</source>
-        <translation>Не удалось сделать отверстия. Попробуйте другое положение.</translation>
-    </message>
-    <message>
-        <source>Split Failed. Please try another position.</source>
-        <translation>Не удалось разрезать. Попробуйте другое положение.</translation>
-    </message>
-    <message>
-        <source>Label Failed. Please try another position.</source>
-        <translation>Не удалось добавить надпись. Попробуйте другое положение.</translation>
-    </message>
-    <message>
-        <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
-        <translation>Не удалось сделать полость. За раз можно обработать только одну модель!</translation>
     </message>
 </context>
 <context>
@@ -1841,9 +1715,102 @@ Are you sure to continue saving slice?</source>
         <source>Centered</source>
         <translation>По центру</translation>
     </message>
-</context>
-<context>
-    <name>RightToolsUi</name>
+    <message>
+        <source>Layer Thickness:</source>
+        <translation>Толщина слоя:</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>Слои:</translation>
+    </message>
+    <message>
+        <source>Estimated Time:</source>
+        <translation>Расчётное время:</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Объём:</translation>
+    </message>
+    <message>
+        <source>Initial Layers:</source>
+        <translation>Начальные слои:</translation>
+    </message>
+    <message>
+        <source>Transition Layers:</source>
+        <translation>Переходные слои:</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>Время экспозиции:</translation>
+    </message>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>Время остывания:</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>Скорость мотора:</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>Высота подъёма:</translation>
+    </message>
+    <message>
+        <source>Shrink Internal:</source>
+        <translation>Внутренняя усадка:</translation>
+    </message>
+    <message>
+        <source>Shrink External:</source>
+        <translation>Внешняя усадка:</translation>
+    </message>
+    <message>
+        <source>Initial Exposure Time:</source>
+        <translation>Начальное время экспозиции:</translation>
+    </message>
+    <message>
+        <source>Initial Cool Down Time:</source>
+        <translation>Начальное время остывания:</translation>
+    </message>
+    <message>
+        <source>Initial Motor Speed:</source>
+        <translation>Начальная скорость мотора:</translation>
+    </message>
+    <message>
+        <source>Initial Rise Height:</source>
+        <translation>Начальная высота подъёма:</translation>
+    </message>
+    <message>
+        <source>Initial Shrink Internal:</source>
+        <translation>Начальная внутренняя усадка:</translation>
+    </message>
+    <message>
+        <source>Initial Shrink External:</source>
+        <translation>Начальная внешняя усадка:</translation>
+    </message>
+    <message>
+        <source>Offset X:</source>
+        <translation>Смещение X:</translation>
+    </message>
+    <message>
+        <source>Offset Y:</source>
+        <translation>Смещение Y:</translation>
+    </message>
+    <message>
+        <source>Offset Z:</source>
+        <translation>Смещение Z:</translation>
+    </message>
+    <message>
+        <source>Anti-aliasing:</source>
+        <translation>Сглаживание:</translation>
+    </message>
+    <message>
+        <source>Image Blur:</source>
+        <translation>Размытие изображения:</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>Мощность LED:</translation>
+    </message>
     <message>
         <source>Form</source>
         <translation>Форма</translation>
@@ -1883,10 +1850,6 @@ Are you sure to continue saving slice?</source>
     <message>
         <source>Slice</source>
         <translation>Нарезать</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Сохранить</translation>
     </message>
     <message>
         <source>Send</source>

@@ -312,6 +312,114 @@
         <source>Delete</source>
         <translation>Sil</translation>
     </message>
+    <message>
+        <source>Would you like to save current project?</source>
+        <translation>Geçerli projeyi kaydetmek ister misiniz?</translation>
+    </message>
+    <message>
+        <source>Export STL</source>
+        <translation>STL dışa aktar</translation>
+    </message>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>Otomatik yerleştir</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Uyarı</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Hata</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple OSLR files at the same time.</source>
+        <translation>Aynı anda birden çok OSLR dosyası açılamaz.</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple Project files at the same time.</source>
+        <translation>Aynı anda birden çok proje dosyası açılamaz.</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple SLC files at the same time.</source>
+        <translation>Aynı anda birden çok SLC dosyası açılamaz.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Bilgilendirme</translation>
+    </message>
+    <message>
+        <source>The model is too big, would you like to shrink it to fit in the printing area?</source>
+        <translation>Model çok büyük, baskı alanına sığacak şekilde küçültmek ister misiniz?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Evet</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Hayır</translation>
+    </message>
+    <message>
+        <source>The model appears very small and maybe it is in inches.Would you like to scale it form inches to millimeters?</source>
+        <translation>Model çok küçük görünüyor, inç cinsinden olabilir. İnçten milimetreye ölçeklemek ister misiniz?</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>Yeni proje</translation>
+    </message>
+    <message>
+        <source>File Error</source>
+        <translation>Dosya hatası</translation>
+    </message>
+    <message>
+        <source>File is corrupt and cannot be opened.</source>
+        <translation>Dosya bozuk ve açılamıyor.</translation>
+    </message>
+    <message>
+        <source>Orvo Industrial is busy, try again later.</source>
+        <translation>Orvo Industrial meşgul, daha sonra tekrar deneyin.</translation>
+    </message>
+    <message>
+        <source>Unknown Printer:</source>
+        <translation>Bilinmeyen yazıcı:</translation>
+    </message>
+    <message>
+        <source>The model could not be fully repaired. Please check slice layers before printing. </source>
+        <translation>Model tamamen onarılamadı. Lütfen yazdırmadan önce dilim katmanlarını kontrol edin. </translation>
+    </message>
+    <message>
+        <source>All (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF Files (*.amf);;Orvo Project (*.oprj);;Slice Files (*.oslr);;SLC Files (*.slc)</source>
+        <translation>Tümü (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL dosyaları (*.stl);;OBJ dosyaları (*.obj);;3MF dosyaları (*.3mf);;AMF dosyaları (*.amf);;Orvo projesi (*.oprj);;Dilim dosyaları (*.oslr);;SLC dosyaları (*.slc)</translation>
+    </message>
+    <message>
+        <source>The project could not be saved.</source>
+        <translation>Proje kaydedilemedi.</translation>
+    </message>
+    <message>
+        <source>There is no free space left on the tray for these models. They were placed beside the others:</source>
+        <translation>Tablada bu modeller için boş yer kalmadı. Diğerlerinin yanına yerleştirildiler:</translation>
+    </message>
+    <message>
+        <source>Repair Failed. Please try another position.</source>
+        <translation>Onarım başarısız. Lütfen başka bir konum deneyin.</translation>
+    </message>
+    <message>
+        <source>Failed to dig holes. Please try another position.</source>
+        <translation>Delik açılamadı. Lütfen başka bir konum deneyin.</translation>
+    </message>
+    <message>
+        <source>Split Failed. Please try another position.</source>
+        <translation>Bölme başarısız. Lütfen başka bir konum deneyin.</translation>
+    </message>
+    <message>
+        <source>Label Failed. Please try another position.</source>
+        <translation>Etiket eklenemedi. Lütfen başka bir konum deneyin.</translation>
+    </message>
+    <message>
+        <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
+        <translation>Boşaltma başarısız. Aynı anda yalnızca bir model boşaltılabilir!</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMainWindow</name>
@@ -1359,105 +1467,6 @@ Lütfen ağı kontrol edip tekrar deneyin.</translation>
     </message>
 </context>
 <context>
-    <name>OrvoSliceResultText</name>
-    <message>
-        <source>Layer Thickness:</source>
-        <translation>Katman kalınlığı:</translation>
-    </message>
-    <message>
-        <source>Layers:</source>
-        <translation>Katmanlar:</translation>
-    </message>
-    <message>
-        <source>Estimated Time:</source>
-        <translation>Tahmini süre:</translation>
-    </message>
-    <message>
-        <source>Volume:</source>
-        <translation>Hacim:</translation>
-    </message>
-    <message>
-        <source>Initial Layers:</source>
-        <translation>İlk katmanlar:</translation>
-    </message>
-    <message>
-        <source>Transition Layers:</source>
-        <translation>Geçiş katmanları:</translation>
-    </message>
-    <message>
-        <source>Exposure Time:</source>
-        <translation>Pozlama süresi:</translation>
-    </message>
-    <message>
-        <source>Cool Down Time:</source>
-        <translation>Soğuma süresi:</translation>
-    </message>
-    <message>
-        <source>Motor Speed:</source>
-        <translation>Motor hızı:</translation>
-    </message>
-    <message>
-        <source>Rise Height:</source>
-        <translation>Yükselme yüksekliği:</translation>
-    </message>
-    <message>
-        <source>Shrink Internal:</source>
-        <translation>İç çekme:</translation>
-    </message>
-    <message>
-        <source>Shrink External:</source>
-        <translation>Dış çekme:</translation>
-    </message>
-    <message>
-        <source>Initial Exposure Time:</source>
-        <translation>İlk pozlama süresi:</translation>
-    </message>
-    <message>
-        <source>Initial Cool Down Time:</source>
-        <translation>İlk soğuma süresi:</translation>
-    </message>
-    <message>
-        <source>Initial Motor Speed:</source>
-        <translation>İlk motor hızı:</translation>
-    </message>
-    <message>
-        <source>Initial Rise Height:</source>
-        <translation>İlk yükselme yüksekliği:</translation>
-    </message>
-    <message>
-        <source>Initial Shrink Internal:</source>
-        <translation>İlk iç çekme:</translation>
-    </message>
-    <message>
-        <source>Initial Shrink External:</source>
-        <translation>İlk dış çekme:</translation>
-    </message>
-    <message>
-        <source>Offset X:</source>
-        <translation>X kaydırma:</translation>
-    </message>
-    <message>
-        <source>Offset Y:</source>
-        <translation>Y kaydırma:</translation>
-    </message>
-    <message>
-        <source>Offset Z:</source>
-        <translation>Z kaydırma:</translation>
-    </message>
-    <message>
-        <source>Anti-aliasing:</source>
-        <translation>Kenar yumuşatma:</translation>
-    </message>
-    <message>
-        <source>Image Blur:</source>
-        <translation>Görüntü bulanıklığı:</translation>
-    </message>
-    <message>
-        <source>LED Power:</source>
-        <translation>LED gücü:</translation>
-    </message>
-</context>
-<context>
     <name>OrvoSliceView</name>
     <message>
         <source>3D Viewer</source>
@@ -1537,141 +1546,6 @@ Hata: %1</translation>
     <message>
         <source>Edit</source>
         <translation>Düzen</translation>
-    </message>
-</context>
-<context>
-    <name>OrvoWorkspaceTexts</name>
-    <message>
-        <source>Would you like to save current project?</source>
-        <translation>Geçerli projeyi kaydetmek ister misiniz?</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Kaydet</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Farklı kaydet</translation>
-    </message>
-    <message>
-        <source>Export STL</source>
-        <translation>STL dışa aktar</translation>
-    </message>
-    <message>
-        <source>Auto Arrange</source>
-        <translation>Otomatik yerleştir</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Uyarı</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>Tamam</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Hata</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple OSLR files at the same time.</source>
-        <translation>Aynı anda birden çok OSLR dosyası açılamaz.</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple Project files at the same time.</source>
-        <translation>Aynı anda birden çok proje dosyası açılamaz.</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple SLC files at the same time.</source>
-        <translation>Aynı anda birden çok SLC dosyası açılamaz.</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Bilgilendirme</translation>
-    </message>
-    <message>
-        <source>The model is too big, would you like to shrink it to fit in the printing area?</source>
-        <translation>Model çok büyük, baskı alanına sığacak şekilde küçültmek ister misiniz?</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>Evet</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Hayır</translation>
-    </message>
-    <message>
-        <source>The model appears very small and maybe it is in inches.Would you like to scale it form inches to millimeters?</source>
-        <translation>Model çok küçük görünüyor, inç cinsinden olabilir. İnçten milimetreye ölçeklemek ister misiniz?</translation>
-    </message>
-    <message>
-        <source>New Project</source>
-        <translation>Yeni proje</translation>
-    </message>
-    <message>
-        <source>File Error</source>
-        <translation>Dosya hatası</translation>
-    </message>
-    <message>
-        <source>File is corrupt and cannot be opened.</source>
-        <translation>Dosya bozuk ve açılamıyor.</translation>
-    </message>
-    <message>
-        <source>Orvo Industrial is busy, try again later.</source>
-        <translation>Orvo Industrial meşgul, daha sonra tekrar deneyin.</translation>
-    </message>
-    <message>
-        <source>Unknown Printer:</source>
-        <translation>Bilinmeyen yazıcı:</translation>
-    </message>
-    <message>
-        <source>The model could not be fully repaired. Please check slice layers before printing. </source>
-        <translation>Model tamamen onarılamadı. Lütfen yazdırmadan önce dilim katmanlarını kontrol edin. </translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Aç</translation>
-    </message>
-    <message>
-        <source>All (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF Files (*.amf);;Orvo Project (*.oprj);;Slice Files (*.oslr);;SLC Files (*.slc)</source>
-        <translation>Tümü (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL dosyaları (*.stl);;OBJ dosyaları (*.obj);;3MF dosyaları (*.3mf);;AMF dosyaları (*.amf);;Orvo projesi (*.oprj);;Dilim dosyaları (*.oslr);;SLC dosyaları (*.slc)</translation>
-    </message>
-    <message>
-        <source>OpenGL Error</source>
-        <translation>OpenGL hatası</translation>
-    </message>
-    <message>
-        <source>Your OpenGL version is too low to display the graph. OpenGL 2.1 or higher is required. Please upgrade graphical drivers.</source>
-        <translation>OpenGL sürümünüz grafiği göstermek için çok eski. OpenGL 2.1 veya üstü gerekli. Lütfen grafik sürücülerini güncelleyin.</translation>
-    </message>
-    <message>
-        <source>The project could not be saved.</source>
-        <translation>Proje kaydedilemedi.</translation>
-    </message>
-    <message>
-        <source>There is no free space left on the tray for these models. They were placed beside the others:</source>
-        <translation>Tablada bu modeller için boş yer kalmadı. Diğerlerinin yanına yerleştirildiler:</translation>
-    </message>
-    <message>
-        <source>Repair Failed. Please try another position.</source>
-        <translation>Onarım başarısız. Lütfen başka bir konum deneyin.</translation>
-    </message>
-    <message>
-        <source>Failed to dig holes. Please try another position.</source>
-        <translation>Delik açılamadı. Lütfen başka bir konum deneyin.</translation>
-    </message>
-    <message>
-        <source>Split Failed. Please try another position.</source>
-        <translation>Bölme başarısız. Lütfen başka bir konum deneyin.</translation>
-    </message>
-    <message>
-        <source>Label Failed. Please try another position.</source>
-        <translation>Etiket eklenemedi. Lütfen başka bir konum deneyin.</translation>
-    </message>
-    <message>
-        <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
-        <translation>Boşaltma başarısız. Aynı anda yalnızca bir model boşaltılabilir!</translation>
     </message>
 </context>
 <context>
@@ -1841,9 +1715,102 @@ Dilimi kaydetmeye devam etmek istediğinizden emin misiniz?</translation>
         <source>Centered</source>
         <translation>Ortala</translation>
     </message>
-</context>
-<context>
-    <name>RightToolsUi</name>
+    <message>
+        <source>Layer Thickness:</source>
+        <translation>Katman kalınlığı:</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>Katmanlar:</translation>
+    </message>
+    <message>
+        <source>Estimated Time:</source>
+        <translation>Tahmini süre:</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Hacim:</translation>
+    </message>
+    <message>
+        <source>Initial Layers:</source>
+        <translation>İlk katmanlar:</translation>
+    </message>
+    <message>
+        <source>Transition Layers:</source>
+        <translation>Geçiş katmanları:</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>Pozlama süresi:</translation>
+    </message>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>Soğuma süresi:</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>Motor hızı:</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>Yükselme yüksekliği:</translation>
+    </message>
+    <message>
+        <source>Shrink Internal:</source>
+        <translation>İç çekme:</translation>
+    </message>
+    <message>
+        <source>Shrink External:</source>
+        <translation>Dış çekme:</translation>
+    </message>
+    <message>
+        <source>Initial Exposure Time:</source>
+        <translation>İlk pozlama süresi:</translation>
+    </message>
+    <message>
+        <source>Initial Cool Down Time:</source>
+        <translation>İlk soğuma süresi:</translation>
+    </message>
+    <message>
+        <source>Initial Motor Speed:</source>
+        <translation>İlk motor hızı:</translation>
+    </message>
+    <message>
+        <source>Initial Rise Height:</source>
+        <translation>İlk yükselme yüksekliği:</translation>
+    </message>
+    <message>
+        <source>Initial Shrink Internal:</source>
+        <translation>İlk iç çekme:</translation>
+    </message>
+    <message>
+        <source>Initial Shrink External:</source>
+        <translation>İlk dış çekme:</translation>
+    </message>
+    <message>
+        <source>Offset X:</source>
+        <translation>X kaydırma:</translation>
+    </message>
+    <message>
+        <source>Offset Y:</source>
+        <translation>Y kaydırma:</translation>
+    </message>
+    <message>
+        <source>Offset Z:</source>
+        <translation>Z kaydırma:</translation>
+    </message>
+    <message>
+        <source>Anti-aliasing:</source>
+        <translation>Kenar yumuşatma:</translation>
+    </message>
+    <message>
+        <source>Image Blur:</source>
+        <translation>Görüntü bulanıklığı:</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>LED gücü:</translation>
+    </message>
     <message>
         <source>Form</source>
         <translation>Form</translation>
@@ -1883,10 +1850,6 @@ Dilimi kaydetmeye devam etmek istediğinizden emin misiniz?</translation>
     <message>
         <source>Slice</source>
         <translation>Dilimle</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Kaydet</translation>
     </message>
     <message>
         <source>Send</source>

@@ -312,6 +312,114 @@
         <source>Delete</source>
         <translation>删除</translation>
     </message>
+    <message>
+        <source>Would you like to save current project?</source>
+        <translation>是否保存当前项目？</translation>
+    </message>
+    <message>
+        <source>Export STL</source>
+        <translation>导出 STL</translation>
+    </message>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>自动排列</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple OSLR files at the same time.</source>
+        <translation>不能同时打开多个 OSLR 文件。</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple Project files at the same time.</source>
+        <translation>不能同时打开多个项目文件。</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple SLC files at the same time.</source>
+        <translation>不能同时打开多个 SLC 文件。</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>The model is too big, would you like to shrink it to fit in the printing area?</source>
+        <translation>模型过大，是否缩小以适应打印区域？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>The model appears very small and maybe it is in inches.Would you like to scale it form inches to millimeters?</source>
+        <translation>模型看起来很小，可能以英寸为单位。是否将其从英寸缩放为毫米？</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>File Error</source>
+        <translation>文件错误</translation>
+    </message>
+    <message>
+        <source>File is corrupt and cannot be opened.</source>
+        <translation>文件已损坏，无法打开。</translation>
+    </message>
+    <message>
+        <source>Orvo Industrial is busy, try again later.</source>
+        <translation>Orvo Industrial 正忙，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Unknown Printer:</source>
+        <translation>未知打印机：</translation>
+    </message>
+    <message>
+        <source>The model could not be fully repaired. Please check slice layers before printing. </source>
+        <translation>模型未能完全修复，打印前请检查切片层。</translation>
+    </message>
+    <message>
+        <source>All (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF Files (*.amf);;Orvo Project (*.oprj);;Slice Files (*.oslr);;SLC Files (*.slc)</source>
+        <translation>全部 (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL 文件 (*.stl);;OBJ 文件 (*.obj);;3MF 文件 (*.3mf);;AMF 文件 (*.amf);;Orvo 项目 (*.oprj);;切片文件 (*.oslr);;SLC 文件 (*.slc)</translation>
+    </message>
+    <message>
+        <source>The project could not be saved.</source>
+        <translation>项目无法保存。</translation>
+    </message>
+    <message>
+        <source>There is no free space left on the tray for these models. They were placed beside the others:</source>
+        <translation>托盘上已没有空位放置这些模型，它们已放在其他模型旁边：</translation>
+    </message>
+    <message>
+        <source>Repair Failed. Please try another position.</source>
+        <translation>修复失败，请尝试其他位置。</translation>
+    </message>
+    <message>
+        <source>Failed to dig holes. Please try another position.</source>
+        <translation>打孔失败，请尝试其他位置。</translation>
+    </message>
+    <message>
+        <source>Split Failed. Please try another position.</source>
+        <translation>切割失败，请尝试其他位置。</translation>
+    </message>
+    <message>
+        <source>Label Failed. Please try another position.</source>
+        <translation>添加标签失败，请尝试其他位置。</translation>
+    </message>
+    <message>
+        <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
+        <translation>抽壳失败。一次只能抽壳一个模型！</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMainWindow</name>
@@ -1359,105 +1467,6 @@ Please check network and try again.</source>
     </message>
 </context>
 <context>
-    <name>OrvoSliceResultText</name>
-    <message>
-        <source>Layer Thickness:</source>
-        <translation>层厚：</translation>
-    </message>
-    <message>
-        <source>Layers:</source>
-        <translation>层数：</translation>
-    </message>
-    <message>
-        <source>Estimated Time:</source>
-        <translation>预计时间：</translation>
-    </message>
-    <message>
-        <source>Volume:</source>
-        <translation>体积：</translation>
-    </message>
-    <message>
-        <source>Initial Layers:</source>
-        <translation>初始层数：</translation>
-    </message>
-    <message>
-        <source>Transition Layers:</source>
-        <translation>过渡层数：</translation>
-    </message>
-    <message>
-        <source>Exposure Time:</source>
-        <translation>曝光时间：</translation>
-    </message>
-    <message>
-        <source>Cool Down Time:</source>
-        <translation>冷却时间：</translation>
-    </message>
-    <message>
-        <source>Motor Speed:</source>
-        <translation>电机速度：</translation>
-    </message>
-    <message>
-        <source>Rise Height:</source>
-        <translation>抬升高度：</translation>
-    </message>
-    <message>
-        <source>Shrink Internal:</source>
-        <translation>内部收缩：</translation>
-    </message>
-    <message>
-        <source>Shrink External:</source>
-        <translation>外部收缩：</translation>
-    </message>
-    <message>
-        <source>Initial Exposure Time:</source>
-        <translation>初始曝光时间：</translation>
-    </message>
-    <message>
-        <source>Initial Cool Down Time:</source>
-        <translation>初始冷却时间：</translation>
-    </message>
-    <message>
-        <source>Initial Motor Speed:</source>
-        <translation>初始电机速度：</translation>
-    </message>
-    <message>
-        <source>Initial Rise Height:</source>
-        <translation>初始抬升高度：</translation>
-    </message>
-    <message>
-        <source>Initial Shrink Internal:</source>
-        <translation>初始内部收缩：</translation>
-    </message>
-    <message>
-        <source>Initial Shrink External:</source>
-        <translation>初始外部收缩：</translation>
-    </message>
-    <message>
-        <source>Offset X:</source>
-        <translation>X 偏移：</translation>
-    </message>
-    <message>
-        <source>Offset Y:</source>
-        <translation>Y 偏移：</translation>
-    </message>
-    <message>
-        <source>Offset Z:</source>
-        <translation>Z 偏移：</translation>
-    </message>
-    <message>
-        <source>Anti-aliasing:</source>
-        <translation>抗锯齿：</translation>
-    </message>
-    <message>
-        <source>Image Blur:</source>
-        <translation>图像模糊：</translation>
-    </message>
-    <message>
-        <source>LED Power:</source>
-        <translation>LED 功率：</translation>
-    </message>
-</context>
-<context>
     <name>OrvoSliceView</name>
     <message>
         <source>3D Viewer</source>
@@ -1537,141 +1546,6 @@ Error:%1</source>
     <message>
         <source>Edit</source>
         <translation>编辑</translation>
-    </message>
-</context>
-<context>
-    <name>OrvoWorkspaceTexts</name>
-    <message>
-        <source>Would you like to save current project?</source>
-        <translation>是否保存当前项目？</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>保存</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>另存为</translation>
-    </message>
-    <message>
-        <source>Export STL</source>
-        <translation>导出 STL</translation>
-    </message>
-    <message>
-        <source>Auto Arrange</source>
-        <translation>自动排列</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>警告</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>错误</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple OSLR files at the same time.</source>
-        <translation>不能同时打开多个 OSLR 文件。</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple Project files at the same time.</source>
-        <translation>不能同时打开多个项目文件。</translation>
-    </message>
-    <message>
-        <source>Cannot open multiple SLC files at the same time.</source>
-        <translation>不能同时打开多个 SLC 文件。</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>信息</translation>
-    </message>
-    <message>
-        <source>The model is too big, would you like to shrink it to fit in the printing area?</source>
-        <translation>模型过大，是否缩小以适应打印区域？</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>是</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>否</translation>
-    </message>
-    <message>
-        <source>The model appears very small and maybe it is in inches.Would you like to scale it form inches to millimeters?</source>
-        <translation>模型看起来很小，可能以英寸为单位。是否将其从英寸缩放为毫米？</translation>
-    </message>
-    <message>
-        <source>New Project</source>
-        <translation>新建项目</translation>
-    </message>
-    <message>
-        <source>File Error</source>
-        <translation>文件错误</translation>
-    </message>
-    <message>
-        <source>File is corrupt and cannot be opened.</source>
-        <translation>文件已损坏，无法打开。</translation>
-    </message>
-    <message>
-        <source>Orvo Industrial is busy, try again later.</source>
-        <translation>Orvo Industrial 正忙，请稍后再试。</translation>
-    </message>
-    <message>
-        <source>Unknown Printer:</source>
-        <translation>未知打印机：</translation>
-    </message>
-    <message>
-        <source>The model could not be fully repaired. Please check slice layers before printing. </source>
-        <translation>模型未能完全修复，打印前请检查切片层。</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>打开</translation>
-    </message>
-    <message>
-        <source>All (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF Files (*.amf);;Orvo Project (*.oprj);;Slice Files (*.oslr);;SLC Files (*.slc)</source>
-        <translation>全部 (*.stl *.obj *.3mf *.amf *.oprj *.oslr *.slc);;STL 文件 (*.stl);;OBJ 文件 (*.obj);;3MF 文件 (*.3mf);;AMF 文件 (*.amf);;Orvo 项目 (*.oprj);;切片文件 (*.oslr);;SLC 文件 (*.slc)</translation>
-    </message>
-    <message>
-        <source>OpenGL Error</source>
-        <translation>OpenGL 错误</translation>
-    </message>
-    <message>
-        <source>Your OpenGL version is too low to display the graph. OpenGL 2.1 or higher is required. Please upgrade graphical drivers.</source>
-        <translation>OpenGL 版本过低，无法显示图形。需要 OpenGL 2.1 或更高版本，请升级显卡驱动。</translation>
-    </message>
-    <message>
-        <source>The project could not be saved.</source>
-        <translation>项目无法保存。</translation>
-    </message>
-    <message>
-        <source>There is no free space left on the tray for these models. They were placed beside the others:</source>
-        <translation>托盘上已没有空位放置这些模型，它们已放在其他模型旁边：</translation>
-    </message>
-    <message>
-        <source>Repair Failed. Please try another position.</source>
-        <translation>修复失败，请尝试其他位置。</translation>
-    </message>
-    <message>
-        <source>Failed to dig holes. Please try another position.</source>
-        <translation>打孔失败，请尝试其他位置。</translation>
-    </message>
-    <message>
-        <source>Split Failed. Please try another position.</source>
-        <translation>切割失败，请尝试其他位置。</translation>
-    </message>
-    <message>
-        <source>Label Failed. Please try another position.</source>
-        <translation>添加标签失败，请尝试其他位置。</translation>
-    </message>
-    <message>
-        <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
-        <translation>抽壳失败。一次只能抽壳一个模型！</translation>
     </message>
 </context>
 <context>
@@ -1841,9 +1715,102 @@ Are you sure to continue saving slice?</source>
         <source>Centered</source>
         <translation>居中</translation>
     </message>
-</context>
-<context>
-    <name>RightToolsUi</name>
+    <message>
+        <source>Layer Thickness:</source>
+        <translation>层厚：</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>层数：</translation>
+    </message>
+    <message>
+        <source>Estimated Time:</source>
+        <translation>预计时间：</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>体积：</translation>
+    </message>
+    <message>
+        <source>Initial Layers:</source>
+        <translation>初始层数：</translation>
+    </message>
+    <message>
+        <source>Transition Layers:</source>
+        <translation>过渡层数：</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>曝光时间：</translation>
+    </message>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>冷却时间：</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>电机速度：</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>抬升高度：</translation>
+    </message>
+    <message>
+        <source>Shrink Internal:</source>
+        <translation>内部收缩：</translation>
+    </message>
+    <message>
+        <source>Shrink External:</source>
+        <translation>外部收缩：</translation>
+    </message>
+    <message>
+        <source>Initial Exposure Time:</source>
+        <translation>初始曝光时间：</translation>
+    </message>
+    <message>
+        <source>Initial Cool Down Time:</source>
+        <translation>初始冷却时间：</translation>
+    </message>
+    <message>
+        <source>Initial Motor Speed:</source>
+        <translation>初始电机速度：</translation>
+    </message>
+    <message>
+        <source>Initial Rise Height:</source>
+        <translation>初始抬升高度：</translation>
+    </message>
+    <message>
+        <source>Initial Shrink Internal:</source>
+        <translation>初始内部收缩：</translation>
+    </message>
+    <message>
+        <source>Initial Shrink External:</source>
+        <translation>初始外部收缩：</translation>
+    </message>
+    <message>
+        <source>Offset X:</source>
+        <translation>X 偏移：</translation>
+    </message>
+    <message>
+        <source>Offset Y:</source>
+        <translation>Y 偏移：</translation>
+    </message>
+    <message>
+        <source>Offset Z:</source>
+        <translation>Z 偏移：</translation>
+    </message>
+    <message>
+        <source>Anti-aliasing:</source>
+        <translation>抗锯齿：</translation>
+    </message>
+    <message>
+        <source>Image Blur:</source>
+        <translation>图像模糊：</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>LED 功率：</translation>
+    </message>
     <message>
         <source>Form</source>
         <translation>窗体</translation>
@@ -1883,10 +1850,6 @@ Are you sure to continue saving slice?</source>
     <message>
         <source>Slice</source>
         <translation>切片</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>保存</translation>
     </message>
     <message>
         <source>Send</source>
