@@ -154,9 +154,17 @@ TEST_F(MainWindowLanguages, ANewWindowStartsInTheLastLanguageAtTheStoredPlace)
     EXPECT_EQ(window->geometry(), stored);
 }
 
-TEST_F(MainWindowLanguages, WithoutAStoredPlaceTheWindowIsMaximised)
+TEST_F(MainWindowLanguages, WithoutAStoredPlaceOrWithOneKeyMissingTheWindowIsMaximised)
 {
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    window.reset();
+    QSettings settings;
+    settings.setValue(QStringLiteral("MainWindow/width"), 900);
+    settings.setValue(QStringLiteral("MainWindow/height"), 700);
+    settings.setValue(QStringLiteral("MainWindow/x"), 40);
+    window = std::make_unique<OrvoMainWindow>();
+    window->init();
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized) << "no y";
 }
 
 struct StoredPlaceCase
