@@ -29,8 +29,11 @@ bool OrvoHotKeys::handle(const QKeyEvent& event)
         return false;
     // The keypad flag says where a key is, not what the user holds.
     const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+    const bool busy = m_workspace.keysHeld();
     for (const Row& row : m_rows) {
         if (row.key == event.key() && (row.anyModifiers || row.modifiers == held)) {
+            if (busy && !row.whileBusy)
+                return false;
             row.act();
             return true;
         }
@@ -48,11 +51,12 @@ void OrvoHotKeys::addCombinations()
         };
     };
     add(Qt::Key_A, kCtrl, [] { OrvoModelInstanceManager::instance().selectAllWithUndo(); });
-    add(Qt::Key_L, kCtrl, view(&OrvoWorldView::setLeftView));
-    add(Qt::Key_R, kCtrl, view(&OrvoWorldView::setRightView));
-    add(Qt::Key_T, kCtrl, view(&OrvoWorldView::setTopView));
-    add(Qt::Key_P, kCtrl, view(&OrvoWorldView::setHomeView));
-    add(Qt::Key_B, kCtrl, view(&OrvoWorldView::setFrontView));
+    // The camera only changes the picture: it may move while a job runs.
+    add(Qt::Key_L, kCtrl, view(&OrvoWorldView::setLeftView), true);
+    add(Qt::Key_R, kCtrl, view(&OrvoWorldView::setRightView), true);
+    add(Qt::Key_T, kCtrl, view(&OrvoWorldView::setTopView), true);
+    add(Qt::Key_P, kCtrl, view(&OrvoWorldView::setHomeView), true);
+    add(Qt::Key_B, kCtrl, view(&OrvoWorldView::setFrontView), true);
     add(Qt::Key_A, kCtrlShift, [] { OrvoModelInstanceManager::instance().clearSelectionWithUndo(); });
     add(Qt::Key_D, kCtrl, [&w] { w.jobPanel()->procInstancesCopy(); });
     add(Qt::Key_X, kCtrlShift, [&w] { w.jobPanel()->procInstancesMirror_x(); });
@@ -60,7 +64,7 @@ void OrvoHotKeys::addCombinations()
     add(Qt::Key_Z, kCtrlShift, [&w] { w.jobPanel()->procInstancesMirror_z(); });
     add(Qt::Key_S, kCtrlShift, [this] { clickButton("TopToolSaveAs"); });
     add(Qt::Key_N, kCtrl, [this] { clickButton("TopToolNew"); });
-    add(Qt::Key_Q, kCtrl, [&w] { w.cancelAllStuff(); });
+    add(Qt::Key_Q, kCtrl, [&w] { w.cancelAllStuff(); }, true);
     add(Qt::Key_S, kCtrl, [&w] { w.sceneSave(); });
     add(Qt::Key_O, kCtrl, [&w] { w.onOpenButtonClicked(); });
     add(Qt::Key_Y, kCtrl, [&w] { w.on_redobtn_clicked(); });
@@ -77,14 +81,14 @@ void OrvoHotKeys::addLetters()
     addAnyModifiers(Qt::Key_Delete, [this] { deleteSelection(); });
 }
 
-void OrvoHotKeys::add(int key, Qt::KeyboardModifiers modifiers, std::function<void()> act)
+void OrvoHotKeys::add(int key, Qt::KeyboardModifiers modifiers, std::function<void()> act, bool whileBusy)
 {
-    m_rows.append({key, modifiers, false, std::move(act)});
+    m_rows.append({key, modifiers, false, whileBusy, std::move(act)});
 }
 
 void OrvoHotKeys::addAnyModifiers(int key, std::function<void()> act)
 {
-    m_rows.append({key, Qt::NoModifier, true, std::move(act)});
+    m_rows.append({key, Qt::NoModifier, true, false, std::move(act)});
 }
 
 // The button's clicked signal, as the tool bar's connections expect it.

@@ -17,7 +17,8 @@ public:
     explicit OrvoHotKeys(OrvoMainWidget& workspace);
 
     // Nothing while the workspace is hidden. True when a row matched, also
-    // when the button it names is disabled.
+    // when the button it names is disabled. While the workspace holds its
+    // keys for a job, only Ctrl+Q and the camera presets act.
     bool handle(const QKeyEvent& event);
 
 private:
@@ -26,12 +27,13 @@ private:
         int key;
         Qt::KeyboardModifiers modifiers;
         bool anyModifiers;
+        bool whileBusy;
         std::function<void()> act;
     };
 
     void addCombinations();
     void addLetters();
-    void add(int key, Qt::KeyboardModifiers modifiers, std::function<void()> act);
+    void add(int key, Qt::KeyboardModifiers modifiers, std::function<void()> act, bool whileBusy = false);
     void addAnyModifiers(int key, std::function<void()> act);
     void clickButton(const char* name);
     void clickIfEnabled(const char* name);

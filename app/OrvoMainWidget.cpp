@@ -5,6 +5,7 @@
 #include "app/OrvoHotKeys.h"
 #include "app/OrvoInstanceListOperations.h"
 #include "app/OrvoJobUiStates.h"
+#include "app/OrvoLayoutUIDelegate.h"
 #include "app/OrvoLoadResultPlacer.h"
 #include "core/OrvoOpenDialog.h"
 #include "view/OrvoOpenGLProbe.h"
@@ -180,6 +181,10 @@ void OrvoMainWidget::build()
     m_uiStates = new OrvoJobUiStates(this, manager, this);
     m_uiStates->setUndoStack(m_undoStack);
     connect(m_uiStates, &OrvoJobUiStates::menuBarEnabled, this, &OrvoMainWidget::menuBarEnabled);
+    connect(this, &OrvoMainWidget::menuBarEnabled, this, [this](bool enabled, bool wholeMenus) {
+        if (wholeMenus)
+            m_menusOff = !enabled;
+    });
     connect(m_uiStates, &OrvoJobUiStates::setMainWindowToolBarVisible, this,
             &OrvoMainWidget::setMainWindowToolBarVisible);
     connect(m_uiStates, &OrvoJobUiStates::endUIset, this, &OrvoMainWidget::endUIset);
@@ -1236,18 +1241,18 @@ void OrvoMainWidget::writeSTLFileFinished()
 
 // Generate: a context sharing the view's, for the job's probes on the worker
 // thread (deleted there), and the selected models, held until the run ends.
-void OrvoMainWidget::onContextConstructed()
+bool OrvoMainWidget::onContextConstructed()
 {
     if (!m_supportJob || !m_worldView || m_supportRunning)
-        return;
+        return false;
     if (!OrvoCreateSupportStrategy::usableParameters(OrvoSupportParam::instance()->snapshot())) {
         warn(m_texts.warningTitle, OrvoCreateSupports::failureText(OrvoCreateSupports::BadParameters));
-        return;
+        return false;
     }
     QOpenGLContext* share = m_worldView->context();
     if (!share) {
         warn(m_texts.warningTitle, OrvoCreateSupports::failureText(OrvoCreateSupports::ProbesUnavailable));
-        return;
+        return false;
     }
     auto* made = new QOpenGLContext;
     made->setFormat(share->format());
@@ -1255,7 +1260,7 @@ void OrvoMainWidget::onContextConstructed()
     if (!made->create()) {
         delete made;
         warn(m_texts.warningTitle, OrvoCreateSupports::failureText(OrvoCreateSupports::ProbesUnavailable));
-        return;
+        return false;
     }
     made->moveToThread(&m_workThread);
     const QSharedPointer<QOpenGLContext> context(made, &QObject::deleteLater);
@@ -1280,19 +1285,39 @@ void OrvoMainWidget::onContextConstructed()
     m_supportJob->setContext(context);
     m_supportJob->setSurface(surface);
     Q_EMIT OrvoSupportManager::instance().sig_startGenerateSupport();
+    return true;
 }
 
-void OrvoMainWidget::supportGenerationEnded()
+void OrvoMainWidget::supportGenerationEnded(bool finished)
 {
     if (!m_supportRunning)
         return;
     m_supportRunning = false;
     m_supportRunModels.clear();
     enableWorkspaceAfterJob();
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 100);
+    m_uiStates->setMouseEditing(true);
+    if (!m_oneClickPrint)
+        return;
+    if (finished)
+        continueOneClickPrintWithSlicing();
+    else
+        endOneClickPrint();
 }
-void OrvoMainWidget::procRedirectedProgress(int /*percent*/) {}
-void OrvoMainWidget::procLayoutInstances() {}
-void OrvoMainWidget::cancelProcLayout() {}
+
+// Outside a job only: a job's own end sets the tools from the scene.
+void OrvoMainWidget::onSceneFilled(bool filled)
+{
+    if (m_uiStates->jobRunning() || m_uiStates->operationRunning())
+        return;
+    setModelToolsEnabled(filled);
+    if (filled)
+        m_uiStates->setControlEnabled(QStringLiteral("TopToolNew"), true);
+    else
+        m_uiStates->setControlEnabled(QStringLiteral("TopToolOpen"), true);
+    Q_EMIT m_jobPanel->slicingBtnEnabled(filled);
+}
 
 QList<QObject*> OrvoMainWidget::workThreadWorkers() const
 {
@@ -1307,6 +1332,8 @@ void OrvoMainWidget::createWorkers()
     m_stlExport = new OrvoSTLExport;
     connect(m_stlExport, SIGNAL(writeFileFinished()), this, SLOT(writeSTLFileFinished()));
     connect(m_stlExport, SIGNAL(writeFileCanceled()), this, SLOT(writeSTLFileFinished()));
+    connect(m_stlExport, &OrvoSTLExport::writeFileFailed, this,
+            [this](const QString& reason) { m_commands->writeSTLFileFailed(reason); });
 
     m_supportJob = new OrvoCreateSupports;
     m_supportJob->moveToThread(&m_workThread);
@@ -1321,8 +1348,10 @@ void OrvoMainWidget::createWorkers()
             &OrvoSupportManager::onGenerateSupportFinish);
     connect(m_supportJob, &OrvoCreateSupports::sig_cancelSupportTask, &supports,
             &OrvoSupportManager::onCancelSupportTask);
-    connect(m_supportJob, &OrvoCreateSupports::sig_generateFinish, this, &OrvoMainWidget::supportGenerationEnded);
-    connect(m_supportJob, &OrvoCreateSupports::sig_cancelSupportTask, this, &OrvoMainWidget::supportGenerationEnded);
+    // The run's end reaches the workspace through its delegate, after the manager took the result.
+    m_layoutDelegate = std::make_unique<OrvoLayoutUIDelegate>(this);
+    registerPanelDelegate(m_layoutDelegate.get());
+    supports.addModifyDelegate(m_layoutDelegate.get());
     connect(m_supportJob, &OrvoCreateSupports::sig_generateFailed, this,
             [this](const QString& text) { warn(m_texts.warningTitle, text); });
 
@@ -1363,6 +1392,7 @@ void OrvoMainWidget::createWorkers()
     m_arrangeWorker->moveToThread(&m_workThread);
     connect(&m_workThread, &QThread::finished, m_arrangeWorker, &QObject::deleteLater);
     connect(m_oneClickPrintPanel, SIGNAL(CancelLayout()), m_arrangeWorker, SLOT(cancelAutoArrange()));
+    connect(m_oneClickPrintPanel, SIGNAL(OkBtnClicked()), this, SLOT(oneClickPrintStart()));
     connect(m_arrangeWorker, SIGNAL(emitRedirectedProgress(int)), this, SLOT(procRedirectedProgress(int)));
     connect(m_arrangeWorker, SIGNAL(emitStartLayoutInstances()), this, SLOT(procLayoutInstances()));
     connect(m_arrangeWorker, SIGNAL(cancelTask()), this, SLOT(cancelProcLayout()));

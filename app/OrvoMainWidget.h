@@ -41,6 +41,7 @@ class OrvoScanDentalModelReapairForm;
 class OrvoSupportUIContainer;
 class OrvoText3dModelInstance;
 class OrvoUIDelegate;
+class OrvoLayoutUIDelegate;
 class OrvoLoginWindow;
 class OrvoModelInstanceManager;
 class OrvoModelLayout;
@@ -139,6 +140,10 @@ public:
     // a save runs first. No project writer yet: never saves.
     bool sceneCreate(bool /*ask*/) { return false; }
     OrvoJobUiStates* jobUiStates() const { return m_uiStates; }
+    // While the menus are off for a job (or the slice preview), the hot
+    // keys that would change the scene wait.
+    bool keysHeld() const { return m_menusOff; }
+    OrvoHotKeys* hotKeys() const { return m_hotKeys.get(); }
     const OrvoWorkspaceTexts& texts() const { return m_texts; }
     void retranslateText() { m_texts.retranslate(); }
     QString pendingProjectPath() const { return m_pendingProjectPath; }
@@ -275,8 +280,11 @@ public Q_SLOTS:
     void writeSceneFinished();
     void writeSceneFailed();
     void writeSTLFileFinished();
-    void onContextConstructed();
-    void supportGenerationEnded();
+    // Starts a support generation for the selection; false when none could start.
+    bool onContextConstructed();
+    // Delegate calls at the end of a generation, finished or not.
+    void supportGenerationEnded(bool finished);
+    void oneClickPrintStart();
     void procRedirectedProgress(int percent);
     void procLayoutInstances();
     void cancelProcLayout();
@@ -338,6 +346,16 @@ private:
     void logOut();
     void markLogoutUnlessRemembered();
     void placeFloatingWidgets();
+    void applyArrangeResult();
+    void endOneClickPrint();
+    void continueOneClickPrintWithSlicing();
+
+public:
+    // The instance manager's delegate calls: models came (true) or the last went.
+    void onSceneFilled(bool filled);
+    bool oneClickPrintRunning() const { return m_oneClickPrint; }
+
+private:
     void stopWorkThread();
 
     QWidget* m_topToolWidget = nullptr;
@@ -388,6 +406,7 @@ private:
     int m_operationMode = 0;
     bool m_openGLAvailable = false;
     bool m_oneClickPrint = false;
+    bool m_menusOff = false;
     QThread m_workThread;
 
     // Dental, 3D text and support panels and their workers.
@@ -399,6 +418,7 @@ private:
     OrvoDantalModlePosSeting* m_threadDentalArranger = nullptr;
     OrvoDantalModlePosSeting* m_dentalArranger = nullptr;
     QList<OrvoUIDelegate*> m_panelDelegates;
+    std::unique_ptr<OrvoLayoutUIDelegate> m_layoutDelegate;
     // Job panel, slice preview and account buttons.
     QPushButton* m_loginButton = nullptr;
     QPushButton* m_userButton = nullptr;

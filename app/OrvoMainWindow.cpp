@@ -12,6 +12,7 @@
 #include "instances/OrvoModelInstanceManager.h"
 #include "network/OrvoSoftUpdate.h"
 #include "printer/OrvoCurrentPrinterType.h"
+#include "slicing/RightTools/RightTools.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -95,6 +96,15 @@ void OrvoMainWindow::init()
     m_aboutDialog = new AboutUsUI(this);
     m_aboutDialog->retranslateUi();
     setShowHello(true);
+
+    createMenus();
+    setMenusEnabled(false, false);
+    connect(this, &OrvoMainWindow::updateLanguage, m_mainWidget->jobPanel(), &RightTools::retranslateUi);
+    connect(this, &OrvoMainWindow::updateLanguage, m_mainWidget, &OrvoMainWidget::retranslateTextSecondHalf);
+    connect(this, &OrvoMainWindow::updateLanguage, m_aboutDialog, &AboutUsUI::retranslateUi);
+    connect(this, &OrvoMainWindow::reloadLanguage, this,
+            [this](const QString& scope) { loadLanguage(scope, m_currentLanguage); });
+    restoreSettings();
 }
 
 void OrvoMainWindow::fitInto(const QRect& available)
@@ -282,6 +292,7 @@ void OrvoMainWindow::closeEvent(QCloseEvent* event)
 
 void OrvoMainWindow::finishClose(QCloseEvent* event)
 {
+    saveGeometrySettings();
     Q_EMIT OrvoEventHub::instance()->closed(event);
     if (m_mainWidget)
         m_mainWidget->cancelAllStuff();

@@ -2,12 +2,20 @@
 
 #include "printer/OrvoPrinterTypeUpdater.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QRect>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+#include <QTranslator>
+
+#include <memory>
 
 class AboutUsUI;
 class OrvoMainWidget;
+class QAction;
+class QMenu;
 class OrvoSoftUpdate;
 class TitleNameUpdater;
 
@@ -46,12 +54,42 @@ public:
     bool keepOriginalPosition() const { return m_keepOriginalPosition; }
     AboutUsUI* aboutDialog() const { return m_aboutDialog; }
 
+    // Menus: built once by init, texts set by retranslateUi.
+    void createMenus();
+    // The file names of the built-in examples; their resource paths go to m_exampleFiles.
+    QStringList listExamples();
+    void rebuildRecentMenu();
+    QMenu* recentMenu() const { return m_recentMenu; }
+    QMenu* examplesMenu() const { return m_examplesMenu; }
+    QMenu* languageMenu() const { return m_languageMenu; }
+    // The action of the given object name ("actionSave", "actionShowToolbar", ...).
+    QAction* menuAction(const QString& objectName) const;
+    QList<QMenu*> topMenus() const { return m_topMenus; }
+
+    // Languages and the window's place.
+    QString currentLanguage() const { return m_currentLanguage; }
+    void retranslateUi();
+    void restoreSettings();
+    void saveGeometrySettings();
+    // The built-in catalogue of a language name ("" for English and unknown names).
+    static QString translationResource(const QString& language);
+    // The language a system locale name starts in; empty where it names none.
+    static QString languageOfLocale(const QString& localeName);
+    struct StoredGeometry
+    {
+        int width = 0, height = 0, x = 0, y = 0;
+    };
+    // Where a stored place puts the window among the given windows' frames:
+    // the rectangle, or an empty one for maximised.
+    static QRect placeFor(const StoredGeometry& stored, const QList<QRect>& windows);
+
 Q_SIGNALS:
     void menuBarEnabled(bool enabled, bool wholeMenus);
     void mainWinSizeChanged();
     void reloadLanguage(QString scope);
     // A hand-over was handled: the application raises the window.
     void needToShow();
+    void updateLanguage(QString scope, QString language);
 
 public Q_SLOTS:
     // The check the user asks for ("Check For Updates"): it always answers.
@@ -73,6 +111,12 @@ public Q_SLOTS:
     // A start-up or hand-over message: the files it names go to the workspace.
     void handleMessage(const QString& message);
     void onAppStartDelayExec();
+
+    void setMenusEnabled(bool enabled, bool wholeMenus);
+    void changeMenuStatus(int id, bool state);
+    void changeShowSidePanelStatus(bool state);
+    void addOpenedFilesRecord(QStringList files);
+    void loadLanguage(QString scope, QString language);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,7 +141,36 @@ private:
     // True when the last path part of the address has no "_" after its last ".".
     static bool isInstallerName(const QString& address);
 
+    QAction* addMenuAction(QMenu* menu, const char* objectName, bool checkable = false);
+    void createFileMenu();
+    void createEditMenu();
+    void createViewMenu();
+    void createHelpMenu();
+    void connectMenuActions();
+    void connectViewActions();
+    void emitToolClicked(const char* buttonName);
+    void toggleTool(QAction* action, const char* buttonName);
+    void setShortcuts();
+    void rebuildExamplesMenu();
+    // Whole menus off also switch their actions off, so that their keys
+    // neither act nor fall through to the workspace's hot keys.
+    void applyActionStates();
+
     OrvoMainWidget* m_mainWidget = nullptr;
+    QList<QMenu*> m_topMenus;
+    QMenu* m_recentMenu = nullptr;
+    QMenu* m_examplesMenu = nullptr;
+    QMenu* m_languageMenu = nullptr;
+    QAction* m_recentAction = nullptr;
+    QAction* m_examplesAction = nullptr;
+    QAction* m_languageAction = nullptr;
+    QList<QAction*> m_selectionActions;
+    QList<QAction*> m_languageActions;
+    QStringList m_exampleFiles;
+    QString m_clearMenuText;
+    std::unique_ptr<QTranslator> m_translator;
+    bool m_menusEnabled = true;
+    bool m_selectionActionsEnabled = true;
     OrvoSoftUpdate* m_softUpdate = nullptr;
     QString m_currentLanguage;
     QString m_currentFileName;

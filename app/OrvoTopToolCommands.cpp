@@ -2,6 +2,7 @@
 
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoOperationModes.h"
+#include "app/OrvoSTLExportSelection.h"
 #include "core/OrvoSaveDialog.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "core/OrvoMessageBox.h"
@@ -9,6 +10,7 @@
 #include "instances/OrvoModelInstanceManager.h"
 #include "io/OrvoSTLExport.h"
 #include "slicing/RightTools/RightTools.h"
+#include "supportedit/OrvoSupportManager.h"
 
 #include <QFileInfo>
 
@@ -106,13 +108,15 @@ void OrvoTopToolCommands::exportSTL()
 {
     if (!m_stlExport || m_stlExport->isRunning() || !m_manager.hasInstances() || !m_manager.hasSelection())
         return;
-    const QString chosen = OrvoSaveDialog::ask(nullptr, m_workspace->texts().exportCaption,
-                                               QString::fromLatin1(kStlFilter));
+    QString chosen = OrvoSaveDialog::ask(nullptr, m_workspace->texts().exportCaption,
+                                         QString::fromLatin1(kStlFilter));
     if (chosen.isEmpty())
         return;
+    // Not every platform dialog adds the filter's suffix.
+    if (!chosen.endsWith(QLatin1String(".stl"), Qt::CaseInsensitive))
+        chosen += QLatin1String(".stl");
     m_workspace->disableWorkspaceForJob();
-    m_stlExport->setInstanceManager(&m_manager);
-    m_stlExport->setFileName(chosen);
+    m_stlExport->prepare(OrvoSTLExportSelection::collect(m_manager, OrvoSupportManager::instance()), chosen);
     m_stlExport->start(QThread::InheritPriority);
 }
 
@@ -121,11 +125,20 @@ void OrvoTopToolCommands::writeSTLFileFinished()
     m_workspace->enableWorkspaceAfterJob();
 }
 
+void OrvoTopToolCommands::writeSTLFileFailed(const QString& reason)
+{
+    m_workspace->enableWorkspaceAfterJob();
+    showProgress(0);
+    const OrvoWorkspaceTexts& texts = m_workspace->texts();
+    OrvoMessageBox::showError(m_workspace->window(), texts.fileErrorTitle, reason, texts.okButton);
+}
+
 void OrvoTopToolCommands::deleteCurSelectModel(int operationMode)
 {
-    // Supports are deleted by the view itself in the support-edit mode.
-    if (operationMode == OrvoOperationModes::SUPPORTEDIT_MODE)
+    if (operationMode == OrvoOperationModes::SUPPORTEDIT_MODE) {
+        OrvoSupportManager::instance().deleteSelectedSupports();
         return;
+    }
     for (int mode : kLetterEditModes) {
         if (operationMode == mode)
             return;

@@ -36,6 +36,8 @@ public:
     void writeSceneFinished();
     void writeSceneFailed();
     void writeSTLFileFinished();
+    // Nothing was written: the old file stays, the reason is shown.
+    void writeSTLFileFailed(const QString& reason);
 
 private:
     bool saveTo(const QString& path);

@@ -10,6 +10,7 @@ struct OrvoWorkspaceTexts
     QString saveCaption;
     QString saveAsCaption;
     QString exportCaption;
+    QString autoArrange;
     QString warningTitle;
     QString okButton;
     QString errorTitle;

@@ -254,6 +254,14 @@ int main(int argc, char** argv)
     write("printerConfig", "user_and_download.xml", config);
     write("printerConfig", "download_only.xml", builtinCatalogue());
     write("supportPreset", "two_presets.xml", supportPresetSeed());
+    write("recentFiles", "three_files.xml",
+          recentFilesXml({QStringLiteral("/home/a/cube.stl"), QStringLiteral("/home/a/R&D <1>.obj"), QString()}));
+    write("recentFiles", "eleven_files.xml", [] {
+        QStringList paths;
+        for (int i = 0; i < 11; ++i)
+            paths << QStringLiteral("/models/part%1.stl").arg(i);
+        return recentFilesXml(paths);
+    }());
     write("ocfg", "profile_list.ocfg", profileListSeed());
     write("ocfg", "manufacturers.ocfg", QByteArray(kManufacturerSeed));
     write("ocfg", "other_manufacturer.ocfg", QByteArray(kOtherManufacturerSeed));

@@ -4,11 +4,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("RightTools", text);
-}
-
 QString fixed3(double value)
 {
     return QString::number(value, 'f', 3);
@@ -52,7 +47,7 @@ QString OrvoSliceResultText::forLoadedFile(const SliceInfo& info, const Profile&
 
 QString OrvoSliceResultText::forSlcFile(float thickness, float layers)
 {
-    return tr("Layer Thickness:") + fixed3(thickness) + QStringLiteral(" mm\n") + tr("Layers:") + g6(layers);
+    return QCoreApplication::translate("RightTools", "Layer Thickness:") + fixed3(thickness) + QStringLiteral(" mm\n") + QCoreApplication::translate("RightTools", "Layers:") + g6(layers);
 }
 
 QString OrvoSliceResultText::build(const SliceInfo& info, Profile p)
@@ -62,31 +57,31 @@ QString OrvoSliceResultText::build(const SliceInfo& info, Profile p)
     const QString speed = QStringLiteral(" mm/min \n");
     const QString nl = QStringLiteral("\n");
     QString t;
-    t += tr("Estimated Time:") + formatTime(info.printTime) + nl;
-    t += tr("Volume:") + fixed3(info.volume) + QStringLiteral("mL\n");
-    t += tr("Layers:") + QString::number(info.layerCount) + nl;
-    t += tr("Layer Thickness:") + fixed3(p.thickness) + mm;
-    t += tr("Initial Layers:") + QString::number(p.bottomLayers) + QStringLiteral(" \n");
-    t += tr("Transition Layers:") + QString::number(p.transitionLayers) + QStringLiteral(" \n");
-    t += tr("Exposure Time:") + fixed3(p.exposure / 1000.0) + s;
-    t += tr("Cool Down Time:") + fixed3(p.cooldown / 1000.0) + s;
-    t += tr("Motor Speed:") + g6(p.speed) + speed;
-    t += tr("Rise Height:") + fixed3(p.height) + mm;
-    t += tr("Shrink Internal:") + fixed3(p.shrinkIn) + mm;
-    t += tr("Shrink External:") + fixed3(p.shrinkOut) + mm;
-    t += tr("Initial Exposure Time:") + fixed3(p.exposureBottom / 1000.0) + s;
-    t += tr("Initial Cool Down Time:") + fixed3(p.cooldownBottom / 1000.0) + s;
-    t += tr("Initial Motor Speed:") + g6(p.speedBottom) + speed;
-    t += tr("Initial Rise Height:") + fixed3(p.heightBottom) + mm;
-    t += tr("Initial Shrink Internal:") + fixed3(p.shrinkInBottom) + mm;
-    t += tr("Initial Shrink External:") + fixed3(p.shrinkOutBottom) + mm;
-    t += tr("Offset X:") + fixed3(p.offsetX) + nl;
-    t += tr("Offset Y:") + fixed3(p.offsetY) + nl;
-    t += tr("Offset Z:") + fixed3(p.offsetZ) + nl;
+    t += QCoreApplication::translate("RightTools", "Estimated Time:") + formatTime(info.printTime) + nl;
+    t += QCoreApplication::translate("RightTools", "Volume:") + fixed3(info.volume) + QStringLiteral("mL\n");
+    t += QCoreApplication::translate("RightTools", "Layers:") + QString::number(info.layerCount) + nl;
+    t += QCoreApplication::translate("RightTools", "Layer Thickness:") + fixed3(p.thickness) + mm;
+    t += QCoreApplication::translate("RightTools", "Initial Layers:") + QString::number(p.bottomLayers) + QStringLiteral(" \n");
+    t += QCoreApplication::translate("RightTools", "Transition Layers:") + QString::number(p.transitionLayers) + QStringLiteral(" \n");
+    t += QCoreApplication::translate("RightTools", "Exposure Time:") + fixed3(p.exposure / 1000.0) + s;
+    t += QCoreApplication::translate("RightTools", "Cool Down Time:") + fixed3(p.cooldown / 1000.0) + s;
+    t += QCoreApplication::translate("RightTools", "Motor Speed:") + g6(p.speed) + speed;
+    t += QCoreApplication::translate("RightTools", "Rise Height:") + fixed3(p.height) + mm;
+    t += QCoreApplication::translate("RightTools", "Shrink Internal:") + fixed3(p.shrinkIn) + mm;
+    t += QCoreApplication::translate("RightTools", "Shrink External:") + fixed3(p.shrinkOut) + mm;
+    t += QCoreApplication::translate("RightTools", "Initial Exposure Time:") + fixed3(p.exposureBottom / 1000.0) + s;
+    t += QCoreApplication::translate("RightTools", "Initial Cool Down Time:") + fixed3(p.cooldownBottom / 1000.0) + s;
+    t += QCoreApplication::translate("RightTools", "Initial Motor Speed:") + g6(p.speedBottom) + speed;
+    t += QCoreApplication::translate("RightTools", "Initial Rise Height:") + fixed3(p.heightBottom) + mm;
+    t += QCoreApplication::translate("RightTools", "Initial Shrink Internal:") + fixed3(p.shrinkInBottom) + mm;
+    t += QCoreApplication::translate("RightTools", "Initial Shrink External:") + fixed3(p.shrinkOutBottom) + mm;
+    t += QCoreApplication::translate("RightTools", "Offset X:") + fixed3(p.offsetX) + nl;
+    t += QCoreApplication::translate("RightTools", "Offset Y:") + fixed3(p.offsetY) + nl;
+    t += QCoreApplication::translate("RightTools", "Offset Z:") + fixed3(p.offsetZ) + nl;
     if (p.antiAliasingLevel > 0)
-        t += tr("Anti-aliasing:") + QString::number(p.antiAliasingGreyLevel) + nl;
+        t += QCoreApplication::translate("RightTools", "Anti-aliasing:") + QString::number(p.antiAliasingGreyLevel) + nl;
     if (p.blur == 1 || p.blur == 2)
-        t += tr("Image Blur:") + QString::number(p.blur == 1 ? 3 : 5) + nl;
-    t += tr("LED Power:") + QString::number(p.ledPower) + QStringLiteral("%\n");
+        t += QCoreApplication::translate("RightTools", "Image Blur:") + QString::number(p.blur == 1 ? 3 : 5) + nl;
+    t += QCoreApplication::translate("RightTools", "LED Power:") + QString::number(p.ledPower) + QStringLiteral("%\n");
     return t;
 }

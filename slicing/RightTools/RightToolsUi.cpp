@@ -259,21 +259,20 @@ void RightToolsUi::setupJobButtons(QWidget* parent, QWidget* panel)
 
 void RightToolsUi::retranslateUi(QWidget* panel)
 {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("RightTools", text); };
-    panel->setWindowTitle(tr("Form"));
-    pushButton_modellist->setText(tr(" Model List") + QString(39, QLatin1Char(' ')));
-    pushButton_printers->setText(tr(" Printers") + QString(42, QLatin1Char(' ')));
-    pushButton_profiles->setText(tr(" Profiles") + QString(42, QLatin1Char(' ')));
-    label->setText(tr("Type"));
-    label_Printers->setText(tr("Printer"));
+    panel->setWindowTitle(QCoreApplication::translate("RightTools", "Form"));
+    pushButton_modellist->setText(QCoreApplication::translate("RightTools", " Model List") + QString(39, QLatin1Char(' ')));
+    pushButton_printers->setText(QCoreApplication::translate("RightTools", " Printers") + QString(42, QLatin1Char(' ')));
+    pushButton_profiles->setText(QCoreApplication::translate("RightTools", " Profiles") + QString(42, QLatin1Char(' ')));
+    label->setText(QCoreApplication::translate("RightTools", "Type"));
+    label_Printers->setText(QCoreApplication::translate("RightTools", "Printer"));
     pushButton_editmachine->setText(QString());
     pushButton_profile_edit->setText(QString());
-    label_2->setText(tr("Profile"));
-    label_3->setText(tr("Manufacturer"));
+    label_2->setText(QCoreApplication::translate("RightTools", "Profile"));
+    label_3->setText(QCoreApplication::translate("RightTools", "Manufacturer"));
     pushButton_company_edit->setText(QString());
-    pushButton_return->setText(tr("Back"));
-    pushButton_slice->setText(tr("Slice"));
-    pushButton_saveSlice->setText(tr("Save"));
-    pushButton_send_slice->setText(tr("Send"));
+    pushButton_return->setText(QCoreApplication::translate("RightTools", "Back"));
+    pushButton_slice->setText(QCoreApplication::translate("RightTools", "Slice"));
+    pushButton_saveSlice->setText(QCoreApplication::translate("RightTools", "Save"));
+    pushButton_send_slice->setText(QCoreApplication::translate("RightTools", "Send"));
     label_rlt->setText(QString());
 }

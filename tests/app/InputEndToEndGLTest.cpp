@@ -300,7 +300,9 @@ TEST_F(InputEndToEnd, WhileAJobReadsTheSceneDragsArrowsAndDeleteChangeNothing)
     clickTool("LeftToolMove");
     scene().selectOnlyWithUndo(small);
     frame();
-    view()->setMouseEditing(false);
+    // A job's busy state: the view's editing and the menus' keys are off.
+    workspace()->disableWorkspaceForJob();
+    ASSERT_FALSE(view()->isMouseEditing());
     const QVector3D position = small->getPosition();
     const int steps = undo()->index();
     const QPoint from = widgetPointOf(small->getBound().center());
@@ -310,7 +312,7 @@ TEST_F(InputEndToEnd, WhileAJobReadsTheSceneDragsArrowsAndDeleteChangeNothing)
     EXPECT_EQ(small->getPosition(), position);
     EXPECT_EQ(models(), 2);
     EXPECT_EQ(undo()->index(), steps);
-    view()->setMouseEditing(true);
+    workspace()->enableWorkspaceAfterJob();
     QTest::keyClick(view(), Qt::Key_Right);
     EXPECT_NE(small->getPosition(), position) << "afterwards the arrows move the selection again";
 }

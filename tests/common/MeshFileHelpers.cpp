@@ -337,4 +337,18 @@ QString writeFile(const QString& dir, const QString& name, const QByteArray& byt
     return path;
 }
 
+QByteArray recentFilesXml(const QStringList& paths)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RecentFiles>\n";
+    for (const QString& path : paths) {
+        if (path.isNull()) {
+            xml += "    <File/>\n";
+            continue;
+        }
+        QString escaped = path.toHtmlEscaped();
+        xml += "    <File path=\"" + escaped.toUtf8() + "\"/>\n";
+    }
+    return xml + "</RecentFiles>\n";
+}
+
 }  // namespace MeshFileHelpers

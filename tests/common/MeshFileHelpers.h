@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPolygonF>
 #include <QString>
+#include <QStringList>
 #include <QVector3D>
 
 #include <utility>
@@ -78,6 +79,10 @@ QByteArray slcFile(const QList<SlcLayer>& layers, const QList<std::pair<float, f
 QList<QPolygonF> squareWithHole(float side, float hole);
 // `count` layers of that outline, `thickness` apart.
 QList<SlcLayer> slcBlock(int count, float thickness, float side = 10.0f, float hole = 2.0f);
+
+// A recent-files history document: one "File" element per path in a root
+// "RecentFiles", indented by four spaces; a null path leaves "path" out.
+QByteArray recentFilesXml(const QStringList& paths);
 
 // Writes bytes below `dir` and returns the path.
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);
