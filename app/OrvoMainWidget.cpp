@@ -1290,9 +1290,48 @@ void OrvoMainWidget::supportGenerationEnded()
     m_supportRunModels.clear();
     enableWorkspaceAfterJob();
 }
-void OrvoMainWidget::procRedirectedProgress(int /*percent*/) {}
-void OrvoMainWidget::procLayoutInstances() {}
-void OrvoMainWidget::cancelProcLayout() {}
+void OrvoMainWidget::procRedirectedProgress(int percent)
+{
+    if (m_progressBar)
+        m_progressBar->setInfo(tr("Auto Arrange"), percent);
+}
+
+// The job has ended, arranged or stopped: what it found becomes one undo
+// step, and a stopped run brings an empty result.
+void OrvoMainWidget::procLayoutInstances()
+{
+    OrvoModelInstanceManager::instance().arrangeInstances(m_arrangeWorker->arrangeResult());
+    if (m_progressBar) {
+        m_progressBar->setInfo(tr("Auto Arrange"), 100);
+        m_progressBar->setInfo(QString(), 100);
+    }
+    if (m_worldView)
+        m_worldView->update();
+    if (m_dentalPanel) {
+        if (auto* button = m_dentalPanel->findChild<QPushButton*>(QStringLiteral("AutoArrange_btn")))
+            button->setEnabled(true);
+        m_dentalPanel->setReady(true);
+        Q_EMIT m_dentalPanel->reloadLanguage(QStringLiteral("Position"));
+    }
+    endArrangeBusyState();
+}
+
+void OrvoMainWidget::cancelProcLayout()
+{
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 100);
+    if (m_uiStates)
+        Q_EMIT m_uiStates->oneClickPrintButtonReset(true);
+    endArrangeBusyState();
+}
+
+void OrvoMainWidget::endArrangeBusyState()
+{
+    if (!m_arrangeRunning)
+        return;
+    m_arrangeRunning = false;
+    enableWorkspaceAfterJob();
+}
 
 QList<QObject*> OrvoMainWidget::workThreadWorkers() const
 {
@@ -1362,7 +1401,9 @@ void OrvoMainWidget::createWorkers()
     m_arrangeWorker->setInstanceManager(&manager);
     m_arrangeWorker->moveToThread(&m_workThread);
     connect(&m_workThread, &QThread::finished, m_arrangeWorker, &QObject::deleteLater);
-    connect(m_oneClickPrintPanel, SIGNAL(CancelLayout()), m_arrangeWorker, SLOT(cancelAutoArrange()));
+    // Only an atomic flag: set at once, not queued behind the running arrangement.
+    connect(m_oneClickPrintPanel, SIGNAL(CancelLayout()), m_arrangeWorker, SLOT(cancelAutoArrange()),
+            Qt::DirectConnection);
     connect(m_arrangeWorker, SIGNAL(emitRedirectedProgress(int)), this, SLOT(procRedirectedProgress(int)));
     connect(m_arrangeWorker, SIGNAL(emitStartLayoutInstances()), this, SLOT(procLayoutInstances()));
     connect(m_arrangeWorker, SIGNAL(cancelTask()), this, SLOT(cancelProcLayout()));
