@@ -155,9 +155,14 @@ void OrvoBedArrangement::storeArrangeResults(const OrvoArranger::Bin& bin, qint6
         if (placed.item < 0 || placed.item >= fitting.size())
             continue;
         const ArrangeSnapshot& entry = fitting[placed.item];
-        const float angle = float(placed.rotation * 180.0 / kBedPi);
         InstancePose pose;
-        pose.rotation = QQuaternion::fromAxisAndAngle(QVector3D(0, 0, 1), angle) * entry.rotation;
+        // Items are never turned; a product with the identity would still
+        // change the rotation's last bits.
+        pose.rotation = entry.rotation;
+        if (placed.rotation != 0.0) {
+            const float angle = float(placed.rotation * 180.0 / kBedPi);
+            pose.rotation = QQuaternion::fromAxisAndAngle(QVector3D(0, 0, 1), angle) * entry.rotation;
+        }
         pose.position = QVector3D(float(double(offsetX + placed.tx) / 1000.0), float(double(placed.ty) / 1000.0),
                                   entry.position.z());
         result.insert(entry.instance, pose);
