@@ -183,6 +183,11 @@ bool OrvoBedArrangement::arrangeInstancesOnBed(const ArrangeSnapshotList& entrie
     std::vector<ArrangeContour> items;
     ArrangeSnapshotList fitting;
     for (const ArrangeSnapshot& entry : entries) {
+        // Footprints of large meshes take a while: a stop is heeded between them.
+        if (stop && stop()) {
+            result.clear();
+            return false;
+        }
         ArrangeContour contour = contourOf(instanceFootprint(entry));
         if (contour.empty())
             continue;

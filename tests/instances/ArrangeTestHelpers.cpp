@@ -74,6 +74,14 @@ ArrangeSnapshotList copiesOf(const MeshFileHelpers::IndexedMesh& mesh, int count
     return copies;
 }
 
+OrvoBedArrangement::ResultMap posesOf(const ArrangeSnapshotList& entries)
+{
+    OrvoBedArrangement::ResultMap poses;
+    for (const ArrangeSnapshot& entry : entries)
+        poses.insert(entry.instance, entry.pose());
+    return poses;
+}
+
 QList<QPointF> placedOutline(const ArrangeSnapshot& entry, const OrvoBedArrangement::ResultMap& result)
 {
     ArrangeSnapshot placed = entry;

@@ -26,6 +26,9 @@ ArrangeSnapshotList copiesOf(const MeshFileHelpers::IndexedMesh& mesh, int count
 // The key of copy i of copiesOf.
 OrvoModelInstance* copyKey(int i);
 
+// The poses the models stand at, as a result that moves none.
+OrvoBedArrangement::ResultMap posesOf(const ArrangeSnapshotList& entries);
+
 // The outline of the model placed at its pose of the result (or where it
 // stands, when the result leaves it out), in tray millimetres.
 QList<QPointF> placedOutline(const ArrangeSnapshot& entry, const OrvoBedArrangement::ResultMap& result);
