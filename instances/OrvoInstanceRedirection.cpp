@@ -76,6 +76,7 @@ bool OrvoInstanceRedirection::autoOrient(ArrangeSnapshot& entry, OrvoProgressHan
         const QList<QVector3D> empty;
         const QList<QVector3D>& normals = entry.normals ? *entry.normals : empty;
         const qsizetype c = normals.size() - normals.size() % 3;
+        counter.reserve(std::size_t(c / 3));
         for (qsizetype off = 0; off < c; off += 3) {
             if ((off / 3) % kTrianglesPerPoll == 0) {
                 if (m_cancel.load())

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
+#include <QElapsedTimer>
+#include <cstdio>
 
 namespace {
 
@@ -14,11 +15,13 @@ std::uint32_t normalGroupBitsOf(float value)
     return bits;
 }
 
-float normalGroupFloatOf(std::uint32_t bits)
+std::uint64_t normalGroupMix(std::uint64_t h)
 {
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
 }
 
 bool normalGroupNear(float a, float b)
@@ -26,31 +29,104 @@ bool normalGroupNear(float a, float b)
     return std::fabs(double(a) - double(b)) <= OrvoNormalGroups::kTolerance;
 }
 
-// Cells twice the tolerance wide: a key's tolerance interval spans at most two.
+// Cells twice the tolerance wide in y and x: a key's tolerance interval
+// spans at most two of them along each.
 std::int64_t normalGroupCell(double value)
 {
     return std::int64_t(std::floor(value / (2.0 * OrvoNormalGroups::kTolerance)));
 }
 
-std::uint64_t normalGroupCellKey(std::int64_t cy, std::int64_t cx)
+// The groups whose z still lies within the tolerance of the keys to come,
+// filed by their (y, x) cell, each cell a chain through the groups, in an
+// open-addressing table. A key that no group can take empties the table at
+// once (a new generation), so it only ever holds one run of close z values
+// and stays small. For unit normals a cell holds the few groups whose z is
+// nearly ±sqrt(1 - x² - y²), so chains stay short.
+class NormalGroupCells
 {
-    return (std::uint64_t(cy) << 32) ^ (std::uint64_t(cx) & 0xffffffffu);
-}
+public:
+    NormalGroupCells() { resize(1024); }
+
+    void clear()
+    {
+        ++m_generation;
+        m_count = 0;
+    }
+
+    // The first group of the cell's chain, or -1.
+    int head(std::int64_t cy, std::int64_t cx) const
+    {
+        const std::size_t at = find(keyOf(cy, cx));
+        return m_generations[at] == m_generation ? m_heads[at] : -1;
+    }
+
+    // Puts the group in front of its cell's chain; returns the old head.
+    int push(std::int64_t cy, std::int64_t cx, int group)
+    {
+        if (2 * (m_count + 1) > m_keys.size())
+            resize(2 * m_keys.size());
+        const std::uint64_t key = keyOf(cy, cx);
+        const std::size_t at = find(key);
+        int old = -1;
+        if (m_generations[at] == m_generation) {
+            old = m_heads[at];
+        } else {
+            m_generations[at] = m_generation;
+            m_keys[at] = key;
+            ++m_count;
+        }
+        m_heads[at] = group;
+        return old;
+    }
+
+private:
+    static std::uint64_t keyOf(std::int64_t cy, std::int64_t cx)
+    {
+        return std::uint64_t(cy) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(cx);
+    }
+    std::size_t find(std::uint64_t key) const
+    {
+        const std::size_t mask = m_keys.size() - 1;
+        std::size_t at = std::size_t(normalGroupMix(key)) & mask;
+        while (m_generations[at] == m_generation && m_keys[at] != key)
+            at = (at + 1) & mask;
+        return at;
+    }
+    void resize(std::size_t capacity)
+    {
+        std::vector<std::uint64_t> keys(capacity, 0);
+        std::vector<int> heads(capacity, -1);
+        std::vector<std::uint32_t> generations(capacity, 0);
+        keys.swap(m_keys);
+        heads.swap(m_heads);
+        generations.swap(m_generations);
+        const std::uint32_t current = m_generation;
+        m_generation = 1;
+        m_count = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (generations[i] != current || current == 0)
+                continue;
+            const std::size_t at = find(keys[i]);
+            m_generations[at] = m_generation;
+            m_keys[at] = keys[i];
+            m_heads[at] = heads[i];
+            ++m_count;
+        }
+    }
+
+    std::vector<std::uint64_t> m_keys;
+    std::vector<int> m_heads;
+    std::vector<std::uint32_t> m_generations;
+    std::uint32_t m_generation = 0;
+    std::size_t m_count = 0;
+};
 
 }  // namespace
 
-std::size_t OrvoNormalGroups::BitsHash::operator()(const Bits& b) const
-{
-    std::uint64_t h = (std::uint64_t(b.x) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(b.y) * 0xC2B2AE3D27D4EB4Full);
-    h ^= std::uint64_t(b.z) * 0x165667B19E3779F9ull;
-    return std::size_t(h ^ (h >> 29));
-}
-
 void OrvoNormalGroups::add(const QVector3D& n)
 {
-    if (!std::isfinite(n.x()) || !std::isfinite(n.y()) || !std::isfinite(n.z()))
-        return;
-    ++m_counts[Bits{normalGroupBitsOf(n.x()), normalGroupBitsOf(n.y()), normalGroupBitsOf(n.z())}];
+    if (std::isfinite(n.x()) && std::isfinite(n.y()) && std::isfinite(n.z()))
+        m_normals.push_back(n);
 }
 
 bool OrvoNormalGroups::keyLess(const QVector3D& a, const QVector3D& b)
@@ -59,67 +135,73 @@ bool OrvoNormalGroups::keyLess(const QVector3D& a, const QVector3D& b)
         return a.z() < b.z();
     if (a.y() != b.y())
         return a.y() < b.y();
-    return a.x() < b.x();
+    if (a.x() != b.x())
+        return a.x() < b.x();
+    // Equal values with other bits (0 and -0): any fixed order will do.
+    const std::uint32_t az = normalGroupBitsOf(a.z()), bz = normalGroupBitsOf(b.z());
+    if (az != bz)
+        return az < bz;
+    const std::uint32_t ay = normalGroupBitsOf(a.y()), by = normalGroupBitsOf(b.y());
+    if (ay != by)
+        return ay < by;
+    return normalGroupBitsOf(a.x()) < normalGroupBitsOf(b.x());
 }
 
 std::vector<OrvoNormalGroups::Group> OrvoNormalGroups::takeGroups()
 {
+    std::vector<QVector3D> normals;
+    normals.swap(m_normals);
+    std::sort(normals.begin(), normals.end(), &OrvoNormalGroups::keyLess);
+    // Equal bits side by side: one key each, with its count.
     std::vector<Group> keys;
-    keys.reserve(m_counts.size());
-    for (const auto& [bits, count] : m_counts)
-        keys.push_back({QVector3D(normalGroupFloatOf(bits.x), normalGroupFloatOf(bits.y), normalGroupFloatOf(bits.z)),
-                        count});
-    m_counts = {};
-    std::sort(keys.begin(), keys.end(), [](const Group& a, const Group& b) { return keyLess(a.key, b.key); });
+    for (std::size_t i = 0; i < normals.size();) {
+        std::size_t j = i + 1;
+        while (j < normals.size() && std::memcmp(&normals[j], &normals[i], sizeof(QVector3D)) == 0)
+            ++j;
+        keys.push_back({normals[i], int(j - i)});
+        i = j;
+    }
+    normals = {};
 
-    // Groups are founded in key order, so their z never falls; only those whose
-    // z lies within the tolerance below the current key can take it. They are
-    // kept in a window, indexed by their (y, x) cells.
     std::vector<Group> groups;
-    std::deque<std::size_t> window;
-    std::unordered_multimap<std::uint64_t, std::size_t> cells;
-    auto cellKeyOf = [](const QVector3D& key) {
-        return normalGroupCellKey(normalGroupCell(key.y()), normalGroupCell(key.x()));
-    };
+    groups.reserve(keys.size());
+    std::vector<int> next;  // the chains of the cells
+    next.reserve(keys.size());
+    NormalGroupCells cells;
     for (const Group& entry : keys) {
         const QVector3D& k = entry.key;
-        while (!window.empty() && double(groups[window.front()].key.z()) < double(k.z()) - kTolerance) {
-            const std::size_t old = window.front();
-            window.pop_front();
-            auto range = cells.equal_range(cellKeyOf(groups[old].key));
-            for (auto it = range.first; it != range.second; ++it) {
-                if (it->second == old) {
-                    cells.erase(it);
-                    break;
-                }
-            }
-        }
-        std::size_t found = groups.size();
-        if (!window.empty()) {
-            const std::int64_t y0 = normalGroupCell(double(k.y()) - kTolerance);
-            const std::int64_t y1 = normalGroupCell(double(k.y()) + kTolerance);
-            const std::int64_t x0 = normalGroupCell(double(k.x()) - kTolerance);
-            const std::int64_t x1 = normalGroupCell(double(k.x()) + kTolerance);
-            for (std::int64_t cy = y0; cy <= y1; ++cy) {
-                for (std::int64_t cx = x0; cx <= x1; ++cx) {
-                    auto range = cells.equal_range(normalGroupCellKey(cy, cx));
-                    for (auto it = range.first; it != range.second; ++it) {
-                        const QVector3D& g = groups[it->second].key;
-                        // The earliest group in key order wins.
-                        if (it->second < found && normalGroupNear(g.x(), k.x()) && normalGroupNear(g.y(), k.y()) &&
-                            normalGroupNear(g.z(), k.z()))
-                            found = it->second;
-                    }
-                }
-            }
-        }
-        if (found < groups.size()) {
-            groups[found].count += entry.count;
+        // Groups are founded in key order, so the last one has the highest z:
+        // when even it lies too low, no group can take the key.
+        if (groups.empty() || double(groups.back().key.z()) < double(k.z()) - kTolerance) {
+            cells.clear();
+            const int index = int(groups.size());
+            groups.push_back(entry);
+            next.push_back(cells.push(normalGroupCell(k.y()), normalGroupCell(k.x()), index));
             continue;
         }
+        const std::int64_t y0 = normalGroupCell(double(k.y()) - kTolerance);
+        const std::int64_t y1 = normalGroupCell(double(k.y()) + kTolerance);
+        const std::int64_t x0 = normalGroupCell(double(k.x()) - kTolerance);
+        const std::int64_t x1 = normalGroupCell(double(k.x()) + kTolerance);
+        int found = -1;
+        for (std::int64_t cy = y0; cy <= y1; ++cy) {
+            for (std::int64_t cx = x0; cx <= x1; ++cx) {
+                for (int g = cells.head(cy, cx); g >= 0; g = next[std::size_t(g)]) {
+                    const QVector3D& key = groups[std::size_t(g)].key;
+                    // The earliest group in key order wins.
+                    if ((found < 0 || g < found) && normalGroupNear(key.z(), k.z()) &&
+                        normalGroupNear(key.y(), k.y()) && normalGroupNear(key.x(), k.x()))
+                        found = g;
+                }
+            }
+        }
+        if (found >= 0) {
+            groups[std::size_t(found)].count += entry.count;
+            continue;
+        }
+        const int index = int(groups.size());
         groups.push_back(entry);
-        window.push_back(groups.size() - 1);
-        cells.emplace(cellKeyOf(k), groups.size() - 1);
+        next.push_back(cells.push(normalGroupCell(k.y()), normalGroupCell(k.x()), index));
     }
     return groups;
 }

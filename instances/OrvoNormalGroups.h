@@ -2,16 +2,16 @@
 
 #include <QVector3D>
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 // Triangle counts per face normal, for automatic orientation. Normals are
-// counted by their exact bits first; groups then form in key order (z, then
-// y, then x): a normal whose three components all lie within kTolerance of
-// an earlier group's key joins that group, any other starts a group keyed by
-// itself. Unlike an ordered map with a tolerant comparison, this is well
-// defined and costs one hash insert per triangle.
+// sorted in key order (z, then y, then x) and equal ones counted together;
+// groups then form in that order: a normal whose three components all lie
+// within kTolerance of an earlier group's key joins the earliest such group,
+// any other starts a group keyed by itself. Unlike an ordered map with a
+// tolerant comparison, this is well defined.
 class OrvoNormalGroups
 {
 public:
@@ -23,24 +23,16 @@ public:
         int count = 0;
     };
 
+    // Room for this many normals without growing.
+    void reserve(std::size_t normals) { m_normals.reserve(normals); }
     // Normals with a component that is not finite are not counted.
     void add(const QVector3D& normal);
     // The groups in key order; the counter is emptied.
     std::vector<Group> takeGroups();
 
-    // The strict key order on exact values.
+    // The key order on exact values, ties broken by the bits.
     static bool keyLess(const QVector3D& a, const QVector3D& b);
 
 private:
-    struct Bits
-    {
-        std::uint32_t x, y, z;
-        bool operator==(const Bits& o) const { return x == o.x && y == o.y && z == o.z; }
-    };
-    struct BitsHash
-    {
-        std::size_t operator()(const Bits& b) const;
-    };
-
-    std::unordered_map<Bits, int, BitsHash> m_counts;
+    std::vector<QVector3D> m_normals;
 };

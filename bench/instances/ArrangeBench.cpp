@@ -123,25 +123,30 @@ BENCHMARK(BM_Reference)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-const ArrangeSnapshot& twoMillionTriangles()
+// The organic shape, or a UV sphere, whose rings of nearly equal normals
+// are the hard case of the grouping.
+const ArrangeSnapshot& twoMillionTriangles(int which = 0)
 {
-    static const ArrangeSnapshot entry =
+    static const ArrangeSnapshot organic =
+        ArrangeTest::snapshotOf(MeshFileHelpers::organicMesh(2000000), ArrangeTest::copyKey(0));
+    static const ArrangeSnapshot sphere =
         ArrangeTest::snapshotOf(MeshFileHelpers::sphereMesh(2000000), ArrangeTest::copyKey(0));
-    return entry;
+    return which == 0 ? organic : sphere;
 }
 
 // Orientation of a 2M-triangle model, on this one thread.
 void BM_Orient2MTriangles(benchmark::State& state)
 {
-    const ArrangeSnapshot& source = twoMillionTriangles();
+    const ArrangeSnapshot& source = twoMillionTriangles(int(state.range(0)));
     OrvoInstanceRedirection redirection;
     for (auto _ : state) {
         ArrangeSnapshot entry = source;
         benchmark::DoNotOptimize(redirection.autoOrient(entry, nullptr, 0, 1));
     }
     state.counters["triangles"] = double(source.normals->size() / 3);
+    state.SetLabel(state.range(0) == 0 ? "organic" : "UV sphere");
 }
-BENCHMARK(BM_Orient2MTriangles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Orient2MTriangles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // From a cancel, 150 ms into the run, to the end of the run: packing 60 items
 // (mode 0) and orienting a 2M-triangle model (mode 1).
