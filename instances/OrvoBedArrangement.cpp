@@ -3,6 +3,7 @@
 #include "instances/detail/OrvoInstancesLog.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -39,6 +40,41 @@ std::vector<BedPoint> bedProjectedPoints(const ArrangeSnapshot& entry)
     return points;
 }
 
+// Points strictly inside the polygon of the extreme points in x, y, x + y
+// and x - y are off the hull: dropping them first leaves little to sort.
+void bedDropInnerPoints(std::vector<BedPoint>& points)
+{
+    std::array<BedPoint, 8> e;
+    e.fill(points.front());
+    for (const BedPoint& p : points) {
+        if (p.y < e[0].y) e[0] = p;
+        if (p.x - p.y > e[1].x - e[1].y) e[1] = p;
+        if (p.x > e[2].x) e[2] = p;
+        if (p.x + p.y > e[3].x + e[3].y) e[3] = p;
+        if (p.y > e[4].y) e[4] = p;
+        if (p.x - p.y < e[5].x - e[5].y) e[5] = p;
+        if (p.x < e[6].x) e[6] = p;
+        if (p.x + p.y < e[7].x + e[7].y) e[7] = p;
+    }
+    std::vector<BedPoint> polygon;
+    for (const BedPoint& p : e) {
+        const bool repeat = !polygon.empty() && ((p.x == polygon.back().x && p.y == polygon.back().y) ||
+                                                 (p.x == polygon.front().x && p.y == polygon.front().y));
+        if (!repeat)
+            polygon.push_back(p);
+    }
+    if (polygon.size() < 3)
+        return;
+    auto inside = [&polygon](const BedPoint& p) {
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            if (bedCross(polygon[i], polygon[(i + 1) % polygon.size()], p) <= 0.0)
+                return false;
+        }
+        return true;
+    };
+    points.erase(std::remove_if(points.begin(), points.end(), inside), points.end());
+}
+
 ArrangeBox bedBoxOf(const ArrangeContour& contour)
 {
     ArrangeBox box{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
@@ -71,30 +107,31 @@ QList<QPointF> OrvoBedArrangement::instanceFootprint(const ArrangeSnapshot& entr
     std::vector<BedPoint> points = bedProjectedPoints(entry);
     if (points.size() < 3)
         return {};
+    bedDropInnerPoints(points);
     std::sort(points.begin(), points.end(),
               [](const BedPoint& a, const BedPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     // Monotone chain: the lower chain forwards, the upper one backwards.
-    std::vector<BedPoint> hull(2 * points.size());
-    std::size_t k = 0;
+    std::vector<BedPoint> hull;
+    hull.reserve(points.size() + 1);
     for (const BedPoint& p : points) {
-        while (k >= 2 && bedCross(hull[k - 2], hull[k - 1], p) <= 0.0)
-            --k;
-        hull[k++] = p;
+        while (hull.size() >= 2 && bedCross(hull[hull.size() - 2], hull.back(), p) <= 0.0)
+            hull.pop_back();
+        hull.push_back(p);
     }
-    const std::size_t lower = k + 1;
+    const std::size_t lower = hull.size() + 1;
     for (std::size_t i = points.size() - 1; i > 0; --i) {
         const BedPoint& p = points[i - 1];
-        while (k >= lower && bedCross(hull[k - 2], hull[k - 1], p) <= 0.0)
-            --k;
-        hull[k++] = p;
+        while (hull.size() >= lower && bedCross(hull[hull.size() - 2], hull.back(), p) <= 0.0)
+            hull.pop_back();
+        hull.push_back(p);
     }
-    // k counts the first corner twice; three distinct corners at least.
-    if (k < 4)
+    // The first corner comes twice; three distinct corners at least.
+    if (hull.size() < 4)
         return {};
     QList<QPointF> footprint;
-    footprint.reserve(qsizetype(k));
-    for (std::size_t i = 0; i < k; ++i)
-        footprint.append(QPointF(hull[i].x, hull[i].y));
+    footprint.reserve(qsizetype(hull.size()));
+    for (const BedPoint& p : hull)
+        footprint.append(QPointF(p.x, p.y));
     return footprint;
 }
 

@@ -101,13 +101,14 @@ OracleReport checkPlacement(const ArrangeSnapshotList& entries, const OrvoBedArr
     OracleReport report;
     const OracleBox bedBox(OraclePoint(-bed.width() / 2, -bed.height() / 2),
                            OraclePoint(bed.width() / 2, bed.height() / 2));
-    // Beyond the bed by more than a bed's width: a later bin, judged alone.
+    // Later bins start 1.2 bed widths to +X and models beside the bed beyond
+    // its +Y edge: only the first bin is judged.
     std::vector<std::pair<int, OraclePolygon>> placed;
     for (int i = 0; i < entries.size(); ++i) {
         if (!result.contains(entries[i].instance))
             continue;
         const QVector3D at = result.value(entries[i].instance).position;
-        if (at.y() > bed.height() / 2 || at.x() > bed.width())
+        if (at.y() > bed.height() / 2 || at.x() > 0.6 * bed.width())
             continue;
         placed.emplace_back(i, oraclePolygonOf(placedOutline(entries[i], result)));
         ++report.placed;
