@@ -87,7 +87,9 @@ bool OrvoInstanceRedirection::autoOrient(ArrangeSnapshot& entry, OrvoProgressHan
         }
         if (m_cancel.load())
             throw Cancelled;
-        const std::vector<OrvoNormalGroups::Group> groups = counter.takeGroups();
+        std::vector<OrvoNormalGroups::Group> groups;
+        if (!counter.takeGroups(groups, [this] { return m_cancel.load(); }))
+            throw Cancelled;
         reporter.restart();
         std::size_t chosen = 0;
         for (std::size_t k = 0; k < groups.size(); ++k) {

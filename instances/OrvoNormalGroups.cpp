@@ -149,9 +149,45 @@ bool OrvoNormalGroups::keyLess(const QVector3D& a, const QVector3D& b)
 
 std::vector<OrvoNormalGroups::Group> OrvoNormalGroups::takeGroups()
 {
+    std::vector<Group> groups;
+    takeGroups(groups, {});
+    return groups;
+}
+
+namespace {
+
+constexpr std::size_t kNormalGroupBlock = 1u << 15;
+
+// A merge sort in blocks, so that a stop is heard within one block's work.
+bool normalGroupSort(std::vector<QVector3D>& normals, const std::function<bool()>& stop)
+{
+    const std::size_t n = normals.size();
+    for (std::size_t i = 0; i < n; i += kNormalGroupBlock) {
+        if (stop && stop())
+            return false;
+        std::sort(normals.begin() + std::ptrdiff_t(i), normals.begin() + std::ptrdiff_t(std::min(n, i + kNormalGroupBlock)),
+                  &OrvoNormalGroups::keyLess);
+    }
+    for (std::size_t width = kNormalGroupBlock; width < n; width *= 2) {
+        for (std::size_t i = 0; i + width < n; i += 2 * width) {
+            if (stop && stop())
+                return false;
+            std::inplace_merge(normals.begin() + std::ptrdiff_t(i), normals.begin() + std::ptrdiff_t(i + width),
+                               normals.begin() + std::ptrdiff_t(std::min(n, i + 2 * width)), &OrvoNormalGroups::keyLess);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool OrvoNormalGroups::takeGroups(std::vector<Group>& groups, const std::function<bool()>& stop)
+{
+    groups.clear();
     std::vector<QVector3D> normals;
     normals.swap(m_normals);
-    std::sort(normals.begin(), normals.end(), &OrvoNormalGroups::keyLess);
+    if (!normalGroupSort(normals, stop))
+        return false;
     // Equal bits side by side: one key each, with its count.
     std::vector<Group> keys;
     for (std::size_t i = 0; i < normals.size();) {
@@ -163,12 +199,16 @@ std::vector<OrvoNormalGroups::Group> OrvoNormalGroups::takeGroups()
     }
     normals = {};
 
-    std::vector<Group> groups;
     groups.reserve(keys.size());
     std::vector<int> next;  // the chains of the cells
     next.reserve(keys.size());
     NormalGroupCells cells;
-    for (const Group& entry : keys) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (stop && i % kNormalGroupBlock == 0 && stop()) {
+            groups.clear();
+            return false;
+        }
+        const Group& entry = keys[i];
         const QVector3D& k = entry.key;
         // Groups are founded in key order, so the last one has the highest z:
         // when even it lies too low, no group can take the key.
@@ -203,5 +243,5 @@ std::vector<OrvoNormalGroups::Group> OrvoNormalGroups::takeGroups()
         groups.push_back(entry);
         next.push_back(cells.push(normalGroupCell(k.y()), normalGroupCell(k.x()), index));
     }
-    return groups;
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Triangle counts per face normal, for automatic orientation. Normals are
@@ -29,6 +30,9 @@ public:
     void add(const QVector3D& normal);
     // The groups in key order; the counter is emptied.
     std::vector<Group> takeGroups();
+    // The same, asking `stop` between blocks of work: false, with nothing
+    // taken, once it answers true.
+    bool takeGroups(std::vector<Group>& groups, const std::function<bool()>& stop);
 
     // The key order on exact values, ties broken by the bits.
     static bool keyLess(const QVector3D& a, const QVector3D& b);
