@@ -1318,6 +1318,13 @@ void OrvoMainWidget::onSceneFilled(bool filled)
         m_uiStates->setControlEnabled(QStringLiteral("TopToolOpen"), true);
     Q_EMIT m_jobPanel->slicingBtnEnabled(filled);
 }
+void OrvoMainWidget::endArrangeBusyState()
+{
+    if (!m_arrangeRunning)
+        return;
+    m_arrangeRunning = false;
+    enableWorkspaceAfterJob();
+}
 
 QList<QObject*> OrvoMainWidget::workThreadWorkers() const
 {
@@ -1391,7 +1398,9 @@ void OrvoMainWidget::createWorkers()
     m_arrangeWorker->setInstanceManager(&manager);
     m_arrangeWorker->moveToThread(&m_workThread);
     connect(&m_workThread, &QThread::finished, m_arrangeWorker, &QObject::deleteLater);
-    connect(m_oneClickPrintPanel, SIGNAL(CancelLayout()), m_arrangeWorker, SLOT(cancelAutoArrange()));
+    // Only an atomic flag: set at once, not queued behind the running arrangement.
+    connect(m_oneClickPrintPanel, SIGNAL(CancelLayout()), m_arrangeWorker, SLOT(cancelAutoArrange()),
+            Qt::DirectConnection);
     connect(m_oneClickPrintPanel, SIGNAL(OkBtnClicked()), this, SLOT(oneClickPrintStart()));
     connect(m_arrangeWorker, SIGNAL(emitRedirectedProgress(int)), this, SLOT(procRedirectedProgress(int)));
     connect(m_arrangeWorker, SIGNAL(emitStartLayoutInstances()), this, SLOT(procLayoutInstances()));

@@ -109,6 +109,7 @@ public:
     // The workers the workspace owns on its thread; the process-wide tools are not among them.
     QList<QObject*> workThreadWorkers() const;
     OrvoDentalWin* dentalPanel() const { return m_dentalPanel; }
+    OrvoModelLayout* arrangeWorker() const { return m_arrangeWorker; }
     OrvoFontWidget* fontPanel() const { return m_fontPanel; }
     OrvoScanDentalModelReapairForm* scanRepairPanel() const { return m_scanRepairPanel; }
     OrvoSupportUIContainer* supportPanel() const { return m_supportPanel; }
@@ -243,6 +244,9 @@ public Q_SLOTS:
     void onReapairScanDentalModelFinsh(bool ok);
     void onCannotReapairScanDentalModel();
     void startAutoArrange();
+    // Hands the arrange job the shown models and the tray, then starts it;
+    // mode 1 lays every model on its largest flat side first.
+    void runAutoArrange(int mode);
     void onChangeFontProperty(OrvoFontProperty fontProperty);
     void onSelectModelForAddFont(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance);
     void onaddlabelfailed();
@@ -298,6 +302,7 @@ protected:
 
 private:
     void ensureJobButtons();
+    void endArrangeBusyState();
     void warn(const QString& title, const QString& text);
     bool openAvailable() const;
     void recordWorkingDir(const QString& file);
@@ -346,7 +351,6 @@ private:
     void logOut();
     void markLogoutUnlessRemembered();
     void placeFloatingWidgets();
-    void applyArrangeResult();
     void endOneClickPrint();
     void continueOneClickPrintWithSlicing();
 
@@ -380,6 +384,7 @@ private:
     bool m_supportRunning = false;
     OrvoSliceWoker* m_sliceWorker = nullptr;
     OrvoModelLayout* m_arrangeWorker = nullptr;
+    bool m_arrangeRunning = false;
     OrvoSTLExport* m_stlExport = nullptr;
     QUndoStack* m_undoStack = nullptr;
     OrvoProgressBar* m_progressBar = nullptr;

@@ -188,7 +188,23 @@ void OrvoMainWidget::arrangeDentalModels(int mode)
 
 void OrvoMainWidget::startAutoArrange()
 {
-    Q_EMIT autoArrange(m_oneClickPrint ? 1 : 0);
+    runAutoArrange(m_oneClickPrint ? OrvoModelLayout::kOrientMode : 0);
+}
+
+// The job works on snapshots taken here, so the workspace stays busy until
+// its result is applied: no edit can slip in between.
+void OrvoMainWidget::runAutoArrange(int mode)
+{
+    if (!m_arrangeWorker || m_arrangeRunning)
+        return;
+    if (m_uiStates && m_uiStates->jobRunning()) {
+        warn(m_texts.warningTitle, m_texts.busyText);
+        return;
+    }
+    m_arrangeRunning = true;
+    disableWorkspaceForJob();
+    m_arrangeWorker->prepareRunFromScene();
+    Q_EMIT autoArrange(mode);
 }
 
 void OrvoMainWidget::onChangeFontProperty(OrvoFontProperty fontProperty)

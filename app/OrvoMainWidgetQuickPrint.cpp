@@ -36,7 +36,9 @@ void OrvoMainWidget::oneClickPrintStart()
         return;
     m_oneClickPrint = true;
     manager.selectAllWithUndo();
-    Q_EMIT autoArrange(1);
+    runAutoArrange(OrvoModelLayout::kOrientMode);
+    if (!m_arrangeRunning)
+        endOneClickPrint();
 }
 
 void OrvoMainWidget::endOneClickPrint()
@@ -52,14 +54,20 @@ void OrvoMainWidget::procRedirectedProgress(int percent)
         m_progressBar->setInfo(m_texts.autoArrange, percent);
 }
 
+// The job has ended, arranged or stopped: what it found becomes one undo
+// step (a stopped run brings an empty result), and a Quick Print run goes on
+// to its supports.
 void OrvoMainWidget::procLayoutInstances()
 {
-    applyArrangeResult();
+    OrvoModelInstanceManager::instance().arrangeInstances(m_arrangeWorker->arrangeResult());
+    endArrangeBusyState();
     if (m_progressBar) {
         m_progressBar->setInfo(m_texts.autoArrange, 100);
         m_progressBar->setInfo(QString(), 100);
     }
     m_viewArea->update();
+    if (m_worldView)
+        m_worldView->update();
     if (!m_oneClickPrint) {
         if (auto* arrange = m_dentalPanel->findChild<QPushButton*>(QStringLiteral("AutoArrange_btn")))
             arrange->setEnabled(true);
@@ -79,14 +87,11 @@ void OrvoMainWidget::procLayoutInstances()
         endOneClickPrint();
 }
 
-// The arranger's poses become one undo step once the instance manager can
-// apply them; until then an arrangement leaves every model where it stands.
-void OrvoMainWidget::applyArrangeResult() {}
-
 void OrvoMainWidget::cancelProcLayout()
 {
     if (m_progressBar)
         m_progressBar->setInfo(QString(), 100);
+    endArrangeBusyState();
     endOneClickPrint();
 }
 

@@ -7,7 +7,10 @@
 
 namespace {
 
-void applyPoses(OrvoModelInstanceManager* manager, const InstancePoseMap& poses, const ArrangeCommandData& data)
+enum class ArrangeDirection { Redo, Undo };
+
+void applyPoses(OrvoModelInstanceManager* manager, const InstancePoseMap& poses, const ArrangeCommandData& data,
+                ArrangeDirection direction)
 {
     for (auto it = poses.constBegin(); it != poses.constEnd(); ++it) {
         OrvoPositionAttitudeTransfrom* node = it.key();
@@ -16,9 +19,24 @@ void applyPoses(OrvoModelInstanceManager* manager, const InstancePoseMap& poses,
         const QVector3D delta = it.value().position - node->getPosition();
         node->setPosition(it.value().position);
         OrvoModelInstance* instance = TransformCommandSteps::modelOf(node);
-        if (instance && SupportTransition::of(data.groupsBefore, data.groupsAfter, node) == SupportTransition::Kept) {
+        if (!instance)
+            continue;
+        switch (SupportTransition::of(data.groupsBefore, data.groupsAfter, node)) {
+        case SupportTransition::Kept:
             manager->notifyRotated(instance, turn);
             manager->notifyMoved(instance, delta);
+            break;
+        case SupportTransition::Dropped:
+            // The very group and list come back on undo, where they stood.
+            if (direction == ArrangeDirection::Redo)
+                manager->notifyTransformStart(instance);
+            else
+                manager->applyTransformUndo(instance, data.groupsBefore.value(node), data.listsBefore.value(node));
+            break;
+        case SupportTransition::None:
+        case SupportTransition::Replaced:
+        case SupportTransition::Gained:
+            break;
         }
     }
     manager->updateAfterChange();
@@ -33,10 +51,10 @@ ArrangeInstancesCommand::ArrangeInstancesCommand(OrvoModelInstanceManager* manag
 
 void ArrangeInstancesCommand::redo()
 {
-    applyPoses(m_manager, m_data.posesAfter, m_data);
+    applyPoses(m_manager, m_data.posesAfter, m_data, ArrangeDirection::Redo);
 }
 
 void ArrangeInstancesCommand::undo()
 {
-    applyPoses(m_manager, m_data.posesBefore, m_data);
+    applyPoses(m_manager, m_data.posesBefore, m_data, ArrangeDirection::Undo);
 }

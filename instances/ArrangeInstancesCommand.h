@@ -6,7 +6,8 @@
 
 class OrvoModelInstanceManager;
 
-// Models put at the arranger's poses; kept supports follow.
+// Models put at the arranger's poses; kept supports follow, dropped ones
+// come back on undo.
 class ArrangeInstancesCommand : public QUndoCommand
 {
 public:

@@ -137,6 +137,7 @@ public:
     // Where placement reads the build area (W, D, H); by default the current
     // printer's area.
     void setBuildAreaSource(BuildAreaSource source);
+    QVector3D buildArea() const { return m_buildArea(); }
 
     // Queries.
     const OrvoInstanceRecordList& instanceRecordList() const { return m_records; }
@@ -219,6 +220,10 @@ public:
     // One mirror command toggling the axis bit (1 x, 2 y, 4 z) of the listed models.
     void mirrorSelectedWithUndo(const QList<OrvoModelInstance*>& instances, int axis);
     void deleteTextLetters();
+    // The arrange job's poses as one undo step. Models no longer in the scene
+    // are left out; a model whose rotation changes loses its supports; a
+    // result that changes nothing pushes nothing.
+    void arrangeInstances(const QMap<OrvoModelInstance*, InstancePose>& result);
 
     // Edits of the side panels, each one undo step on the current selection.
     // An empty selection, or one whose models all have no usable box, pushes

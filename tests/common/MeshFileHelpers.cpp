@@ -1,5 +1,7 @@
 #include "MeshFileHelpers.h"
 
+#include <array>
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
@@ -83,6 +85,66 @@ IndexedMesh sphereMesh(int facets, float r)
                 mesh.indices.append({at(ring, s), at(ring + 1, s), at(ring + 1, s + 1)});
             if (ring != 0)
                 mesh.indices.append({at(ring, s), at(ring + 1, s + 1), at(ring, s + 1)});
+        }
+    }
+    return mesh;
+}
+
+IndexedMesh fanSplitTriangles(const IndexedMesh& mesh, const QList<int>& triangles, int levels)
+{
+    IndexedMesh out;
+    out.vertices = mesh.vertices;
+    QList<std::array<unsigned, 3>> split;
+    const int count = int(mesh.indices.size() / 3);
+    for (int t = 0; t < count; ++t) {
+        const std::array<unsigned, 3> tri{mesh.indices[3 * t], mesh.indices[3 * t + 1], mesh.indices[3 * t + 2]};
+        if (!triangles.contains(t)) {
+            out.indices.append({tri[0], tri[1], tri[2]});
+            continue;
+        }
+        QList<std::array<unsigned, 3>> pieces{tri};
+        for (int level = 0; level < levels; ++level) {
+            QList<std::array<unsigned, 3>> next;
+            for (const auto& p : pieces) {
+                const unsigned c = unsigned(out.vertices.size());
+                out.vertices.append((out.vertices[p[0]] + out.vertices[p[1]] + out.vertices[p[2]]) / 3.0f);
+                next.append({p[0], p[1], c});
+                next.append({p[1], p[2], c});
+                next.append({p[2], p[0], c});
+            }
+            pieces = next;
+        }
+        for (const auto& p : pieces)
+            out.indices.append({p[0], p[1], p[2]});
+    }
+    return out;
+}
+
+IndexedMesh organicMesh(int facets)
+{
+    IndexedMesh mesh = sphereMesh(facets, 1.0f);
+    // Smooth lumps of a few low harmonics, then the bunny's extent.
+    for (QVector3D& v : mesh.vertices) {
+        const double theta = std::acos(std::clamp(double(v.z()), -1.0, 1.0));
+        const double phi = std::atan2(double(v.y()), double(v.x()));
+        const double lump = 1.0 + 0.18 * std::sin(3 * phi) * std::sin(theta) + 0.12 * std::cos(2 * theta + phi) +
+                            0.08 * std::sin(5 * phi + 2 * theta);
+        v *= float(lump);
+        v = QVector3D(v.x() * 27.0f + 3.0f * v.z(), v.y() * 25.0f, v.z() * 22.0f);
+    }
+    float lo[3] = {1e30f, 1e30f, 1e30f};
+    float hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (const QVector3D& v : mesh.vertices) {
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], v[a]);
+            hi[a] = std::max(hi[a], v[a]);
+        }
+    }
+    const float target[3] = {62.0f, 62.0f, 48.0f};
+    for (QVector3D& v : mesh.vertices) {
+        for (int a = 0; a < 3; ++a) {
+            const float scaled = (v[a] - lo[a]) / (hi[a] - lo[a]) * target[a];
+            v[a] = a < 2 ? scaled - target[a] * 0.5f : scaled;
         }
     }
     return mesh;

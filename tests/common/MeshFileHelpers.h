@@ -36,6 +36,14 @@ IndexedMesh sphereMesh(int facets, float r = 20.0f);
 // ends and a slope facing +y +z (45 degrees when the box's y and z sides are
 // equal); 8 outward triangles.
 IndexedMesh wedgeMesh(const QVector3D& lo, const QVector3D& hi);
+// The mesh with each listed triangle split about its centroid into three,
+// `levels` times over (3^levels triangles each); no corner lands on an edge,
+// so a closed mesh stays closed. The split triangles keep their facing.
+IndexedMesh fanSplitTriangles(const IndexedMesh& mesh, const QList<int>& triangles, int levels);
+// A closed, lumpy organic blob of about `facets` triangles, about 62 x 62 x 48
+// mm like the reference bunny, centred on the origin in x and y and resting
+// on z = 0; its outline seen from above is irregular.
+IndexedMesh organicMesh(int facets);
 
 // The facets of the cube and of the sphere above.
 std::vector<Facet> cubeFacets(const QVector3D& lo = QVector3D(0, 0, 0), const QVector3D& hi = QVector3D(10, 10, 10));
