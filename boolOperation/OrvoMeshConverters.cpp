@@ -248,7 +248,9 @@ void closeBorderLoopPass(OrvoModelDataToOffFormat* /*worker*/, const OrvoCgalMes
         ring.push_back(QVector3D(mean.x() + u.x(), mean.y() + u.y(), mean.z() - float(drop)));
         newVertices.append(ring.back());
         nextRing.push_back(base + r);
+        bool removed = false;
         if (ringPointFolds(ring) && removals < 5) {
+            removed = true;
             qCDebug(lcMeshConverters) << "cccccccc" << ring.back() << r;
             ring.pop_back();
             newVertices.removeLast();
@@ -258,7 +260,9 @@ void closeBorderLoopPass(OrvoModelDataToOffFormat* /*worker*/, const OrvoCgalMes
         } else {
             removals = 0;
         }
-        if (r > 0)
+        // A point taken out again leaves its stretch of the loop to the ring
+        // point before it, which is already joined to the ring.
+        if (r > 0 && !removed)
             appendTriangle(triangles, loop[std::size_t(start)], base + r - 1, base + r);
         for (int j = start; j <= k; ++j)
             appendTriangle(triangles, loop[std::size_t(j + 1)], loop[std::size_t(j)], base + r);

@@ -44,6 +44,7 @@ public:
     bool stopRequested() const { return m_stop.load(); }
 
     const ExactMeshBridge& exactBridge() const { return *m_exact; }
+    ExactMeshBridge& exactBridge() { return *m_exact; }
 
     // The translated task titles, in this order.
     enum TaskTitle { Splitting, DiggingHole, AddingLabel, AddingBase, Repairing };

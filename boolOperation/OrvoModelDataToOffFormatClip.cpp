@@ -49,7 +49,10 @@ OrvoCgalKernel::Plane_3 cutPlane(const QVector3D& n, const QVector3D& p)
 // A clip that says it failed has no trustworthy part: like a throw.
 void clipOrThrow(OrvoCgalMesh& mesh, const QVector3D& normal, const QVector3D& point, bool volume)
 {
-    if (!PMP::clip(mesh, cutPlane(normal, point), CGAL::parameters::clip_volume(volume)))
+    // A self-intersecting mesh is refused by an exception rather than cut
+    // into an undefined result.
+    if (!PMP::clip(mesh, cutPlane(normal, point),
+                   CGAL::parameters::clip_volume(volume).throw_on_self_intersection(true)))
         throw std::runtime_error("the plane clip failed");
 }
 
