@@ -82,6 +82,17 @@ protected:
         });
     }
 
+    void TearDown() override
+    {
+        // The tool is one per process: the next test finds it as it was.
+        if (window) {
+            Q_EMIT panel()->sig_size_changed(3.0);
+            Q_EMIT panel()->sig_depth_changed(4.0);
+            Q_EMIT panel()->sig_save_changed(true);
+        }
+        MainWindowGLFixture::TearDown();
+    }
+
     OrvoWorldView* view() const { return workspace()->worldView(); }
     QUndoStack* undo() const { return workspace()->undoStack(); }
     OrvoDigHoleWidget* panel() const { return workspace()->digHolePanel(); }
@@ -149,6 +160,11 @@ QRect screenBoundOfTool(const DigHoleEndToEnd& test, const std::function<QPoint(
     return bound;
 }
 
+int colourDistance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
 int changedPixels(const QImage& a, const QImage& b, const QRect& area)
 {
     int changed = 0;
@@ -161,9 +177,15 @@ int changedPixels(const QImage& a, const QImage& b, const QRect& area)
 
 TEST_F(DigHoleEndToEnd, AClickDrillsTheHoleKeepsThePlugAndOneUndoBringsTheCubeBack)
 {
+    // The picture an undo must give back: the cube selected, no tool armed
+    // (the workspace leaves the tool's mode when the job ends).
+    const QPoint empty(5, 5);
+    digScene().selectOnlyWithUndo(cube);
+    hoverAt(empty);
+    const QImage start = frame();
     armTool(4.0, 5.0, true);
     const QPoint top = widgetPointOf(topCentre());
-    const QPoint empty(5, 5);
+    const QPoint beside = widgetPointOf(topCentre() + QVector3D(6, 0, 0));
     hoverAt(empty);
     const QImage before = frame();
 
@@ -198,13 +220,16 @@ TEST_F(DigHoleEndToEnd, AClickDrillsTheHoleKeepsThePlugAndOneUndoBringsTheCubeBa
     EXPECT_NEAR(volumes[0], 5.0 * area, 5.0 * area * 1e-5) << "the plug";
     hoverAt(empty);
     const QImage holed = frame();
-    EXPECT_NE(holed.pixel(top), before.pixel(top)) << "the frame shows the hole";
+    EXPECT_LT(colourDistance(before.pixel(top), before.pixel(beside)), 12) << "one flat top before";
+    EXPECT_GT(colourDistance(holed.pixel(top), holed.pixel(beside)), 40)
+        << "the frame shows the hole where the top was flat";
 
     undo()->undo();
     ASSERT_EQ(models(), 1);
     EXPECT_EQ(digScene().instances().first(), cube) << "one undo restores the cube";
     hoverAt(empty);
-    EXPECT_EQ(changedPixels(frame(), before, before.rect()), 0) << "and its frame";
+    const QImage restored = frame();
+    EXPECT_EQ(changedPixels(restored, start, start.rect()), 0) << "and its frame";
     undo()->redo();
     EXPECT_EQ(models(), 2);
     EXPECT_FALSE(digScene().instances().contains(cube));

@@ -254,6 +254,10 @@ TEST_F(MeshOperationPanels, ADigHoleClickedInTheViewReplacesTheModelInOneStep)
     OrvoModelInstance* cube = manager().instances().first();
     const OrvoBoundingBox box = cube->getBound();
     OrvoBoolOperationHelper* tool = workspace->boolHelper();
+    Q_EMIT workspace->digHolePanel()->sig_shape_changed(OrvoBoolOperationHelper::Cylinder);
+    Q_EMIT workspace->digHolePanel()->sig_size_changed(3.0);
+    Q_EMIT workspace->digHolePanel()->sig_depth_changed(4.0);
+    Q_EMIT workspace->digHolePanel()->sig_save_changed(true);
     tool->setPickedPoint(QVector3D(box.center().x(), box.center().y(), box.zMax()));
     tool->setPickedNormal(QVector3D(0, 0, 1));
     tool->updateToolPlacement();
