@@ -693,7 +693,11 @@ void OrvoMainWidget::connectMeshOperationEnds()
         return;
     OrvoWorldView* view = m_worldView;
     connect(view, &OrvoWorldView::BoolSplite1, m_splitHelper, &OrvoModeSpliteHelper::runSplit);
-    connect(view, &OrvoWorldView::BoolDigHole, m_boolHelper, &OrvoBoolOperationHelper::digHole);
+    // The click hands the job a snapshot of the tool taken here, on the GUI thread.
+    OrvoBoolOperationHelper* helper = m_boolHelper;
+    connect(view, &OrvoWorldView::BoolDigHole, this, [helper](OrvoModelInstance* instance) {
+        helper->requestDigHole(instance);
+    });
     connect(view, &OrvoWorldView::setPlanePos2, m_splitPanel, &OrvoSpliteView::onSetPlanePos2);
     connect(view, &OrvoWorldView::setSpliteBntDisable, m_splitPanel, &OrvoSpliteView::onSpliteBtnDisable);
     connect(m_splitPanel, &OrvoSpliteView::canSpliteModel, view, &OrvoWorldView::onSpliteModle);
@@ -785,7 +789,7 @@ void OrvoMainWidget::cancelAllStuff()
     else
         repairFailed();
     if (m_meshOperations)
-        m_meshOperations->cancel();
+        m_meshOperations->requestStop();
     if (m_loader)
         m_loader->cancel();
     if (m_sceneExporter)

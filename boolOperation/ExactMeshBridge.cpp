@@ -54,23 +54,10 @@ void ExactMeshBridge::exactMeshToModelData(const ExactTriangleSoup* soup, OrvoMo
 void ExactMeshBridge::exactBoolean(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out,
                                    int type) const
 {
-    switch (type) {
-    case Union:
-        exact::runExactUnion(in0, in1, out);
-        break;
-    case Difference:
-        exact::runExactDifference(in0, in1, out);
-        break;
-    case Intersection:
-        exact::runExactIntersection(in0, in1, out);
-        break;
-    case SymmetricDifference:
-        exact::runExactSymmetricDifference(in0, in1, out);
-        break;
-    case ResolveIntersections:
-        exact::runExactResolveIntersections(in0, in1, out);
-        break;
-    default:
-        break;
-    }
+    static constexpr exact::ExactOperation kOperations[] = {
+        exact::ExactOperation::Union, exact::ExactOperation::Difference, exact::ExactOperation::Intersection,
+        exact::ExactOperation::SymmetricDifference, exact::ExactOperation::Resolve};
+    if (type < Union || type > ResolveIntersections)
+        return;
+    exact::runExactOperation(kOperations[type], in0, in1, out, m_attemptLimit);
 }

@@ -2,6 +2,7 @@
 // dispatcher from operation codes to the engine's five operations.
 #pragma once
 
+#include "exact/ExactEntry.h"
 #include "exact/ExactTriangleSoup.h"
 
 class OrvoModelData;
@@ -24,4 +25,12 @@ public:
     // 4 both cut along their intersections; any other code does nothing.
     // The engine's errors (all std::runtime_error) pass to the caller.
     void exactBoolean(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out, int type) const;
+
+    // The engine's intersection attempts per operation; a small limit lets a
+    // caller reach the engine's exhaustion error.
+    void setAttemptLimit(int limit) { m_attemptLimit = limit; }
+    int attemptLimit() const { return m_attemptLimit; }
+
+private:
+    int m_attemptLimit = exact::kExactAttemptLimit;
 };

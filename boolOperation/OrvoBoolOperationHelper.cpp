@@ -1,11 +1,33 @@
 #include "boolOperation/OrvoBoolOperationHelper.h"
 
 #include "boolOperation/OrvoDigHoleWidget.h"
+#include "boolOperation/OrvoMeshInput.h"
+#include "boolOperation/OrvoModelDataToOffFormat.h"
+#include "instances/OrvoModelInstanceManager.h"
+#include "scene/OrvoModelData.h"
+#include "scene/OrvoModelInstance.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMutexLocker>
+
+Q_LOGGING_CATEGORY(lcDigHole, "kestova.boolOperation.dighole", QtInfoMsg)
 
 namespace {
 
-constexpr uint32_t kHidden = 0;
-constexpr uint32_t kShown = 1;
+constexpr uint32_t kToolHidden = 0;
+constexpr uint32_t kToolShown = 1;
+
+const char* const kShapePaths[OrvoBoolOperationHelper::ShapeCount] = {
+    ":/Resources/Cylinder.stl", ":/Resources/1cmCube.STL", ":/Resources/Hexahedron.stl"};
+
+QVector3D digHoleCentreOf(const OrvoModelData& data)
+{
+    OrvoBoundingBox box;
+    for (const QVector3D& v : *data.vertexArrayShared())
+        box.expandBy(v);
+    return box.valid() ? box.center() : QVector3D();
+}
 
 }  // namespace
 
@@ -16,18 +38,22 @@ OrvoBoolOperationHelper* OrvoBoolOperationHelper::instance()
 }
 
 OrvoBoolOperationHelper::OrvoBoolOperationHelper()
-    : m_shapeTransform(spOrvoPositionAttitudeTransfrom::create())
+    : m_toolTransform(spOrvoPositionAttitudeTransfrom::create())
+    , m_worker(std::make_unique<OrvoModelDataToOffFormat>())
 {
-    m_shapeTransform->setNodeMask(kHidden);
+    for (int i = 0; i < ShapeCount; ++i)
+        m_shapes[std::size_t(i)] = spOrvoBoolModel::create(QString::fromLatin1(kShapePaths[i]));
+    m_toolTransform->addChild(m_shapes[Cylinder]);
+    m_toolTransform->setNodeMask(kToolHidden);
+    QMutexLocker lock(&m_toolMutex);
+    placeToolLocked();
 }
 
 OrvoBoolOperationHelper::~OrvoBoolOperationHelper() = default;
 
-void OrvoBoolOperationHelper::setShapeState(int state)
+spOrvoBoolModel OrvoBoolOperationHelper::shape(int index) const
 {
-    m_shapeState = state;
-    m_secondFlag = false;
-    m_shapeTransform->setNodeMask(state ? kShown : kHidden);
+    return index >= 0 && index < kShapeSlots ? m_shapes[std::size_t(index)] : spOrvoBoolModel();
 }
 
 void OrvoBoolOperationHelper::connectDigHolePanel(OrvoDigHoleWidget* panel)
@@ -35,12 +61,12 @@ void OrvoBoolOperationHelper::connectDigHolePanel(OrvoDigHoleWidget* panel)
     m_panel = panel;
     if (!panel)
         return;
-    connect(panel, &OrvoDigHoleWidget::sig_depth_changed, this, &OrvoBoolOperationHelper::slot_depth_value_changed);
-    connect(panel, &OrvoDigHoleWidget::sig_save_changed, this,
-            &OrvoBoolOperationHelper::slot_save_type_value_changed);
-    connect(panel, &OrvoDigHoleWidget::sig_shape_changed, this, &OrvoBoolOperationHelper::slot_shape_value_changed);
-    connect(panel, &OrvoDigHoleWidget::sig_size_changed, this, &OrvoBoolOperationHelper::slot_size_value_changed);
-    // The preview is drawn on the panel's (GUI) thread.
+    // On the panel's (GUI) thread: the settings place the drawn shape.
+    connect(panel, &OrvoDigHoleWidget::sig_depth_changed, panel, [this](double d) { slot_depth_value_changed(d); });
+    connect(panel, &OrvoDigHoleWidget::sig_save_changed, panel,
+            [this](bool keep) { slot_save_type_value_changed(keep); });
+    connect(panel, &OrvoDigHoleWidget::sig_shape_changed, panel, [this](int i) { slot_shape_value_changed(i); });
+    connect(panel, &OrvoDigHoleWidget::sig_size_changed, panel, [this](double s) { slot_size_value_changed(s); });
     connect(panel, &OrvoDigHoleWidget::hideModel, panel, [this] { setShapeState(0); });
 }
 
@@ -49,7 +75,270 @@ OrvoDigHoleWidget* OrvoBoolOperationHelper::digHolePanel() const
     return m_panel;
 }
 
-void OrvoBoolOperationHelper::digHole(OrvoModelInstance* /*instance*/)
+void OrvoBoolOperationHelper::setShapeState(int state)
 {
-    Q_EMIT digHoleFinish(false);
+    QMutexLocker lock(&m_toolMutex);
+    const spOrvoBoolModel& current = m_shapes[std::size_t(m_currentShape)];
+    if (!current)
+        return;
+    current->setShown(state != 0);
+    current->setHighlighted(false);
+    m_toolTransform->setNodeMask(state ? kToolShown : kToolHidden);
+}
+
+bool OrvoBoolOperationHelper::shapeState() const
+{
+    QMutexLocker lock(&m_toolMutex);
+    const spOrvoBoolModel& current = m_shapes[std::size_t(m_currentShape)];
+    return current && current->isShown();
+}
+
+int OrvoBoolOperationHelper::currentShape() const
+{
+    QMutexLocker lock(&m_toolMutex);
+    return m_currentShape;
+}
+
+QVector3D OrvoBoolOperationHelper::toolScale() const
+{
+    QMutexLocker lock(&m_toolMutex);
+    return m_toolScale;
+}
+
+float OrvoBoolOperationHelper::toolOffset() const
+{
+    QMutexLocker lock(&m_toolMutex);
+    return m_toolOffset;
+}
+
+bool OrvoBoolOperationHelper::keepsPlug() const
+{
+    QMutexLocker lock(&m_toolMutex);
+    return m_keepPlug;
+}
+
+void OrvoBoolOperationHelper::collectShapeGeometry(const QMatrix4x4& matrix, QList<QVector3D>& vertices,
+                                                   QList<unsigned int>& indices) const
+{
+    spOrvoBoolModel current = shape(currentShape());
+    if (current)
+        current->collectWorldGeometry(matrix, vertices, indices);
+}
+
+void OrvoBoolOperationHelper::toolLocalToWorld(QMatrix4x4& matrix) const
+{
+    QMutexLocker lock(&m_toolMutex);
+    matrix = QMatrix4x4();
+    m_toolTransform->computeLocalToWorldMatrix(matrix);
+}
+
+void OrvoBoolOperationHelper::setToolPosition(const QVector3D& position)
+{
+    QMutexLocker lock(&m_toolMutex);
+    m_toolTransform->setPosition(position);
+}
+
+void OrvoBoolOperationHelper::setToolAttitude(const QQuaternion& attitude)
+{
+    QMutexLocker lock(&m_toolMutex);
+    m_toolTransform->setAttitude(attitude);
+}
+
+void OrvoBoolOperationHelper::setToolScale(const QVector3D& scale)
+{
+    QMutexLocker lock(&m_toolMutex);
+    m_toolTransform->setScale(scale);
+}
+
+void OrvoBoolOperationHelper::setShape(int index)
+{
+    QMutexLocker lock(&m_toolMutex);
+    if (index < 0 || index >= ShapeCount || index == m_currentShape)
+        return;
+    qCDebug(lcDigHole) << "i = " << index << "current model = " << m_currentShape;
+    const spOrvoBoolModel& current = m_shapes[std::size_t(m_currentShape)];
+    current->setShown(false);
+    m_toolTransform->removeChild(current);
+    m_toolTransform->addChild(m_shapes[std::size_t(index)]);
+    m_currentShape = index;
+}
+
+void OrvoBoolOperationHelper::setPickedPoint(const QVector3D& point)
+{
+    QMutexLocker lock(&m_toolMutex);
+    m_pickedPoint = point;
+}
+
+void OrvoBoolOperationHelper::setPickedNormal(const QVector3D& normal)
+{
+    QMutexLocker lock(&m_toolMutex);
+    m_pickedNormal = normal;
+}
+
+QVector3D OrvoBoolOperationHelper::pickedPoint() const
+{
+    QMutexLocker lock(&m_toolMutex);
+    return m_pickedPoint;
+}
+
+QVector3D OrvoBoolOperationHelper::pickedNormal() const
+{
+    QMutexLocker lock(&m_toolMutex);
+    return m_pickedNormal;
+}
+
+void OrvoBoolOperationHelper::updateToolPlacement()
+{
+    QMutexLocker lock(&m_toolMutex);
+    placeToolLocked();
+}
+
+// A scaled model's picked normal is not of unit length; the tool must still
+// reach exactly its depth.
+void OrvoBoolOperationHelper::placeToolLocked()
+{
+    const QVector3D normal = m_pickedNormal.normalized();
+    m_toolTransform->setPosition(m_pickedPoint - m_toolOffset * normal);
+    m_toolTransform->setAttitude(normal.isNull() ? QQuaternion() : QQuaternion::rotationTo(referenceAxis(), normal));
+    m_toolTransform->setScale(m_toolScale);
+}
+
+void OrvoBoolOperationHelper::setDepthLocked(double depth)
+{
+    m_toolScale.setZ(float(depth) + kMargin);
+    m_toolOffset = m_toolScale.z() / 2.0f - kMargin;
+}
+
+void OrvoBoolOperationHelper::slot_depth_value_changed(double depth)
+{
+    {
+        QMutexLocker lock(&m_toolMutex);
+        setDepthLocked(depth);
+        placeToolLocked();
+    }
+    Q_EMIT sig_update();
+}
+
+// The depth stays the one the panel last sent.
+void OrvoBoolOperationHelper::slot_size_value_changed(double size)
+{
+    {
+        QMutexLocker lock(&m_toolMutex);
+        m_toolScale.setX(float(size));
+        m_toolScale.setY(float(size));
+        setDepthLocked(double(m_toolScale.z() - kMargin));
+        placeToolLocked();
+    }
+    Q_EMIT sig_update();
+}
+
+void OrvoBoolOperationHelper::slot_shape_value_changed(int shape)
+{
+    setShape(shape);
+    updateToolPlacement();
+    Q_EMIT sig_update();
+}
+
+void OrvoBoolOperationHelper::slot_save_type_value_changed(bool keepPlug)
+{
+    {
+        QMutexLocker lock(&m_toolMutex);
+        m_keepPlug = keepPlug;
+    }
+    Q_EMIT sig_update();
+}
+
+OrvoBoolOperationHelper::DigHoleRequest OrvoBoolOperationHelper::snapshot(OrvoModelInstance* instance) const
+{
+    DigHoleRequest request;
+    {
+        QMutexLocker lock(&m_toolMutex);
+        request.shape = m_currentShape;
+        m_toolTransform->computeLocalToWorldMatrix(request.toolMatrix);
+        request.keepPlug = m_keepPlug;
+        request.placed = !m_pickedNormal.isNull() && m_toolScale.x() > 0.0f && m_toolScale.y() > 0.0f
+                         && m_toolScale.z() > 0.0f;
+    }
+    if (instance) {
+        const spOrvoInstanceRecord record = OrvoModelInstanceManager::instance().recordOf(instance);
+        request.name = record && !record->sourcePath.isEmpty() ? record->sourcePath : instance->getName();
+    }
+    return request;
+}
+
+void OrvoBoolOperationHelper::requestDigHole(OrvoModelInstance* instance)
+{
+    const DigHoleRequest request = snapshot(instance);
+    QMetaObject::invokeMethod(
+        this, [this, instance, request] { runDigHole(instance, request); }, Qt::QueuedConnection);
+}
+
+bool OrvoBoolOperationHelper::keepsPlugForJob() const
+{
+    const int job = m_jobKeepPlug.load();
+    return job < 0 ? keepsPlug() : job != 0;
+}
+
+void OrvoBoolOperationHelper::digHole(OrvoModelInstance* instance)
+{
+    runDigHole(instance, snapshot(instance));
+}
+
+void OrvoBoolOperationHelper::runDigHole(OrvoModelInstance* instance, const DigHoleRequest& request)
+{
+    if (!instance)
+        return;
+    m_jobKeepPlug.store(request.keepPlug ? 1 : 0);
+    const bool dug = digInto(*instance, request);
+    m_jobKeepPlug.store(-1);
+    hideToolOnGuiThread();
+    if (dug) {
+        Q_EMIT sig_DeleteSelectInstances({instance});
+        Q_EMIT digHoleFinish(true);
+        return;
+    }
+    // A failed hole leaves the model as it was; the view re-arms all the same.
+    Q_EMIT digHoleFinish(true);
+    Q_EMIT cannotDigHole();
+}
+
+bool OrvoBoolOperationHelper::digInto(OrvoModelInstance& instance, const DigHoleRequest& request)
+{
+    const spOrvoBoolModel shape = this->shape(request.shape);
+    if (!request.placed || !shape)
+        return false;
+    OrvoModelData model;
+    if (!OrvoMeshInput::worldCopy(instance, model))
+        return false;
+    auto toolVertices = QSharedPointer<OrvoModelData::VertexList>::create();
+    auto toolIndices = QSharedPointer<OrvoModelData::IndexList>::create();
+    shape->collectWorldGeometry(request.toolMatrix, *toolVertices, *toolIndices);
+    OrvoModelData tool;
+    tool.setVertexArray(toolVertices);
+    tool.setIndexArray(toolIndices);
+    OrvoModelDataList results;
+    if (!m_worker->exactblooenDigHole(model, tool, results, instance.isDefective(), instance.isBooleanResult()))
+        return false;
+    OrvoModelLoader loader;
+    connect(&loader, &OrvoModelLoader::BoolOperateModelFinished, this,
+            &OrvoBoolOperationHelper::BoolOperateModelFinished, Qt::DirectConnection);
+    QVector3D position = digHoleCentreOf(*results.first());
+    // Each result is judged by its own closedness.
+    const QList<spOrvoModelInstance> built = loader.buildInstancesFromMeshes(
+        results, true, position, {request.name}, false, QQuaternion(), QVector3D(1.0f, 1.0f, 1.0f));
+    return built.size() == results.size();
+}
+
+void OrvoBoolOperationHelper::hideToolOnGuiThread()
+{
+    QObject* gui = QCoreApplication::instance();
+    if (!gui)
+        return;
+    QMetaObject::invokeMethod(
+        gui,
+        [this] {
+            setShapeState(0);
+            Q_EMIT sig_update();
+        },
+        Qt::QueuedConnection);
 }

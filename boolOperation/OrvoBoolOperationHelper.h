@@ -1,82 +1,142 @@
 #pragma once
 
+#include "boolOperation/OrvoBoolModel.h"
 #include "io/OrvoModelLoader.h"
 #include "scene/OrvoPositionAttitudeTransfrom.h"
 
 #include <QList>
+#include <QMatrix4x4>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QVector3D>
 
+#include <array>
 #include <atomic>
+#include <memory>
 
 class OrvoDigHoleWidget;
+class OrvoModelDataToOffFormat;
 class OrvoModelInstance;
 
-// The boolean tool of the process. Its shape transform carries the tool's
-// primitive shapes and hangs under the view's camera; it stays hidden until
-// a primitive is active. It lives on the workspace's worker thread; the
-// dig-hole job is not built yet, so every request ends at once with
-// digHoleFinish(false) and leaves the scene as it was.
+// The dig-hole tool of the process: the three hole shapes, the transform
+// that places the current one under the view's camera, the panel's tool
+// settings and a private mesh-operations worker that digs the hole.
+//
+// Shapes are placed and drawn on the GUI thread; the front end itself lives
+// on the worker thread, where the dig-hole job runs. A click hands the job a
+// snapshot of the tool (shape, placement, keep flag, the model's name), so
+// the job never reads what the GUI goes on changing.
 class OrvoBoolOperationHelper : public QObject
 {
     Q_OBJECT
 
 public:
+    enum Shape { Cylinder = 0, Cube = 1, HexagonalPrism = 2, ShapeCount = 3 };
+    static constexpr int kShapeSlots = 20;
+
+    // What the job uses of the tool, taken on the GUI thread at the click.
+    struct DigHoleRequest
+    {
+        int shape = Cylinder;
+        QMatrix4x4 toolMatrix;
+        bool keepPlug = true;
+        bool placed = false;  // a picked normal of some length
+        QString name;
+    };
+
     // Made on first call, thread-safe, destroyed at exit.
     static OrvoBoolOperationHelper* instance();
 
     OrvoBoolOperationHelper();
     ~OrvoBoolOperationHelper() override;
 
-    const spOrvoPositionAttitudeTransfrom& shapeTransform() const { return m_shapeTransform; }
+    const spOrvoPositionAttitudeTransfrom& shapeTransform() const { return m_toolTransform; }
+    spOrvoBoolModel shape(int index) const;
 
-    // 1 shows the current primitive, 0 hides it; clears the second flag.
-    void setShapeState(int state);
-    int shapeState() const { return m_shapeState; }
-    bool secondFlag() const { return m_secondFlag; }
-
-    // Keeps the panel and takes its settings from now on.
+    // Keeps the panel and takes its settings from now on (on its thread).
     void connectDigHolePanel(OrvoDigHoleWidget* panel);
     OrvoDigHoleWidget* digHolePanel() const;
     // The view that uses the tool (not owned).
     void setView(QObject* view) { m_view = view; }
     QObject* view() const { return m_view; }
 
-    // The panel's settings, written on the worker thread.
-    double depth() const { return m_depth.load(); }
-    double size() const { return m_size.load(); }
-    int shape() const { return m_shape.load(); }
-    bool keepsPlug() const { return m_keepPlug.load(); }
+    // 1 shows the current shape, 0 hides it; clears its highlight.
+    void setShapeState(int state);
+    bool shapeState() const;
 
-    QVector3D shapeSize;
-    float centreOffset = 0.0f;
-    QVector3D referenceAxis{0.0f, 0.0f, 1.0f};
-    QVector3D hitPoint;
-    QVector3D hitNormal;
+    int currentShape() const;
+    QVector3D toolScale() const;
+    float toolOffset() const;
+    float margin() const { return kMargin; }
+    bool keepsPlug() const;
+    QVector3D referenceAxis() const { return QVector3D(0.0f, 0.0f, 1.0f); }
+
+    // Appends the current shape's vertices mapped through the matrix and
+    // its indices.
+    void collectShapeGeometry(const QMatrix4x4& matrix, QList<QVector3D>& vertices,
+                              QList<unsigned int>& indices) const;
+    void toolLocalToWorld(QMatrix4x4& matrix) const;
+    void setToolPosition(const QVector3D& position);
+    void setToolAttitude(const QQuaternion& attitude);
+    void setToolScale(const QVector3D& scale);
+    // Switches the shape under the tool transform; the current index or one
+    // of 3 and more is ignored.
+    void setShape(int index);
+
+    // The surface point and normal under the pointer, written by the view.
+    void setPickedPoint(const QVector3D& point);
+    void setPickedNormal(const QVector3D& normal);
+    QVector3D pickedPoint() const;
+    QVector3D pickedNormal() const;
+    // Places the tool so that it reaches the depth below the picked point
+    // and stands out by the margin above it, along the (unit) normal.
+    void updateToolPlacement();
+
+    // The tool as it stands now, for a job.
+    DigHoleRequest snapshot(OrvoModelInstance* instance) const;
+    // The click, on the GUI thread: queues the job with a snapshot.
+    void requestDigHole(OrvoModelInstance* instance);
+    // The keep flag of the running job, or the panel's choice outside one.
+    bool keepsPlugForJob() const;
 
 public Q_SLOTS:
+    // The dig-hole job with the tool as it stands when the job starts.
     void digHole(OrvoModelInstance* instance);
-    void slot_depth_value_changed(double depth) { m_depth = depth; }
-    void slot_size_value_changed(double size) { m_size = size; }
-    void slot_shape_value_changed(int shape) { m_shape = shape; }
-    void slot_save_type_value_changed(bool keepPlug) { m_keepPlug = keepPlug; }
+    void slot_depth_value_changed(double depth);
+    void slot_size_value_changed(double size);
+    void slot_shape_value_changed(int shape);
+    void slot_save_type_value_changed(bool keepPlug);
 
 Q_SIGNALS:
     void sig_update();
+    void sig_boolView_hide();
     void sig_DeleteSelectInstances(QList<OrvoModelInstance*> instances);
     void digHoleFinish(bool ok);
     void cannotDigHole();
     void BoolOperateModelFinished(OrvoModelLoader::ModelInfo modelInfo, bool keepOriCoord);
 
 private:
-    spOrvoPositionAttitudeTransfrom m_shapeTransform;
-    int m_shapeState = 0;
-    bool m_secondFlag = false;
+    static constexpr float kMargin = 0.5f;
+    void runDigHole(OrvoModelInstance* instance, const DigHoleRequest& request);
+    bool digInto(OrvoModelInstance& instance, const DigHoleRequest& request);
+    void setDepthLocked(double depth);
+    void placeToolLocked();
+    void hideToolOnGuiThread();
+
+    mutable QMutex m_toolMutex;  // guards the tool state below against a job's snapshot
+    std::array<spOrvoBoolModel, kShapeSlots> m_shapes;
+    spOrvoPositionAttitudeTransfrom m_toolTransform;
+    QVector3D m_toolScale{3.0f, 3.0f, 4.5f};
+    float m_toolOffset = 1.75f;
+    bool m_keepPlug = true;
+    int m_currentShape = Cylinder;
+    QVector3D m_pickedPoint;
+    QVector3D m_pickedNormal;
+    std::unique_ptr<OrvoModelDataToOffFormat> m_worker;
     QPointer<OrvoDigHoleWidget> m_panel;
     QPointer<QObject> m_view;
-    std::atomic<double> m_depth{4.0};
-    std::atomic<double> m_size{3.0};
-    std::atomic<int> m_shape{0};
-    std::atomic<bool> m_keepPlug{true};
+    // -1 outside a job, else the running job's keep flag.
+    std::atomic<int> m_jobKeepPlug{-1};
 };

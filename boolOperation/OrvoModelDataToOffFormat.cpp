@@ -1,27 +1,225 @@
 #include "boolOperation/OrvoModelDataToOffFormat.h"
 
-void OrvoModelDataToOffFormat::endUnbuilt()
+#include "boolOperation/ExactMeshBridge.h"
+#include "boolOperation/OrvoBoolOperationHelper.h"
+#include "boolOperation/OrvoMeshInput.h"
+#include "boolOperation/detail/OrvoOwnedExactSoup.h"
+#include "boolOperation/detail/OrvoStageProgress.h"
+#include "core/OrvoDefaltProgressHandler.h"
+#include "instances/OrvoModelInstanceManager.h"
+#include "scene/OrvoModelData.h"
+#include "scene/OrvoModelInstance.h"
+
+#include <QLoggingCategory>
+#include <QQuaternion>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcMeshOperations, "kestova.boolOperation", QtInfoMsg)
+
+namespace {
+
+// Every result stays where it was computed: the loader centres the mesh and
+// places it at the position it is given.
+QVector3D worldCentreOf(const OrvoModelData& data)
 {
-    // A new request starts with a fresh cancel state of its own.
-    m_canceled.store(false);
-    Q_EMIT taskCanceled();
+    OrvoBoundingBox box;
+    for (const QVector3D& v : *data.vertexArrayShared())
+        box.expandBy(v);
+    return box.valid() ? box.center() : QVector3D();
+}
+
+QSharedPointer<OrvoModelData> modelDataFromSoup(const ExactMeshBridge& bridge, const ExactTriangleSoup& soup)
+{
+    auto data = QSharedPointer<OrvoModelData>::create();
+    bridge.exactMeshToModelData(&soup, *data);
+    return data;
+}
+
+}  // namespace
+
+OrvoModelDataToOffFormat::OrvoModelDataToOffFormat()
+    : m_progress(std::make_unique<OrvoDefaltProgressHandler>())
+    , m_exact(std::make_unique<ExactMeshBridge>())
+    , m_titles{tr("Splitting..."), tr("Digging Hole..."), tr("Adding Label..."), tr("Adding Base..."),
+               tr("Repairing...")}
+{
+}
+
+OrvoModelDataToOffFormat::~OrvoModelDataToOffFormat() = default;
+
+QString OrvoModelDataToOffFormat::taskTitle(TaskTitle title) const
+{
+    return m_titles[title];
 }
 
 void OrvoModelDataToOffFormat::repairModel(double /*accuracy*/, int /*mode*/)
 {
-    endUnbuilt();
+    beginOperation();
+    Q_EMIT taskCanceled();
 }
 
 void OrvoModelDataToOffFormat::repairScanModelAndFairHole(OrvoModelInstance* /*instance*/, float /*baseHeight*/,
                                                           float /*planeHeight*/, QVector3D /*normal*/,
                                                           QVector3D /*point*/)
 {
-    endUnbuilt();
+    beginOperation();
+    Q_EMIT taskCanceled();
 }
 
 void OrvoModelDataToOffFormat::repairScanModelListAndFairHole(QList<OrvoModelInstance*> /*instances*/,
                                                               float /*baseHeight*/, float /*planeHeight*/,
                                                               QVector3D /*normal*/, QVector3D /*point*/)
 {
-    endUnbuilt();
+    beginOperation();
+    Q_EMIT taskCanceled();
+}
+
+void OrvoModelDataToOffFormat::onQuitWorkThread()
+{
+    m_progress->stage = 5;
+    m_progress->stageCount = 5;
+    m_progress->setStageProgress(5.0f);
+    Q_EMIT quitWorkThread();
+}
+
+bool OrvoModelDataToOffFormat::exactblooenDigHole(OrvoModelData& data1, OrvoModelData& data2,
+                                                  OrvoModelDataList& allmodelDatas, bool /*repair*/,
+                                                  bool /*labeled*/)
+{
+    beginOperation();
+    if (!OrvoMeshInput::isUsable(data1) || !OrvoMeshInput::isUsable(data2) || OrvoMeshInput::isEmpty(data1)
+        || OrvoMeshInput::isEmpty(data2))
+        return false;
+    const bool keepPlug = OrvoBoolOperationHelper::instance()->keepsPlugForJob();
+    OrvoModelDataList results;
+    {
+        OrvoStageProgress progress(taskTitle(DiggingHole));
+        try {
+            OrvoOwnedExactSoup model, tool;
+            m_exact->modelDataToExactMesh(data1, &model.soup);
+            m_exact->modelDataToExactMesh(data2, &tool.soup);
+            progress.report(1);
+            OrvoOwnedExactSoup holed;
+            m_exact->exactBoolean(model.soup, tool.soup, &holed.soup, ExactMeshBridge::Difference);
+            progress.report(3);
+            // A tool that swallows the model leaves nothing to keep.
+            if (holed.isEmpty() || stopRequested())
+                return false;
+            results << modelDataFromSoup(*m_exact, holed.soup);
+            if (keepPlug) {
+                progress.report(4);
+                OrvoOwnedExactSoup plug;
+                m_exact->exactBoolean(model.soup, tool.soup, &plug.soup, ExactMeshBridge::Intersection);
+                if (!plug.isEmpty())
+                    results << modelDataFromSoup(*m_exact, plug.soup);
+            }
+        } catch (const std::exception& error) {
+            qCWarning(lcMeshOperations) << "dig hole refused:" << error.what();
+            return false;
+        }
+        if (stopRequested())
+            return false;
+    }
+    allmodelDatas += results;
+    Q_EMIT digHoleFinish(true);
+    return true;
+}
+
+bool OrvoModelDataToOffFormat::boolUnionOfObject(OrvoModelInstance* instance, QList<OrvoModelInstance*> modlelist,
+                                                 OrvoModelLoader* ploader)
+{
+    return exactOfObject(ExactCombination::Union, instance, modlelist, ploader);
+}
+
+bool OrvoModelDataToOffFormat::boolDiffOfObject_exact(OrvoModelInstance* instance,
+                                                      QList<OrvoModelInstance*> modlelist, OrvoModelLoader* ploader)
+{
+    return exactOfObject(ExactCombination::Difference, instance, modlelist, ploader);
+}
+
+// The model's own soup as its world copy; each tool repaired by the soup
+// repair in its own world frame. A union adds the tools to the model one by
+// one; a difference unites the tools first, so that overlapping tools are
+// one operand, then subtracts them.
+bool OrvoModelDataToOffFormat::exactOfObject(ExactCombination combination, OrvoModelInstance* instance,
+                                             const QList<OrvoModelInstance*>& tools, OrvoModelLoader* loader)
+{
+    beginOperation();
+    if (!instance || !loader || tools.isEmpty() || tools.contains(nullptr))
+        return false;
+    OrvoStageProgress progress(taskTitle(AddingLabel));
+    progress.report(1);
+    OrvoModelData model;
+    if (!OrvoMeshInput::worldCopy(*instance, model) || OrvoMeshInput::isEmpty(model))
+        return false;
+    QList<QSharedPointer<OrvoModelData>> toolCopies;
+    for (OrvoModelInstance* tool : tools) {
+        OrvoModelData* data = OrvoMeshInput::modelDataOf(*tool);
+        QMatrix4x4 matrix;
+        tool->computeLocalToWorldMatrix(matrix);
+        auto copy = QSharedPointer<OrvoModelData>::create();
+        if (!data || !OrvoMeshInput::repairedCopy(*data, matrix, *copy) || OrvoMeshInput::isEmpty(*copy))
+            return false;
+        toolCopies << copy;
+    }
+    progress.report(3);
+    if (stopRequested())
+        return false;
+    QSharedPointer<OrvoModelData> result;
+    try {
+        auto soupOf = [this](const OrvoModelData& data) {
+            auto soup = std::make_unique<OrvoOwnedExactSoup>();
+            m_exact->modelDataToExactMesh(data, &soup->soup);
+            return soup;
+        };
+        auto combine = [this](const OrvoOwnedExactSoup& a, const OrvoOwnedExactSoup& b, int type) {
+            auto out = std::make_unique<OrvoOwnedExactSoup>();
+            m_exact->exactBoolean(a.soup, b.soup, &out->soup, type);
+            return out;
+        };
+        std::unique_ptr<OrvoOwnedExactSoup> current = soupOf(model);
+        std::unique_ptr<OrvoOwnedExactSoup> united;
+        for (const QSharedPointer<OrvoModelData>& copy : toolCopies) {
+            std::unique_ptr<OrvoOwnedExactSoup> tool = soupOf(*copy);
+            if (combination == ExactCombination::Union)
+                current = combine(*current, *tool, ExactMeshBridge::Union);
+            else
+                united = united ? combine(*united, *tool, ExactMeshBridge::Union) : std::move(tool);
+            if (stopRequested())
+                return false;
+        }
+        if (combination == ExactCombination::Difference)
+            current = combine(*current, *united, ExactMeshBridge::Difference);
+        if (current->isEmpty())
+            return false;
+        result = modelDataFromSoup(*m_exact, current->soup);
+    } catch (const std::exception& error) {
+        qCWarning(lcMeshOperations) << "boolean refused:" << error.what();
+        return false;
+    }
+    progress.report(4);
+    if (stopRequested())
+        return false;
+    handToLoader(*instance, result, *loader);
+    return true;
+}
+
+void OrvoModelDataToOffFormat::handToLoader(OrvoModelInstance& instance, const QSharedPointer<OrvoModelData>& result,
+                                            OrvoModelLoader& loader) const
+{
+    QVector3D position = worldCentreOf(*result);
+    // The result is judged by its own closedness and carries the label flag.
+    loader.buildInstancesFromMeshes({result}, true, position, {nameOf(instance)}, true, QQuaternion(1, 0, 0, 0),
+                                    QVector3D(1, 1, 1));
+}
+
+QString OrvoModelDataToOffFormat::nameOf(OrvoModelInstance& instance) const
+{
+    if (m_instanceManager) {
+        if (const spOrvoInstanceRecord record = m_instanceManager->recordOf(&instance);
+            record && !record->sourcePath.isEmpty())
+            return record->sourcePath;
+    }
+    return instance.getName();
 }

@@ -4,48 +4,120 @@
 
 #include <QList>
 #include <QObject>
+#include <QSharedPointer>
+#include <QString>
 #include <QVector3D>
 
 #include <atomic>
+#include <memory>
 
+class ExactMeshBridge;
+class OrvoDefaltProgressHandler;
+class OrvoModelData;
 class OrvoModelInstance;
 class OrvoModelInstanceManager;
 
-// The mesh-operations worker (geometry-kernel repair, scan-model repair with
-// hole filling), created without a parent and run on the worker thread.
-// The operations themselves are not built yet: each request ends at once
-// with taskCanceled, so the workspace leaves its operation state.
+using OrvoModelDataList = QList<QSharedPointer<OrvoModelData>>;
+
+// The mesh-operations worker: booleans of models and tools, plane cuts and
+// dig holes, by the geometry kernel (CGAL) and by the exact engine. The
+// workspace's instance lives on the worker thread and is reached by queued
+// signals; the tools that need one (dig hole, cut, 3D text) own a private
+// instance and call it synchronously on their own thread.
+//
+// Every operation checks its input first (no model, no tool, unusable
+// coordinates or indices: false, nothing changed), catches the kernels'
+// exceptions, and changes the caller's lists only on success. Results reach
+// the scene only through the loader's BoolOperateModelFinished.
 class OrvoModelDataToOffFormat : public QObject
 {
     Q_OBJECT
 public:
-    OrvoModelDataToOffFormat() = default;
+    OrvoModelDataToOffFormat();
+    ~OrvoModelDataToOffFormat() override;
 
-    void setInstanceManager(OrvoModelInstanceManager* manager) { m_manager = manager; }
-    // From any thread: the running operation stops at its next poll.
-    void cancel() { m_canceled.store(true); }
-    bool isCanceled() const { return m_canceled.load(); }
+    void setInstanceManager(OrvoModelInstanceManager* manager) { m_instanceManager = manager; }
+    OrvoModelInstanceManager* instanceManager() const { return m_instanceManager; }
+    // From any thread: the running operation stops between its stages and
+    // adds nothing. The next operation starts afresh.
+    void requestStop() { m_stop.store(true); }
+    bool stopRequested() const { return m_stop.load(); }
+
+    const ExactMeshBridge& exactBridge() const { return *m_exact; }
+    ExactMeshBridge& exactBridge() { return *m_exact; }
+
+    // The translated task titles, in this order.
+    enum TaskTitle { Splitting, DiggingHole, AddingLabel, AddingBase, Repairing };
+    QString taskTitle(TaskTitle title) const;
 
 public Q_SLOTS:
+    // The kernel repair and the scan-model repair are not built yet: each
+    // request ends at once with taskCanceled.
     void repairModel(double accuracy, int mode);
     void repairScanModelAndFairHole(OrvoModelInstance* instance, float baseHeight, float planeHeight,
                                     QVector3D normal, QVector3D point);
     void repairScanModelListAndFairHole(QList<OrvoModelInstance*> instances, float baseHeight, float planeHeight,
                                         QVector3D normal, QVector3D point);
 
+    // data1 minus data2 (model coordinates) by CGAL corefinement, appended to
+    // allmodelDatas, then the plug (data1 and data2) when the dig-hole tool
+    // keeps it. Ends with digHoleFinish(true) once it reached the boolean.
+    bool boolOperationOfTowObject(OrvoModelData& data1, OrvoModelData& data2, OrvoModelDataList& allmodelDatas,
+                                  bool repair, bool labeled = false);
+    // The same with the exact engine: model and tool in world coordinates.
+    // An empty difference is a failure; an empty plug is not appended.
+    bool exactblooenDigHole(OrvoModelData& data1, OrvoModelData& data2, OrvoModelDataList& allmodelDatas,
+                            bool repair, bool labeled = false);
+
+    // The instance minus the tool instances (world coordinates) by CGAL
+    // corefinement; the result goes to the loader as a new model.
+    bool boolDiffOfObject(OrvoModelInstance* instance, QList<OrvoModelInstance*> modlelist,
+                          OrvoModelLoader* ploader = nullptr);
+    // The instance united with the tool instances by the exact engine.
+    bool boolUnionOfObject(OrvoModelInstance* instance, QList<OrvoModelInstance*> modlelist,
+                           OrvoModelLoader* ploader = nullptr);
+    // The instance minus the tool instances by the exact engine; overlapping
+    // tools are united first.
+    bool boolDiffOfObject_exact(OrvoModelInstance* instance, QList<OrvoModelInstance*> modlelist,
+                                OrvoModelLoader* ploader = nullptr);
+
+    // Cuts the model data (own coordinates) by the plane through point with
+    // normal: side 1 the part opposite the normal, 2 the part on its side,
+    // 3 both in that order, anything else none. Closed meshes give closed
+    // parts. The caller's normal is left as it is. needtopo is not read.
+    OrvoModelDataList QieFen(QVector3D& normal, QVector3D& point, OrvoModelData& modelData, int side,
+                             bool needtopo = false);
+    // The same for a placed instance, parts in world coordinates.
+    OrvoModelDataList QieFen1(QVector3D& normal, QVector3D& point, OrvoModelInstance* instance, int side);
+
+    void onQuitWorkThread();
+
 Q_SIGNALS:
+    void reapairScanDentalModelFinsh(bool ok);
+    void digHoleFinish(bool ok);
+    void spliteFinish(bool ok);
+    void taskCanceled();
+    void cannotReapairScanDentalModel();
+    void sig_DeleteSelectInstances(QList<OrvoModelInstance*> instances);
     void repairFinish();
     void repairFinish1(QList<OrvoModelInstance*> instances);
-    void quitWorkThread();
-    void reapairScanDentalModelFinsh(bool ok);
-    void cannotReapairScanDentalModel();
-    void taskCanceled();
-    void sig_DeleteSelectInstances(QList<OrvoModelInstance*> instances);
     void BoolOperateModelFinished(OrvoModelLoader::ModelInfo modelInfo, bool keepOriCoord);
+    void quitWorkThread();
 
 private:
-    void endUnbuilt();
+    enum class ExactCombination { Union, Difference };
+    bool exactOfObject(ExactCombination combination, OrvoModelInstance* instance,
+                       const QList<OrvoModelInstance*>& tools, OrvoModelLoader* loader);
+    // Hands one result to the loader as a new model at the instance's place.
+    void handToLoader(OrvoModelInstance& instance, const QSharedPointer<OrvoModelData>& result,
+                      OrvoModelLoader& loader) const;
+    QString nameOf(OrvoModelInstance& instance) const;
+    // A fresh operation: a stop asked for an earlier one is forgotten.
+    void beginOperation() { m_stop.store(false); }
 
-    OrvoModelInstanceManager* m_manager = nullptr;
-    std::atomic<bool> m_canceled{false};
+    OrvoModelInstanceManager* m_instanceManager = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::unique_ptr<OrvoDefaltProgressHandler> m_progress;
+    std::unique_ptr<ExactMeshBridge> m_exact;
+    QString m_titles[5];
 };

@@ -135,16 +135,11 @@ void OrvoWorldView::digHoleHover(QMouseEvent* event)
         dig->setShapeState(0);
         return;
     }
-    // A scaled model's normal is not of unit length; the primitive must
-    // sit on the surface and point along it all the same.
-    normal.normalize();
+    // The tool makes a scaled model's normal unit before it places itself.
     dig->setShapeState(1);
-    dig->hitPoint = point;
-    dig->hitNormal = normal;
-    const spOrvoPositionAttitudeTransfrom& shape = dig->shapeTransform();
-    shape->setPosition(point - normal * dig->centreOffset);
-    shape->setAttitude(QQuaternion::rotationTo(dig->referenceAxis, normal));
-    shape->setScale(dig->shapeSize);
+    dig->setPickedPoint(point);
+    dig->setPickedNormal(normal);
+    dig->updateToolPlacement();
 }
 
 void OrvoWorldView::digHoleRelease(QMouseEvent* event)

@@ -229,11 +229,6 @@ TEST_P(StandInRequests, EndOnceAndGiveTheControlsBack)
 INSTANTIATE_TEST_SUITE_P(
     MeshOperationPanels, StandInRequests,
     ::testing::Values(
-        StandInCase{"dig hole clicked in the view", true,
-                    [](OrvoMainWidget& w) { Q_EMIT w.worldView()->BoolDigHole(manager().instances().first()); },
-                    [](OrvoMainWidget& w) {
-                        return std::make_unique<QSignalSpy>(w.boolHelper(), &OrvoBoolOperationHelper::digHoleFinish);
-                    }},
         StandInCase{"cut asked by the view", true, [](OrvoMainWidget& w) { Q_EMIT w.worldView()->BoolSplite1(); },
                     [](OrvoMainWidget& w) {
                         return std::make_unique<QSignalSpy>(w.splitHelper(), &OrvoModeSpliteHelper::spliteFinish);
@@ -249,6 +244,45 @@ INSTANTIATE_TEST_SUITE_P(
                                                             &OrvoModelDataToOffFormat::taskCanceled);
                     }}),
     CaseNames::byName);
+
+// A dig hole clicked in the view runs on the worker thread with the tool as
+// it stood at the click; its result replaces the cube in one undo step, and
+// the view re-arms with an empty selection.
+TEST_F(MeshOperationPanels, ADigHoleClickedInTheViewReplacesTheModelInOneStep)
+{
+    loadCubes(1);
+    OrvoModelInstance* cube = manager().instances().first();
+    const OrvoBoundingBox box = cube->getBound();
+    OrvoBoolOperationHelper* tool = workspace->boolHelper();
+    Q_EMIT workspace->digHolePanel()->sig_shape_changed(OrvoBoolOperationHelper::Cylinder);
+    Q_EMIT workspace->digHolePanel()->sig_size_changed(3.0);
+    Q_EMIT workspace->digHolePanel()->sig_depth_changed(4.0);
+    Q_EMIT workspace->digHolePanel()->sig_save_changed(true);
+    tool->setPickedPoint(QVector3D(box.center().x(), box.center().y(), box.zMax()));
+    tool->setPickedNormal(QVector3D(0, 0, 1));
+    tool->updateToolPlacement();
+    const int steps = stack()->count();
+    QSignalSpy end(tool, &OrvoBoolOperationHelper::digHoleFinish);
+    Q_EMIT workspace->worldView()->setUIstate();
+    Q_EMIT workspace->worldView()->BoolDigHole(cube);
+    ASSERT_TRUE(states()->operationRunning());
+    EXPECT_FALSE(button("TopToolOpen")->isEnabled());
+    ASSERT_TRUE(waitUntil([this] { return !states()->operationRunning(); }));
+    drainWorkThread();
+    EXPECT_EQ(end.count(), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(button("TopToolOpen")->isEnabled());
+    EXPECT_TRUE(states()->mouseEditing());
+    EXPECT_EQ(stack()->count(), steps + 1) << "the result, the removal and the re-arming are one step";
+    EXPECT_TRUE(manager().selectedInstances().isEmpty());
+    const QList<OrvoModelInstance*> now = manager().instances();
+    EXPECT_EQ(now.size(), 2) << "the holed cube and its plug";
+    EXPECT_FALSE(now.contains(cube));
+    stack()->undo();
+    EXPECT_EQ(manager().instances(), QList<OrvoModelInstance*>{cube});
+    tool->setPickedNormal(QVector3D());
+    tool->updateToolPlacement();
+}
 
 TEST_F(MeshOperationPanels, TheOwnRepairEndsWithItsCancelAndGivesMouseEditingBack)
 {
@@ -409,13 +443,16 @@ TEST_F(MeshOperationPanels, TheDigHolePanelsSettingsReachItsTool)
     Q_EMIT panel->sig_depth_changed(9.0);
     Q_EMIT panel->sig_shape_changed(2);
     Q_EMIT panel->sig_save_changed(false);
-    drainWorkThread();
-    const OrvoBoolOperationHelper* tool = workspace->boolHelper();
-    EXPECT_DOUBLE_EQ(tool->size(), 6.5);
-    EXPECT_DOUBLE_EQ(tool->depth(), 9.0);
+    OrvoBoolOperationHelper* tool = workspace->boolHelper();
+    EXPECT_EQ(tool->toolScale(), QVector3D(6.5f, 6.5f, 9.5f)) << "the depth and the margin above the surface";
+    EXPECT_FLOAT_EQ(tool->toolOffset(), 4.25f);
     EXPECT_DOUBLE_EQ(panel->depth(), 9.0);
-    EXPECT_EQ(tool->shape(), 2);
+    EXPECT_EQ(tool->currentShape(), 2);
     EXPECT_FALSE(tool->keepsPlug());
+    Q_EMIT panel->sig_size_changed(3.0);
+    Q_EMIT panel->sig_depth_changed(4.0);
+    Q_EMIT panel->sig_shape_changed(0);
+    Q_EMIT panel->sig_save_changed(true);
 }
 
 // The worker's quit request would stop the thread every other job shares, so

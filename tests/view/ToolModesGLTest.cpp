@@ -127,19 +127,18 @@ TEST_F(ToolModes, TheHolePrimitiveSitsOnTheSelectedModelAndOneReleaseDigsOnce)
     toolModels().selectOnlyWithUndo(target.data());
     view->onOperationModeChanged(10);
     OrvoBoolOperationHelper* dig = OrvoBoolOperationHelper::instance();
-    dig->centreOffset = 1.5f;
-    dig->shapeSize = QVector3D(2, 2, 3);
+    dig->slot_size_value_changed(2.0);
+    dig->slot_depth_value_changed(2.5);
     QSignalSpy digs(view.get(), &OrvoWorldView::BoolDigHole);
     QSignalSpy busy(view.get(), &OrvoWorldView::setUIstate);
 
     const QVector3D top(3, 2, 10);
     hoverAt(widgetPointOf(top));
     ASSERT_EQ(dig->shapeState(), 1);
-    EXPECT_NEAR(dig->hitNormal.length(), 1.0f, 1e-5f);
-    EXPECT_LT(angleBetween(dig->hitNormal, QVector3D(0, 0, 1)), 0.1);
+    EXPECT_LT(angleBetween(dig->pickedNormal(), QVector3D(0, 0, 1)), 0.1);
     const QVector3D placed = dig->shapeTransform()->getPosition();
-    EXPECT_NEAR((dig->hitPoint - placed).length(), 1.5f, 1e-4f) << "one centre offset into the surface";
-    EXPECT_NEAR(dig->hitPoint.z(), 10.0f, 1e-3f);
+    EXPECT_NEAR((dig->pickedPoint() - placed).length(), 1.0f, 1e-4f) << "one centre offset into the surface";
+    EXPECT_NEAR(dig->pickedPoint().z(), 10.0f, 1e-3f);
     EXPECT_EQ(dig->shapeTransform()->getScale(), QVector3D(2, 2, 3));
 
     hoverAt(widgetPointOf(QVector3D(25, 0, 10)));
@@ -161,6 +160,8 @@ TEST_F(ToolModes, TheHolePrimitiveSitsOnTheSelectedModelAndOneReleaseDigsOnce)
     clickAt(top);
     EXPECT_EQ(digs.size(), 2);
     dig->setShapeState(0);
+    dig->slot_size_value_changed(3.0);
+    dig->slot_depth_value_changed(4.0);
 }
 
 TEST_F(ToolModes, TheCutIsAskedForOncePerArming)

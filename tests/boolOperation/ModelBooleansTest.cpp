@@ -1,0 +1,306 @@
+// Booleans of models and tools on the worker: the exact dig hole, the exact
+// union and difference with tool instances, and CGAL's differences, judged
+// by CGAL (closed, every edge twice, outward, no self-intersection, volume).
+#include "BoolOperationTestHelpers.h"
+#include "common/CaseNames.h"
+
+#include "boolOperation/ExactMeshBridge.h"
+#include "boolOperation/OrvoBoolOperationHelper.h"
+#include "boolOperation/OrvoMeshConverters.h"
+#include "boolOperation/OrvoMeshInput.h"
+#include "boolOperation/OrvoModelDataToOffFormat.h"
+#include "io/OrvoModelLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+using namespace booltest;
+using exact::test::BoolOp;
+
+namespace {
+
+class ModelBooleans : public ::testing::Test
+{
+protected:
+    void SetUp() override { OrvoBoolOperationHelper::instance()->slot_save_type_value_changed(true); }
+    void TearDown() override { OrvoBoolOperationHelper::instance()->slot_save_type_value_changed(true); }
+
+    // The one model the loader built for the last boolean, in world space.
+    static SoupMesh worldResultOf(const QSignalSpy& finished)
+    {
+        EXPECT_EQ(finished.count(), 1);
+        if (finished.isEmpty())
+            return {};
+        const auto info = finished.last().at(0).value<OrvoModelLoader::ModelInfo>();
+        EXPECT_EQ(info._items.size(), 1);
+        EXPECT_TRUE(finished.last().at(1).toBool()) << "the result keeps its coordinates";
+        OrvoModelData world;
+        OrvoMeshInput::worldCopy(*info._items.first()._instance, world);
+        return soupOf(world);
+    }
+
+    OrvoModelDataToOffFormat worker;
+    OrvoModelLoader loader;
+};
+
+double resultVolumeOf(const SoupMesh& soup)
+{
+    return exact::test::signedVolume(soup);
+}
+
+TEST_F(ModelBooleans, ADigHoleLeavesTheHoledModelFirstAndThePlugSecond)
+{
+    OrvoModelData model, tool;
+    setMesh(model, exact::test::cubeSoup(0, 0, 0, 2));
+    setMesh(tool, exact::test::cubeSoup(1, 1, 1, 2));
+    OrvoModelDataList results{QSharedPointer<OrvoModelData>::create()};
+    QSignalSpy finished(&worker, &OrvoModelDataToOffFormat::digHoleFinish);
+    ASSERT_TRUE(worker.exactblooenDigHole(model, tool, results, false));
+    ASSERT_EQ(results.size(), 3) << "appended after what the list held";
+    EXPECT_TRUE(isSoundSolid(soupOf(*results[1])));
+    EXPECT_NEAR(resultVolumeOf(soupOf(*results[1])), 7.0, 1e-9);
+    EXPECT_TRUE(isSoundSolid(soupOf(*results[2])));
+    EXPECT_NEAR(resultVolumeOf(soupOf(*results[2])), 1.0, 1e-9);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.first().at(0).toBool());
+
+    OrvoBoolOperationHelper::instance()->slot_save_type_value_changed(false);
+    OrvoModelDataList only;
+    ASSERT_TRUE(worker.exactblooenDigHole(model, tool, only, true, true));
+    ASSERT_EQ(only.size(), 1) << "no plug without the keep flag";
+    EXPECT_EQ(soupOf(*only[0]).indices, soupOf(*results[1]).indices) << "the flags do not change the hole";
+}
+
+// Dig holes that must fail and leave the caller's list as it was.
+struct FailedHoleCase
+{
+    const char* name;
+    std::function<void(OrvoModelData& model, OrvoModelData& tool, OrvoModelDataToOffFormat& worker)> make;
+};
+
+void PrintTo(const FailedHoleCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
+
+class FailedDigHole : public ModelBooleans, public ::testing::WithParamInterface<FailedHoleCase>
+{
+};
+
+TEST_P(FailedDigHole, ReturnsFalseAndAppendsNothing)
+{
+    OrvoModelData model, tool;
+    setMesh(model, exact::test::cubeSoup(0, 0, 0, 2));
+    setMesh(tool, exact::test::cubeSoup(1, 1, 1, 2));
+    GetParam().make(model, tool, worker);
+    OrvoModelDataList results{QSharedPointer<OrvoModelData>::create()};
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(worker.exactblooenDigHole(model, tool, results, false));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(results.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModelBooleans, FailedDigHole,
+    ::testing::Values(
+        FailedHoleCase{"a tool that swallows the model",
+                       [](OrvoModelData&, OrvoModelData& t, OrvoModelDataToOffFormat&) {
+                           setMesh(t, exact::test::cubeSoup(-1, -1, -1, 4));
+                       }},
+        FailedHoleCase{"an open model the engine refuses",
+                       [](OrvoModelData& m, OrvoModelData&, OrvoModelDataToOffFormat&) {
+                           m.indexArray()->resize(30);
+                       }},
+        FailedHoleCase{"a self-intersecting model the engine refuses",
+                       [](OrvoModelData& m, OrvoModelData&, OrvoModelDataToOffFormat&) {
+                           setMesh(m, exact::test::appended(exact::test::cubeSoup(0, 0, 0, 2),
+                                                            exact::test::cubeSoup(1, 1, 1, 2)));
+                       }},
+        FailedHoleCase{"a tool without triangles",
+                       [](OrvoModelData&, OrvoModelData& t, OrvoModelDataToOffFormat&) { t.indexArray()->clear(); }},
+        FailedHoleCase{"an index beyond the vertices",
+                       [](OrvoModelData& m, OrvoModelData&, OrvoModelDataToOffFormat&) { (*m.indexArray())[4] = 99; }}),
+    CaseNames::byName);
+
+// The engine's exhaustion error is a runtime error like its refusals: the
+// attempt limit a worker sets reaches the engine.
+TEST_F(ModelBooleans, TheWorkersAttemptLimitReachesTheEngine)
+{
+    const SoupMesh a = exact::test::cubeSoup(0, 0, 0, 1), b = exact::test::cubeSoup(1, 0, 0, 1);
+    worker.exactBridge().setAttemptLimit(1);
+    ExactTriangleSoup out{0, 0, nullptr, nullptr};
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(worker.exactBridge().exactBoolean(a.soup(), b.soup(), &out, ExactMeshBridge::ResolveIntersections),
+                 std::runtime_error);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.triangleIndices, nullptr);
+}
+
+TEST_F(ModelBooleans, AUnionMatchesCgalAndCarriesTheLabelFlag)
+{
+    auto model = instanceOf(exact::test::cubeSoup(-1, -1, -1, 2), QVector3D(5, 0, 1));
+    auto tool = instanceOf(exact::test::cylinderSoup(0.5, -1, 1, 24), QVector3D(5, 0, 2.5));
+    SoupMesh worldModel = exact::test::cubeSoup(4, -1, 0, 2);
+    SoupMesh worldTool = exact::test::cylinderSoup(0.5, 1.5, 3.5, 24);
+    worldTool.translate(5, 0, 0);
+    double expected = 0.0;
+    ASSERT_TRUE(exact::test::cgalBooleanVolume(BoolOp::Union, worldModel, worldTool, expected));
+
+    QSignalSpy finished(&loader, &OrvoModelLoader::BoolOperateModelFinished);
+    ASSERT_TRUE(worker.boolUnionOfObject(model.data(), {tool.data()}, &loader));
+    const SoupMesh result = worldResultOf(finished);
+    EXPECT_TRUE(isSoundSolid(result)) << "a true union: no inner faces";
+    EXPECT_NEAR(resultVolumeOf(result), expected, 1e-5 * expected);
+    double lo[3], hi[3];
+    exact::test::boundsOf(result, lo, hi);
+    EXPECT_NEAR(lo[2], 0.0, 1e-6) << "the result stays where the model was";
+    EXPECT_NEAR(hi[2], 3.5, 1e-6);
+    const auto item = finished.last().at(0).value<OrvoModelLoader::ModelInfo>()._items.first();
+    EXPECT_TRUE(item._instance->isBooleanResult());
+    EXPECT_FALSE(item._instance->isDefective()) << "a closed result is sound";
+}
+
+TEST_F(ModelBooleans, OverlappingToolsAreUnitedBeforeTheExactDifference)
+{
+    auto model = instanceOf(exact::test::cubeSoup(0, 0, 0, 4));
+    auto first = instanceOf(exact::test::cubeSoup(0, 0, 0, 2), QVector3D(3, 2, 2));
+    auto second = instanceOf(exact::test::cubeSoup(0, 0, 0, 2), QVector3D(3.5, 2.5, 2.5));
+    QSignalSpy finished(&loader, &OrvoModelLoader::BoolOperateModelFinished);
+    ASSERT_TRUE(worker.boolDiffOfObject_exact(model.data(), {first.data(), second.data()}, &loader));
+    const SoupMesh result = worldResultOf(finished);
+    EXPECT_TRUE(isSoundSolid(result));
+    double expected = 0.0;
+    ASSERT_TRUE(exact::test::cgalSuccessiveDifferenceVolume(
+        exact::test::cubeSoup(0, 0, 0, 4),
+        {exact::test::cubeSoup(3, 2, 2, 2), exact::test::cubeSoup(3.5, 2.5, 2.5, 2)}, expected));
+    EXPECT_NEAR(resultVolumeOf(result), expected, 1e-6 * expected);
+
+    QSignalSpy cgal(&loader, &OrvoModelLoader::BoolOperateModelFinished);
+    EXPECT_FALSE(worker.boolDiffOfObject(model.data(), {first.data(), second.data()}, &loader))
+        << "CGAL meets the joined, self-intersecting tools and refuses";
+    EXPECT_TRUE(cgal.isEmpty());
+}
+
+// Instance booleans that give false and hand nothing to the loader.
+struct RefusedCase
+{
+    const char* name;
+    int slot;  // 0 CGAL difference, 1 exact difference, 2 exact union
+    bool noTools;
+    bool noLoader;
+    bool swallowing;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
+
+class RefusedBoolean : public ModelBooleans, public ::testing::WithParamInterface<RefusedCase>
+{
+};
+
+TEST_P(RefusedBoolean, HandsNothingToTheLoader)
+{
+    const RefusedCase& c = GetParam();
+    auto model = instanceOf(exact::test::cubeSoup(0, 0, 0, 2));
+    auto tool = instanceOf(c.swallowing ? exact::test::cubeSoup(-1, -1, -1, 4) : exact::test::cubeSoup(1, 1, 1, 2));
+    QList<OrvoModelInstance*> tools;
+    if (!c.noTools)
+        tools << tool.data();
+    OrvoModelLoader* target = c.noLoader ? nullptr : &loader;
+    QSignalSpy finished(&loader, &OrvoModelLoader::BoolOperateModelFinished);
+    bool done = true;
+    if (c.slot == 0)
+        done = worker.boolDiffOfObject(model.data(), tools, target);
+    else if (c.slot == 1)
+        done = worker.boolDiffOfObject_exact(model.data(), tools, target);
+    else
+        done = worker.boolUnionOfObject(model.data(), tools, target);
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(finished.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelBooleans, RefusedBoolean,
+                         ::testing::Values(RefusedCase{"a CGAL difference without tools", 0, true, false, false},
+                                           RefusedCase{"an exact difference without tools", 1, true, false, false},
+                                           RefusedCase{"a union without tools", 2, true, false, false},
+                                           RefusedCase{"an exact difference without a loader", 1, false, true, false},
+                                           RefusedCase{"a CGAL difference that leaves nothing", 0, false, false, true},
+                                           RefusedCase{"an exact difference that leaves nothing", 1, false, false,
+                                                       true}),
+                         CaseNames::byName);
+
+// A cube whose bottom centre is pushed up through its top: the bottom's
+// triangles cross the top ones.
+SoupMesh selfIntersectingModel()
+{
+    SoupMesh soup = exact::test::cubeSoup(0, 0, 0, 2, 2);
+    for (std::size_t i = 0; i < soup.coords.size(); i += 3) {
+        if (soup.coords[i] == 1.0 && soup.coords[i + 1] == 1.0 && soup.coords[i + 2] == 0.0)
+            soup.coords[i + 2] = 2.5;
+    }
+    return soup;
+}
+
+// The cleaning takes the first face of every crossing pair out and closes
+// the holes that leaves; a mesh without crossings keeps even its holes.
+TEST_F(ModelBooleans, CleaningRemovesCrossingFacesAndLeavesSoundMeshesAlone)
+{
+    OrvoCgalMesh crossing;
+    ASSERT_TRUE(modelDataToPolygonSoupMesh(*modelDataOf(selfIntersectingModel()), crossing, QMatrix4x4()));
+    const auto before = crossing.number_of_faces();
+    removeSelfIntersectionsAndFillHoles(nullptr, crossing);
+    EXPECT_NE(crossing.number_of_faces(), before);
+    EXPECT_TRUE(CGAL::is_closed(crossing)) << "every hole the removal made is filled";
+
+    SoupMesh open = exact::test::cubeSoup(0, 0, 0, 2, 2);
+    open.indices.resize(open.indices.size() - 3);
+    OrvoCgalMesh sound;
+    ASSERT_TRUE(modelDataToSurfaceMesh(*modelDataOf(open), sound));
+    const auto faces = sound.number_of_faces();
+    removeSelfIntersectionsAndFillHoles(nullptr, sound);
+    EXPECT_EQ(sound.number_of_faces(), faces);
+    EXPECT_FALSE(CGAL::is_closed(sound)) << "its hole stays";
+}
+
+TEST_F(ModelBooleans, AProcessedSelfIntersectingModelIsNotCleanedAndCgalRefusesIt)
+{
+    auto tool = instanceOf(exact::test::cubeSoup(0.5, 0.5, 1.5, 1));
+    auto processed = instanceOf(selfIntersectingModel());
+    processed->setDefective(true);
+    processed->setBooleanResult(true);
+    QSignalSpy finished(&loader, &OrvoModelLoader::BoolOperateModelFinished);
+    EXPECT_FALSE(worker.boolDiffOfObject(processed.data(), {tool.data()}, &loader));
+    EXPECT_TRUE(finished.isEmpty());
+}
+
+TEST_F(ModelBooleans, ACgalDigHoleKeepsThePlugSecondAndRefusesAResultOfFewFaces)
+{
+    OrvoModelData model, tool;
+    setMesh(model, exact::test::cubeSoup(0, 0, 0, 2));
+    setMesh(tool, exact::test::cubeSoup(1, 1, 1, 2));
+    OrvoModelDataList results;
+    QSignalSpy finished(&worker, &OrvoModelDataToOffFormat::digHoleFinish);
+    ASSERT_TRUE(worker.boolOperationOfTowObject(model, tool, results, false));
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_NEAR(resultVolumeOf(soupOf(*results[0])), 7.0, 1e-9);
+    EXPECT_NEAR(resultVolumeOf(soupOf(*results[1])), 1.0, 1e-9);
+    EXPECT_TRUE(isSoundSolid(soupOf(*results[1])));
+
+    // A tetrahedron left untouched has four faces: too few for a result.
+    SoupMesh tetra;
+    tetra.coords = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    tetra.indices = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+    OrvoModelData small, far;
+    setMesh(small, tetra);
+    setMesh(far, exact::test::cubeSoup(5, 5, 5, 1));
+    OrvoModelDataList none;
+    EXPECT_FALSE(worker.boolOperationOfTowObject(small, far, none, false));
+    EXPECT_TRUE(none.isEmpty());
+    ASSERT_EQ(finished.count(), 2) << "the end comes in every case that reached the boolean";
+    EXPECT_TRUE(finished.last().at(0).toBool());
+}
+
+}  // namespace
