@@ -6,8 +6,13 @@ OrvoHollowRequest OrvoHollowRequest::ofSelection(const OrvoModelInstanceManager&
 {
     OrvoHollowRequest request;
     for (const spOrvoInstanceRecord& record : manager.selectedRecords()) {
-        if (record && record->instance)
-            request.sources.append(sourceOf(record->instance, record->position, record->attitude, record->scale));
+        if (!record || !record->instance)
+            continue;
+        Source source = sourceOf(record->instance, record->position, record->attitude, record->scale);
+        // A model is named after the file it came from, which its record keeps.
+        if (!record->sourcePath.isEmpty())
+            source.name = record->sourcePath;
+        request.sources.append(source);
     }
     return request;
 }
