@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(lcHollow, "kestova.hollow", QtWarningMsg)
 namespace {
 
 constexpr int kHollowStages = 8;
-constexpr double kMegabyte = 1024.0 * 1024.0;
+constexpr double kHollowMegabyte = 1024.0 * 1024.0;
 
 // The level-set stages report 0 to 100 per cent; the job shows them between
 // its stage progress 2 and 4.
@@ -139,8 +139,8 @@ orvoHollow::Outcome orvoHollow::hollowOne(const OrvoHollowRequest::Source& sourc
         built.message = tr("The model is too large to hollow at a wall thickness of %1 mm: it would need about "
                            "%2 MB of memory, more than the %3 MB allowed.")
                             .arg(thickness)
-                            .arg(qRound64(needed / kMegabyte))
-                            .arg(qRound64(budget / kMegabyte));
+                            .arg(qRound64(needed / kHollowMegabyte))
+                            .arg(qRound64(budget / kHollowMegabyte));
         return Outcome::Refused;
     }
     hollowing::JobController controller;

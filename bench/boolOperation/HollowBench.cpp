@@ -204,7 +204,10 @@ struct ReferenceRun
 
 ReferenceRun runReference(const char* script, const QString& mesh)
 {
-    const QString root = QDir::cleanPath(QStringLiteral(KESTOVA_SOURCE_DIR "/../shared/bench/"));
+    // A worktree beside the main checkout names the checkout's folder.
+    const QString root = qEnvironmentVariableIsSet("KESTOVA_REFERENCE_DIR")
+                             ? qEnvironmentVariable("KESTOVA_REFERENCE_DIR")
+                             : QDir::cleanPath(QStringLiteral(KESTOVA_SOURCE_DIR "/../shared/bench/"));
     const QString figures = benchFolder().filePath(QStringLiteral("time.txt"));
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
