@@ -153,6 +153,7 @@ void OrvoMainWidget::registerMetaTypes()
     qRegisterMetaType<OrvoModelLoader::ModelInfo>("OrvoModelLoader::ModelInfo");
     qRegisterMetaType<OrvoModelRepair::ModelInfo>("OrvoModelRepair::ModelInfo");
     qRegisterMetaType<OrvoModelLoader::SceneInfo>("OrvoModelLoader::SceneInfo");
+    qRegisterMetaType<OrvoHollowRequest>("OrvoHollowRequest");
     qRegisterMetaType<Profile>("Profile");
     qRegisterMetaType<OrvoPrinterProperty>("OrvoPrinterProperty");
     qRegisterMetaType<OrvoModelInstance*>("OrvoModelInstance *");
@@ -666,6 +667,8 @@ void OrvoMainWidget::buildHollowPanel()
     connect(this, &OrvoMainWidget::Hollow, m_hollowWorker, &orvoHollow::start_hollow);
     connect(m_hollowWorker, &orvoHollow::sig_hollowFinished, m_hollowPanel, &OrvoHollowUI::on_hollow_finished);
     connect(m_hollowWorker, &orvoHollow::sig_hollowFailed, this, &OrvoMainWidget::onHollowErrText);
+    connect(m_hollowWorker, &orvoHollow::sig_hollowWarning, this, &OrvoMainWidget::onHollowWarning);
+    connect(m_hollowWorker, &orvoHollow::taskCanceled, this, &OrvoMainWidget::onOperationCanceled);
     connect(m_hollowPanel, &OrvoHollowUI::finishHollow, this, &OrvoMainWidget::updateUIAfterBoolOperate);
     m_modes->setButtonPanel(OrvoOperationModes::HOLLOW_MODE, m_hollowPanel);
 }
@@ -733,10 +736,18 @@ void OrvoMainWidget::onHollowErrText()
     OrvoMessageBox::showWarning(window(), m_texts.warningTitle, m_texts.hollowFailed, m_texts.okButton);
 }
 
+void OrvoMainWidget::onHollowWarning(QString text)
+{
+    OrvoMessageBox::showWarning(window(), m_texts.warningTitle, text, m_texts.okButton);
+}
+
 // Announces the hollow tool without making it the stored mode.
 void OrvoMainWidget::onHollow(double thickness)
 {
-    Q_EMIT Hollow(thickness);
+    // The worker must not read the GUI's selection: it gets its own copy.
+    OrvoHollowRequest request = OrvoHollowRequest::ofSelection(OrvoModelInstanceManager::instance());
+    m_hollowCancel = request.cancel;
+    Q_EMIT Hollow(thickness, request);
     Q_EMIT operationModeChanged(OrvoOperationModes::HOLLOW_MODE);
     Q_EMIT setUIstate();
 }
@@ -790,6 +801,8 @@ void OrvoMainWidget::cancelAllStuff()
         repairFailed();
     if (m_meshOperations)
         m_meshOperations->requestStop();
+    if (m_hollowCancel)
+        m_hollowCancel->cancel();
     if (m_loader)
         m_loader->cancel();
     if (m_sceneExporter)

@@ -2,6 +2,7 @@
 
 #include "app/OrvoOpenQueue.h"
 #include "app/OrvoWorkspaceTexts.h"
+#include "boolOperation/OrvoHollowRequest.h"
 #include "boolOperation/OrvoModelRepair.h"
 #include "core/OrvoJobCanceller.h"
 #include "dental/OrvoFontProperty.h"
@@ -183,7 +184,8 @@ Q_SIGNALS:
     // Mesh-operation tools: dig hole, cut, hollow.
     void canDigHoleModel(bool can);
     void canSpliteModel(bool can);
-    void Hollow(double thickness);
+    // The thickness and the selection as it stood when Hollow was pressed.
+    void Hollow(double thickness, OrvoHollowRequest request);
 
     // The job panel, the slice preview, the account buttons and the tool relays.
     void loadSceneFileFinished(QString printerName, QString profileName);
@@ -262,6 +264,7 @@ public Q_SLOTS:
     void onCannotsplit();
     void onHollow(double thickness);
     void onHollowErrText();
+    void onHollowWarning(QString text);
     void repairFinished(OrvoModelRepair::ModelInfo repairedItems);
 
     // The job panel, the slice preview, the account buttons and the tool relays.
@@ -401,6 +404,8 @@ private:
     OrvoBoolOperationHelper* m_boolHelper = nullptr;
     OrvoModeSpliteHelper* m_splitHelper = nullptr;
     orvoHollow* m_hollowWorker = nullptr;
+    // The cancel state of the hollowing last asked for.
+    spOrvoCancelToken m_hollowCancel;
     OrvoWorkspaceTexts m_texts;
     OrvoJobUiStates* m_uiStates = nullptr;
     std::unique_ptr<OrvoLoadResultPlacer> m_placer;

@@ -38,6 +38,25 @@ void writeAll(int fd, const void* data, std::size_t size)
     }
 }
 
+double wallSecondsNow()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+bool readAll(int fd, void* data, std::size_t size)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, static_cast<char*>(data) + got, size - got);
+        if (n <= 0)
+            return false;
+        got += std::size_t(n);
+    }
+    return true;
+}
+
 double cpuSeconds()
 {
     timespec ts{};
@@ -60,17 +79,23 @@ ChildFigures measureInChild(const std::function<void(const std::function<void()>
         std::ofstream("/proc/self/clear_refs") << "5";  // peak := current
         const double base = statusMiB("VmRSS:");
         std::vector<double> laps;
+        std::vector<double> wallLaps;
         double start = cpuSeconds();
+        double wallStart = wallSecondsNow();
         work([&] {
             const double now = cpuSeconds();
+            const double wallNow = wallSecondsNow();
             laps.push_back(now - start);
+            wallLaps.push_back(wallNow - wallStart);
             start = now;
+            wallStart = wallNow;
         });
         const double peak = statusMiB("VmHWM:") - base;
         const std::size_t count = laps.size();
         writeAll(fds[1], &peak, sizeof peak);
         writeAll(fds[1], &count, sizeof count);
         writeAll(fds[1], laps.data(), count * sizeof(double));
+        writeAll(fds[1], wallLaps.data(), count * sizeof(double));
         ::close(fds[1]);
         ::_exit(0);
     }
@@ -89,7 +114,9 @@ ChildFigures measureInChild(const std::function<void(const std::function<void()>
                 break;
             got += std::size_t(n);
         }
-        figures.ok = got == count * sizeof(double);
+        figures.wallSeconds.resize(count);
+        figures.ok = got == count * sizeof(double) &&
+                     readAll(fds[0], figures.wallSeconds.data(), count * sizeof(double));
     }
     ::close(fds[0]);
     int status = 0;

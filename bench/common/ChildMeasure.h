@@ -14,6 +14,7 @@ struct ChildFigures
     bool ok = false;
     double peakMiB = 0;            // peak resident memory above the child's start
     std::vector<double> seconds;   // processor time of each timed step
+    std::vector<double> wallSeconds;  // wall time of each timed step
 };
 
 // `work` gets a function that marks the end of each timed step.

@@ -233,7 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](OrvoMainWidget& w) {
                         return std::make_unique<QSignalSpy>(w.splitHelper(), &OrvoModeSpliteHelper::spliteFinish);
                     }},
-        StandInCase{"hollow from its panel", false, [](OrvoMainWidget& w) { Q_EMIT w.hollowPanel()->sigHollow(2.0); },
+        // A 10 mm cube has no interior at a 6 mm wall: refused, the scene as it was.
+        StandInCase{"hollow from its panel, refused", false,
+                    [](OrvoMainWidget& w) { Q_EMIT w.hollowPanel()->sigHollow(6.0); },
                     [](OrvoMainWidget& w) {
                         return std::make_unique<QSignalSpy>(w.hollowWorker(), &orvoHollow::sig_hollowFinished);
                     }},
