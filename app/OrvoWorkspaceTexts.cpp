@@ -55,5 +55,6 @@ void OrvoWorkspaceTexts::retranslateSecondHalf()
     digHoleFailed = tr("Failed to dig holes. Please try another position.");
     splitFailed = tr("Split Failed. Please try another position.");
     labelFailed = tr("Label Failed. Please try another position.");
+    fontUnavailable = tr("The font file %1 cannot be opened.");
     hollowFailed = tr("Hollow Failed. Only one model can be hollowed out at a time!");
 }

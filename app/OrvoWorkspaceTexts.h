@@ -39,6 +39,7 @@ struct OrvoWorkspaceTexts
     QString digHoleFailed;
     QString splitFailed;
     QString labelFailed;
+    QString fontUnavailable;
     QString hollowFailed;
 
     void retranslate();

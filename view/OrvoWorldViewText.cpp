@@ -96,7 +96,7 @@ void OrvoWorldView::previewTextAtPointer(const QPoint& point)
 void OrvoWorldView::addTextAtClick(const QPoint& point)
 {
     OrvoText3dModelInstance& text = *d->text3d;
-    if (text.letters().isEmpty() || !d->textAddArmed)
+    if (!text.hasPreviewLetters() || !d->textAddArmed)
         return;
     OrvoModelInstance* instance = nullptr;
     QVector3D hit, normal;
