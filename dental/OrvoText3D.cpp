@@ -195,6 +195,60 @@ void appendTriples(QList<OrvoText3D::Triangle>& triangles, const QList<std::uint
         triangles.append({flat[i], flat[i + 1], flat[i + 2]});
 }
 
+bool between(const QVector3D& a, const QVector3D& m, const QVector3D& b)
+{
+    return onSegment(a, b, m) && m != a && m != b;
+}
+
+// The corner of a flat triangle that lies between the other two, or -1.
+int middleCorner(const QList<QVector3D>& v, const OrvoText3D::Triangle& t)
+{
+    if (orient2(v[t[0]], v[t[1]], v[t[2]]) != 0.0)
+        return -1;
+    for (int k = 0; k < 3; ++k) {
+        if (between(v[t[(k + 1) % 3]], v[t[k]], v[t[(k + 2) % 3]]))
+            return k;
+    }
+    return -1;
+}
+
+// The tessellator lays flat triangles over corners that line up along one
+// line (the arms of an E meet its spine at three such corners): a solid
+// with them intersects itself. Each goes, and the triangle across its long
+// edge is split at its middle corner instead, which keeps every edge paired.
+void removeFlatTriangles(const QList<QVector3D>& v, QList<OrvoText3D::Triangle>& cap)
+{
+    for (qsizetype guard = 4 * cap.size() + 8; guard > 0; --guard) {
+        qsizetype flat = -1;
+        int middle = -1;
+        for (qsizetype t = 0; t < cap.size() && flat < 0; ++t) {
+            middle = middleCorner(v, cap[t]);
+            if (middle >= 0)
+                flat = t;
+        }
+        if (flat < 0)
+            return;
+        const OrvoText3D::Triangle t = cap[flat];
+        const std::uint32_t m = t[middle];
+        const std::uint32_t p = t[(middle + 1) % 3];
+        const std::uint32_t q = t[(middle + 2) % 3];
+        qsizetype across = -1;
+        std::uint32_t d = 0;
+        for (qsizetype u = 0; u < cap.size() && across < 0; ++u) {
+            for (int k = 0; k < 3; ++k) {
+                if (cap[u][k] == q && cap[u][(k + 1) % 3] == p) {
+                    across = u;
+                    d = cap[u][(k + 2) % 3];
+                }
+            }
+        }
+        if (across < 0)
+            return;
+        cap[across] = {q, m, d};
+        cap[flat] = {m, p, d};
+    }
+}
+
 }  // namespace
 
 bool OrvoText3D::needsResolution(const OrvoFontEngine::Glyph& glyph)
@@ -286,6 +340,7 @@ OrvoText3D::Geometry OrvoText3D::extrudeGlyph(const OrvoFontEngine::Glyph& sourc
     Geometry g;
     appendTriples(g.triangles, cap.indices);
     QList<QVector3D>& v = *vertices;
+    removeFlatTriangles(v, g.triangles);
     QHash<std::uint32_t, std::uint32_t> back;
     const qsizetype frontCount = g.triangles.size();
     for (qsizetype t = 0; t < frontCount; ++t) {

@@ -108,7 +108,8 @@ TEST_P(DejaVuSolid, IsClosedOutwardAndTwoUnitsDeep)
 
 INSTANTIATE_TEST_SUITE_P(Glyphs, DejaVuSolid,
                          ::testing::Values(GlyphCase{"A", U'A'}, GlyphCase{"a", U'a'}, GlyphCase{"O", U'O'},
-                                           GlyphCase{"g", U'g'}, GlyphCase{"8", U'8'}, GlyphCase{"percent", U'%'}),
+                                           GlyphCase{"g", U'g'}, GlyphCase{"8", U'8'}, GlyphCase{"percent", U'%'},
+                                           GlyphCase{"K", U'K'}, GlyphCase{"E", U'E'}),
                          CaseNames::byName);
 
 TEST_F(DejaVuGlyphs, StraightLetterKeepsEachPointOnceAndDoublesItsVerticesAsASolid)
