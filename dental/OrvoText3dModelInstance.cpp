@@ -232,6 +232,9 @@ void OrvoText3dModelInstance::createLetterNodes()
 {
     m_finalLetters.clear();
     m_finalEmpty.clear();
+    m_fontOpened = true;
+    if (m_characters.isEmpty())
+        return;
     OrvoFontEngine engine;
     if (!openFont(engine))
         return;

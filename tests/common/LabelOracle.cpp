@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <vector>
 
@@ -78,8 +79,13 @@ double booleanVolume(const Solid& a, const Solid& b, bool unite)
     LabelMesh first, second, out;
     if (!toLabelMesh(a, first) || !toLabelMesh(b, second))
         return std::numeric_limits<double>::quiet_NaN();
-    const bool ok = unite ? PMP::corefine_and_compute_union(first, second, out)
-                          : PMP::corefine_and_compute_difference(first, second, out);
+    bool ok = false;
+    try {
+        ok = unite ? PMP::corefine_and_compute_union(first, second, out)
+                   : PMP::corefine_and_compute_difference(first, second, out);
+    } catch (const std::exception&) {
+        ok = false;
+    }
     if (!ok)
         return std::numeric_limits<double>::quiet_NaN();
     return CGAL::to_double(PMP::volume(out));
