@@ -6,8 +6,6 @@
 
 #include <clipper.hpp>
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 
@@ -180,12 +178,15 @@ QList<QList<QVector3D>> usableContours(const Glyph& glyph)
     return usable;
 }
 
-void appendBackCopy(QList<QVector3D>& vertices, QHash<std::uint32_t, std::uint32_t>& back, std::uint32_t front)
+constexpr std::uint32_t kNoBackCopy = 0xFFFFFFFFu;
+
+// back[i] is the copy of front vertex i behind it, kNoBackCopy until made.
+void appendBackCopy(QList<QVector3D>& vertices, std::vector<std::uint32_t>& back, std::uint32_t front)
 {
-    if (back.contains(front))
+    if (back[front] != kNoBackCopy)
         return;
     const QVector3D p = vertices[front];
-    back.insert(front, std::uint32_t(vertices.size()));
+    back[front] = std::uint32_t(vertices.size());
     vertices.append(QVector3D(p.x(), p.y(), p.z() - OrvoText3D::kExtrusionDepth));
 }
 
@@ -341,7 +342,8 @@ OrvoText3D::Geometry OrvoText3D::extrudeGlyph(const OrvoFontEngine::Glyph& sourc
     appendTriples(g.triangles, cap.indices);
     QList<QVector3D>& v = *vertices;
     removeFlatTriangles(v, g.triangles);
-    QHash<std::uint32_t, std::uint32_t> back;
+    std::vector<std::uint32_t> back(std::size_t(v.size()), kNoBackCopy);
+    v.reserve(2 * v.size());
     const qsizetype frontCount = g.triangles.size();
     for (qsizetype t = 0; t < frontCount; ++t) {
         const Triangle front = g.triangles[t];

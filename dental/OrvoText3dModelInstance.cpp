@@ -169,13 +169,10 @@ OrvoText3dModelInstance::BuiltLetter OrvoText3dModelInstance::buildLetter(const 
 {
     BuiltLetter letter;
     letter.instance = spOrvoModelInstance::create();
+    // One character is one glyph at pen position 0: its solid is the text's mesh.
     const OrvoFontEngine::Glyph glyph = engine.glyph(character.isEmpty() ? 0u : character.at(0).unicode());
     letter.advance = glyph.horizontalAdvance;
-    OrvoText3D builder;
-    builder.setEngine(&engine);
-    builder.setText(character);
-    builder.build();
-    const OrvoText3D::Geometry mesh = builder.mesh();
+    const OrvoText3D::Geometry mesh = OrvoText3D::extrudeGlyph(glyph);
     letter.empty = mesh.triangles.isEmpty();
     auto data = spOrvoModelData::create();
     if (!letter.empty)
