@@ -1,5 +1,6 @@
 #include "dental/OrvoText3dModelInstance.h"
 
+#include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "core/OrvoConstants.h"
 #include "dental/OrvoFontEngine.h"
 #include "dental/OrvoLabelExactMerge.h"
@@ -108,6 +109,8 @@ QVector3D pointTowards(const QVector3D& q, const QVector3D& p, double s)
 
 OrvoText3dModelInstance::OrvoText3dModelInstance() : QObject(nullptr)
 {
+    m_meshOperations = new OrvoModelDataToOffFormat;
+    m_meshOperations->setParent(this);
     // Until the mesh-operations worker offers its label booleans, the exact
     // engine is called directly.
     m_merge = [](bool unite, OrvoModelInstance* model, const QList<OrvoModelInstance*>& letters,
@@ -350,6 +353,7 @@ void OrvoText3dModelInstance::addText3dToModle()
         letter->setNodeMask(kLetterShownMask);
         mergeList.append(letter.data());
     }
+    m_meshOperations->setInstanceManager(m_manager);
     auto loader = std::make_unique<OrvoModelLoader>();
     connect(loader.get(), &OrvoModelLoader::BoolOperateModelFinished, this,
             &OrvoText3dModelInstance::BoolOperateModelFinished);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 
+class OrvoModelDataToOffFormat;
 class OrvoModelInstance;
 class OrvoModelInstanceManager;
 
@@ -63,7 +64,11 @@ public:
     void setInstanceManager(OrvoModelInstanceManager* manager) { m_manager = manager; }
     void setProgressParent(QObject* owner) { m_progressParent = owner; }
     QObject* progressParent() const { return m_progressParent; }
+    // The merge in use; by default the exact engine's union or difference
+    // of the model with the joined letters (OrvoLabelExactMerge).
     void setMergeFunction(MergeFunction merge) { m_merge = std::move(merge); }
+    // This object's own mesh-operations worker (it moves with the object).
+    OrvoModelDataToOffFormat* meshOperations() const { return m_meshOperations; }
 
     // Layout along the picked stroke: points P and normals N in, the
     // placement lists out (entries 0 and 1 kept, entry k + 2 for letter k).
@@ -133,6 +138,7 @@ private:
     QList<orvoFontMatrixProperty> m_poses;
     OrvoModelInstanceManager* m_manager = nullptr;
     MergeFunction m_merge;
+    OrvoModelDataToOffFormat* m_meshOperations = nullptr;
     std::atomic<bool> m_unite{true};
     QStringList m_characters;
     QList<spOrvoModelInstance> m_finalLetters;

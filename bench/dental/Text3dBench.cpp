@@ -30,6 +30,8 @@ namespace {
 const QString kTwentyLetters = QStringLiteral("KestovaLabelsOnModel");
 constexpr float kLetterSize = 5.0f;
 constexpr float kSphereRadius = 60.0f;
+constexpr float kMergeLetterSize = 1.0f;
+constexpr float kMergeLetterThickness = 8.0f;
 
 OrvoFontProperty benchFont(float size)
 {
@@ -39,6 +41,13 @@ OrvoFontProperty benchFont(float size)
     p.size = size;
     p.thickness = 4.0f;
     p.depth = 1.5f;
+    return p;
+}
+
+OrvoFontProperty mergeFont()
+{
+    OrvoFontProperty p = benchFont(kMergeLetterSize);
+    p.thickness = kMergeLetterThickness;
     return p;
 }
 
@@ -99,16 +108,19 @@ void BM_ExtrudeGlyphs(benchmark::State& state)
     }
 }
 
-// A stroke over the top of the sphere along x, with its radial normals.
-void sphereStroke(QList<QVector3D>& p, QList<QVector3D>& n, int count, float step)
+// A stroke over a sphere of radius 100 along x, from 70 degrees on one
+// side of the top to 70 on the other, with its radial normals.
+void sphereStroke(QList<QVector3D>& p, QList<QVector3D>& n, int count)
 {
+    constexpr double radius = 100.0;
+    constexpr double reach = 70.0 * 3.14159265358979 / 180.0;
     p.clear();
     n.clear();
-    const QVector3D first(-40, 0, std::sqrt(kSphereRadius * kSphereRadius - 1600));
-    p << first << QVector3D(first.x() + 0.2f, 0, first.z());
     for (int i = 0; i < count; ++i) {
-        const float x = first.x() + i * step;
-        p << QVector3D(x, 0, std::sqrt(kSphereRadius * kSphereRadius - x * x));
+        const double a = -reach + 2 * reach * i / (count - 1);
+        p << QVector3D(float(radius * std::sin(a)), 0, float(radius * std::cos(a)));
+        if (i == 0)
+            p << QVector3D(p[0].x() + 0.2f, 0, p[0].z());
     }
     for (const QVector3D& q : std::as_const(p))
         n << q.normalized();
@@ -122,7 +134,7 @@ void BM_LayoutPerMouseMove(benchmark::State& state)
     const bool curved = state.range(0) != 0;
     QList<QVector3D> p0, n0;
     if (curved) {
-        sphereStroke(p0, n0, 800, 0.1f);
+        sphereStroke(p0, n0, 2000);
     } else {
         p0 = {{0, 0, 10}, {1, 0.2f, 10}};
         n0 = {{0, 0, 1}, {0, 0, 1}};
@@ -155,11 +167,12 @@ const MergeCase& mergeCase()
     data->setIndexArray(QSharedPointer<OrvoModelData::IndexList>::create(sphere.indices));
     c.model = spOrvoModelInstance::create();
     c.model->addChild(data);
+    // A row across the top that cuts into the surface from end to end.
     BenchScene scene;
-    scene.text.setFontProperty(benchFont(2.0f));
+    scene.text.setFontProperty(mergeFont());
     scene.text.createPreviewLetters();
-    QList<QVector3D> p, n;
-    sphereStroke(p, n, 800, 0.1f);
+    QList<QVector3D> p{{-10, 0, kSphereRadius - 0.4f}, {-9, 0, kSphereRadius - 0.4f}};
+    QList<QVector3D> n{{0, 0, 1}, {0, 0, 1}};
     const QVector3D d = p[1] - p[0];
     if (scene.text.layoutText(p, n)) {
         scene.text.orientLetters(n, d);
@@ -172,7 +185,7 @@ const MergeCase& mergeCase()
 bool mergeOnce(const MergeCase& c)
 {
     OrvoText3dModelInstance worker;
-    worker.setFontProperty(benchFont(2.0f));
+    worker.setFontProperty(mergeFont());
     bool merged = false;
     QObject::connect(&worker, &OrvoText3dModelInstance::sig_DeleteSelectInstances, [&] { merged = true; });
     worker.mergeLettersInto(c.poses, c.model.data());
@@ -200,7 +213,7 @@ void BM_EngineUnionOfJoinedLetters(benchmark::State& state)
 {
     const MergeCase& c = mergeCase();
     OrvoText3dModelInstance worker;
-    worker.setFontProperty(benchFont(2.0f));
+    worker.setFontProperty(mergeFont());
     worker.createLetterNodes();
     OrvoModelData letters;
     auto vertices = QSharedPointer<OrvoModelData::VertexList>::create();
