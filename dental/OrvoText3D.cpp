@@ -6,8 +6,12 @@
 
 #include <clipper.hpp>
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcText3D, "kestova.dental.text3d", QtWarningMsg)
 
 namespace {
 
@@ -266,6 +270,33 @@ OrvoFontEngine::Glyph OrvoText3D::resolvedGlyph(const OrvoFontEngine::Glyph& gly
 {
     if (!needsResolution(glyph))
         return glyph;
+    return simplifiedGlyph(glyph);
+}
+
+bool OrvoText3D::isClosed(const Geometry& geometry)
+{
+    std::vector<std::uint64_t> edges;
+    edges.reserve(std::size_t(3 * geometry.triangles.size()));
+    for (const Triangle& t : geometry.triangles) {
+        for (int k = 0; k < 3; ++k) {
+            if (t[k] >= std::uint32_t(geometry.vertices.size()))
+                return false;
+            edges.push_back(std::uint64_t(t[k]) << 32 | t[(k + 1) % 3]);
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (i + 1 < edges.size() && edges[i] == edges[i + 1])
+            return false;
+        const std::uint64_t reverse = (edges[i] << 32) | (edges[i] >> 32);
+        if (!std::binary_search(edges.begin(), edges.end(), reverse))
+            return false;
+    }
+    return true;
+}
+
+OrvoFontEngine::Glyph OrvoText3D::simplifiedGlyph(const OrvoFontEngine::Glyph& glyph)
+{
     ClipperLib::Paths paths;
     for (const QList<QVector3D>& polygon : usableContours(glyph)) {
         ClipperLib::Path path;
@@ -318,7 +349,24 @@ double OrvoText3D::signedVolume6(const Geometry& geometry)
 
 OrvoText3D::Geometry OrvoText3D::extrudeGlyph(const OrvoFontEngine::Glyph& source)
 {
-    const Glyph glyph = resolvedGlyph(source);
+    const bool resolved = needsResolution(source);
+    Geometry g = extrudeContours(resolved ? simplifiedGlyph(source) : source);
+    if (isClosed(g))
+        return g;
+    // Contours that nearly touch can still make the tessellator cut an edge
+    // the walls do not know; their simple form is tried, and a glyph that
+    // gives no closed solid even so gives no letter.
+    if (!resolved) {
+        g = extrudeContours(simplifiedGlyph(source));
+        if (isClosed(g))
+            return g;
+    }
+    qCWarning(lcText3D) << "a glyph outline gives no closed solid; it is left out";
+    return {};
+}
+
+OrvoText3D::Geometry OrvoText3D::extrudeContours(const OrvoFontEngine::Glyph& glyph)
+{
     auto vertices = QSharedPointer<QList<QVector3D>>::create();
     QList<QSharedPointer<QList<unsigned int>>> contours;
     for (const QList<QVector3D>& polygon : contourPolygons(glyph)) {

@@ -43,12 +43,19 @@ public:
     // The closed, outward-facing solid of one glyph. Glyphs whose contours
     // cross, touch or are wound against their nesting are first resolved
     // into simple contours of the same non-zero filled area.
+    // An empty solid when even the simple form gives no closed one.
     static Geometry extrudeGlyph(const OrvoFontEngine::Glyph& glyph);
+    // The extrusion of the contours as they are, without resolving them.
+    static Geometry extrudeContours(const OrvoFontEngine::Glyph& glyph);
     // The glyph's contours as simple, non-touching contours, outer ones
     // clockwise as in TrueType fonts, when they need it; the glyph itself
     // otherwise.
     static OrvoFontEngine::Glyph resolvedGlyph(const OrvoFontEngine::Glyph& glyph);
     static bool needsResolution(const OrvoFontEngine::Glyph& glyph);
+    // Clipper's non-zero union of the contours, moved inward a few grid steps.
+    static OrvoFontEngine::Glyph simplifiedGlyph(const OrvoFontEngine::Glyph& glyph);
+    // Every directed edge once, matched by its reverse.
+    static bool isClosed(const Geometry& geometry);
     // Six times the signed volume enclosed by the triangles.
     static double signedVolume6(const Geometry& geometry);
 

@@ -312,6 +312,43 @@ TEST(ContourResolution, OverlappingSquaresBecomeOneClosedContour)
     EXPECT_FALSE(OrvoText3D::needsResolution(resolved));
 }
 
+// Squares touching at a corner, extruded as they are: the tessellator merges
+// the two coincident corners into a vertex of its own, so neither contour
+// copy is in the cap, yet each wall needs the copy behind it.
+TEST(ContourResolution, EveryContourVertexGetsItsBackCopy)
+{
+    const Glyph touching = glyphOf({square(0, 0, 2), square(2, 2, 2)});
+    const OrvoText3D::Geometry g = OrvoText3D::extrudeContours(touching);
+    int front = 0;
+    for (const QVector3D& v : touching.points) {
+        ++front;
+        const bool behind = std::any_of(g.vertices.begin(), g.vertices.end(), [&](const QVector3D& b) {
+            return b == QVector3D(v.x(), v.y(), -OrvoText3D::kExtrusionDepth);
+        });
+        EXPECT_TRUE(behind) << "corner " << front;
+    }
+    // Every wall corner below the front lies right behind a contour corner.
+    for (const OrvoText3D::Triangle& t : g.triangles.mid(g.triangles.size() - 2 * 8)) {
+        for (const std::uint32_t i : t) {
+            const QVector3D& c = g.vertices[i];
+            const bool onContour = std::any_of(touching.points.begin(), touching.points.end(), [&](const QVector3D& p) {
+                return p.x() == c.x() && p.y() == c.y();
+            });
+            EXPECT_TRUE(onContour);
+        }
+    }
+    EXPECT_TRUE(OrvoText3D::isClosed(OrvoText3D::extrudeGlyph(touching))) << "resolved, the solid closes";
+}
+
+TEST(ContourResolution, NearlyTouchingContoursStillCloseOrGiveNoLetter)
+{
+    // Found by the fuzz target: a thin spike grazing a tiny triangle.
+    const Glyph graze = glyphOf({{{0.0, 8.0}, {0.0, 6.0}, {6.0, 6.0}, {-0.00390625, -31.62890625}},
+                                 {{-0.91796875, 0.03125}, {0.0, -0.00390625}, {-0.00390625, -0.00390625}}});
+    const OrvoText3D::Geometry g = OrvoText3D::extrudeGlyph(graze);
+    EXPECT_TRUE(g.triangles.isEmpty() || OrvoText3D::isClosed(g)) << "never an open letter";
+}
+
 TEST(ContourResolution, ReversedOutlineComesOutOutward)
 {
     const Glyph cw = glyphOf({square(0, 0, 6), square(2, 2, 2, false)});
