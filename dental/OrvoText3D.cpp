@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcText3D, "kestova.dental.text3d", QtWarningMsg)
@@ -223,34 +224,54 @@ int middleCorner(const QList<QVector3D>& v, const OrvoText3D::Triangle& t)
 // edge is split at its middle corner instead, which keeps every edge paired.
 void removeFlatTriangles(const QList<QVector3D>& v, QList<OrvoText3D::Triangle>& cap)
 {
-    for (qsizetype guard = 4 * cap.size() + 8; guard > 0; --guard) {
-        qsizetype flat = -1;
-        int middle = -1;
-        for (qsizetype t = 0; t < cap.size() && flat < 0; ++t) {
-            middle = middleCorner(v, cap[t]);
-            if (middle >= 0)
-                flat = t;
+    // Directed edge to the triangle that holds it.
+    std::unordered_map<std::uint64_t, qsizetype> owner;
+    const auto edgeKey = [](std::uint32_t a, std::uint32_t b) { return std::uint64_t(a) << 32 | b; };
+    const auto enter = [&](qsizetype t) {
+        for (int k = 0; k < 3; ++k)
+            owner[edgeKey(cap[t][k], cap[t][(k + 1) % 3])] = t;
+    };
+    const auto leave = [&](qsizetype t) {
+        for (int k = 0; k < 3; ++k) {
+            const auto it = owner.find(edgeKey(cap[t][k], cap[t][(k + 1) % 3]));
+            if (it != owner.end() && it->second == t)
+                owner.erase(it);
         }
-        if (flat < 0)
-            return;
-        const OrvoText3D::Triangle t = cap[flat];
-        const std::uint32_t m = t[middle];
-        const std::uint32_t p = t[(middle + 1) % 3];
-        const std::uint32_t q = t[(middle + 2) % 3];
-        qsizetype across = -1;
+    };
+    std::vector<qsizetype> flat;
+    for (qsizetype t = 0; t < cap.size(); ++t) {
+        enter(t);
+        if (middleCorner(v, cap[t]) >= 0)
+            flat.push_back(t);
+    }
+    for (qsizetype guard = 4 * cap.size() + 8; !flat.empty() && guard > 0; --guard) {
+        const qsizetype t = flat.back();
+        flat.pop_back();
+        const int middle = middleCorner(v, cap[t]);
+        if (middle < 0)
+            continue;
+        const std::uint32_t m = cap[t][middle];
+        const std::uint32_t p = cap[t][(middle + 1) % 3];
+        const std::uint32_t q = cap[t][(middle + 2) % 3];
+        const auto across = owner.find(edgeKey(q, p));
+        if (across == owner.end())
+            continue;
+        const qsizetype u = across->second;
         std::uint32_t d = 0;
-        for (qsizetype u = 0; u < cap.size() && across < 0; ++u) {
-            for (int k = 0; k < 3; ++k) {
-                if (cap[u][k] == q && cap[u][(k + 1) % 3] == p) {
-                    across = u;
-                    d = cap[u][(k + 2) % 3];
-                }
-            }
+        for (int k = 0; k < 3; ++k) {
+            if (cap[u][k] != p && cap[u][k] != q)
+                d = cap[u][k];
         }
-        if (across < 0)
-            return;
-        cap[across] = {q, m, d};
-        cap[flat] = {m, p, d};
+        leave(t);
+        leave(u);
+        cap[u] = {q, m, d};
+        cap[t] = {m, p, d};
+        enter(t);
+        enter(u);
+        for (const qsizetype w : {t, u}) {
+            if (middleCorner(v, cap[w]) >= 0)
+                flat.push_back(w);
+        }
     }
 }
 
