@@ -224,6 +224,13 @@ int middleCorner(const QList<QVector3D>& v, const OrvoText3D::Triangle& t)
 // edge is split at its middle corner instead, which keeps every edge paired.
 void removeFlatTriangles(const QList<QVector3D>& v, QList<OrvoText3D::Triangle>& cap)
 {
+    std::vector<qsizetype> flat;
+    for (qsizetype t = 0; t < cap.size(); ++t) {
+        if (middleCorner(v, cap[t]) >= 0)
+            flat.push_back(t);
+    }
+    if (flat.empty())
+        return;
     // Directed edge to the triangle that holds it.
     std::unordered_map<std::uint64_t, qsizetype> owner;
     const auto edgeKey = [](std::uint32_t a, std::uint32_t b) { return std::uint64_t(a) << 32 | b; };
@@ -238,12 +245,9 @@ void removeFlatTriangles(const QList<QVector3D>& v, QList<OrvoText3D::Triangle>&
                 owner.erase(it);
         }
     };
-    std::vector<qsizetype> flat;
-    for (qsizetype t = 0; t < cap.size(); ++t) {
+    owner.reserve(std::size_t(3 * cap.size()));
+    for (qsizetype t = 0; t < cap.size(); ++t)
         enter(t);
-        if (middleCorner(v, cap[t]) >= 0)
-            flat.push_back(t);
-    }
     for (qsizetype guard = 4 * cap.size() + 8; !flat.empty() && guard > 0; --guard) {
         const qsizetype t = flat.back();
         flat.pop_back();
