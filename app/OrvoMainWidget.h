@@ -175,7 +175,8 @@ Q_SIGNALS:
     void endUIset(bool ok);
     // Dental, 3D text and scan-repair requests to the workers.
     void clickDentalComposition(int mode);
-    void modelForAddFont(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance);
+    // The poses travel as a copy: the view refills its list on the next move.
+    void modelForAddFont(QList<orvoFontMatrixProperty> poses, OrvoModelInstance* instance);
     void changeModleProperty(OrvoFontProperty fontProperty);
     void scanDentalModelForReapair(OrvoModelInstance* instance, float z, float baseHeight, QVector3D normal,
                                    QVector3D point);
@@ -425,6 +426,7 @@ private:
     OrvoScanDentalModelReapairForm* m_scanRepairPanel = nullptr;
     OrvoSupportUIContainer* m_supportPanel = nullptr;
     OrvoText3dModelInstance* m_text3d = nullptr;
+    bool m_textMergeArrived = false;
     OrvoDantalModlePosSeting* m_threadDentalArranger = nullptr;
     OrvoDantalModlePosSeting* m_dentalArranger = nullptr;
     QList<OrvoUIDelegate*> m_panelDelegates;

@@ -62,6 +62,7 @@ void OrvoMainWidget::buildFontPanel()
     m_fontPanel->hide();
     qRegisterMetaType<OrvoFontProperty>("OrvoFontProperty");
     qRegisterMetaType<QVector<orvoFontMatrixProperty>*>("QVector<orvoFontMatrixProperty>*");
+    qRegisterMetaType<QList<orvoFontMatrixProperty>>("QList<orvoFontMatrixProperty>");
     qRegisterMetaType<OrvoModelInstance*>("OrvoModelInstance *");
     qRegisterMetaType<QVector<OrvoModelInstance*>>("QVector<OrvoModelInstance *>");
     // The delete switch asks for mode 1 when on and 0 when off.
@@ -77,6 +78,9 @@ void OrvoMainWidget::buildFontPanel()
     connect(view, &OrvoWorldView::leftBtnFontBoolOperate, view, &OrvoWorldView::onFontModeClickLTN);
     connect(m_fontPanel, SIGNAL(changeFontProperty(OrvoFontProperty)), view,
             SLOT(onChangeFontProperty(OrvoFontProperty)));
+    connect(view, &OrvoWorldView::fontUnavailable, this, [this](const QString& path) {
+        OrvoMessageBox::showWarning(window(), m_texts.warningTitle, m_texts.fontUnavailable.arg(path), m_texts.okButton);
+    });
     connect(view, &OrvoWorldView::text3DUnionModel, this,
             [this](QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance, const QStringList&) {
                 onSelectModelForAddFont(poses, instance);
@@ -90,15 +94,29 @@ void OrvoMainWidget::createText3dWorker()
     m_text3d->setInstanceManager(&OrvoModelInstanceManager::instance());
     m_text3d->moveToThread(&m_workThread);
     connect(&m_workThread, &QThread::finished, m_text3d, &QObject::deleteLater);
-    connect(this, &OrvoMainWidget::modelForAddFont, m_text3d, &OrvoText3dModelInstance::onSelectModelForAddFont);
+    connect(this, &OrvoMainWidget::modelForAddFont, m_text3d, &OrvoText3dModelInstance::mergeLettersInto);
     connect(this, &OrvoMainWidget::changeModleProperty, m_text3d, &OrvoText3dModelInstance::onChangeFontProperty);
     connect(m_fontPanel, &OrvoFontWidget::sendRadioCheck, m_text3d, &OrvoText3dModelInstance::setBoolOperateType);
     connect(m_text3d, &OrvoText3dModelInstance::addlabelfailed, this, &OrvoMainWidget::onaddlabelfailed);
+    // The merged model and the deletion of the labelled one are one undo
+    // step: after a merge the operation ends with the deletion, which the
+    // worker sends after its end of the operation.
     connect(m_text3d, &OrvoText3dModelInstance::BoolOperateModelFinished, this,
-            &OrvoMainWidget::onBoolOperateLoadingModelFinished);
+            [this](OrvoModelLoader::ModelInfo info, bool keepOriCoord) {
+                m_textMergeArrived = true;
+                onBoolOperateLoadingModelFinished(info, keepOriCoord);
+            });
     connect(m_text3d, &OrvoText3dModelInstance::setUIstate, this, &OrvoMainWidget::updateUIWhenBoolOperate);
-    connect(m_text3d, &OrvoText3dModelInstance::endUIset, this, &OrvoMainWidget::updateUIAfterBoolOperate);
-    connect(m_text3d, &OrvoText3dModelInstance::sig_DeleteSelectInstances, this, &OrvoMainWidget::deleteOperands);
+    connect(m_text3d, &OrvoText3dModelInstance::endUIset, this, [this](bool ok) {
+        if (!m_textMergeArrived)
+            updateUIAfterBoolOperate(ok);
+    });
+    connect(m_text3d, &OrvoText3dModelInstance::sig_DeleteSelectInstances, this,
+            [this](const QList<OrvoModelInstance*>& instances) {
+                deleteOperands(instances);
+                m_textMergeArrived = false;
+                updateUIAfterBoolOperate(true);
+            });
     if (m_worldView)
         connect(m_text3d, &OrvoText3dModelInstance::addTextFinsh, m_worldView, &OrvoWorldView::onCanAddTextToModel);
 }
@@ -214,7 +232,7 @@ void OrvoMainWidget::onChangeFontProperty(OrvoFontProperty fontProperty)
 
 void OrvoMainWidget::onSelectModelForAddFont(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance)
 {
-    Q_EMIT modelForAddFont(poses, instance);
+    Q_EMIT modelForAddFont(poses ? *poses : QList<orvoFontMatrixProperty>(), instance);
     Q_EMIT setUIstate();
 }
 

@@ -47,5 +47,6 @@ void OrvoWorkspaceTexts::retranslateSecondHalf()
     digHoleFailed = QCoreApplication::translate("OrvoMainWidget", "Failed to dig holes. Please try another position.");
     splitFailed = QCoreApplication::translate("OrvoMainWidget", "Split Failed. Please try another position.");
     labelFailed = QCoreApplication::translate("OrvoMainWidget", "Label Failed. Please try another position.");
+    fontUnavailable = QCoreApplication::translate("OrvoMainWidget", "The font file %1 cannot be opened.");
     hollowFailed = QCoreApplication::translate("OrvoMainWidget", "Hollow Failed. Only one model can be hollowed out at a time!");
 }

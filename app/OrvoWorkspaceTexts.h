@@ -40,6 +40,7 @@ struct OrvoWorkspaceTexts
     QString digHoleFailed;
     QString splitFailed;
     QString labelFailed;
+    QString fontUnavailable;
     QString hollowFailed;
 
     void retranslate();

@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QMatrix4x4>
+#include <QPoint>
 #include <QString>
 #include <QVector3D>
 
@@ -193,6 +195,23 @@ const char kOtherManufacturerSeed[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Printer><Company name="3"><Profiles><Profile name="R"><Slice exposure="9"/></Profile></Profiles></Company></Printer>
 )";
 
+// Contours for the letter extrusion: per contour a point count, then the
+// points as 16-bit integers in 1/256 pixel.
+QByteArray glyphSeed(const QList<QList<QPoint>>& contours)
+{
+    QByteArray bytes;
+    for (const QList<QPoint>& contour : contours) {
+        bytes.append(char(contour.size()));
+        for (const QPoint& p : contour) {
+            for (const int v : {p.x() * 256, p.y() * 256}) {
+                bytes.append(char(v & 0xff));
+                bytes.append(char((v >> 8) & 0xff));
+            }
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -226,6 +245,11 @@ int main(int argc, char** argv)
     write("3mf", "cube.3mf", threeMfPackage(threeMfModel(cube)));
     write("3mf", "cube.model", threeMfModel(cube));
     write("3mf", "ball.model", threeMfModel(ball, "inch"));
+
+    write("glyph", "square.bin", glyphSeed({{{0, 0}, {0, 8}, {8, 8}, {8, 0}}}));
+    write("glyph", "ring.bin", glyphSeed({{{0, 0}, {0, 9}, {9, 9}, {9, 0}}, {{3, 3}, {6, 3}, {6, 6}, {3, 6}}}));
+    write("glyph", "overlapping_squares.bin", glyphSeed({{{0, 0}, {0, 6}, {6, 6}, {6, 0}}, {{3, 3}, {3, 9}, {9, 9}, {9, 3}}}));
+    write("glyph", "bow_tie.bin", glyphSeed({{{0, 0}, {6, 6}, {6, 0}, {0, 6}}}));
 
     write("tavrel", "turned.bin", tavrelSeed(0));
     write("tavrel", "turned_with_outliers.bin", tavrelSeed(2));

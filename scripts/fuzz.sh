@@ -5,7 +5,8 @@
 # inflater (against zlib and libspng), the SLC reader, the FTP client (inside
 # a network namespace of its own), the printer configuration, the support
 # presets, profile exchange files, the cloud replies, printer greetings and
-# slice listings, print-request files and the messages of later starts. Runs each
+# slice listings, print-request files, the messages of later starts and the
+# letter extrusion of 3D text. Runs each
 # from its seed corpus (fuzz/corpus, or the reader's test fixtures) for
 # FUZZ_SECONDS seconds (below).  New inputs go to a scratch folder; the corpus
 # in the tree stays as fuzz_write_seeds writes it, which is checked first.
@@ -27,7 +28,7 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTOVA_BUILD_FUZZ=ON -DKESTOVA_BUILD_TESTS=OFF -DKESTOVA_BUILD_BENCH=OFF -DKESTOVA_DEBUG_INFO=lines
 targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf fuzz_tavrel fuzz_exactsoup fuzz_executeParse fuzz_previewDecoder
-         fuzz_slc fuzz_ftp fuzz_printerConfig fuzz_supportPreset fuzz_ocfg fuzz_cloudReply fuzz_printRequest fuzz_recentFiles)
+         fuzz_slc fuzz_ftp fuzz_printerConfig fuzz_supportPreset fuzz_ocfg fuzz_cloudReply fuzz_printRequest fuzz_recentFiles fuzz_glyph)
 "$root/scripts/timed.sh" "build $(basename "$build")" \
   cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" fuzz_write_seeds
 

@@ -142,6 +142,7 @@ void OrvoWorldView::connectManagers()
         update();
     });
     connect(&d->updateTimer, &QTimer::timeout, this, &OrvoWorldView::onUpdateTick);
+    connect(d->text3d.get(), &OrvoText3dModelInstance::fontUnavailable, this, &OrvoWorldView::fontUnavailable);
     connect(d->supportManager, SIGNAL(sig_supportEditModeChanged(QString)), this,
             SLOT(onSupportEditModeChanged(QString)));
     connect(OrvoModeSpliteHelper::instance(), &OrvoModeSpliteHelper::sig_update, this, [this] { update(); });

@@ -181,6 +181,8 @@ Q_SIGNALS:
     void show3DText(QList<QVector3D> points, QList<QVector3D> normals);
     void text3DUnionModel(QList<orvoFontMatrixProperty>* poses, OrvoModelInstance* instance, QStringList letters);
     void ChangeFontProperty(OrvoFontProperty fontProperty);
+    // The 3D text's font file cannot be opened.
+    void fontUnavailable(QString fontPath);
     void isShowText3D(bool show);
     void deleteText();
     void scanDentalModelReapair(OrvoModelInstance* instance, float z, float baseHeight, QVector3D norm,

@@ -33,6 +33,7 @@ OrvoWorldViewPrivate::OrvoWorldViewPrivate()
     gumLineManager = std::make_unique<OrvoGumLineManager>();
     animationManager = QSharedPointer<BasicAnimationManager>::create();
     text3d = std::make_unique<OrvoText3dModelInstance>();
+    text3d->setInstanceManager(instanceManager);
     pickTarget = std::make_unique<detail::OrvoPickTarget>();
     wireManagers();
     setUpIndicators();

@@ -158,8 +158,10 @@ void OrvoWorldView::setManipulator(bool on)
 void OrvoWorldView::onChangeFontProperty(OrvoFontProperty fontProperty)
 {
     d->fontProperty = fontProperty;
-    d->text3d->onChangeFontProperty(fontProperty);
+    d->text3d->setFontProperty(fontProperty);
+    d->text3d->createPreviewLetters();
     d->text3d->isShowFont(false);
+    update();
     Q_EMIT ChangeFontProperty(fontProperty);
 }
 

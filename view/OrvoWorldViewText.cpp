@@ -85,8 +85,11 @@ void OrvoWorldView::previewTextAtPointer(const QPoint& point)
         return;
     }
     const QVector3D direction = points.size() > 1 ? points[1] - points[0] : QVector3D();
-    if (!text.layoutText(points, normals))
+    if (!text.layoutText(points, normals)) {
+        text.isShowFont(false);
+        update();
         return;
+    }
     text.isShowFont(true);
     text.orientLetters(normals, direction);
     text.moveLetters(points);
@@ -96,7 +99,7 @@ void OrvoWorldView::previewTextAtPointer(const QPoint& point)
 void OrvoWorldView::addTextAtClick(const QPoint& point)
 {
     OrvoText3dModelInstance& text = *d->text3d;
-    if (text.letters().isEmpty() || !d->textAddArmed)
+    if (!text.hasPreviewLetters() || !d->textAddArmed)
         return;
     OrvoModelInstance* instance = nullptr;
     QVector3D hit, normal;

@@ -90,16 +90,22 @@ TEST_F(DentalViewRows, FontChangeOfTheViewReachesTheTextWorker)
     EXPECT_EQ(toWorker.at(0).at(0).value<OrvoFontProperty>().text, "AB");
 }
 
-TEST_F(DentalViewRows, TextClickOnAModelStartsOneMergeThatEndsOnce)
+// The view refills its pose list on the next move: the request carries a copy.
+// A click on no model ends the operation without a warning.
+TEST_F(DentalViewRows, TextClickStartsOneMergeWithACopyOfThePosesThatEndsOnce)
 {
     QSignalSpy merges(workspace(), &OrvoMainWidget::modelForAddFont);
     QList<orvoFontMatrixProperty> poses{orvoFontMatrixProperty{}, orvoFontMatrixProperty{}};
+    poses[1].position = QVector3D(1, 2, 3);
     Q_EMIT view->text3DUnionModel(&poses, nullptr, {QStringLiteral("A"), QStringLiteral("B")});
+    poses.clear();
     ASSERT_EQ(merges.count(), 1);
-    EXPECT_EQ(merges.at(0).at(0).value<QList<orvoFontMatrixProperty>*>(), &poses);
+    const auto sent = merges.at(0).at(0).value<QList<orvoFontMatrixProperty>>();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1].position, QVector3D(1, 2, 3));
     EXPECT_TRUE(workspace()->jobUiStates()->operationRunning());
     EXPECT_TRUE(waitFor([&] { return !workspace()->jobUiStates()->operationRunning(); }));
-    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(boxes, 0);
 }
 
 TEST_F(DentalViewRows, ScanRepairRequestOfTheViewKeepsItsPlane)
