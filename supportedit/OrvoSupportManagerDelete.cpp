@@ -11,72 +11,47 @@
 
 namespace {
 
-using DeletionPartSet = QSet<const OrvoSupportInstance*>;
-
-// The group's children without the given parts, in one pass.
-void removeFromGroup(OrvoGroup& group, const DeletionPartSet& parts)
+// A part is in its group's list exactly when it is the group's child, so
+// its own parent links tell where it is without looking anything up.
+bool isChildOf(const OrvoNode& node, const OrvoGroup* group)
 {
-    // A few parts are looked up; many are filtered out in one pass.
-    constexpr int kFewParts = 8;
-    if (parts.size() <= kFewParts) {
-        for (const OrvoSupportInstance* part : parts)
-            group.removeChild(part);
-        return;
-    }
-    std::vector<spOrvoNode> kept;
-    kept.reserve(group.getNumChildren());
+    const OrvoNode::ParentList& parents = node.getParents();
+    return std::find(parents.cbegin(), parents.cend(), group) != parents.cend();
+}
+
+// Takes the parts out of the group and its list, each in one pass.
+void removeFromGroupAndList(OrvoGroup& group, SupportInstanceList* list, const SupportInstanceList& parts)
+{
     bool removed = false;
-    for (const spOrvoNode& child : group.getChildren()) {
-        if (parts.contains(dynamic_cast<const OrvoSupportInstance*>(child.data())))
+    for (const spOrvoSupportInstance& part : parts) {
+        if (part && isChildOf(*part, &group)) {
+            part->removeParent(&group);
             removed = true;
-        else
-            kept.push_back(child);
+        }
     }
     if (!removed)
         return;
+    std::vector<spOrvoNode> kept;
+    kept.reserve(group.getNumChildren());
+    for (const spOrvoNode& child : group.getChildren())
+        if (isChildOf(*child, &group))
+            kept.push_back(child);
     group.removeChildren(0, group.getNumChildren());
     for (const spOrvoNode& child : kept)
         group.addChild(child);
+    if (list)
+        list->removeIf([&](const spOrvoSupportInstance& part) { return !part || !isChildOf(*part, &group); });
 }
 
-void removeFromList(SupportInstanceList& list, const DeletionPartSet& parts)
+// Appends the parts the group does not hold yet to it and to its list.
+void addToGroupAndList(OrvoGroup& group, SupportInstanceList& list, const SupportInstanceList& parts)
 {
-    list.removeIf([&](const spOrvoSupportInstance& part) { return parts.contains(part.data()); });
-}
-
-// Appends the parts the group and list do not hold yet.
-void addToGroupAndList(OrvoGroup* group, SupportInstanceList& list, const SupportInstanceList& parts)
-{
-    DeletionPartSet present;
-    present.reserve(list.size() + parts.size());
-    for (const spOrvoSupportInstance& part : std::as_const(list))
-        present.insert(part.data());
-    DeletionPartSet inGroup;
-    if (group) {
-        for (const spOrvoNode& child : group->getChildren())
-            inGroup.insert(dynamic_cast<const OrvoSupportInstance*>(child.data()));
-    }
     for (const spOrvoSupportInstance& part : parts) {
-        if (!part)
+        if (!part || isChildOf(*part, &group))
             continue;
-        if (!present.contains(part.data())) {
-            list.append(part);
-            present.insert(part.data());
-        }
-        if (group && !inGroup.contains(part.data())) {
-            group->addChild(part);
-            inGroup.insert(part.data());
-        }
+        group.addChild(part);
+        list.append(part);
     }
-}
-
-DeletionPartSet setOf(const SupportInstanceList& parts)
-{
-    DeletionPartSet set;
-    set.reserve(parts.size());
-    for (const spOrvoSupportInstance& part : parts)
-        set.insert(part.data());
-    return set;
 }
 
 void removeFirstRecord(QList<spOrvoSupportPoint>& list, const OrvoSupportPoint* record)
@@ -133,7 +108,7 @@ void OrvoSupportManager::deleteSelectedSupports()
         if (it.value())
             collectDeletion(*it.value(), *record);
     // A body deleted itself needs no unlinking from the other end.
-    DeletionPartSet deletedBodies;
+    QSet<const OrvoSupportInstance*> deletedBodies;
     for (const SupportDeletionRecord::BraceLinks& entry : std::as_const(record->bracesOfDeletedBodies))
         deletedBodies.insert(entry.part.data());
     record->bracesToUnlink.removeIf(
@@ -198,23 +173,20 @@ void OrvoSupportManager::collectDeletion(const SupportInstanceList& parts, Suppo
 
 void OrvoSupportManager::takePartsOut(OrvoModelInstance* instance, const SupportInstanceList& parts)
 {
-    const DeletionPartSet set = setOf(parts);
-    if (instance) {
-        if (const spOrvoGroup group = m_supportGroups.value(instance))
-            removeFromGroup(*group, set);
-        if (const spSupportInstanceList list = m_supportLists.value(instance))
-            removeFromList(*list, set);
+    if (!instance) {
+        if (m_sceneRoot)
+            removeFromGroupAndList(*m_sceneRoot, m_freeSupports.data(), parts);
         return;
     }
-    removeFromList(*m_freeSupports, set);
-    if (m_sceneRoot)
-        removeFromGroup(*m_sceneRoot, set);
+    if (const spOrvoGroup group = m_supportGroups.value(instance))
+        removeFromGroupAndList(*group, m_supportLists.value(instance).data(), parts);
 }
 
 void OrvoSupportManager::putPartsBack(OrvoModelInstance* instance, const SupportInstanceList& parts)
 {
     if (!instance) {
-        addToGroupAndList(m_sceneRoot.data(), *m_freeSupports, parts);
+        if (m_sceneRoot)
+            addToGroupAndList(*m_sceneRoot, *m_freeSupports, parts);
         return;
     }
     const spOrvoGroup group = m_supportGroups.value(instance);
@@ -222,7 +194,7 @@ void OrvoSupportManager::putPartsBack(OrvoModelInstance* instance, const Support
     // A model whose supports have gone since keeps nothing to put them into.
     if (!group || !list)
         return;
-    addToGroupAndList(group.data(), *list, parts);
+    addToGroupAndList(*group, *list, parts);
 }
 
 void OrvoSupportManager::cutBraces(const SupportDeletionRecord& record)

@@ -70,6 +70,20 @@ void setPartEnds(OrvoSupportInstance& node, const QVector3D& first, const QVecto
     }
 }
 
+// A segment part shifted as it stands: its ends, its record's ends and its
+// position move; its turn and mesh stay.
+template <typename Part>
+void shiftEnds(OrvoSupportInstance& node, OrvoSupportPoint& record, const QVector3D& delta)
+{
+    record.startPoint += delta;
+    record.endPoint += delta;
+    if (auto* part = dynamic_cast<Part*>(&node)) {
+        part->setFirstPoint(part->startPoint() + delta);
+        part->setSecondPoint(part->endPoint() + delta);
+    }
+    node.setPosition(node.getPosition() + delta);
+}
+
 }  // namespace
 
 bool OrvoSupportManager::followsModel(OrvoModelInstance* instance) const
@@ -115,31 +129,22 @@ void OrvoSupportManager::rotateSupportPart(const spOrvoSupportInstance& part, co
 
 void OrvoSupportManager::translateSupportPart(OrvoSupportInstance& node, const QVector3D& delta)
 {
-    const spOrvoSupportPoint record = node.supportPoint();
+    OrvoSupportPoint* record = node.supportPoint().data();
     if (!record)
         return;
-    const FollowGroup group = followGroupOf(record->type);
-    switch (group) {
+    switch (followGroupOf(record->type)) {
     case FollowGroup::Point:
         record->startPoint = node.getPosition() + delta;
         node.setPosition(record->startPoint);
         return;
     case FollowGroup::Head:
+        shiftEnds<OrvoSupportHead>(node, *record, delta);
+        return;
     case FollowGroup::Body:
+        shiftEnds<OrvoSupportBody>(node, *record, delta);
+        return;
     case FollowGroup::Foot:
-        record->startPoint += delta;
-        record->endPoint += delta;
-        if (auto* head = dynamic_cast<OrvoSupportHead*>(&node)) {
-            head->setFirstPoint(head->startPoint() + delta);
-            head->setSecondPoint(head->endPoint() + delta);
-        } else if (auto* body = dynamic_cast<OrvoSupportBody*>(&node)) {
-            body->setFirstPoint(body->startPoint() + delta);
-            body->setSecondPoint(body->endPoint() + delta);
-        } else if (auto* foot = dynamic_cast<OrvoSupportFoot*>(&node)) {
-            foot->setFirstPoint(foot->startPoint() + delta);
-            foot->setSecondPoint(foot->endPoint() + delta);
-        }
-        node.setPosition(node.getPosition() + delta);
+        shiftEnds<OrvoSupportFoot>(node, *record, delta);
         return;
     case FollowGroup::Base:
         if (auto* base = dynamic_cast<OrvoSupportBase*>(&node)) {
