@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -344,6 +345,10 @@ void OrvoGeneralSupportUI::retranslateUi()
     m_textFull = tr("Full");
     m_textTriangular = tr("Triangular");
 
+    // Refilled without passing through their slots: a language change keeps
+    // the chosen pattern and base type (the caller shows them again).
+    const QSignalBlocker styleBlocker(f.supportStyle);
+    const QSignalBlocker baseBlocker(f.baseType);
     f.supportStyle->clear();
     for (const QString& name : OrvoSupportParam::instance()->patternNames()) {
         if (name == QLatin1String("Tree"))

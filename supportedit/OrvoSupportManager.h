@@ -149,22 +149,23 @@ public:
     void undoDeleteSupportInstances(const SupportDeletionRecord& record) override;
 
     // ==== Operations the world view calls while supports are edited ====
-    // Their signatures are final; the bodies here are stand-ins that change
-    // nothing, until hand editing fills them.
+    // Their signatures are final and they stay virtual, so that a test can
+    // record what the view calls; those the hand editing tools fill change
+    // nothing yet.
     //
     // The view's state: its operation mode, the keys held and the pointer
     // in GL window coordinates (y from the bottom).
-    void setOperationMode(int mode);
-    void setShiftPressed(bool pressed) { m_shiftPressed = pressed; }
-    void setAltPressed(bool pressed) { m_altPressed = pressed; }
-    bool isAltPressed() const { return m_altPressed; }
-    void setMousePosition(const QPoint& position) { m_mousePosition = position; }
+    virtual void setOperationMode(int mode);
+    virtual void setShiftPressed(bool pressed) { m_shiftPressed = pressed; }
+    virtual void setAltPressed(bool pressed) { m_altPressed = pressed; }
+    virtual bool isAltPressed() const { return m_altPressed; }
+    virtual void setMousePosition(const QPoint& position) { m_mousePosition = position; }
     // Non-zero while a support is being grown.
-    int dragState() const { return m_growing ? 1 : 0; }
+    virtual int dragState() const { return m_growing ? 1 : 0; }
     // The part a growing support rests on, or null.
-    OrvoSupportInstance* dragStartPoint() const { return m_growTarget; }
+    virtual OrvoSupportInstance* dragStartPoint() const { return m_growTarget; }
     // Whether the part is in the current support selection.
-    bool isSupportSelected(OrvoSupportInstance* part) const;
+    virtual bool isSupportSelected(OrvoSupportInstance* part) const;
     // Selection: a click on a part, the chain a press takes along, the
     // rubber band while it is dragged and its one undo step at release.
     virtual void selectSupportInstance(OrvoSupportInstance* /*part*/) {}
@@ -175,7 +176,7 @@ public:
     virtual void clearDragState() {}
     // A press that starts no drag: the selection becomes the drag set and
     // takes its normal look.
-    void onEndRefresh();
+    virtual void onEndRefresh();
     virtual void onEndNoDragMouse() {}
     // A click on a placeable model point; the normal may be turned in place.
     virtual void addSupportAtPickedPoint(OrvoModelInstance* /*model*/, const QVector3D& /*point*/,
@@ -209,7 +210,7 @@ public:
     // Keys: Delete and the arrow nudges.
     // One undo step for the selected parts, their braces and links; none
     // for an empty selection.
-    void deleteSelectedSupports();
+    virtual void deleteSelectedSupports();
     virtual void nudgeSelectedLeft() {}
     virtual void nudgeSelectedUp() {}
     virtual void nudgeSelectedRight() {}

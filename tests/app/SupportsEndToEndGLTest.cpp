@@ -1,5 +1,5 @@
-// Supports in the real main window, from fresh settings: the Supports tool
-// shows the defaults, a typed spacing reaches generation, the settings and
+// Supports in the real main window, from fresh settings: the panel shows the
+// defaults and the Supports tool the profile's preset, a typed spacing reaches generation, the settings and
 // the profile; the supports follow a move and a mirror of their model,
 // Remove is one undo step, Edit and Apply switch the modes and looks, and a
 // new window on the same settings shows the spacing again.
@@ -41,7 +41,7 @@ OrvoSupportManager& supportManager()
 class SupportsEndToEnd : public MainWindowGLFixture
 {
 protected:
-    void start()
+    void start(bool supportTool = true)
     {
         const QString file = writeFile(dir, QStringLiteral("slab.stl"),
                                        binaryStl(SupportShapes::tSlab(3, 10, 15, 3, 12).facets()));
@@ -49,7 +49,8 @@ protected:
         ASSERT_TRUE(waitFor([&] { return models() == 1 && idle(); })) << "the model arrives";
         model = OrvoModelInstanceManager::instance().instanceRecordList().first()->instance.data();
         OrvoModelInstanceManager::instance().selectOnlyWithUndo(model);
-        workspace()->onToolBtnToggled(OrvoOperationModes::SUPPORT_MODE, true);
+        if (supportTool)
+            workspace()->onToolBtnToggled(OrvoOperationModes::SUPPORT_MODE, true);
         frame();
     }
     template <typename T>
@@ -110,7 +111,7 @@ protected:
 TEST_F(SupportsEndToEnd, FromFreshSettingsToGeneratedFollowedRemovedEditedAndRestarted)
 {
     QSettings().remove(QStringLiteral("Supports"));
-    start();
+    start(false);
     EXPECT_DOUBLE_EQ(control<QDoubleSpinBox>("m_Space")->value(), 4.8);
     EXPECT_DOUBLE_EQ(control<QDoubleSpinBox>("m_Diamete")->value(), 2.0);
     EXPECT_DOUBLE_EQ(control<QDoubleSpinBox>("m_HeadLength")->value(), 3.0);
@@ -118,6 +119,19 @@ TEST_F(SupportsEndToEnd, FromFreshSettingsToGeneratedFollowedRemovedEditedAndRes
     EXPECT_EQ(control<QComboBox>("m_HeadType")->currentText(), "80%");
     EXPECT_EQ(control<QComboBox>("m_BaseType")->currentText(), "Full");
     EXPECT_EQ(control<QComboBox>("m_SupportStyle")->currentText(), "Tree");
+    // The Supports tool shows the current profile's preset; a profile that
+    // holds none offers the store's defaults.
+    workspace()->onToolBtnToggled(OrvoOperationModes::SUPPORT_MODE, true);
+    const QStringList printer = workspace()->supportPanel()->printerInfo();
+    ASSERT_EQ(printer.size(), 4);
+    const SupportsParameter offered = OrvoPrinterConfigManager::instance()->getSupportParameters(
+        printer[0], printer[1], printer[2], printer[3]);
+    ASSERT_GT(offered._Spacing, 0.0f);
+    EXPECT_NEAR(control<QDoubleSpinBox>("m_Space")->value(), offered._Spacing, 1e-5);
+    EXPECT_NEAR(control<QDoubleSpinBox>("m_Diamete")->value(), offered._Diameter, 1e-5);
+    EXPECT_NEAR(control<QDoubleSpinBox>("m_TouchPointSize")->value(), offered._TouchPointSize, 1e-5);
+    EXPECT_EQ(control<QComboBox>("m_BaseType")->currentText(), "Full") << "the profile names no base type";
+    frame();
 
     // A typed spacing, then Generate.
     const QImage bare = frame();
@@ -133,8 +147,6 @@ TEST_F(SupportsEndToEnd, FromFreshSettingsToGeneratedFollowedRemovedEditedAndRes
     ASSERT_TRUE(greenMiddle(drawn, supportsAt, green)) << "the supports are drawn";
     EXPECT_NE(drawn, bare);
     EXPECT_NEAR(QSettings().value(QStringLiteral("Supports/spacing")).toDouble(), 3.0, 1e-6);
-    const QStringList printer = workspace()->supportPanel()->printerInfo();
-    ASSERT_EQ(printer.size(), 4);
     const SupportsParameter preset = OrvoPrinterConfigManager::instance()->getSupportParameters(
         printer[0], printer[1], printer[2], printer[3]);
     EXPECT_FLOAT_EQ(preset._Spacing, 3.0f) << "the profile keeps the spacing";
