@@ -5,7 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
+#include "supportedit/detail/OrvoSupportEditLog.h"
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QIcon>
@@ -529,7 +529,7 @@ SupportsParameter OrvoGeneralSupportUI::presetFromControls() const
 void OrvoGeneralSupportUI::updateUIFormEditParam()
 {
     SupportsParameter preset = presetFromControls();
-    qDebug() << "updateUIFormEditParam:" << "ui->m_TouchPointSize->value():" << preset._TouchPointSize
+    qCDebug(lcSupportEdit) << "updateUIFormEditParam:" << "ui->m_TouchPointSize->value():" << preset._TouchPointSize
              << "LiftHeight:" << preset._LiftHeight;
     if (!(preset._LiftHeight > 0.0f))
         preset._LiftHeight = 0.0f;
@@ -631,7 +631,7 @@ void OrvoGeneralSupportUI::on_m_BaseType_currentIndexChanged(int index)
 
 void OrvoGeneralSupportUI::on_m_BaseType_currentTextChanged(const QString& text)
 {
-    qDebug() << "base type:" << text;
+    qCDebug(lcSupportEdit) << "base type:" << text;
 }
 
 void OrvoGeneralSupportUI::on_m_connection_clicked(bool checked)
@@ -670,7 +670,7 @@ void OrvoGeneralSupportUI::on_m_pBtnGenerateSupport_clicked()
     Q_EMIT sig_startGenerateSupport();
     saveSupportSettings();
     const SupportsParameter preset = presetFromControls();
-    qDebug() << "Internal:" << preset._Internal << "Connectior:" << preset._Connection
+    qCDebug(lcSupportEdit) << "Internal:" << preset._Internal << "Connectior:" << preset._Connection
              << "SupportsParameter._LiftHeight:" << preset._LiftHeight;
     OrvoPrinterConfigManager::instance()->saveSupportParameters(m_printerType, m_serialNumber, m_manufacturer,
                                                                 m_profileName, preset);

@@ -6,7 +6,7 @@
 #include "supportedit/OrvoGeneralSupportUI.h"
 #include "supports/OrvoSupportParam.h"
 
-#include <QDebug>
+#include "supportedit/detail/OrvoSupportEditLog.h"
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -231,7 +231,7 @@ void OrvoSupportUIContainer::onMainWidgetSizeChanged(int height)
 
 void OrvoSupportUIContainer::onAdvancedButton_Checked(bool checked)
 {
-    qDebug() << "support panel height:" << m_general->height();
+    qCDebug(lcSupportEdit) << "support panel height:" << m_general->height();
     m_advanced = checked;
     if (m_fits) {
         m_generalArea->setFixedHeight(m_general->height());
@@ -343,7 +343,7 @@ void OrvoSupportUIContainer::onEditCustomerGenerateChanged()
 void OrvoSupportUIContainer::updatePrinterInfo(QString printerType, QString sn, QString Manufacturer,
                                                QString profileName)
 {
-    qDebug() << "??updatePrinterInfo:" << printerType << sn << Manufacturer << profileName;
+    qCDebug(lcSupportEdit) << "??updatePrinterInfo:" << printerType << sn << Manufacturer << profileName;
     m_printerInfo = {printerType, sn, Manufacturer, profileName};
     m_general->setPrinterInfo(printerType, sn, Manufacturer, profileName);
     m_general->updateUIFormParam();
