@@ -22,15 +22,22 @@ bool isChildOf(const OrvoNode& node, const OrvoGroup* group)
 // Takes the parts out of the group and its list, each in one pass.
 void removeFromGroupAndList(OrvoGroup& group, SupportInstanceList* list, const SupportInstanceList& parts)
 {
-    bool removed = false;
+    unsigned removed = 0;
     for (const spOrvoSupportInstance& part : parts) {
         if (part && isChildOf(*part, &group)) {
             part->removeParent(&group);
-            removed = true;
+            ++removed;
         }
     }
-    if (!removed)
+    if (removed == 0)
         return;
+    // Everything goes: no child and no list entry needs a look.
+    if (removed == group.getNumChildren()) {
+        group.removeChildren(0, removed);
+        if (list)
+            list->clear();
+        return;
+    }
     std::vector<spOrvoNode> kept;
     kept.reserve(group.getNumChildren());
     for (const spOrvoNode& child : group.getChildren())
