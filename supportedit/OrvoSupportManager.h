@@ -4,12 +4,15 @@
 #include "instances/OrvoSupportCommandTarget.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "instances/OrvoUIDelegate.h"
+#include "scene/OrvoStateSet.h"
 
 #include <QList>
+#include <QSet>
 
 #include <QMatrix4x4>
 #include <QObject>
 #include <QPoint>
+#include <QQuaternion>
 #include <QSharedPointer>
 #include <QVector3D>
 
@@ -17,13 +20,16 @@ class OrvoModelInstance;
 class OrvoSceneNode;
 class OrvoSupportInstance;
 class QOpenGLContext;
+class QUndoCommand;
 class QUndoStack;
 
-// The support editor of the process: where its support groups hang, whom it
-// asks for a repaint, and the view's window matrix for its drag handlers.
-// It keeps the support group and part list of every model that has
-// generated supports; the groups hang under the scene root. Hand editing
-// is not there yet, so its bounds are empty.
+class SupportDeletionRecord;
+
+// The support editor of the process: the support group and part list of
+// every model, the parts that belong to no model, the selection and the
+// looks of all of them. Supports enter and leave through undo commands whose
+// redo and undo call back here; they follow their model when it is moved,
+// turned or mirrored.
 class OrvoSupportManager : public QObject,
                            public OrvoModelInstanceManager::SelectedModelSupportChangedDelegate,
                            public ISupportModifyObserver,
@@ -32,6 +38,20 @@ class OrvoSupportManager : public QObject,
     Q_OBJECT
 
 public:
+    // The render state sets, one per look.
+    enum class Look {
+        SelectedTransparent,
+        NormalTransparent,
+        Selected,
+        Normal,
+        Part,
+        SelectedModelGroup,
+        ModelGroup,
+    };
+    // Operation modes the looks depend on.
+    static constexpr int kSupportMode = 5;
+    static constexpr int kSupportEditMode = 6;
+
     // The one manager of the process, created on first use.
     static OrvoSupportManager& instance();
 
@@ -51,38 +71,101 @@ public:
     void addModifyDelegate(OrvoUIDelegate* delegate);
     void removeModifyDelegate(OrvoUIDelegate* delegate);
 
-    // Where the run's command goes; the instance manager's stack unless set.
+    // Where the commands go; the instance manager's stack unless set.
     void setUndoStack(QUndoStack* stack) { m_undoStack = stack; }
     QUndoStack* undoStack() const;
 
     const SupportGroupMap& supportGroups() const { return m_supportGroups; }
     const SupportListMap& supportLists() const { return m_supportLists; }
+    // A copy that shares the lists: what a project writer or the slicer reads.
+    SupportListMap supportListsOfInstances() const { return m_supportLists; }
     // Generated in the run under way, not yet the models' supports.
     const SupportGroupMap& pendingGroups() const { return m_pendingGroups; }
+    const SupportListMap& pendingLists() const { return m_pendingLists; }
+    const SupportGroupMap& selectedModelGroups() const { return m_selectedModelGroups; }
+    // The selected parts per model; parts without a model under the null model.
+    const SupportListMap& selectedSupports() const { return m_selectedSupports; }
+    // Parts that belong to no model; direct children of the scene root.
+    const spSupportInstanceList& freeSupports() const { return m_freeSupports; }
+    // A part without a model joins the free parts under the scene root (the
+    // seam of the tools that grow supports from the tray).
+    void addFreeSupport(const spOrvoSupportInstance& part);
+    // Replaces the selection (the seam of the selection tools), no redraw.
+    void replaceSupportSelection(const SupportListMap& selection);
+    spOrvoStateSet stateSetOf(Look look) const;
+    int operationMode() const { return m_operationMode; }
+    float transparencyThreshold() const { return m_transparencyThreshold; }
 
+    // The model's part list, or a new empty list that is not kept.
+    spSupportInstanceList supportsOfInstance(OrvoModelInstance* instance) const;
+    // The tray area under the bases: x and y of every base outline, z from 0
+    // to the base thickness; inverted in x and y when there is no base.
+    void supportsBoundingBox(QVector3D& min, QVector3D& max) const;
+
+    // ==== Generated and whole groups ====
     void redoAddSupportGroups(const SupportGroupMap& groups, const SupportListMap& lists) override;
     void undoAddSupportGroups(const SupportGroupMap& groups, const SupportListMap& ignored) override;
 
+    // ==== What the instance manager tells and asks ====
+    void onSupportsOfInstancesCopied(QList<OrvoModelInstance*> selected) override;
+    void onSelectedModelMoved(OrvoModelInstance* instance, QVector3D delta) override;
+    void onSelectedModelRotated(OrvoModelInstance* instance, QQuaternion turn) override;
+    void addSupportsOfInstance(OrvoModelInstance* instance, spOrvoGroup& group, spSupportInstanceList& list) override;
+    void removeSupportsOfInstance(OrvoModelInstance* instance) override;
+    void removeSupportsOfInstances(QList<OrvoModelInstance*> instances) override;
+    void deleteSupportInstances() override;
+    void getSupportsOfInstance(OrvoModelInstance* instance, spOrvoGroup& outGroup,
+                               spSupportInstanceList& outList) override;
     OrvoBoundingBox selectedSupportsBound() override;
     OrvoBoundingBox allSupportsBound() override;
+    void mirrorSupportPartX(const spOrvoSupportPoint& record, float a) override;
+    void mirrorSupportPartY(const spOrvoSupportPoint& record, float a) override;
+
+    // ==== Following a model, one part at a time ====
+    void moveSupportPart(const spOrvoSupportInstance& part, const QVector3D& delta);
+    void rotateSupportPart(const spOrvoSupportInstance& part, const QQuaternion& turn, const QVector3D& centre);
+
+    // ==== What the support panels ask ====
+    void onStartEditSupport() override;
+    void onEndEditSupport() override;
+    void onRefreshSupports() override;
+    void onEditModeChanged(QString mode) override;
+    void onEditCustomerGenerateChanged() override;
+
+    // ==== Looks ====
+    void applyOperationModeDisplay(int mode);
+    void setEditSupportState(bool editing);
+    void updateSupportVisibility();
+    void highlightParts(const SupportInstanceList& parts);
+    void restoreListDisplay(const SupportInstanceList& parts);
+    void restoreSelectionDisplayOf(OrvoModelInstance* instance);
+    void applyTransparency();
+    // Re-applies the base type to every model when editing ends; the hand
+    // editing tools fill it.
+    virtual void refreshSupportGroups() {}
+
+    // ==== Deletion ====
+    void redoDeleteSupportInstances(const SupportDeletionRecord& record) override;
+    void undoDeleteSupportInstances(const SupportDeletionRecord& record) override;
 
     // ==== Operations the world view calls while supports are edited ====
-    // Their signatures are final; the bodies here are stand-ins that change
-    // nothing, until hand editing fills them.
+    // Their signatures are final and they stay virtual, so that a test can
+    // record what the view calls; those the hand editing tools fill change
+    // nothing yet.
     //
     // The view's state: its operation mode, the keys held and the pointer
     // in GL window coordinates (y from the bottom).
-    virtual void setOperationMode(int /*mode*/) {}
-    virtual void setShiftPressed(bool /*pressed*/) {}
-    virtual void setAltPressed(bool /*pressed*/) {}
-    virtual bool isAltPressed() const { return false; }
-    virtual void setMousePosition(const QPoint& /*position*/) {}
+    virtual void setOperationMode(int mode);
+    virtual void setShiftPressed(bool pressed) { m_shiftPressed = pressed; }
+    virtual void setAltPressed(bool pressed) { m_altPressed = pressed; }
+    virtual bool isAltPressed() const { return m_altPressed; }
+    virtual void setMousePosition(const QPoint& position) { m_mousePosition = position; }
     // Non-zero while a support is being grown.
-    virtual int dragState() const { return 0; }
+    virtual int dragState() const { return m_growing ? 1 : 0; }
     // The part a growing support rests on, or null.
-    virtual OrvoSupportInstance* dragStartPoint() const { return nullptr; }
+    virtual OrvoSupportInstance* dragStartPoint() const { return m_growTarget; }
     // Whether the part is in the current support selection.
-    virtual bool isSupportSelected(OrvoSupportInstance* /*part*/) const { return false; }
+    virtual bool isSupportSelected(OrvoSupportInstance* part) const;
     // Selection: a click on a part, the chain a press takes along, the
     // rubber band while it is dragged and its one undo step at release.
     virtual void selectSupportInstance(OrvoSupportInstance* /*part*/) {}
@@ -91,7 +174,9 @@ public:
     virtual void selectChainsInRubberBand(const QList<OrvoSupportInstance*>& /*parts*/) {}
     virtual void pushBoxSelection() {}
     virtual void clearDragState() {}
-    virtual void onEndRefresh() {}
+    // A press that starts no drag: the selection becomes the drag set and
+    // takes its normal look.
+    virtual void onEndRefresh();
     virtual void onEndNoDragMouse() {}
     // A click on a placeable model point; the normal may be turned in place.
     virtual void addSupportAtPickedPoint(OrvoModelInstance* /*model*/, const QVector3D& /*point*/,
@@ -123,7 +208,9 @@ public:
     virtual void onDragingEnd_GenSup_onSupport(OrvoSupportInstance* /*part*/, const QVector3D& /*point*/) {}
     virtual void cancelGrowDrag() {}
     // Keys: Delete and the arrow nudges.
-    virtual void deleteSelectedSupports() {}
+    // One undo step for the selected parts, their braces and links; none
+    // for an empty selection.
+    virtual void deleteSelectedSupports();
     virtual void nudgeSelectedLeft() {}
     virtual void nudgeSelectedUp() {}
     virtual void nudgeSelectedRight() {}
@@ -143,17 +230,61 @@ Q_SIGNALS:
     void sig_supportEditModeChanged(QString mode);
 
 private:
-    QSharedPointer<OrvoSceneNode> m_sceneRoot;
-    OrvoModelInstanceManager::RequestDrawCallBack* m_drawCallBack = nullptr;
-    QMatrix4x4 m_viewMatrix;
-    QList<OrvoUIDelegate*> m_modifyDelegates;
-    QUndoStack* m_undoStack = nullptr;
-    SupportGroupMap m_pendingGroups;
-    SupportListMap m_pendingLists;
-    SupportGroupMap m_supportGroups;
-    SupportListMap m_supportLists;
-    SupportGroupMap m_selectedModelGroups;
+    using PartSet = QSet<const OrvoSupportInstance*>;
 
     void endGeneration(bool finished);
     void requestDraw();
+    void pushCommand(QUndoCommand* command);
+    void setupMaterial();
+    void giveGroupsLook(const SupportGroupMap& groups, const spOrvoStateSet& look);
+    void editModePass();
+    void editModePassOver(const SupportInstanceList& parts, const spSupportInstanceList& selected);
+    void setTransparentUniform(float transparency);
+    void restorePartLook(OrvoSupportInstance& part);
+    bool followsModel(OrvoModelInstance* instance) const;
+    void transformSupportPart(const spOrvoSupportInstance& part, const QMatrix4x4& matrix);
+    void translateSupportPart(OrvoSupportInstance& part, const QVector3D& delta);
+    void rebuildBase(OrvoSupportInstance& part, const QList<QVector3D>& outline);
+    void mirrorSupportPart(const spOrvoSupportPoint& record, float a, int axis);
+    void forgetModel(OrvoModelInstance* instance);
+    // Deletion steps.
+    // Per model: each record once, its braces and the links that stay.
+    void collectDeletion(const SupportInstanceList& parts, SupportDeletionRecord& record) const;
+    void takePartsOut(OrvoModelInstance* instance, const SupportInstanceList& parts);
+    void putPartsBack(OrvoModelInstance* instance, const SupportInstanceList& parts);
+    void cutBraces(const SupportDeletionRecord& record);
+    void joinBraces(const SupportDeletionRecord& record);
+
+    // Members in the order the support model lists them.
+    const float m_transparencyThreshold = 0.5f;
+    SupportGroupMap m_pendingGroups;
+    SupportListMap m_pendingLists;
+    SupportGroupMap m_supportGroups;
+    SupportGroupMap m_selectedModelGroups;
+    SupportListMap m_supportLists;
+    SupportListMap m_selectedSupports;
+    spSupportInstanceList m_dragStash;
+    SupportListMap m_dragSet;
+    SupportListMap m_pressSet;
+    spSupportInstanceList m_freeSupports;
+    OrvoSupportInstance* m_growTarget = nullptr;
+    spOrvoStateSet m_selectedTransparentState;
+    spOrvoStateSet m_normalTransparentState;
+    spOrvoStateSet m_selectedState;
+    spOrvoStateSet m_normalState;
+    spOrvoStateSet m_partState;
+    spOrvoStateSet m_selectedModelGroupState;
+    spOrvoStateSet m_modelGroupState;
+    // The transparency last put into both transparent looks.
+    float m_lastTransparency = -1.0f;
+    bool m_growing = false;
+    bool m_shiftPressed = false;
+    bool m_altPressed = false;
+    int m_operationMode = 0;
+    QSharedPointer<OrvoSceneNode> m_sceneRoot;
+    QUndoStack* m_undoStack = nullptr;
+    QList<OrvoUIDelegate*> m_modifyDelegates;
+    OrvoModelInstanceManager::RequestDrawCallBack* m_drawCallBack = nullptr;
+    QPoint m_mousePosition;
+    QMatrix4x4 m_viewMatrix;
 };

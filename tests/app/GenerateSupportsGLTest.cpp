@@ -36,7 +36,7 @@ protected:
     }
     QPushButton* generateButton() const
     {
-        return window->findChild<QPushButton*>(QStringLiteral("supportGenerate"));
+        return window->findChild<QPushButton*>(QStringLiteral("m_pBtnGenerateSupport"));
     }
     static int supportedModels() { return int(OrvoSupportManager::instance().supportGroups().size()); }
     bool generateReady() const { return generateButton()->isEnabled() && idle(); }

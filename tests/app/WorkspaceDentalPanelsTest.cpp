@@ -239,12 +239,14 @@ TEST_F(DentalPanels, OpeningTheScanRepairToolReannouncesThePlaneMode)
 TEST_F(DentalPanels, SupportHandEditingSwitchesBetweenModesSixAndFive)
 {
     workspace()->onToolBtnToggled(OrvoOperationModes::SUPPORT_MODE, true);
-    auto* edit = workspace()->supportPanel()->findChild<QPushButton*>(QStringLiteral("supportEdit"));
+    auto* edit = workspace()->supportPanel()->findChild<QPushButton*>(QStringLiteral("m_pBtnEditSupport"));
+    auto* apply = workspace()->supportPanel()->findChild<QPushButton*>(QStringLiteral("m_pBtnApplyEditSupport"));
+    ASSERT_TRUE(edit && apply);
     edit->click();
     EXPECT_EQ(workspace()->operationMode(), OrvoOperationModes::SUPPORTEDIT_MODE);
     EXPECT_EQ(workspace()->supportPanel()->pos(), QPoint(-10, OrvoOperationModes::kLeftPanelY)) << "pinned";
     EXPECT_FALSE(tool("TopToolOpen")->isEnabled());
-    edit->click();
+    apply->click();
     EXPECT_EQ(workspace()->operationMode(), OrvoOperationModes::SUPPORT_MODE);
     EXPECT_TRUE(tool("TopToolOpen")->isEnabled());
 }
@@ -267,7 +269,7 @@ TEST_F(DentalPanels, SupportPanelSizeAndLanguageGoBothWaysWithTheMainWindow)
 
 TEST_F(DentalPanels, SupportControlsFollowTheOperationStateAndTheSupportJob)
 {
-    auto* generate = workspace()->supportPanel()->findChild<QPushButton*>(QStringLiteral("supportGenerate"));
+    auto* generate = workspace()->supportPanel()->findChild<QPushButton*>(QStringLiteral("m_pBtnGenerateSupport"));
     workspace()->updateUIWhenBoolOperate();
     EXPECT_FALSE(generate->isEnabled());
     workspace()->updateUIAfterBoolOperate();
@@ -376,7 +378,7 @@ TEST_F(DentalPanels, ShortScanRepairRequestFacesDownThroughTheOriginAndEndsTheOp
     // The worker has no repair yet: it ends the request as cancelled.
     EXPECT_TRUE(waitFor([&] { return !workspace()->jobUiStates()->operationRunning(); }));
     EXPECT_TRUE(tool("LeftToolScanDentalReapair")->isEnabled());
-    EXPECT_TRUE(workspace()->supportPanel()->findChild<QPushButton*>(QStringLiteral("supportGenerate"))->isEnabled())
+    EXPECT_TRUE(workspace()->supportPanel()->findChild<QPushButton*>(QStringLiteral("m_pBtnGenerateSupport"))->isEnabled())
         << "a cancelled operation gives the support controls back too";
 
     QSignalSpy lists(workspace(), &OrvoMainWidget::scanDentalModelListForReapair);

@@ -1,104 +1,233 @@
-// How generated supports become a model's supports: pending until the run's
-// command, one undo step per run, nothing pushed for an empty run.
-#include "scene/OrvoGroup.h"
-#include "scene/OrvoModelInstance.h"
-#include "scene/OrvoSceneNode.h"
-#include "supportedit/OrvoSupportManager.h"
+// How generated supports become a model's supports and leave again: pending
+// until the run's command, one undo step per run, nothing pushed for an
+// empty run, no null entries, no group drawn twice; the bounds the instance
+// manager and the slicer read.
+#include "SupportManagerFixture.h"
+
+#include "scene/OrvoSupportBase.h"
+#include "supports/OrvoSupportParam.h"
 
 #include <QUndoCommand>
-#include <QUndoStack>
 
-#include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
-struct Fixture
+using namespace SupportChains;
+
+// Records which ends of a run the panels heard of.
+class RecordingPanel : public OrvoUIDelegate
 {
-    Fixture()
-    {
-        manager.setSceneRoot(root);
-        manager.setUndoStack(&stack);
-        stack.setUndoLimit(8);
-    }
-    QSharedPointer<OrvoSceneNode> root = QSharedPointer<OrvoSceneNode>::create();
-    QUndoStack stack;
-    OrvoSupportManager manager;
+public:
+    void onSupportGenerationCancelled() override { ends << QStringLiteral("cancelled"); }
+    void onSupportGenerationFinished() override { ends << QStringLiteral("finished"); }
+    QStringList ends;
 };
 
-spSupportInstanceList listOf(int parts)
+TEST_F(SupportManagerTest, TwoModelsAreOneStepUndoneAndRedoneTogether)
 {
-    auto list = spSupportInstanceList::create();
-    for (int i = 0; i < parts; ++i)
-        list->append(spOrvoSupportInstance::create());
-    return list;
+    OrvoModelInstance a, b;
+    ModelSupports sa(&a), sb(&b);
+    trayChain(sa, {0, 0, 10});
+    trayChain(sb, {20, 0, 10});
+    trayChain(sb, {25, 0, 10});
+    manager.onAddSupportsToInstance(&a, sa.group, sa.list);
+    manager.onAddSupportsToInstance(&b, sb.group, sb.list);
+    EXPECT_EQ(root->getNumChildren(), 0u) << "pending supports are not in the scene yet";
+    manager.onGenerateSupportCommand();
+    manager.onGenerateSupportFinish();
+    EXPECT_TRUE(manager.pendingGroups().isEmpty());
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(manager.supportLists().value(&b)->size(), 10);
+    expectInvariants("generated");
+
+    stack.undo();
+    EXPECT_EQ(root->getNumChildren(), 0u);
+    EXPECT_TRUE(manager.supportGroups().isEmpty());
+    EXPECT_TRUE(manager.supportLists().isEmpty());
+    EXPECT_TRUE(manager.selectedModelGroups().isEmpty());
+    expectInvariants("undone");
+    stack.redo();
+    EXPECT_EQ(root->getNumChildren(), 2u);
+    EXPECT_EQ(manager.supportGroups().value(&b), sb.group);
+    expectInvariants("redone");
 }
 
-TEST(SupportManagerGeneration, OneRunIsOneUndoStep)
+TEST_F(SupportManagerTest, EmptyRunPushesNothingAndKeepsTheOldestStep)
 {
-    Fixture f;
-    OrvoModelInstance a;
-    OrvoModelInstance b;
-    const spOrvoGroup ga = spOrvoGroup::create();
-    const spOrvoGroup gb = spOrvoGroup::create();
-    f.manager.onAddSupportsToInstance(&a, ga, listOf(3));
-    f.manager.onAddSupportsToInstance(&b, gb, listOf(2));
-    EXPECT_EQ(f.root->getNumChildren(), 0u) << "pending supports are not in the scene yet";
-    f.manager.onGenerateSupportCommand();
-    f.manager.onGenerateSupportFinish();
-    EXPECT_TRUE(f.manager.pendingGroups().isEmpty());
-    EXPECT_EQ(f.stack.count(), 1);
-    EXPECT_TRUE(f.root->containsNode(ga.data()));
-    EXPECT_TRUE(f.root->containsNode(gb.data()));
-    EXPECT_EQ(f.manager.supportLists().value(&a)->size(), 3);
-
-    f.stack.undo();
-    EXPECT_EQ(f.root->getNumChildren(), 0u);
-    EXPECT_TRUE(f.manager.supportGroups().isEmpty());
-    f.stack.redo();
-    EXPECT_EQ(f.root->getNumChildren(), 2u);
-    EXPECT_EQ(f.manager.supportGroups().value(&b), gb);
-}
-
-TEST(SupportManagerGeneration, EmptyRunPushesNothingAndKeepsTheOldestStep)
-{
-    Fixture f;
     for (int i = 0; i < 8; ++i)
-        f.stack.push(new QUndoCommand(QStringLiteral("step %1").arg(i)));
-    f.manager.onGenerateSupportCommand();
-    f.manager.onGenerateSupportFinish();
-    EXPECT_EQ(f.stack.count(), 8);
-    EXPECT_EQ(f.stack.text(0), QStringLiteral("step 0"));
+        stack.push(new QUndoCommand(QStringLiteral("step %1").arg(i)));
+    manager.onGenerateSupportCommand();
+    manager.onGenerateSupportFinish();
+    EXPECT_EQ(stack.count(), 8);
+    EXPECT_EQ(stack.text(0), QStringLiteral("step 0"));
 }
 
-TEST(SupportManagerGeneration, CancelledRunLeavesNothing)
+TEST_F(SupportManagerTest, FinishedAndCancelledRunsTellEveryPanelAndLeaveNothingPending)
 {
-    Fixture f;
+    RecordingPanel first, second;
+    manager.addModifyDelegate(&first);
+    manager.addModifyDelegate(&second);
     OrvoModelInstance a;
-    f.manager.onAddSupportsToInstance(&a, spOrvoGroup::create(), listOf(1));
-    f.manager.onCancelSupportTask();
+    ModelSupports sa(&a);
+    trayChain(sa, {0, 0, 10});
+    manager.onAddSupportsToInstance(&a, sa.group, sa.list);
+    manager.onCancelSupportTask();
     // A late command of the cancelled run finds nothing pending.
-    f.manager.onGenerateSupportCommand();
-    EXPECT_EQ(f.stack.count(), 0);
-    EXPECT_EQ(f.root->getNumChildren(), 0u);
-    EXPECT_TRUE(f.manager.supportGroups().isEmpty());
+    manager.onGenerateSupportCommand();
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(root->getNumChildren(), 0u);
+    EXPECT_TRUE(manager.supportGroups().isEmpty());
+    manager.onGenerateSupportFinish();
+    EXPECT_EQ(first.ends, QStringList({"cancelled", "finished"}));
+    EXPECT_EQ(second.ends, first.ends);
 }
 
-TEST(SupportManagerGeneration, LaterRunOfTheSameModelReplacesItsSupportsAndUndoesBack)
+// The earlier group of a model leaves the scene when a later run replaces
+// it, so it is neither drawn nor sliced twice; one undo gives it back.
+TEST_F(SupportManagerTest, LaterRunReplacesTheModelsSupportsInOneStep)
 {
-    Fixture f;
     OrvoModelInstance a;
-    const spOrvoGroup first = spOrvoGroup::create();
-    const spOrvoGroup second = spOrvoGroup::create();
-    f.manager.onAddSupportsToInstance(&a, first, listOf(1));
-    f.manager.onGenerateSupportCommand();
-    f.manager.onGenerateSupportFinish();
-    f.manager.onAddSupportsToInstance(&a, second, listOf(2));
-    f.manager.onGenerateSupportCommand();
-    f.manager.onGenerateSupportFinish();
-    EXPECT_EQ(f.manager.supportGroups().value(&a), second);
-    f.stack.undo();
-    EXPECT_FALSE(f.root->containsNode(second.data()));
-    EXPECT_TRUE(f.root->containsNode(first.data()));
+    ModelSupports first(&a), second(&a);
+    trayChain(first, {0, 0, 10});
+    trayChain(second, {0, 0, 10});
+    trayChain(second, {4, 0, 10});
+    generate(first);
+    generate(second);
+    EXPECT_EQ(stack.count(), 2);
+    EXPECT_FALSE(root->containsNode(first.group.data()));
+    EXPECT_TRUE(root->containsNode(second.group.data()));
+    expectInvariants("replaced");
+    stack.undo();
+    EXPECT_TRUE(root->containsNode(first.group.data()));
+    EXPECT_FALSE(root->containsNode(second.group.data()));
+    EXPECT_EQ(manager.supportLists().value(&a), first.list);
+    expectInvariants("replacement undone");
+    stack.redo();
+    expectInvariants("replacement redone");
+}
+
+// A run that hands a group without a list stores no null list: the group is
+// drawn, but there is nothing to follow or to slice by list.
+TEST_F(SupportManagerTest, GroupWithoutListKeepsNoNullEntry)
+{
+    OrvoModelInstance a;
+    ModelSupports sa(&a);
+    trayChain(sa, {0, 0, 10});
+    manager.onAddSupportsToInstance(&a, sa.group, spSupportInstanceList());
+    manager.onGenerateSupportCommand();
+    EXPECT_TRUE(root->containsNode(sa.group.data()));
+    EXPECT_FALSE(manager.supportLists().contains(&a));
+    const QVector3D before = sa.chains[0].touch->getPosition();
+    manager.onSelectedModelMoved(&a, {10, 0, 0});
+    manager.onSelectedModelRotated(&a, QQuaternion::fromAxisAndAngle(0, 0, 1, 90));
+    EXPECT_EQ(sa.chains[0].touch->getPosition(), before) << "not followed";
+    manager.setOperationMode(OrvoSupportManager::kSupportEditMode);
+    manager.onEndEditSupport();
+    EXPECT_FALSE(manager.supportLists().contains(&a));
+}
+
+TEST_F(SupportManagerTest, RemovalPushesOneStepOnlyWhenAModelHasSupports)
+{
+    OrvoModelInstance a, bare;
+    ModelSupports sa(&a);
+    trayChain(sa, {0, 0, 10});
+    generate(sa);
+    manager.removeSupportsOfInstances({&bare});
+    EXPECT_EQ(stack.count(), 1) << "nothing to remove, nothing pushed";
+    manager.deleteSupportInstances();
+    EXPECT_EQ(stack.count(), 1) << "no free parts, nothing pushed";
+    manager.removeSupportsOfInstances({&a, &bare});
+    EXPECT_EQ(stack.count(), 2);
+    EXPECT_TRUE(manager.supportGroups().isEmpty());
+    EXPECT_EQ(root->getNumChildren(), 0u);
+    stack.undo();
+    EXPECT_EQ(manager.supportGroups().value(&a), sa.group);
+    expectInvariants("removal undone");
+}
+
+// What the instance manager does when it hides, shows or re-adds a model.
+TEST_F(SupportManagerTest, HidingAndShowingAModelTakesItsGroupAlong)
+{
+    OrvoModelInstance a;
+    ModelSupports sa(&a), other(&a);
+    trayChain(sa, {0, 0, 10});
+    trayChain(other, {3, 0, 10});
+    generate(sa);
+    spOrvoGroup group;
+    spSupportInstanceList list;
+    OrvoModelInstance bare;
+    manager.getSupportsOfInstance(&bare, group, list);
+    EXPECT_FALSE(group || list) << "a model without supports leaves the outputs alone";
+    manager.getSupportsOfInstance(&a, group, list);
+    ASSERT_EQ(group, sa.group);
+    manager.removeSupportsOfInstance(&a);
+    manager.removeSupportsOfInstance(&a);
+    EXPECT_EQ(root->getNumChildren(), 0u);
+    EXPECT_TRUE(manager.supportGroups().isEmpty());
+    manager.addSupportsOfInstance(&a, group, list);
+    manager.addSupportsOfInstance(&a, other.group, other.list);
+    EXPECT_EQ(manager.supportGroups().value(&a), sa.group) << "a model that has supports keeps them";
+    EXPECT_EQ(root->getNumChildren(), 1u);
+    expectInvariants("shown again");
+}
+
+TEST_F(SupportManagerTest, EmptyBoundsAreTheLargestFloatSentinels)
+{
+    constexpr float big = std::numeric_limits<float>::max();
+    const OrvoBoundingBox all = manager.allSupportsBound();
+    EXPECT_EQ(all, OrvoBoundingBox(big, big, big, -big, -big, -big));
+    OrvoModelInstance a, bare;
+    ModelSupports sa(&a);
+    trayChain(sa, {5, 6, 10});
+    generate(sa);
+    const OrvoBoundingBox selected = manager.selectedSupportsBound();
+    EXPECT_LE(selected.xMin(), 5.0f);
+    EXPECT_GE(selected.zMax(), 10.0f);
+    EXPECT_EQ(manager.allSupportsBound(), selected);
+    manager.onSupportsOfInstancesCopied({&bare});
+    EXPECT_TRUE(manager.selectedModelGroups().isEmpty());
+    EXPECT_EQ(manager.selectedSupportsBound(), OrvoBoundingBox(big, big, big, -big, -big, -big));
+    // An empty group adds nothing rather than the whole float range.
+    OrvoModelInstance b;
+    ModelSupports empty(&b);
+    generate(empty);
+    EXPECT_EQ(manager.allSupportsBound(), selected);
+}
+
+TEST_F(SupportManagerTest, BaseBoxSpansTheOutlinesOrStaysInverted)
+{
+    const float thickness = OrvoSupportParam::instance()->baseThickness();
+    OrvoModelInstance a;
+    ModelSupports sa(&a);
+    trayChain(sa, {-4, 2, 10});
+    trayChain(sa, {6, -3, 10});
+    generate(sa);
+    QVector3D min, max;
+    manager.supportsBoundingBox(min, max);
+    EXPECT_EQ(min, QVector3D(9999, 9999, 0));
+    EXPECT_EQ(max, QVector3D(-9999, -9999, thickness));
+    base(sa, 2);
+    manager.supportsBoundingBox(min, max);
+    EXPECT_EQ(min, QVector3D(-4, -3, 0));
+    EXPECT_EQ(max, QVector3D(6, 2, thickness));
+}
+
+TEST_F(SupportManagerTest, SupportsOfAModelWithoutSupportsAreNewEachTimeAndNotKept)
+{
+    OrvoModelInstance bare;
+    const spSupportInstanceList first = manager.supportsOfInstance(&bare);
+    const spSupportInstanceList second = manager.supportsOfInstance(&bare);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(manager.supportLists().isEmpty());
+    OrvoModelInstance a;
+    ModelSupports sa(&a);
+    trayChain(sa, {0, 0, 10});
+    generate(sa);
+    EXPECT_EQ(manager.supportsOfInstance(&a), sa.list);
+    EXPECT_EQ(manager.supportListsOfInstances().value(&a), sa.list);
 }
 
 }  // namespace
