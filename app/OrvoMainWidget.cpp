@@ -10,6 +10,7 @@
 #include "view/OrvoOpenGLProbe.h"
 #include "app/OrvoOpenQueue.h"
 #include "app/OrvoOperationModes.h"
+#include "app/OrvoPrinterReconciler.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "app/OrvoThreadTeardown.h"
 #include "app/OrvoTopToolCommands.h"
@@ -868,10 +869,10 @@ void OrvoMainWidget::openFiles(QStringList files, bool keepOriCoord)
         return;
     case OrvoFileRouter::Action::OpenProject:
         recordWorkingDir(route.files.first());
-        if (sceneCreate(true)) {
-            m_pendingProjectPath = route.files.first();
+        // Kept for the write that may come first; a closed box opens nothing.
+        m_pendingProjectPath = route.files.first();
+        if (m_commands->askBeforeReplace(true) != OrvoTopToolCommands::Replace::Cleared)
             return;
-        }
         disableWorkspaceForJob();
         Q_EMIT readSceneFile(route.files.first());
         Q_EMIT readOpenedFileNames(route.files);
@@ -1183,10 +1184,50 @@ void OrvoMainWidget::onLoadingModelFinished(OrvoModelLoader::ModelInfo info, boo
     enableWorkspaceAfterJob();
 }
 
-// No project reader yet: the loader reports every project as failed.
-void OrvoMainWidget::onLoadSceneFinished(OrvoModelLoader::SceneInfo /*info*/)
+void OrvoMainWidget::onLoadSceneFinished(OrvoModelLoader::SceneInfo info)
 {
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 100);
+    OrvoModelInstanceManager::instance().setSceneFileName(info._scenePath);
+    m_placer->placeProject(info._items);
     enableWorkspaceAfterJob();
+    OrvoSceneInfoManager::instance()->clearDirty();
+    updatePrinterFileInfo(info, true);
+}
+
+bool OrvoMainWidget::sceneHasFile() const
+{
+    return !OrvoModelInstanceManager::instance().scenePath().isEmpty();
+}
+
+bool OrvoMainWidget::sceneCreate(bool isReadNew)
+{
+    return m_commands->askBeforeReplace(isReadNew) == OrvoTopToolCommands::Replace::Saving;
+}
+
+void OrvoMainWidget::sceneClear()
+{
+    m_commands->sceneClear();
+}
+
+void OrvoMainWidget::updatePrinterFileInfo(OrvoModelLoader::SceneInfo info, bool isProject)
+{
+    OrvoPrinterReconciler reconciler(parentWidget() ? parentWidget() : this, m_jobPanel ? m_jobPanel->manufacturer() : QString());
+    const std::optional<OrvoPrinterReconciler::Choice> choice =
+        reconciler.reconcile(info._printerProperty, info._profile, info._manufacturer);
+    if (!choice)
+        return;
+    if (isProject)
+        Q_EMIT loadSceneFileFinished(choice->printerType, choice->profileName);
+    else
+        Q_EMIT loadOcodeFileFinished(choice->printerType, choice->profileName);
+}
+
+void OrvoMainWidget::checkMaterial(QStringList materials)
+{
+    if (!m_jobPanel)
+        return;
+    OrvoPrinterReconciler::checkMaterial(*m_jobPanel, materials);
 }
 
 void OrvoMainWidget::onBoolOperateLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord)
@@ -1222,9 +1263,14 @@ void OrvoMainWidget::writeSceneFinished()
     m_commands->writeSceneFinished();
 }
 
-void OrvoMainWidget::writeSceneFailed()
+void OrvoMainWidget::writeSceneFailed(QString reason)
 {
-    m_commands->writeSceneFailed();
+    m_commands->writeSceneFailed(reason);
+}
+
+void OrvoMainWidget::writeSceneCanceled()
+{
+    m_commands->writeSceneCanceled();
 }
 
 void OrvoMainWidget::writeSTLFileFinished()
@@ -1332,6 +1378,8 @@ void OrvoMainWidget::createWorkers()
     connect(this, &OrvoMainWidget::writeSceneFile, m_sceneExporter, &OrvoSceneExporter::onWriteSceneFile);
     connect(m_sceneExporter, &OrvoSceneExporter::writeFileFinished, this, &OrvoMainWidget::writeSceneFinished);
     connect(m_sceneExporter, &OrvoSceneExporter::writeFileFailed, this, &OrvoMainWidget::writeSceneFailed);
+    connect(m_sceneExporter, &OrvoSceneExporter::writeFileCanceled, this, &OrvoMainWidget::writeSceneCanceled);
+    connect(m_jobPanel, &RightTools::sig_PrinterInfo, m_sceneExporter, &OrvoSceneExporter::setPrinterInfo);
     connect(m_jobPanel, SIGNAL(updateProfile(Profile)), m_sceneExporter, SLOT(setProfile(Profile)));
     connect(m_jobPanel, SIGNAL(updatePrinterProperty(OrvoPrinterProperty)), m_sceneExporter,
             SLOT(setPrinterProperty(OrvoPrinterProperty)));

@@ -120,8 +120,8 @@ public:
     void arrangeDentalModels(int mode);
 
     bool saveToolEnabled() const;
-    // Whether the job panel knows a file for the scene; no job panel yet.
-    bool sceneHasFile() const { return false; }
+    // Whether the scene has a project file.
+    bool sceneHasFile() const;
 
     // Registers the types that cross the worker thread, under their names.
     static void registerMetaTypes();
@@ -132,9 +132,11 @@ public:
     // a job runs they are queued and opened, in order, when it has ended.
     void openFiles(QStringList files, bool keepOriCoord);
     int queuedOpenRequests() const { return m_openQueue.size(); }
-    // Asks whether to save the scene before another replaces it; true while
-    // a save runs first. No project writer yet: never saves.
-    bool sceneCreate(bool /*ask*/) { return false; }
+    // Asks whether to save the scene before another replaces it, then
+    // clears it; true while a save runs first (with isReadNew the pending
+    // project is opened after it).
+    bool sceneCreate(bool isReadNew = false);
+    OrvoTopToolCommands* commands() const { return m_commands; }
     OrvoJobUiStates* jobUiStates() const { return m_uiStates; }
     const OrvoWorkspaceTexts& texts() const { return m_texts; }
     void retranslateText() { m_texts.retranslate(); }
@@ -270,7 +272,14 @@ public Q_SLOTS:
     void updatePrinterInfo(QString type, QString serialNumber, QString manufacturer, QString profileName);
 
     void writeSceneFinished();
-    void writeSceneFailed();
+    void writeSceneFailed(QString reason);
+    void writeSceneCanceled();
+    void sceneClear();
+    // Makes the printer and profile of a read project known to the printer
+    // configuration, then has the job panel select them.
+    void updatePrinterFileInfo(OrvoModelLoader::SceneInfo info, bool isProject);
+    // Selects the job panel's profiles that start with a requested material.
+    void checkMaterial(QStringList materials);
     void writeSTLFileFinished();
     void onContextConstructed();
     void supportGenerationEnded();

@@ -30,6 +30,7 @@ void OrvoWorkspaceTexts::retranslate()
     inchQuestion = tr("The model appears very small and maybe it is in inches.Would you like to scale it form "
                       "inches to millimeters?");
     newProjectTitle = tr("New Project");
+    saveCurrentProject = tr("Would you like to save current project?");
     fileErrorTitle = tr("File Error");
     corruptFile = tr("File is corrupt and cannot be opened.");
     busyText = tr("Orvo Industrial is busy, try again later.");

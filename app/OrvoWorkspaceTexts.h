@@ -22,6 +22,7 @@ struct OrvoWorkspaceTexts
     QString noButton;
     QString inchQuestion;
     QString newProjectTitle;
+    QString saveCurrentProject;
     QString fileErrorTitle;
     QString corruptFile;
     QString busyText;
