@@ -5,6 +5,7 @@
 //   fuzz_write_seeds <corpus folder>
 // The corpus kept in the tree is this program's output.
 #include "MeshFileHelpers.h"
+#include "ProjectFixtures.h"
 #include "printer/OrvoProfileExchange.h"
 
 #include <QDir>
@@ -195,6 +196,20 @@ const char kOtherManufacturerSeed[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 }  // namespace
 
+// The project target: a cube placed twice, one copy mirrored and turned,
+// the other on two columns joined by a bar over a base.
+QByteArray projectSeed()
+{
+    const auto cube = ProjectFixtures::instanceOf(cubeMesh(QVector3D(-5, -5, 10), QVector3D(5, 5, 20)));
+    const auto copy = ProjectFixtures::copyOf(cube, QVector3D(20, 0, 0));
+    copy->setMirrorFlags(OrvoModelInstance::MirrorX);
+    copy->setAttitude(QQuaternion::fromEulerAngles(0, 0, 45));
+    OrvoDB::OrvoSceneWriteInfo info;
+    info.instances = {ProjectFixtures::objectOf(cube, QStringLiteral("cube.stl"), ProjectFixtures::sampleSupports(cube)),
+                      ProjectFixtures::objectOf(copy, QStringLiteral("cube.stl"))};
+    return ProjectFixtures::projectDocument(info);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -226,6 +241,11 @@ int main(int argc, char** argv)
     write("3mf", "cube.3mf", threeMfPackage(threeMfModel(cube)));
     write("3mf", "cube.model", threeMfModel(cube));
     write("3mf", "ball.model", threeMfModel(ball, "inch"));
+
+    // The project target reads an archive, or the bare document when the input is no zip.
+    const QByteArray project = projectSeed();
+    write("oprj", "cubes_with_supports.oprj", ProjectFixtures::projectArchive(project));
+    write("oprj", "cubes_with_supports.xml", project);
 
     write("tavrel", "turned.bin", tavrelSeed(0));
     write("tavrel", "turned_with_outliers.bin", tavrelSeed(2));

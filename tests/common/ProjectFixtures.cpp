@@ -1,7 +1,10 @@
 #include "ProjectFixtures.h"
 
 #include "io/OrvoSceneExporter.h"
+#include "scene/OrvoGeneralSupportFactory1.h"
 #include "scene/OrvoModelData.h"
+#include "supports/OrvoCreateSupportStrategy.h"
+#include "supports/OrvoSupportParam.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -39,6 +42,67 @@ OrvoSceneObject objectOf(const QSharedPointer<OrvoModelInstance>& instance, cons
     object.path = path;
     object.supportInstances = supports;
     return object;
+}
+
+namespace {
+
+spOrvoSupportPoint supportRecord(int type, QVector3D p0, QVector3D p1, float r0, float r1, QVector3D direction,
+                                 float length)
+{
+    auto r = spOrvoSupportPoint::create();
+    r->type = type;
+    r->startPoint = p0;
+    r->endPoint = p1;
+    r->startRadius = r0;
+    r->endRadius = r1;
+    r->direction = direction;
+    r->length = length;
+    return r;
+}
+
+void linkRecords(const spOrvoSupportPoint& upper, const spOrvoSupportPoint& lower)
+{
+    upper->successor = lower;
+    lower->predecessors.append(upper);
+}
+
+}  // namespace
+
+spSupportInstanceList sampleSupports(const QSharedPointer<OrvoModelInstance>& instance)
+{
+    using Type = OrvoSupportPoint::Type;
+    QList<spOrvoSupportPoint> records;
+    QList<spOrvoSupportPoint> bodies;
+    for (const float x : {0.0f, 5.0f}) {
+        const auto t = supportRecord(Type::TopTouch, {x, 0, 10}, {}, 0.3f, -1, {}, -1);
+        const auto h = supportRecord(Type::TopHead, {x, 0, 10}, {x, 0, 9}, 0.15f, 0.4f, {0, 0, 1}, 1);
+        const auto j = supportRecord(Type::TopJoint, {x, 0, 9}, {}, 0.5f, -1, {}, -1);
+        const auto b = supportRecord(Type::Body, {x, 0, 9}, {x, 0, 1}, 0.5f, -1, {0, 0, -1}, 8);
+        const auto f = supportRecord(Type::Foot, {x, 0, 1}, {x, 0, 0}, 0.5f, 0.5f, {0, 0, -1}, 1);
+        linkRecords(t, h);
+        linkRecords(h, j);
+        linkRecords(j, b);
+        linkRecords(b, f);
+        records << t << h << j << b << f;
+        bodies << b;
+    }
+    const QVector3D span(5, 0, -1);
+    const auto bar = supportRecord(Type::Brace, {0, 0, 5}, {5, 0, 4}, 0.3f, 0.3f, span.normalized(), span.length());
+    for (const auto& body : bodies) {
+        bar->bracedBodies.append(body);
+        body->braces.append(bar);
+    }
+    const auto base = supportRecord(Type::Base, {}, {}, 1.5f, -1, {}, 0.75f);
+    base->baseType = 4;
+    base->basePoints = {{0, 0, 0}, {5, 0, 0}};
+    records << bar << base;
+
+    OrvoCreateSupportStrategy strategy(OrvoSupportParam::instance()->snapshot());
+    strategy.setModelInstance(instance.data());
+    strategy.setSupportPoints(records);
+    OrvoGeneralSupportFactory1 factory;
+    strategy.buildSupportInstances(&factory, false);
+    return strategy.supportInstances();
 }
 
 OrvoPrinterProperty samplePrinter()

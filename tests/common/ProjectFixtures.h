@@ -21,6 +21,10 @@ QSharedPointer<OrvoModelInstance> copyOf(const QSharedPointer<OrvoModelInstance>
 OrvoSceneObject objectOf(const QSharedPointer<OrvoModelInstance>& instance, const QString& path,
                          const spSupportInstanceList& supports = {});
 
+// Two columns on the tray under the instance, joined by a bar, with a base:
+// built by the program's support strategy from their records.
+spSupportInstanceList sampleSupports(const QSharedPointer<OrvoModelInstance>& instance);
+
 // A printer and a profile with a value in every stored field.
 OrvoPrinterProperty samplePrinter();
 Profile sampleProfile();
