@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kMaxResolution = 65535;
+// Copies of one profile under numbered names looked through.
+constexpr int kMaxCopies = 1000;
 
 // Answers of checkDeviceState and findProfileInFile.
 constexpr int kNoDevice = 0;
@@ -117,13 +119,18 @@ void OrvoPrinterReconciler::addProfile(const OrvoPrinterProperty& printer, Profi
     if (found == kSameProfile || found < 0)
         return;
     if (found == kOtherProfile) {
-        // Opened before: the copy made then is the one to select.
-        const OrvoPrinterProperty stored = m_store->getCompanyPrinterProperty(type, sn, company);
-        for (const Profile& p : stored.profiles) {
-            if (p.name != profile.name && OrvoPrinterConfigManager::isSameProfile(p, profile)) {
-                profile.name = p.name;
+        // Opened before: the copy made then, under the next free name, is
+        // the one to select.
+        for (int n = 1; n <= kMaxCopies; ++n) {
+            Profile copy = profile;
+            copy.name = profile.name + QLatin1Char('_') + QString::number(n);
+            const int state = m_store->findProfileInFile(type, sn, copy);
+            if (state == kSameProfile) {
+                profile.name = copy.name;
                 return;
             }
+            if (state != kOtherProfile)
+                break;
         }
         profile.name = m_store->uniqueProfileName(type, sn, profile.name);
     } else if (found != kNoProfile) {

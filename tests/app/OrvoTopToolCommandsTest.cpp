@@ -489,3 +489,56 @@ TEST_F(TopToolCommands, CurrentViewBecomesTheParentOfTheLabelProgress)
 }
 
 }  // namespace
+
+namespace {
+
+// A project of one cube placed twice, the copy mirrored and moved.
+QString writeTwoCubeProject(const QString& dir)
+{
+    const auto cube = ProjectFixtures::instanceOf(MeshFileHelpers::cubeMesh(), QVector3D(-20, 0, 0));
+    const auto copy = ProjectFixtures::copyOf(cube, QVector3D(25, 5, 0));
+    copy->setMirrorFlags(OrvoModelInstance::MirrorX);
+    OrvoDB::OrvoSceneWriteInfo info;
+    info.path = dir + QStringLiteral("/cubes.oprj");
+    info.instances = {ProjectFixtures::objectOf(cube, QStringLiteral("/m/cube.stl")),
+                      ProjectFixtures::objectOf(copy, QStringLiteral("/m/cube.stl"))};
+    EXPECT_TRUE(ProjectFixtures::writeProject(info));
+    return info.path;
+}
+
+TEST_F(TopToolCommands, OpeningAProjectOverAChangedSceneAsksFirst)
+{
+    QTemporaryDir dir;
+    const QString project = writeTwoCubeProject(dir.path());
+    addTwoModels();
+
+    choice = 0;  // the box closed: nothing is opened, nothing cleared
+    workspace()->openFiles({project}, false);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(manager().instances().size(), 2);
+    EXPECT_TRUE(manager().scenePath().isEmpty());
+
+    choice = 3;  // No: cleared and opened at once
+    workspace()->openFiles({project}, false);
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_EQ(manager().instances().size(), 2);
+    EXPECT_EQ(manager().scenePath(), project);
+    EXPECT_EQ(manager().instances()[1]->getPosition(), QVector3D(25, 5, 0));
+    EXPECT_EQ(manager().instances()[1]->getMirrorFlags(), int(OrvoModelInstance::MirrorX));
+    EXPECT_EQ(manager().instanceRecordList()[0]->sourcePath, QStringLiteral("/m/cube.stl"));
+    EXPECT_FALSE(OrvoSceneInfoManager::instance()->isDirty());
+
+    // Yes: the scene goes to its own file first, then the project opens.
+    manager().removeInstances(manager().instanceRecordList());
+    manager().setSceneFileName(QString());
+    addTwoModels();
+    choice = 1;
+    answer = dir.filePath(QStringLiteral("before.oprj"));
+    workspace()->openFiles({project}, false);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !busy() && manager().scenePath() == project; }, 20000));
+    EXPECT_TRUE(QFileInfo(answer).isFile());
+    EXPECT_EQ(manager().instances().size(), 2);
+    EXPECT_EQ(manager().instances()[0]->getPosition(), QVector3D(-20, 0, 0));
+}
+
+}  // namespace
