@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr qint64 kProjectReadChunk = qint64(4) << 20;
+constexpr qint64 kProjectReadChunk = qint64(1) << 20;
 // Progress: scanning the lists fills the first part, the rest of the
 // document the second.
 constexpr float kProjectScanShare = 0.6f;

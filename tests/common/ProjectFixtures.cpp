@@ -68,7 +68,7 @@ void linkRecords(const spOrvoSupportPoint& upper, const spOrvoSupportPoint& lowe
 
 }  // namespace
 
-spSupportInstanceList sampleSupports(const QSharedPointer<OrvoModelInstance>& instance)
+spSupportInstanceList sampleSupports(const QSharedPointer<OrvoModelInstance>& instance, spOrvoGroup* group)
 {
     using Type = OrvoSupportPoint::Type;
     QList<spOrvoSupportPoint> records;
@@ -102,6 +102,8 @@ spSupportInstanceList sampleSupports(const QSharedPointer<OrvoModelInstance>& in
     strategy.setSupportPoints(records);
     OrvoGeneralSupportFactory1 factory;
     strategy.buildSupportInstances(&factory, false);
+    if (group)
+        *group = strategy.supportGroup();
     return strategy.supportInstances();
 }
 

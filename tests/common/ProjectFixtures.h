@@ -23,7 +23,7 @@ OrvoSceneObject objectOf(const QSharedPointer<OrvoModelInstance>& instance, cons
 
 // Two columns on the tray under the instance, joined by a bar, with a base:
 // built by the program's support strategy from their records.
-spSupportInstanceList sampleSupports(const QSharedPointer<OrvoModelInstance>& instance);
+spSupportInstanceList sampleSupports(const QSharedPointer<OrvoModelInstance>& instance, spOrvoGroup* group = nullptr);
 
 // A printer and a profile with a value in every stored field.
 OrvoPrinterProperty samplePrinter();
