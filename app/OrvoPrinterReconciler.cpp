@@ -12,21 +12,21 @@
 
 namespace {
 
-constexpr int kMaxResolution = 65535;
+constexpr int kReconcileMaxResolution = 65535;
 // Copies of one profile under numbered names looked through.
-constexpr int kMaxCopies = 1000;
+constexpr int kReconcileMaxCopies = 1000;
 
 // Answers of checkDeviceState and findProfileInFile.
-constexpr int kNoDevice = 0;
-constexpr int kSameDevice = 1;
-constexpr int kOtherDimensions = 2;
-constexpr int kNoProfile = 0;
-constexpr int kSameProfile = 1;
-constexpr int kOtherProfile = 2;
+constexpr int kReconcileNoDevice = 0;
+constexpr int kReconcileSameDevice = 1;
+constexpr int kReconcileOtherDimensions = 2;
+constexpr int kReconcileNoProfile = 0;
+constexpr int kReconcileSameProfile = 1;
+constexpr int kReconcileOtherProfile = 2;
 
-bool inResolution(int pixels)
+bool inReconcileResolution(int pixels)
 {
-    return pixels >= 1 && pixels <= kMaxResolution;
+    return pixels >= 1 && pixels <= kReconcileMaxResolution;
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ OrvoPrinterReconciler::OrvoPrinterReconciler(QWidget* boxParent, QString panelMa
 
 bool OrvoPrinterReconciler::plausibleDevice(const OrvoPrinterProperty& p)
 {
-    return inResolution(p.width) && inResolution(p.height) && std::isfinite(p.pixelSize) && p.pixelSize > 0.0f &&
+    return inReconcileResolution(p.width) && inReconcileResolution(p.height) && std::isfinite(p.pixelSize) && p.pixelSize > 0.0f &&
            p.z > 0;
 }
 
@@ -61,7 +61,7 @@ std::optional<OrvoPrinterReconciler::Choice> OrvoPrinterReconciler::reconcile(co
     if (!m_store->hasDeviceType(type))
         warn(tr("Unknown Printer:") + type);
     switch (m_store->checkDeviceState(printer)) {
-    case kNoDevice:
+    case kReconcileNoDevice:
         if (!plausibleDevice(printer)) {
             warn(tr("The printer %1 of the project has settings no printer can have; it was not added.").arg(type));
             return std::nullopt;
@@ -70,9 +70,9 @@ std::optional<OrvoPrinterReconciler::Choice> OrvoPrinterReconciler::reconcile(co
             return std::nullopt;
         m_store->reload();
         break;
-    case kSameDevice:
+    case kReconcileSameDevice:
         break;
-    case kOtherDimensions:
+    case kReconcileOtherDimensions:
         // The user's settings of the device stand; the project's only warn.
         warn(tr("The project was made for a %1 with other dimensions; the configured printer was kept.").arg(type));
         break;
@@ -116,24 +116,24 @@ void OrvoPrinterReconciler::addProfile(const OrvoPrinterProperty& printer, Profi
     const QString& type = printer.type;
     const QString& sn = target->sn;
     const int found = m_store->findProfileInFile(type, sn, profile);
-    if (found == kSameProfile || found < 0)
+    if (found == kReconcileSameProfile || found < 0)
         return;
-    if (found == kOtherProfile) {
+    if (found == kReconcileOtherProfile) {
         // Opened before: the copy made then, under the next free name, is
         // the one to select.
-        for (int n = 1; n <= kMaxCopies; ++n) {
+        for (int n = 1; n <= kReconcileMaxCopies; ++n) {
             Profile copy = profile;
             copy.name = profile.name + QLatin1Char('_') + QString::number(n);
             const int state = m_store->findProfileInFile(type, sn, copy);
-            if (state == kSameProfile) {
+            if (state == kReconcileSameProfile) {
                 profile.name = copy.name;
                 return;
             }
-            if (state != kOtherProfile)
+            if (state != kReconcileOtherProfile)
                 break;
         }
         profile.name = m_store->uniqueProfileName(type, sn, profile.name);
-    } else if (found != kNoProfile) {
+    } else if (found != kReconcileNoProfile) {
         return;
     }
     CompanyEntry existing;

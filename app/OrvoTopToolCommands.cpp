@@ -21,8 +21,8 @@ namespace {
 const char* const kProjectFilter = "Orvo Project (*.oprj)";
 const char* const kProjectSuffix = ".oprj";
 // Answers of the choice box.
-constexpr int kYes = 1;
-constexpr int kNo = 3;
+constexpr int kSaveQuestionYes = 1;
+constexpr int kSaveQuestionNo = 3;
 const char* const kStlFilter = "STL Files(*.stl)";
 // The text-label mode and the one after it edit letters, not models.
 constexpr int kLetterEditModes[] = {OrvoOperationModes::TEXT_MODE, OrvoOperationModes::TEXT_MODE + 1};
@@ -114,7 +114,7 @@ OrvoTopToolCommands::Replace OrvoTopToolCommands::askBeforeReplace(bool openPend
     Q_EMIT m_workspace->clearPoint(false);
     m_workspace->onChangeOperationMode(0);
     Q_EMIT m_workspace->buttonToggledDefult(0, true);
-    if (answer == kYes) {
+    if (answer == kSaveQuestionYes) {
         m_afterSave = openPending ? ClearAndOpenPending : ClearScene;
         if (sceneSave())
             return Replace::Saving;
@@ -122,7 +122,7 @@ OrvoTopToolCommands::Replace OrvoTopToolCommands::askBeforeReplace(bool openPend
         m_afterSave = Nothing;
         return Replace::Kept;
     }
-    if (answer == kNo) {
+    if (answer == kSaveQuestionNo) {
         sceneClear();
         return Replace::Cleared;
     }

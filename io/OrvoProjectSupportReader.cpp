@@ -7,17 +7,17 @@ namespace {
 using Type = OrvoSupportPoint::Type;
 
 // Penetrations deeper than this give no touch radius.
-constexpr float kMaxPenetration = 10.0f;
+constexpr float kSupportMaxPenetration = 10.0f;
 // Lengths at or below this are no part at all.
-constexpr float kMinPartLength = 0.0001f;
+constexpr float kSupportMinPartLength = 0.0001f;
 
-void linkParts(const spOrvoSupportPoint& upper, const spOrvoSupportPoint& lower)
+void linkSupportParts(const spOrvoSupportPoint& upper, const spOrvoSupportPoint& lower)
 {
     upper->successor = lower;
     lower->predecessors.append(upper);
 }
 
-void spanPoints(OrvoSupportPoint& r)
+void spanSupportPoints(OrvoSupportPoint& r)
 {
     const QVector3D d = r.endPoint - r.startPoint;
     r.direction = d.normalized();
@@ -42,7 +42,7 @@ void OrvoProjectSupportReader::addSupport(const Support& s)
     if (s.hasAttachShape)
         footShape = s.attachBottom == QLatin1String("Foot") ? 1 : s.attachBottom == QLatin1String("Foot_Octagon") ? 2 : 0;
     const int partShape = s.hasAttachShape ? 1 : -1;
-    const float touch = std::fabs(s.penetrationTop) > kMaxPenetration ? 0.0f : s.penetrationTop * 0.5f;
+    const float touch = std::fabs(s.penetrationTop) > kSupportMaxPenetration ? 0.0f : s.penetrationTop * 0.5f;
 
     if (s.index1 >= 0 && s.index2 >= 0) {
         addBar(s, bodyShape);
@@ -52,7 +52,7 @@ void OrvoProjectSupportReader::addSupport(const Support& s)
         const spOrvoSupportPoint r = append(Type::Strut, 1);
         r->startPoint = s.topPoint;
         r->endPoint = s.bottomPoint;
-        spanPoints(*r);
+        spanSupportPoints(*r);
         r->startRadius = r->endRadius = s.radiusMid;
         return;
     }
@@ -64,7 +64,7 @@ void OrvoProjectSupportReader::addBar(const Support& s, int bodyShape)
     const spOrvoSupportPoint bar = append(Type::Brace, bodyShape);
     bar->startPoint = s.topPoint;
     bar->endPoint = s.bottomPoint;
-    spanPoints(*bar);
+    spanSupportPoints(*bar);
     bar->startRadius = bar->endRadius = s.radiusMid;
     const int index = s.index >= 0 ? s.index : --m_madeUpIndex;
     m_byIndex.insert(index, bar);
@@ -78,7 +78,7 @@ void OrvoProjectSupportReader::addChain(const Support& s, int bodyShape, int foo
     const float lb = s.lengthBottom;
     const QVector3D bodyEnd = s.bottomPoint - s.bottomNormal * lb;
     spOrvoSupportPoint body;
-    if (s.lengthTop > kMinPartLength) {
+    if (s.lengthTop > kSupportMinPartLength) {
         const spOrvoSupportPoint t = append(Type::TopTouch, partShape);
         t->startPoint = s.topPoint;
         t->startRadius = touch;
@@ -89,7 +89,7 @@ void OrvoProjectSupportReader::addChain(const Support& s, int bodyShape, int foo
         h->endRadius = s.radiusTop;
         h->direction = s.topNormal;
         h->length = s.lengthTop;
-        linkParts(t, h);
+        linkSupportParts(t, h);
         // A head without an index still gets its column, only nothing can
         // refer to it.
         const spOrvoSupportPoint j = append(Type::TopJoint, partShape);
@@ -97,15 +97,15 @@ void OrvoProjectSupportReader::addChain(const Support& s, int bodyShape, int foo
         j->startRadius = m;
         body = append(Type::Body, bodyShape);
         body->startPoint = h->endPoint;
-        linkParts(h, j);
-        linkParts(j, body);
+        linkSupportParts(h, j);
+        linkSupportParts(j, body);
     } else {
         body = append(Type::Body, bodyShape);
         body->startPoint = s.topPoint;
     }
     body->startRadius = m;
     body->endPoint = bodyEnd;
-    spanPoints(*body);
+    spanSupportPoints(*body);
     if (s.index >= 0)
         m_byIndex.insert(s.index, body);
 
@@ -123,17 +123,17 @@ void OrvoProjectSupportReader::addChain(const Support& s, int bodyShape, int foo
         const spOrvoSupportPoint tb = append(Type::BottomTouch, partShape);
         tb->startPoint = s.bottomPoint;
         tb->startRadius = touch;
-        linkParts(body, jb);
-        linkParts(jb, hb);
-        linkParts(hb, tb);
-    } else if (lb > kMinPartLength) {
+        linkSupportParts(body, jb);
+        linkSupportParts(jb, hb);
+        linkSupportParts(hb, tb);
+    } else if (lb > kSupportMinPartLength) {
         const spOrvoSupportPoint f = append(Type::Foot, footShape);
         f->startPoint = bodyEnd;
         f->endPoint = s.bottomPoint;
         f->startRadius = f->endRadius = m;
         f->direction = s.bottomNormal;
         f->length = lb;
-        linkParts(body, f);
+        linkSupportParts(body, f);
     }
     if (s.next >= 0 && s.index >= 0)
         m_next.insert(s.index, s.next);
@@ -185,7 +185,7 @@ QList<spOrvoSupportPoint> OrvoProjectSupportReader::link()
             ++m_droppedLinks;
             continue;
         }
-        linkParts(from, to);
+        linkSupportParts(from, to);
     }
     for (auto it = m_barEnds.cbegin(); it != m_barEnds.cend(); ++it) {
         const spOrvoSupportPoint bar = m_byIndex.value(it.key());

@@ -8,18 +8,18 @@ namespace {
 
 using Type = OrvoSupportPoint::Type;
 
-spOrvoSupportPoint nextOf(const spOrvoSupportPoint& r)
+spOrvoSupportPoint chainNextOf(const spOrvoSupportPoint& r)
 {
     return r ? r->successor.toStrongRef() : spOrvoSupportPoint();
 }
 
-bool isType(const spOrvoSupportPoint& r, int type)
+bool chainIsType(const spOrvoSupportPoint& r, int type)
 {
     return r && r->type == type;
 }
 
 // The index of the part built from the record; -1 when none was built.
-int indexOf(const spOrvoSupportPoint& r)
+int chainIndexOf(const spOrvoSupportPoint& r)
 {
     if (!r)
         return -1;
@@ -27,7 +27,7 @@ int indexOf(const spOrvoSupportPoint& r)
     return instance ? instance->index() : -1;
 }
 
-const char* bodyShapeName(int shape)
+const char* chainBodyShapeName(int shape)
 {
     return shape == 2 ? "Body_Octagon" : shape == 1 ? "Body" : "";
 }
@@ -58,7 +58,7 @@ int OrvoProjectSupportWriter::write(const SupportInstanceList& supports)
             break;
         case Type::Body:
             // A body under a head is written with its head.
-            if (r->predecessors.isEmpty() || isType(r->predecessors.first(), Type::Body))
+            if (r->predecessors.isEmpty() || chainIsType(r->predecessors.first(), Type::Body))
                 skipped += writeHeadlessSupport(r) ? 0 : 1;
             break;
         case Type::Brace:
@@ -83,7 +83,7 @@ int OrvoProjectSupportWriter::write(const SupportInstanceList& supports)
 bool OrvoProjectSupportWriter::bottomOf(const spOrvoSupportPoint& body, Bottom& bottom) const
 {
     bottom.point = body->endPoint;
-    bottom.end = nextOf(body);
+    bottom.end = chainNextOf(body);
     const spOrvoSupportPoint& x = bottom.end;
     if (!x)
         return true;
@@ -95,16 +95,16 @@ bool OrvoProjectSupportWriter::bottomOf(const spOrvoSupportPoint& body, Bottom& 
         bottom.grounded = true;
         break;
     case Type::BottomJoint:
-        bottom.head = nextOf(x);
-        bottom.touch = nextOf(bottom.head);
-        if (!isType(bottom.head, Type::BottomHead) || !isType(bottom.touch, Type::BottomTouch))
+        bottom.head = chainNextOf(x);
+        bottom.touch = chainNextOf(bottom.head);
+        if (!chainIsType(bottom.head, Type::BottomHead) || !chainIsType(bottom.touch, Type::BottomTouch))
             return false;
         bottom.length = bottom.head->length;
         bottom.point = bottom.touch->startPoint;
         bottom.normal = bottom.head->direction;
         break;
     case Type::Body:
-        bottom.nextIndex = indexOf(x);
+        bottom.nextIndex = chainIndexOf(x);
         break;
     default:
         break;
@@ -115,10 +115,10 @@ bool OrvoProjectSupportWriter::bottomOf(const spOrvoSupportPoint& body, Bottom& 
 bool OrvoProjectSupportWriter::writeHeadSupport(const spOrvoSupportPoint& h)
 {
     const spOrvoSupportPoint t = h->predecessors.isEmpty() ? spOrvoSupportPoint() : h->predecessors.first();
-    const spOrvoSupportPoint j = nextOf(h);
-    const spOrvoSupportPoint b = nextOf(j);
+    const spOrvoSupportPoint j = chainNextOf(h);
+    const spOrvoSupportPoint b = chainNextOf(j);
     Bottom bottom;
-    if (!isType(t, Type::TopTouch) || !isType(j, Type::TopJoint) || !isType(b, Type::Body) || indexOf(b) < 0 ||
+    if (!chainIsType(t, Type::TopTouch) || !chainIsType(j, Type::TopJoint) || !chainIsType(b, Type::Body) || chainIndexOf(b) < 0 ||
         !bottomOf(b, bottom))
         return false;
     m_xml.startElement("support");
@@ -138,7 +138,7 @@ bool OrvoProjectSupportWriter::writeHeadSupport(const spOrvoSupportPoint& h)
     textInt("type", 0);
     textInt("grounded", bottom.grounded ? 1 : 0);
     attachShape(b->shape, &bottom);
-    textInt("index", indexOf(b));
+    textInt("index", chainIndexOf(b));
     if (bottom.nextIndex >= 0)
         textInt("next", bottom.nextIndex);
     m_xml.endElement();
@@ -148,7 +148,7 @@ bool OrvoProjectSupportWriter::writeHeadSupport(const spOrvoSupportPoint& h)
 bool OrvoProjectSupportWriter::writeHeadlessSupport(const spOrvoSupportPoint& b)
 {
     Bottom bottom;
-    if (indexOf(b) < 0 || !bottomOf(b, bottom))
+    if (chainIndexOf(b) < 0 || !bottomOf(b, bottom))
         return false;
     m_xml.startElement("support");
     point("topPoint", b->startPoint);
@@ -168,7 +168,7 @@ bool OrvoProjectSupportWriter::writeHeadlessSupport(const spOrvoSupportPoint& b)
     if (bottom.head)
         textInt("headType", headType(bottom.head->startRadius, bottom.touch->startRadius));
     attachShape(b->shape, &bottom);
-    textInt("index", indexOf(b));
+    textInt("index", chainIndexOf(b));
     if (bottom.nextIndex >= 0)
         textInt("next", bottom.nextIndex);
     m_xml.endElement();
@@ -193,10 +193,10 @@ void OrvoProjectSupportWriter::writeBar(const spOrvoSupportPoint& bar, bool smal
     textInt("type", small ? 1 : 0);
     textInt("grounded", 0);
     attachShape(bar->shape, nullptr);
-    textInt("index", indexOf(bar));
+    textInt("index", chainIndexOf(bar));
     if (!small && bar->bracedBodies.size() == 2) {
-        const int first = indexOf(bar->bracedBodies[0].toStrongRef());
-        const int second = indexOf(bar->bracedBodies[1].toStrongRef());
+        const int first = chainIndexOf(bar->bracedBodies[0].toStrongRef());
+        const int second = chainIndexOf(bar->bracedBodies[1].toStrongRef());
         if (first >= 0 && second >= 0) {
             m_xml.startElement("connections");
             m_xml.attributeInt("index1", first);
@@ -248,7 +248,7 @@ void OrvoProjectSupportWriter::attachShape(int bodyShape, const Bottom* bottom)
         below = "Foot_Octagon";
     m_xml.startElement("attachShape");
     m_xml.attribute("top", "");
-    m_xml.attribute("mid", bodyShapeName(bodyShape));
+    m_xml.attribute("mid", chainBodyShapeName(bodyShape));
     m_xml.attribute("bottom", below);
     m_xml.endElement();
 }

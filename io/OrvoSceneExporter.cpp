@@ -22,21 +22,21 @@ namespace {
 
 const char* const kProjectEntryName = "scene.info";
 // The application version is "VERSION:" and the number the project carries.
-constexpr int kVersionPrefixLength = 8;
-const char* const kFallbackVersion = "1.2.0.5";
-constexpr int kDeflateLevel = 1;
-constexpr int kDeflateMemoryLevel = 8;
+constexpr int kProjectVersionPrefixLength = 8;
+const char* const kProjectFallbackVersion = "1.2.0.5";
+constexpr int kProjectDeflateLevel = 1;
+constexpr int kProjectDeflateMemoryLevel = 8;
 
-QString projectVersion()
+QString projectFormatVersion()
 {
     const QString version = QCoreApplication::applicationVersion();
     if (version.startsWith(QLatin1String("VERSION:")))
-        return version.mid(kVersionPrefixLength);
-    return QString::fromLatin1(kFallbackVersion);
+        return version.mid(kProjectVersionPrefixLength);
+    return QString::fromLatin1(kProjectFallbackVersion);
 }
 
 // The instance's mesh; the instances of the request keep it alive.
-const OrvoModelData* meshOf(const OrvoSceneObject& object)
+const OrvoModelData* projectMeshOf(const OrvoSceneObject& object)
 {
     if (!object.instance)
         return nullptr;
@@ -132,8 +132,8 @@ QString OrvoSceneExporter::writeArchive(const OrvoDB::OrvoSceneWriteInfo& info, 
     }
     QuaZipFile entry(&zip);
     const QuaZipNewInfo entryInfo(QString::fromLatin1(kProjectEntryName));
-    if (!entry.open(QIODevice::WriteOnly, entryInfo, nullptr, 0, Z_DEFLATED, kDeflateLevel, false, -MAX_WBITS,
-                    kDeflateMemoryLevel, Z_DEFAULT_STRATEGY)) {
+    if (!entry.open(QIODevice::WriteOnly, entryInfo, nullptr, 0, Z_DEFLATED, kProjectDeflateLevel, false, -MAX_WBITS,
+                    kProjectDeflateMemoryLevel, Z_DEFAULT_STRATEGY)) {
         qCCritical(lcIo) << "Could not create zipInFile" << kProjectEntryName;
         zip.close();
         return tr("The archive entry cannot be created.");
@@ -161,7 +161,7 @@ bool OrvoSceneExporter::writeDocument(const OrvoDB::OrvoSceneWriteInfo& info, QI
     OrvoProjectXmlWriter xml(&device);
     xml.startDocument();
     xml.startElement("project");
-    xml.attribute("version", projectVersion());
+    xml.attribute("version", projectFormatVersion());
     xml.emptyElement("metadata");
     xml.startElement("resource");
     xml.startElement("models");
@@ -188,7 +188,7 @@ QList<OrvoSceneExporter::ModelGroup> OrvoSceneExporter::groupByMesh(const OrvoSc
     QList<ModelGroup> groups;
     QHash<const OrvoModelData*, qsizetype> indexOfMesh;
     for (const OrvoSceneObject& object : objects) {
-        const OrvoModelData* mesh = meshOf(object);
+        const OrvoModelData* mesh = projectMeshOf(object);
         if (!mesh)
             continue;
         auto found = indexOfMesh.constFind(mesh);

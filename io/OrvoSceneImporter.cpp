@@ -28,17 +28,17 @@ constexpr qint64 kProjectReadChunk = qint64(1) << 20;
 // Progress: scanning the lists fills the first part, the rest of the
 // document the second.
 constexpr float kProjectScanShare = 0.6f;
-constexpr int kMaxTransitionLayers = 50;
-constexpr int kDefaultTransitionLayers = 18;
-constexpr double kMaxShrink = 3.0;
+constexpr int kProjectMaxTransitionLayers = 50;
+constexpr int kProjectDefaultTransitionLayers = 18;
+constexpr double kProjectMaxShrink = 3.0;
 
-bool finiteVector(const QVector3D& v)
+bool finiteProjectVector(const QVector3D& v)
 {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
 // The blur of a profile is 0, 1 or 2; older files stored the kernel width 3 or 5.
-int blurLevel(int stored)
+int projectBlurLevel(int stored)
 {
     switch (stored) {
     case 1:
@@ -53,7 +53,7 @@ int blurLevel(int stored)
     }
 }
 
-float scaleComponent(float v)
+float projectScaleComponent(float v)
 {
     return std::isfinite(v) && v != 0.0f ? v : 1.0f;
 }
@@ -352,7 +352,7 @@ QSharedPointer<OrvoModelData::VertexList> OrvoSceneImporter::readVertices()
     if (list->isEmpty())
         refuse(QStringLiteral("holds a vertex list without vertices."));
     for (const QVector3D& v : std::as_const(*list)) {
-        if (!finiteVector(v))
+        if (!finiteProjectVector(v))
             refuse(QStringLiteral("holds a vertex that is not a number."));
     }
     return list;
@@ -446,10 +446,10 @@ void OrvoSceneImporter::readTransform(OrvoModelInstance& instance)
         const QStringView name = m_reader.name();
         if (name == u"translation") {
             const QVector3D p = vectorAttributes();
-            instance.setPosition(finiteVector(p) ? p : QVector3D());
+            instance.setPosition(finiteProjectVector(p) ? p : QVector3D());
         } else if (name == u"rotation") {
             const QVector3D a = vectorAttributes();
-            instance.setAttitude(finiteVector(a) ? QQuaternion::fromEulerAngles(a) : QQuaternion());
+            instance.setAttitude(finiteProjectVector(a) ? QQuaternion::fromEulerAngles(a) : QQuaternion());
         } else if (name == u"quaternion") {
             const QQuaternion q(floatAttribute(QLatin1String("scalar")), vectorAttributes());
             const QVector4D v = q.toVector4D();
@@ -458,7 +458,7 @@ void OrvoSceneImporter::readTransform(OrvoModelInstance& instance)
             instance.setAttitude(usable ? q.normalized() : QQuaternion());
         } else if (name == u"scale") {
             const QVector3D s = vectorAttributes();
-            instance.setScale(QVector3D(scaleComponent(s.x()), scaleComponent(s.y()), scaleComponent(s.z())));
+            instance.setScale(QVector3D(projectScaleComponent(s.x()), projectScaleComponent(s.y()), projectScaleComponent(s.z())));
         }
     }
 }
@@ -590,13 +590,13 @@ void OrvoSceneImporter::readSlice(Profile& p)
     p.cooldown = i("cooldown");
     p.speed = f("speed");
     p.checkBlur = i("check_blur");
-    p.blur = blurLevel(i("blur"));
+    p.blur = projectBlurLevel(i("blur"));
     if (p.checkBlur != 0 && p.checkBlur != 1)
         p.checkBlur = p.blur = 0;
     p.shrinkIn = d("shrink_in");
     p.shrinkOut = d("shrink_out");
     // Inclusive, as the profile editor allows.
-    if (!(std::fabs(p.shrinkIn) <= kMaxShrink && std::fabs(p.shrinkOut) <= kMaxShrink))
+    if (!(std::fabs(p.shrinkIn) <= kProjectMaxShrink && std::fabs(p.shrinkOut) <= kProjectMaxShrink))
         p.shrinkIn = p.shrinkOut = 0.0;
     p.shrinkInBottom = d("shrink_in_bottom");
     p.shrinkOutBottom = d("shrink_out_bottom");
@@ -604,8 +604,8 @@ void OrvoSceneImporter::readSlice(Profile& p)
     p.offsetY = f("offset_y");
     p.offsetZ = f("offset_z");
     p.transitionLayers = i("transition_layers");
-    if (p.transitionLayers < 0 || p.transitionLayers > kMaxTransitionLayers)
-        p.transitionLayers = kDefaultTransitionLayers;
+    if (p.transitionLayers < 0 || p.transitionLayers > kProjectMaxTransitionLayers)
+        p.transitionLayers = kProjectDefaultTransitionLayers;
     p.height = f("height");
     p.exposureBottom = i("exposure_bottom");
     p.cooldownBottom = i("cooldown_bottom");

@@ -44,7 +44,7 @@ public:
     std::function<void(int)> onReport;
 };
 
-OrvoDB::OrvoSceneWriteInfo twoCubes(const QString& path)
+OrvoDB::OrvoSceneWriteInfo twoCubeScene(const QString& path)
 {
     const auto cube = instanceOf(cubeMesh());
     const auto copy = copyOf(cube, QVector3D(20, 0, 0));
@@ -54,21 +54,21 @@ OrvoDB::OrvoSceneWriteInfo twoCubes(const QString& path)
     return info;
 }
 
-QByteArray fileBytes(const QString& path)
+QByteArray projectFileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Files in the folder besides the project itself.
-QStringList leftovers(const QString& dir, const QString& project)
+QStringList projectLeftovers(const QString& dir, const QString& project)
 {
     QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
     names.removeAll(QFileInfo(project).fileName());
     return names;
 }
 
-OrvoProjectData readFile(const QString& path)
+OrvoProjectData readProjectFile(const QString& path)
 {
     OrvoSceneImporter importer;
     return importer.load(path);
@@ -82,7 +82,7 @@ struct WriteOutcome
     QString reason;
 };
 
-WriteOutcome write(OrvoSceneExporter& writer, const OrvoDB::OrvoSceneWriteInfo& info)
+WriteOutcome writeWithSpies(OrvoSceneExporter& writer, const OrvoDB::OrvoSceneWriteInfo& info)
 {
     QSignalSpy finished(&writer, &OrvoSceneExporter::writeFileFinished);
     QSignalSpy failed(&writer, &OrvoSceneExporter::writeFileFailed);
@@ -98,14 +98,14 @@ TEST(OrvoSceneExporter, WritesOneDeflatedEntryAndReplacesTheOldFile)
 {
     const QString dir = TestEnvironment::makeTempDir();
     const QString path = dir + QStringLiteral("/scene.oprj");
-    ASSERT_TRUE(writeProject(twoCubes(path)));
-    const QByteArray first = fileBytes(path);
+    ASSERT_TRUE(writeProject(twoCubeScene(path)));
+    const QByteArray first = projectFileBytes(path);
 
-    OrvoDB::OrvoSceneWriteInfo bigger = twoCubes(path);
+    OrvoDB::OrvoSceneWriteInfo bigger = twoCubeScene(path);
     bigger.instances.append(objectOf(instanceOf(sphereMesh(64)), QStringLiteral("ball.stl")));
     ASSERT_TRUE(writeProject(bigger));
-    EXPECT_NE(fileBytes(path), first);
-    EXPECT_TRUE(leftovers(dir, path).isEmpty()) << leftovers(dir, path).join(u' ').toStdString();
+    EXPECT_NE(projectFileBytes(path), first);
+    EXPECT_TRUE(projectLeftovers(dir, path).isEmpty()) << projectLeftovers(dir, path).join(u' ').toStdString();
 
     QuaZip zip(path);
     ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
@@ -117,14 +117,14 @@ TEST(OrvoSceneExporter, WritesOneDeflatedEntryAndReplacesTheOldFile)
     EXPECT_EQ(entry.method, 8);
     zip.close();
 
-    const OrvoProjectData read = readFile(path);
+    const OrvoProjectData read = readProjectFile(path);
     ASSERT_EQ(read.models.size(), 2);
     EXPECT_EQ(read.models[0].objects.size(), 2);
 }
 
 TEST(OrvoSceneExporter, DocumentHoldsOneModelPerMeshAndSupportsOnlyWhereAListIs)
 {
-    OrvoDB::OrvoSceneWriteInfo info = twoCubes(QString());
+    OrvoDB::OrvoSceneWriteInfo info = twoCubeScene(QString());
     info.instances[1].supportInstances = spSupportInstanceList::create();
     const QByteArray document = projectDocument(info);
     EXPECT_EQ(document.count("<model "), 1);
@@ -174,10 +174,10 @@ TEST(OrvoSceneExporter, CancelLeavesTheOldFileAndNoTemporaryFile)
 {
     const QString dir = TestEnvironment::makeTempDir();
     const QString path = dir + QStringLiteral("/scene.oprj");
-    ASSERT_TRUE(writeProject(twoCubes(path)));
-    const QByteArray old = fileBytes(path);
+    ASSERT_TRUE(writeProject(twoCubeScene(path)));
+    const QByteArray old = projectFileBytes(path);
 
-    OrvoDB::OrvoSceneWriteInfo info = twoCubes(path);
+    OrvoDB::OrvoSceneWriteInfo info = twoCubeScene(path);
     info.instances.append(objectOf(instanceOf(sphereMesh(4000)), QStringLiteral("ball.stl")));
     OrvoSceneExporter writer;
     RecordingHandler handler;
@@ -187,11 +187,11 @@ TEST(OrvoSceneExporter, CancelLeavesTheOldFileAndNoTemporaryFile)
             writer.cancel();
     };
     writer.setProgressHandler(&handler);
-    const WriteOutcome outcome = write(writer, info);
+    const WriteOutcome outcome = writeWithSpies(writer, info);
     EXPECT_EQ(outcome.canceled, 1);
     EXPECT_EQ(outcome.finished + outcome.failed, 0);
-    EXPECT_EQ(fileBytes(path), old);
-    EXPECT_TRUE(leftovers(dir, path).isEmpty());
+    EXPECT_EQ(projectFileBytes(path), old);
+    EXPECT_TRUE(projectLeftovers(dir, path).isEmpty());
 }
 
 TEST(OrvoSceneExporter, CancelBeforeTheWriteStartsHasNoEffect)
@@ -199,7 +199,7 @@ TEST(OrvoSceneExporter, CancelBeforeTheWriteStartsHasNoEffect)
     const QString path = TestEnvironment::makeTempDir() + QStringLiteral("/scene.oprj");
     OrvoSceneExporter writer;
     writer.cancel();
-    EXPECT_EQ(write(writer, twoCubes(path)).finished, 1);
+    EXPECT_EQ(writeWithSpies(writer, twoCubeScene(path)).finished, 1);
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
@@ -207,32 +207,32 @@ TEST(OrvoSceneExporter, FailedWriteKeepsTheOldFileAndSaysWhy)
 {
     const QString dir = TestEnvironment::makeTempDir();
     const QString path = dir + QStringLiteral("/scene.oprj");
-    ASSERT_TRUE(writeProject(twoCubes(path)));
-    const QByteArray old = fileBytes(path);
+    ASSERT_TRUE(writeProject(twoCubeScene(path)));
+    const QByteArray old = projectFileBytes(path);
 
-    OrvoDB::OrvoSceneWriteInfo info = twoCubes(path);
+    OrvoDB::OrvoSceneWriteInfo info = twoCubeScene(path);
     info.instances.append(objectOf(instanceOf(sphereMesh(20000)), QStringLiteral("ball.stl")));
     WriteOutcome outcome;
     {
         // The disk is full after a few kilobytes.
         const TestProcess::FileSizeLimit limit(8192);
         OrvoSceneExporter writer;
-        outcome = write(writer, info);
+        outcome = writeWithSpies(writer, info);
     }
     EXPECT_EQ(outcome.failed, 1);
     EXPECT_EQ(outcome.finished, 0);
     EXPECT_FALSE(outcome.reason.isEmpty());
-    EXPECT_EQ(fileBytes(path), old);
-    EXPECT_TRUE(leftovers(dir, path).isEmpty());
+    EXPECT_EQ(projectFileBytes(path), old);
+    EXPECT_TRUE(projectLeftovers(dir, path).isEmpty());
 
     // A folder in the way: nothing can be created.
     OrvoSceneExporter writer;
-    const WriteOutcome blocked = write(writer, twoCubes(dir + QStringLiteral("/missing/scene.oprj")));
+    const WriteOutcome blocked = writeWithSpies(writer, twoCubeScene(dir + QStringLiteral("/missing/scene.oprj")));
     EXPECT_EQ(blocked.failed, 1);
     EXPECT_FALSE(blocked.reason.isEmpty());
 }
 
-// Run in a child process by the test below, which kills it mid-write: it
+// Run in a child process by the test below, which kills it mid-writeWithSpies: it
 // says "half" on its output once half of the mesh is written.
 TEST(OrvoSceneExporter, DISABLED_WriteLargeProjectForKill)
 {
@@ -259,8 +259,8 @@ TEST(OrvoSceneExporter, KilledWriteLeavesTheOldFileWhole)
 {
     const QString dir = TestEnvironment::makeTempDir();
     const QString path = dir + QStringLiteral("/scene.oprj");
-    ASSERT_TRUE(writeProject(twoCubes(path)));
-    const QByteArray old = fileBytes(path);
+    ASSERT_TRUE(writeProject(twoCubeScene(path)));
+    const QByteArray old = projectFileBytes(path);
 
     QProcess child;
     TestProcess::startChildTest(child, QStringLiteral("OrvoSceneExporter.DISABLED_WriteLargeProjectForKill"),
@@ -277,8 +277,8 @@ TEST(OrvoSceneExporter, KilledWriteLeavesTheOldFileWhole)
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished(10000);
 
-    EXPECT_EQ(fileBytes(path), old);
-    EXPECT_EQ(readFile(path).models.size(), 1);
+    EXPECT_EQ(projectFileBytes(path), old);
+    EXPECT_EQ(readProjectFile(path).models.size(), 1);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ struct ReadOutcome
     QString error;
 };
 
-ReadOutcome readWith(const std::function<OrvoProjectData(OrvoSceneImporter&)>& read)
+ReadOutcome readProjectWith(const std::function<OrvoProjectData(OrvoSceneImporter&)>& read)
 {
     OrvoSceneImporter importer;
     ReadOutcome outcome;
@@ -57,14 +57,14 @@ ReadOutcome readWith(const std::function<OrvoProjectData(OrvoSceneImporter&)>& r
     return outcome;
 }
 
-ReadOutcome readBare(const QByteArray& document)
+ReadOutcome readBareProject(const QByteArray& document)
 {
-    return readWith([&](OrvoSceneImporter& importer) { return importer.readDocument(document); });
+    return readProjectWith([&](OrvoSceneImporter& importer) { return importer.readDocument(document); });
 }
 
-ReadOutcome readZip(const QByteArray& archive, std::uint64_t budget = 0)
+ReadOutcome readZipProject(const QByteArray& archive, std::uint64_t budget = 0)
 {
-    return readWith([&](OrvoSceneImporter& importer) {
+    return readProjectWith([&](OrvoSceneImporter& importer) {
         importer.setByteBudget(budget);
         QByteArray copy = archive;
         QBuffer buffer(&copy);
@@ -73,12 +73,12 @@ ReadOutcome readZip(const QByteArray& archive, std::uint64_t budget = 0)
     });
 }
 
-const OrvoModelInstance& objectAt(const OrvoProjectData& data, int model, int object)
+const OrvoModelInstance& projectObjectAt(const OrvoProjectData& data, int model, int object)
 {
     return *data.models.at(model).objects.at(object).instance;
 }
 
-QByteArray edited(QByteArray document, const QByteArray& from, const QByteArray& to)
+QByteArray editedDocument(QByteArray document, const QByteArray& from, const QByteArray& to)
 {
     const qsizetype at = document.indexOf(from);
     EXPECT_GE(at, 0) << from.constData();
@@ -90,7 +90,7 @@ QByteArray edited(QByteArray document, const QByteArray& from, const QByteArray&
 TEST(OrvoSceneImporter, ReadsBackWhatTheWriterWrote)
 {
     const OrvoDB::OrvoSceneWriteInfo scene = sampleScene();
-    const ReadOutcome read = readZip(projectArchive(projectDocument(scene)));
+    const ReadOutcome read = readZipProject(projectArchive(projectDocument(scene)));
     ASSERT_FALSE(read.status) << read.error.toStdString();
     const OrvoProjectData& data = read.data;
 
@@ -102,9 +102,9 @@ TEST(OrvoSceneImporter, ReadsBackWhatTheWriterWrote)
     EXPECT_EQ(*data.models[0].mesh->vertexArray(), cubeMesh().vertices);
     EXPECT_EQ(*data.models[0].mesh->indexArray(), cubeMesh().indices);
     // Both instances hold the one mesh.
-    EXPECT_EQ(objectAt(data, 0, 0).getChild(0), objectAt(data, 0, 1).getChild(0));
+    EXPECT_EQ(projectObjectAt(data, 0, 0).getChild(0), projectObjectAt(data, 0, 1).getChild(0));
 
-    const OrvoModelInstance& copy = objectAt(data, 0, 1);
+    const OrvoModelInstance& copy = projectObjectAt(data, 0, 1);
     const OrvoModelInstance& original = *scene.instances[2].instance;
     EXPECT_EQ(copy.getPosition(), original.getPosition());
     EXPECT_EQ(copy.getMirrorFlags(), int(OrvoModelInstance::MirrorY));
@@ -162,7 +162,7 @@ TEST(OrvoSceneImporter, ReadsBackWhatTheWriterWrote)
 TEST(OrvoSceneImporter, ReadsTheFirstEntryWhateverItsName)
 {
     const QByteArray document = projectDocument(sampleScene());
-    const ReadOutcome read = readZip(zipArchive({{QStringLiteral("../../etc/passwd"), document},
+    const ReadOutcome read = readZipProject(zipArchive({{QStringLiteral("../../etc/passwd"), document},
                                                  {QStringLiteral("scene.info"), QByteArray("<project/>")}}));
     ASSERT_FALSE(read.status) << read.error.toStdString();
     EXPECT_EQ(read.data.models.size(), 2);
@@ -189,7 +189,7 @@ class OrvoSceneImporterEdit : public ::testing::TestWithParam<EditCase>
 TEST_P(OrvoSceneImporterEdit, ReadsTheEditedValue)
 {
     const EditCase& c = GetParam();
-    const ReadOutcome read = readBare(edited(projectDocument(sampleScene()), c.from, c.to));
+    const ReadOutcome read = readBareProject(editedDocument(projectDocument(sampleScene()), c.from, c.to));
     ASSERT_FALSE(read.status) << read.error.toStdString();
     c.check(read.data);
 }
@@ -200,13 +200,13 @@ const QByteArray kFirstScale = "<scale x=\"1\" y=\"1\" z=\"1\"/>";
 
 std::function<void(const OrvoProjectData&)> mirrorIs(int flags)
 {
-    return [flags](const OrvoProjectData& d) { EXPECT_EQ(objectAt(d, 0, 0).getMirrorFlags(), flags); };
+    return [flags](const OrvoProjectData& d) { EXPECT_EQ(projectObjectAt(d, 0, 0).getMirrorFlags(), flags); };
 }
 
 std::function<void(const OrvoProjectData&)> attitudeIs(const QQuaternion& q)
 {
     return [q](const OrvoProjectData& d) {
-        EXPECT_LT((objectAt(d, 0, 0).getAttitude().toVector4D() - q.toVector4D()).length(), 1e-5f);
+        EXPECT_LT((projectObjectAt(d, 0, 0).getAttitude().toVector4D() - q.toVector4D()).length(), 1e-5f);
     };
 }
 
@@ -244,11 +244,11 @@ QByteArray shrinkText(const char* in, const char* out)
 const EditCase kEditCases[] = {
     {"mirror TRUE mirrors X", kFirstMirror, "<mirror>TRUE</mirror>", mirrorIs(1)},
     {"mirror FALSE mirrors nothing", "<mirror>2</mirror>", "<mirror>FALSE</mirror>",
-     [](const OrvoProjectData& d) { EXPECT_EQ(objectAt(d, 0, 1).getMirrorFlags(), 0); }},
+     [](const OrvoProjectData& d) { EXPECT_EQ(projectObjectAt(d, 0, 1).getMirrorFlags(), 0); }},
     {"mirror 6 mirrors Y and Z", kFirstMirror, "<mirror>6</mirror>", mirrorIs(6)},
     {"mirror text that is no number mirrors nothing", kFirstMirror, "<mirror>x</mirror>", mirrorIs(0)},
     {"NaN translation places at the origin", kFirstTranslation, "<translation x=\"-20\" y=\"nan\" z=\"3\"/>",
-     [](const OrvoProjectData& d) { EXPECT_EQ(objectAt(d, 0, 0).getPosition(), QVector3D()); }},
+     [](const OrvoProjectData& d) { EXPECT_EQ(projectObjectAt(d, 0, 0).getPosition(), QVector3D()); }},
     {"NaN quaternion scalar gives the identity", kFirstScale,
      QByteArray(kFirstScale) + "<quaternion scalar=\"nan\" x=\"0.5\" y=\"0\" z=\"0\"/>", attitudeIs(QQuaternion())},
     {"zero quaternion gives the identity", kFirstScale,
@@ -257,7 +257,7 @@ const EditCase kEditCases[] = {
      QByteArray(kFirstScale) + "<quaternion scalar=\"0\" x=\"0\" y=\"0\" z=\"2\"/>",
      attitudeIs(QQuaternion(0, 0, 0, 1))},
     {"zero and NaN scale components give 1", kFirstScale, "<scale x=\"0\" y=\"nan\" z=\"3\"/>",
-     [](const OrvoProjectData& d) { EXPECT_EQ(objectAt(d, 0, 0).getScale(), QVector3D(1, 1, 3)); }},
+     [](const OrvoProjectData& d) { EXPECT_EQ(projectObjectAt(d, 0, 0).getScale(), QVector3D(1, 1, 3)); }},
     {"transition layers -1 read as 18", "transition_layers=\"10\"", "transition_layers=\"-1\"", transitionIs(18)},
     {"transition layers 1 kept", "transition_layers=\"10\"", "transition_layers=\"1\"", transitionIs(1)},
     {"transition layers 50 kept", "transition_layers=\"10\"", "transition_layers=\"50\"", transitionIs(50)},
@@ -303,7 +303,7 @@ class OrvoSceneImporterRefused : public ::testing::TestWithParam<RefusedCase>
 
 TEST_P(OrvoSceneImporterRefused, RefusesTheWholeFile)
 {
-    const ReadOutcome read = readZip(GetParam().archive());
+    const ReadOutcome read = readZipProject(GetParam().archive());
     ASSERT_TRUE(read.status);
     EXPECT_EQ(*read.status, OrvoModelLoader::LoaderFailed);
     EXPECT_FALSE(read.error.isEmpty());
@@ -312,7 +312,7 @@ TEST_P(OrvoSceneImporterRefused, RefusesTheWholeFile)
 
 QByteArray editedArchive(const QByteArray& from, const QByteArray& to)
 {
-    return projectArchive(edited(projectDocument(sampleScene()), from, to));
+    return projectArchive(editedDocument(projectDocument(sampleScene()), from, to));
 }
 
 const RefusedCase kRefusedCases[] = {
@@ -356,8 +356,8 @@ TEST(OrvoSceneImporter, RefusesAnEntryThatInflatesPastTheBudget)
     QByteArray document = projectDocument(sampleScene());
     document.insert(document.indexOf("<metadata"), QByteArray(1 << 20, ' '));
     const QByteArray archive = projectArchive(document);
-    EXPECT_FALSE(readZip(archive, std::uint64_t(2) << 20).status);
-    const ReadOutcome read = readZip(archive, std::uint64_t(1) << 20);
+    EXPECT_FALSE(readZipProject(archive, std::uint64_t(2) << 20).status);
+    const ReadOutcome read = readZipProject(archive, std::uint64_t(1) << 20);
     ASSERT_TRUE(read.status);
     EXPECT_EQ(*read.status, OrvoModelLoader::LoaderFailed);
 }
@@ -390,7 +390,7 @@ TEST(OrvoSceneImporter, CancelWhileReadingEndsWithStatusZero)
     for (const float at : {0.05f, 0.3f, 0.55f}) {
         auto token = std::make_shared<OrvoCancelToken>();
         CancellingHandler handler(token, at);
-        const ReadOutcome read = readWith([&](OrvoSceneImporter& importer) {
+        const ReadOutcome read = readProjectWith([&](OrvoSceneImporter& importer) {
             importer.setCancelToken(token);
             importer.setProgressHandler(&handler);
             QByteArray copy = archive;
