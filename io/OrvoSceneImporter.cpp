@@ -600,9 +600,14 @@ void OrvoSceneImporter::readSlice(Profile& p)
         p.shrinkIn = p.shrinkOut = 0.0;
     p.shrinkInBottom = d("shrink_in_bottom");
     p.shrinkOutBottom = d("shrink_out_bottom");
+    if (!(std::fabs(p.shrinkInBottom) <= kProjectMaxShrink && std::fabs(p.shrinkOutBottom) <= kProjectMaxShrink))
+        p.shrinkInBottom = p.shrinkOutBottom = 0.0;
     p.offsetX = f("offset_x");
     p.offsetY = f("offset_y");
     p.offsetZ = f("offset_z");
+    // A factor along Z is positive; the printer configuration reads a missing one as 1.
+    if (!(p.offsetZ > 0.0f) || !std::isfinite(p.offsetZ))
+        p.offsetZ = 1.0f;
     p.transitionLayers = i("transition_layers");
     if (p.transitionLayers < 0 || p.transitionLayers > kProjectMaxTransitionLayers)
         p.transitionLayers = kProjectDefaultTransitionLayers;

@@ -268,6 +268,13 @@ const EditCase kEditCases[] = {
     {"blur 4 reads as 0", blurText(1, 2), blurText(1, 4), blurIs(1, 0)},
     {"shrink 2.5 and 3 kept", shrinkText("0.5", "-1.25"), shrinkText("2.5", "3"), shrinkIs(2.5, 3)},
     {"shrink 4 clears both", shrinkText("0.5", "-1.25"), shrinkText("4", "1"), shrinkIs(0, 0)},
+    {"bottom shrink past 3 clears both", "shrink_in_bottom=\"0.25\"", "shrink_in_bottom=\"-3.5\"",
+     [](const OrvoProjectData& d) {
+         EXPECT_DOUBLE_EQ(d.profile.shrinkInBottom, 0);
+         EXPECT_DOUBLE_EQ(d.profile.shrinkOutBottom, 0);
+     }},
+    {"offset z 0 reads as 1", "offset_z=\"1\"", "offset_z=\"0\"",
+     [](const OrvoProjectData& d) { EXPECT_FLOAT_EQ(d.profile.offsetZ, 1.0f); }},
     {"profile without visiable is visible", " visiable=\"1\"", "",
      [](const OrvoProjectData& d) { EXPECT_TRUE(d.profile.visiable); }},
     {"visiable 0 is hidden", "visiable=\"1\"", "visiable=\"0\"",
