@@ -76,6 +76,7 @@
 #include <QMenu>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QDir>
 #include <QSettings>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -512,6 +513,8 @@ void OrvoMainWidget::createLoader()
     connect(&m_workThread, &QThread::finished, m_loader, &QObject::deleteLater);
     connect(this, &OrvoMainWidget::readModelFiles, m_loader, &OrvoModelLoader::loadModels);
     connect(this, &OrvoMainWidget::readSceneFile, m_loader, &OrvoModelLoader::loadScene);
+    connect(this, &OrvoMainWidget::readSceneFile, this, [this](const QString& file) { m_readingProject = file; });
+    connect(this, &OrvoMainWidget::readModelFiles, this, [this] { m_readingProject.clear(); });
     connect(m_loader, &OrvoModelLoader::loadSceneFinished, this, [this] { Q_EMIT loadFileType(ProjectFile); });
     connect(m_loader, &OrvoModelLoader::loadModelFinished, this, [this] { Q_EMIT loadFileType(ModelFiles); });
     connect(m_loader, &OrvoModelLoader::loadModelFinished, this, &OrvoMainWidget::onLoadingModelFinished);
@@ -1188,6 +1191,7 @@ void OrvoMainWidget::onLoadSceneFinished(OrvoModelLoader::SceneInfo info)
 {
     if (m_progressBar)
         m_progressBar->setInfo(QString(), 100);
+    m_readingProject.clear();
     OrvoModelInstanceManager::instance().setSceneFileName(info._scenePath);
     m_placer->placeProject(info._items);
     enableWorkspaceAfterJob();
@@ -1254,7 +1258,11 @@ void OrvoMainWidget::onLoadingFailed()
 {
     if (m_progressBar)
         m_progressBar->setInfo(QString(), 0);
-    OrvoMessageBox::showError(this, m_texts.fileErrorTitle, m_texts.corruptFile, m_texts.okButton);
+    const QString text = m_readingProject.isEmpty()
+                             ? m_texts.corruptFile
+                             : m_texts.corruptFile + QLatin1Char('\n') + QDir::toNativeSeparators(m_readingProject);
+    m_readingProject.clear();
+    OrvoMessageBox::showError(this, m_texts.fileErrorTitle, text, m_texts.okButton);
     enableWorkspaceAfterJob();
 }
 

@@ -390,6 +390,8 @@ private:
     OrvoTopToolCommands* m_commands = nullptr;
     std::unique_ptr<OrvoHotKeys> m_hotKeys;
     QString m_pendingProjectPath;
+    // The project being read, named when the read fails.
+    QString m_readingProject;
     OrvoOpenQueue m_openQueue;
     int m_operationMode = 0;
     bool m_openGLAvailable = false;

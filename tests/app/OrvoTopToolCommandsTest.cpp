@@ -539,6 +539,23 @@ TEST_F(TopToolCommands, OpeningAProjectOverAChangedSceneAsksFirst)
     EXPECT_TRUE(QFileInfo(answer).isFile());
     EXPECT_EQ(manager().instances().size(), 2);
     EXPECT_EQ(manager().instances()[0]->getPosition(), QVector3D(-20, 0, 0));
+
+    // A damaged project is refused with its name and leaves the scene alone.
+    QFile damaged(dir.filePath(QStringLiteral("damaged.oprj")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    QFile whole(project);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    damaged.write(whole.readAll().left(300));
+    damaged.close();
+    choice = 0;
+    manager().removeInstances(manager().instanceRecordList());
+    boxes.clear();
+    workspace()->openFiles({damaged.fileName()}, false);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(manager().instances().isEmpty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("File Error"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("damaged.oprj"), std::string::npos) << boxes[0];
 }
 
 }  // namespace
