@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OrvoSceneImporter importer;
     // Small inputs: a budget that keeps a zip bomb's run short.
     importer.setByteBudget(std::uint64_t(16) << 20);
+    // Each support is rebuilt into its parts; a few thousand keep a run quick.
+    importer.setSupportBudget(2000);
     try {
         if (size >= 2 && data[0] == 'P' && data[1] == 'K') {
             QBuffer buffer(&bytes);

@@ -465,7 +465,7 @@ void OrvoSceneImporter::readTransform(OrvoModelInstance& instance)
 
 void OrvoSceneImporter::readSupport(OrvoProjectSupportReader& supports)
 {
-    if (++m_supportCount > kMaxSupports)
+    if (++m_supportCount > m_supportBudget)
         refuse(QStringLiteral("holds more supports than can be loaded."));
     OrvoProjectSupportReader::Support s;
     while (nextChildElement(u"support")) {

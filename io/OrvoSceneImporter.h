@@ -35,6 +35,8 @@ public:
     // The most bytes the entry may inflate to; by default what the packed
     // size makes plausible, at most kMaxDocumentBytes.
     void setByteBudget(std::uint64_t bytes) { m_byteBudget = bytes; }
+    // The most support elements the file may hold; by default kMaxSupports.
+    void setSupportBudget(int supports) { m_supportBudget = supports; }
 
     OrvoProjectData load(const QString& path);
     // The archive on a device.
@@ -99,4 +101,5 @@ private:
     OrvoXmlBulkScanner::Bulk* m_currentBulk = nullptr;
     int m_objectCount = 0;
     int m_supportCount = 0;
+    int m_supportBudget = kMaxSupports;
 };

@@ -412,3 +412,28 @@ TEST(OrvoSceneImporter, CancelWhileReadingEndsWithStatusZero)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrvoSceneImporter, RefusesMoreSupportsThanItsBudget)
+{
+    const auto cube = instanceOf(cubeMesh(QVector3D(-5, -5, 10), QVector3D(5, 5, 20)));
+    OrvoDB::OrvoSceneWriteInfo scene;
+    scene.instances = {objectOf(cube, QStringLiteral("cube.stl"), sampleSupports(cube))};
+    const QByteArray document = projectDocument(scene);
+    const int supports = int(document.count("<support>"));
+    ASSERT_GT(supports, 1);
+    for (const int budget : {supports, supports - 1}) {
+        OrvoSceneImporter importer;
+        importer.setSupportBudget(budget);
+        bool refused = false;
+        try {
+            importer.readDocument(document);
+        } catch (OrvoModelLoader::LoaderStatus status) {
+            refused = status == OrvoModelLoader::LoaderFailed;
+        }
+        EXPECT_EQ(refused, budget < supports) << budget;
+    }
+}
+
+}  // namespace
