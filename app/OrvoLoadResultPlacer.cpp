@@ -199,6 +199,17 @@ void OrvoLoadResultPlacer::shrinkOversizedModels(const LoadItemArray& items) con
     }
 }
 
+void OrvoLoadResultPlacer::placeProject(const LoadItemArray& items)
+{
+    const LoadItemArray kept = withInstances(items);
+    for (const auto& item : kept) {
+        if (!item._closed)
+            item._instance->setDefective(true);
+    }
+    if (!kept.isEmpty())
+        add(kept, false, true);
+}
+
 void OrvoLoadResultPlacer::add(const LoadItemArray& items, bool place, bool inPlace)
 {
     OrvoInstanceRecordList records;

@@ -24,6 +24,9 @@ public:
     void placeLoaded(const LoadItemArray& items, bool keepOriCoord);
     // Models computed by a mesh operation: shrink check and add.
     void placeComputed(const LoadItemArray& items, bool keepOriCoord);
+    // Models of a read project: open meshes marked, added where the project
+    // put them.
+    void placeProject(const LoadItemArray& items);
     // Models of a repair run; the scene's dirty flag is as before the run.
     void placeRepaired(const LoadItemArray& items, bool inPlace);
 

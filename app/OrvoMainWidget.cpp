@@ -11,6 +11,7 @@
 #include "view/OrvoOpenGLProbe.h"
 #include "app/OrvoOpenQueue.h"
 #include "app/OrvoOperationModes.h"
+#include "app/OrvoPrinterReconciler.h"
 #include "app/OrvoSceneInfoManager.h"
 #include "app/OrvoThreadTeardown.h"
 #include "app/OrvoTopToolCommands.h"
@@ -76,6 +77,7 @@
 #include <QMenu>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QDir>
 #include <QSettings>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -517,6 +519,8 @@ void OrvoMainWidget::createLoader()
     connect(&m_workThread, &QThread::finished, m_loader, &QObject::deleteLater);
     connect(this, &OrvoMainWidget::readModelFiles, m_loader, &OrvoModelLoader::loadModels);
     connect(this, &OrvoMainWidget::readSceneFile, m_loader, &OrvoModelLoader::loadScene);
+    connect(this, &OrvoMainWidget::readSceneFile, this, [this](const QString& file) { m_readingProject = file; });
+    connect(this, &OrvoMainWidget::readModelFiles, this, [this] { m_readingProject.clear(); });
     connect(m_loader, &OrvoModelLoader::loadSceneFinished, this, [this] { Q_EMIT loadFileType(ProjectFile); });
     connect(m_loader, &OrvoModelLoader::loadModelFinished, this, [this] { Q_EMIT loadFileType(ModelFiles); });
     connect(m_loader, &OrvoModelLoader::loadModelFinished, this, &OrvoMainWidget::onLoadingModelFinished);
@@ -890,10 +894,10 @@ void OrvoMainWidget::openFiles(QStringList files, bool keepOriCoord)
         return;
     case OrvoFileRouter::Action::OpenProject:
         recordWorkingDir(route.files.first());
-        if (sceneCreate(true)) {
-            m_pendingProjectPath = route.files.first();
+        // Kept for the write that may come first; a closed box opens nothing.
+        m_pendingProjectPath = route.files.first();
+        if (m_commands->askBeforeReplace(true) != OrvoTopToolCommands::Replace::Cleared)
             return;
-        }
         disableWorkspaceForJob();
         Q_EMIT readSceneFile(route.files.first());
         Q_EMIT readOpenedFileNames(route.files);
@@ -1205,10 +1209,51 @@ void OrvoMainWidget::onLoadingModelFinished(OrvoModelLoader::ModelInfo info, boo
     enableWorkspaceAfterJob();
 }
 
-// No project reader yet: the loader reports every project as failed.
-void OrvoMainWidget::onLoadSceneFinished(OrvoModelLoader::SceneInfo /*info*/)
+void OrvoMainWidget::onLoadSceneFinished(OrvoModelLoader::SceneInfo info)
 {
+    if (m_progressBar)
+        m_progressBar->setInfo(QString(), 100);
+    m_readingProject.clear();
+    OrvoModelInstanceManager::instance().setSceneFileName(info._scenePath);
+    m_placer->placeProject(info._items);
     enableWorkspaceAfterJob();
+    OrvoSceneInfoManager::instance()->clearDirty();
+    updatePrinterFileInfo(info, true);
+}
+
+bool OrvoMainWidget::sceneHasFile() const
+{
+    return !OrvoModelInstanceManager::instance().scenePath().isEmpty();
+}
+
+bool OrvoMainWidget::sceneCreate(bool isReadNew)
+{
+    return m_commands->askBeforeReplace(isReadNew) == OrvoTopToolCommands::Replace::Saving;
+}
+
+void OrvoMainWidget::sceneClear()
+{
+    m_commands->sceneClear();
+}
+
+void OrvoMainWidget::updatePrinterFileInfo(OrvoModelLoader::SceneInfo info, bool isProject)
+{
+    OrvoPrinterReconciler reconciler(parentWidget() ? parentWidget() : this, m_jobPanel ? m_jobPanel->manufacturer() : QString());
+    const std::optional<OrvoPrinterReconciler::Choice> choice =
+        reconciler.reconcile(info._printerProperty, info._profile, info._manufacturer);
+    if (!choice)
+        return;
+    if (isProject)
+        Q_EMIT loadSceneFileFinished(choice->printerType, choice->profileName);
+    else
+        Q_EMIT loadOcodeFileFinished(choice->printerType, choice->profileName);
+}
+
+void OrvoMainWidget::checkMaterial(QStringList materials)
+{
+    if (!m_jobPanel)
+        return;
+    OrvoPrinterReconciler::checkMaterial(*m_jobPanel, materials);
 }
 
 void OrvoMainWidget::onBoolOperateLoadingModelFinished(OrvoModelLoader::ModelInfo info, bool keepOriCoord)
@@ -1235,7 +1280,11 @@ void OrvoMainWidget::onLoadingFailed()
 {
     if (m_progressBar)
         m_progressBar->setInfo(QString(), 0);
-    OrvoMessageBox::showError(this, m_texts.fileErrorTitle, m_texts.corruptFile, m_texts.okButton);
+    const QString text = m_readingProject.isEmpty()
+                             ? m_texts.corruptFile
+                             : m_texts.corruptFile + QLatin1Char('\n') + QDir::toNativeSeparators(m_readingProject);
+    m_readingProject.clear();
+    OrvoMessageBox::showError(this, m_texts.fileErrorTitle, text, m_texts.okButton);
     enableWorkspaceAfterJob();
 }
 
@@ -1244,9 +1293,14 @@ void OrvoMainWidget::writeSceneFinished()
     m_commands->writeSceneFinished();
 }
 
-void OrvoMainWidget::writeSceneFailed()
+void OrvoMainWidget::writeSceneFailed(QString reason)
 {
-    m_commands->writeSceneFailed();
+    m_commands->writeSceneFailed(reason);
+}
+
+void OrvoMainWidget::writeSceneCanceled()
+{
+    m_commands->writeSceneCanceled();
 }
 
 void OrvoMainWidget::writeSTLFileFinished()
@@ -1385,6 +1439,8 @@ void OrvoMainWidget::createWorkers()
     connect(this, &OrvoMainWidget::writeSceneFile, m_sceneExporter, &OrvoSceneExporter::onWriteSceneFile);
     connect(m_sceneExporter, &OrvoSceneExporter::writeFileFinished, this, &OrvoMainWidget::writeSceneFinished);
     connect(m_sceneExporter, &OrvoSceneExporter::writeFileFailed, this, &OrvoMainWidget::writeSceneFailed);
+    connect(m_sceneExporter, &OrvoSceneExporter::writeFileCanceled, this, &OrvoMainWidget::writeSceneCanceled);
+    connect(m_jobPanel, &RightTools::sig_PrinterInfo, m_sceneExporter, &OrvoSceneExporter::setPrinterInfo);
     connect(m_jobPanel, SIGNAL(updateProfile(Profile)), m_sceneExporter, SLOT(setProfile(Profile)));
     connect(m_jobPanel, SIGNAL(updatePrinterProperty(OrvoPrinterProperty)), m_sceneExporter,
             SLOT(setPrinterProperty(OrvoPrinterProperty)));

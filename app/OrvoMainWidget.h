@@ -123,8 +123,8 @@ public:
     void arrangeDentalModels(int mode);
 
     bool saveToolEnabled() const;
-    // Whether the job panel knows a file for the scene; no job panel yet.
-    bool sceneHasFile() const { return false; }
+    // Whether the scene has a project file.
+    bool sceneHasFile() const;
 
     // Registers the types that cross the worker thread, under their names.
     static void registerMetaTypes();
@@ -134,13 +134,12 @@ public:
     // Routes the files of one open request by suffix to their readers; while
     // a job runs they are queued and opened, in order, when it has ended.
     void openFiles(QStringList files, bool keepOriCoord);
-    // Selects in the job panel every profile whose name starts with one of
-    // the materials a print request asks for; says so when none does.
-    void checkMaterial(const QStringList& materials);
     int queuedOpenRequests() const { return m_openQueue.size(); }
-    // Asks whether to save the scene before another replaces it; true while
-    // a save runs first. No project writer yet: never saves.
-    bool sceneCreate(bool /*ask*/) { return false; }
+    // Asks whether to save the scene before another replaces it, then
+    // clears it; true while a save runs first (with isReadNew the pending
+    // project is opened after it).
+    bool sceneCreate(bool isReadNew = false);
+    OrvoTopToolCommands* commands() const { return m_commands; }
     OrvoJobUiStates* jobUiStates() const { return m_uiStates; }
     // While the menus are off for a job (or the slice preview), the hot
     // keys that would change the scene wait.
@@ -286,7 +285,14 @@ public Q_SLOTS:
     void updatePrinterInfo(QString type, QString serialNumber, QString manufacturer, QString profileName);
 
     void writeSceneFinished();
-    void writeSceneFailed();
+    void writeSceneFailed(QString reason);
+    void writeSceneCanceled();
+    void sceneClear();
+    // Makes the printer and profile of a read project known to the printer
+    // configuration, then has the job panel select them.
+    void updatePrinterFileInfo(OrvoModelLoader::SceneInfo info, bool isProject);
+    // Selects the job panel's profiles that start with a requested material.
+    void checkMaterial(QStringList materials);
     void writeSTLFileFinished();
     // Starts a support generation for the selection; false when none could start.
     bool onContextConstructed();
@@ -413,6 +419,8 @@ private:
     OrvoTopToolCommands* m_commands = nullptr;
     std::unique_ptr<OrvoHotKeys> m_hotKeys;
     QString m_pendingProjectPath;
+    // The project being read, named when the read fails.
+    QString m_readingProject;
     OrvoOpenQueue m_openQueue;
     int m_operationMode = 0;
     bool m_openGLAvailable = false;

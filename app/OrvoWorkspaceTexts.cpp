@@ -22,6 +22,7 @@ void OrvoWorkspaceTexts::retranslate()
     inchQuestion = QCoreApplication::translate("OrvoMainWidget", "The model appears very small and maybe it is in inches.Would you like to scale it form "
                       "inches to millimeters?");
     newProjectTitle = QCoreApplication::translate("OrvoMainWidget", "New Project");
+    saveCurrentProject = QCoreApplication::translate("OrvoMainWidget", "Would you like to save current project?");
     fileErrorTitle = QCoreApplication::translate("OrvoMainWidget", "File Error");
     corruptFile = QCoreApplication::translate("OrvoMainWidget", "File is corrupt and cannot be opened.");
     busyText = QCoreApplication::translate("OrvoMainWidget", "Orvo Industrial is busy, try again later.");

@@ -23,6 +23,7 @@ struct OrvoWorkspaceTexts
     QString noButton;
     QString inchQuestion;
     QString newProjectTitle;
+    QString saveCurrentProject;
     QString fileErrorTitle;
     QString corruptFile;
     QString busyText;

@@ -5,6 +5,7 @@
 //   fuzz_write_seeds <corpus folder>
 // The corpus kept in the tree is this program's output.
 #include "MeshFileHelpers.h"
+#include "ProjectFixtures.h"
 #include "printer/OrvoProfileExchange.h"
 
 #include <QDir>
@@ -214,6 +215,20 @@ QByteArray glyphSeed(const QList<QList<QPoint>>& contours)
 
 }  // namespace
 
+// The project target: a cube placed twice, one copy mirrored and turned,
+// the other on two columns joined by a bar over a base.
+QByteArray projectSeed()
+{
+    const auto cube = ProjectFixtures::instanceOf(cubeMesh(QVector3D(-5, -5, 10), QVector3D(5, 5, 20)));
+    const auto copy = ProjectFixtures::copyOf(cube, QVector3D(20, 0, 0));
+    copy->setMirrorFlags(OrvoModelInstance::MirrorX);
+    copy->setAttitude(QQuaternion::fromEulerAngles(0, 0, 45));
+    OrvoDB::OrvoSceneWriteInfo info;
+    info.instances = {ProjectFixtures::objectOf(cube, QStringLiteral("cube.stl"), ProjectFixtures::sampleSupports(cube)),
+                      ProjectFixtures::objectOf(copy, QStringLiteral("cube.stl"))};
+    return ProjectFixtures::projectDocument(info);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -250,6 +265,10 @@ int main(int argc, char** argv)
     write("glyph", "ring.bin", glyphSeed({{{0, 0}, {0, 9}, {9, 9}, {9, 0}}, {{3, 3}, {6, 3}, {6, 6}, {3, 6}}}));
     write("glyph", "overlapping_squares.bin", glyphSeed({{{0, 0}, {0, 6}, {6, 6}, {6, 0}}, {{3, 3}, {3, 9}, {9, 9}, {9, 3}}}));
     write("glyph", "bow_tie.bin", glyphSeed({{{0, 0}, {6, 6}, {6, 0}, {0, 6}}}));
+    // The project target reads an archive, or the bare document when the input is no zip.
+    const QByteArray project = projectSeed();
+    write("oprj", "cubes_with_supports.oprj", ProjectFixtures::projectArchive(project));
+    write("oprj", "cubes_with_supports.xml", project);
 
     write("tavrel", "turned.bin", tavrelSeed(0));
     write("tavrel", "turned_with_outliers.bin", tavrelSeed(2));

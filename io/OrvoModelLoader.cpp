@@ -8,6 +8,7 @@
 #include "io/OrvoJobStatus.h"
 #include "io/OrvoOBJImporter.h"
 #include "io/OrvoSTLImporter.h"
+#include "io/OrvoSceneImporter.h"
 #include "printer/OrvoCurrentPrinterType.h"
 #include "printer/OrvoPrinterConfigManager.h"
 #include "scene/OrvoFloorInstanceVistor.h"
@@ -418,8 +419,70 @@ void OrvoModelLoader::loadScene(QString sceneName)
         Q_EMIT loadedFailed();
         return;
     }
-    qCWarning(lcIo) << "Loading scene Error:" << sceneName << "  project files are not readable by this build.";
-    Q_EMIT loadedFailed();
+    auto handler = std::make_unique<OrvoDefaltProgressHandler>();
+    handler->title = m_progressTitle;
+    handler->stageCount = 2;
+    handler->stage = 1;
+    HandlerScope scope([this](OrvoProgressHandler* h) { setProgressHandler(h); }, handler.get());
+    SceneInfo info;
+    bool failed = false;
+    const bool done = OrvoJobStatus::completes([&] {
+        try {
+            info = readProject(sceneName, *handler);
+        } catch (LoaderStatus status) {
+            if (status == LoaderCanceled)
+                throw;
+            failed = true;
+        } catch (const std::bad_alloc&) {
+            qCCritical(lcIo) << "Loading Error:" << sceneName << "  needs more memory than is available.";
+            failed = true;
+        }
+    });
+    if (!done) {
+        Q_EMIT taskCanceled();
+        return;
+    }
+    if (failed) {
+        Q_EMIT loadedFailed();
+        return;
+    }
+    Q_EMIT loadSceneFinished(info);
+}
+
+OrvoModelLoader::SceneInfo OrvoModelLoader::readProject(const QString& sceneName, OrvoProgressHandler& handler)
+{
+    OrvoSceneImporter importer;
+    importer.setProgressHandler(&handler);
+    {
+        const std::lock_guard<std::mutex> lock(m_jobMutex);
+        importer.setCancelToken(m_job);
+    }
+    const OrvoProjectData project = importer.load(sceneName);
+    handler.stage = 2;
+    SceneInfo info;
+    const int n = int(project.models.size());
+    for (int i = 0; i < n; ++i) {
+        const OrvoProjectModel& model = project.models[i];
+        weld(*model.mesh);
+        checkTriangles(*model.mesh);
+        if (model.mesh->triangleCount() == 0) {
+            qCWarning(lcIo) << "Loading Error:" << sceneName << "  model" << model.name << "holds no usable triangle.";
+            continue;
+        }
+        const bool closed = finishPreparation(*model.mesh);
+        for (const OrvoSceneObject& object : model.objects) {
+            LoadItem item = loadedItem(object.instance, model.name, closed);
+            item._supportInstances = object.supportInstances;
+            item._supportGroup = object.supportGroup;
+            info._items.append(item);
+        }
+    }
+    info._printerProperty = project.printerProperty;
+    info._profile = project.profile;
+    info._scenePath = sceneName;
+    info._printModelType = project.printModelType;
+    info._manufacturer = project.manufacturer;
+    return info;
 }
 
 QString OrvoModelLoader::modelName(int i, int n, const QStringList& names)

@@ -103,6 +103,8 @@ private:
     void beginJob(JobKind kind);
     BaseImporter* importerFor(const QString& path) const;
     void setProgressHandler(OrvoProgressHandler* handler);
+    // The project read and prepared; throws LoaderStatus.
+    SceneInfo readProject(const QString& sceneName, OrvoProgressHandler& handler);
     LoadItem loadOneGuarded(const QString& name, int k, OrvoProgressHandler* handler, bool keepOriCoord,
                             OrvoBoundingBox& overall);
     LoadItem loadOne(const QString& name, int k, OrvoProgressHandler* handler, bool keepOriCoord,

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "io/OrvoSceneObject.h"
+
 #include <QMetaType>
 #include <QString>
 
 namespace OrvoDB {
 
-// What the project writer is asked to write: the target file of the scene.
+// What the project writer is asked to write: the target file and the
+// placed instances in the scene's order.
 struct OrvoSceneWriteInfo
 {
-    QString fileName;
+    QString path;
+    OrvoSceneObjectList instances;
 };
 
 }  // namespace OrvoDB

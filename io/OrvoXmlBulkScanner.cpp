@@ -290,7 +290,8 @@ bool listKindOf(OrvoXmlBulkScanner::Dialect dialect, std::string_view name, Orvo
 {
     using Kind = OrvoXmlBulkScanner::Kind;
     const std::string_view triangles = dialect == OrvoXmlBulkScanner::Dialect::Amf ? "volume" : "triangles";
-    if (name == "vertices")
+    const std::string_view vertices = dialect == OrvoXmlBulkScanner::Dialect::Project ? "vertexes" : "vertices";
+    if (name == vertices)
         kind = Kind::Vertices;
     else if (name == triangles)
         kind = Kind::Triangles;
@@ -410,13 +411,15 @@ void OrvoXmlBulkScanner::scanList(Cursor& c, Kind kind)
 bool OrvoXmlBulkScanner::readVertices(Cursor& c, Bulk& bulk)
 {
     const bool amf = m_dialect == Dialect::Amf;
+    const std::string_view list = m_dialect == Dialect::Project ? "vertexes" : "vertices";
     std::vector<QVector3D>& out = bulk.vertices;
-    // The shortest plain vertex takes 27 bytes in 3MF, <vertex x="0" y="0" z="0"/>,
-    // and 68 in AMF.
-    reserveFor(out, bytesBefore(c, "</vertices"), amf ? 68 : 27, 1, m_maxElements);
+    // The shortest plain vertex takes 27 bytes in 3MF and projects,
+    // <vertex x="0" y="0" z="0"/>, and 68 in AMF.
+    reserveFor(out, bytesBefore(c, m_dialect == Dialect::Project ? "</vertexes" : "</vertices"), amf ? 68 : 27, 1,
+               m_maxElements);
     for (;;) {
         skipSpace(c);
-        if (atListEnd(c, "vertices"))
+        if (atListEnd(c, list))
             return true;
         float xyz[3] = {0, 0, 0};
         if (out.size() >= m_maxElements || !(amf ? readAmfVertex(c, xyz) : readThreeMfVertex(c, xyz)))

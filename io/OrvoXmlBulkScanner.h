@@ -12,15 +12,15 @@
 // Reads the bulk of an XML mesh document, its vertex and triangle lists,
 // straight from the bytes when they are written in the plain form: 3MF
 // <vertices> and <triangles> of elements with plain-number attributes, AMF
-// <vertices> and <volume> of elements whose children hold plain numbers, and
-// nothing else.  What is left, the skeleton, is the document with the content
+// <vertices> and <volume> of elements whose children hold plain numbers,
+// project <vertexes> and <triangles> in the 3MF element form, and nothing else.  What is left, the skeleton, is the document with the content
 // of those lists cut out; the XML reader walks it and takes each list, in
 // document order, from bulks().  A list in any other form stays in the
 // skeleton for the XML reader, so the reader keeps the last word on what is
 // well-formed and how every form reads.
 class OrvoXmlBulkScanner {
 public:
-    enum class Dialect { ThreeMf, Amf };
+    enum class Dialect { ThreeMf, Amf, Project };
     enum class Kind { Vertices, Triangles };
     struct Bulk {
         Kind kind = Kind::Vertices;

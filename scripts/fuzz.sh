@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer): the importers, the registration entry, the
+# UndefinedBehaviorSanitizer): the importers, the project reader, the registration entry, the
 # exact engine's entries on small soups, the slice-file reader and its own
 # inflater (against zlib and libspng), the SLC reader, the FTP client (inside
 # a network namespace of its own), the printer configuration, the support
@@ -27,7 +27,7 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTOVA_BUILD_FUZZ=ON -DKESTOVA_BUILD_TESTS=OFF -DKESTOVA_BUILD_BENCH=OFF -DKESTOVA_DEBUG_INFO=lines
-targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf fuzz_tavrel fuzz_exactsoup fuzz_executeParse fuzz_previewDecoder
+targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf fuzz_oprj fuzz_tavrel fuzz_exactsoup fuzz_executeParse fuzz_previewDecoder
          fuzz_slc fuzz_ftp fuzz_printerConfig fuzz_supportPreset fuzz_ocfg fuzz_cloudReply fuzz_printRequest fuzz_recentFiles fuzz_glyph)
 "$root/scripts/timed.sh" "build $(basename "$build")" \
   cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" fuzz_write_seeds

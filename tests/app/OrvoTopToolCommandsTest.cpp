@@ -1,6 +1,8 @@
 // The file and edit buttons of the top tool bar and the menu's Delete,
 // clicked on a real workspace, and the tool texts after a language change.
 #include "../instances/InstancesTestHelpers.h"
+#include "ProjectFixtures.h"
+#include "common/TestEnvironment.h"
 
 #include "app/OrvoJobUiStates.h"
 #include "app/OrvoMainWidget.h"
@@ -16,6 +18,7 @@
 #include "view/OrvoWorldView.h"
 #include "core/OrvoEventHub.h"
 #include "core/OrvoMessageBox.h"
+#include "core/OrvoProgressBar.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "io/OrvoSTLExport.h"
 
@@ -36,6 +39,7 @@
 #include <QTranslator>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -60,7 +64,7 @@ protected:
             for (const QLabel* label : box.findChildren<QLabel*>())
                 texts << label->text();
             boxes.push_back(texts.join(QLatin1Char('|')).toStdString());
-            return 1;
+            return choice;
         });
         window = std::make_unique<OrvoMainWindow>();
         window->init();
@@ -108,13 +112,21 @@ protected:
         return !busy();
     }
 
+    // Files in the folder other than the project.
+    static bool otherFileIn(const QString& dir, const QString& project)
+    {
+        const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        return std::any_of(names.begin(), names.end(), [&](const QString& n) { return n != project; });
+    }
+
     std::vector<Asked> asked;
     QString answer;
+    int choice = 1;  // what every box answers: 1 Yes, 3 No, 0 closed
     std::vector<std::string> boxes;  // the label texts of each box shown
     std::unique_ptr<OrvoMainWindow> window;
 };
 
-TEST_F(TopToolCommands, SaveAsksForAPathAndAFailedWriteSaysSoAndLeavesTheSceneChanged)
+TEST_F(TopToolCommands, SaveWritesTheProjectAndAFailedWriteSaysWhyAndLeavesTheSceneChanged)
 {
     addTwoModels();
     ASSERT_TRUE(button("TopToolSave")->isEnabled());
@@ -128,17 +140,86 @@ TEST_F(TopToolCommands, SaveAsksForAPathAndAFailedWriteSaysSoAndLeavesTheSceneCh
     EXPECT_FALSE(busy());
 
     QTemporaryDir dir;
-    answer = dir.filePath(QStringLiteral("scene.oprj"));
+    answer = dir.filePath(QStringLiteral("scene"));
     button("TopToolSave")->click();
     ASSERT_EQ(writes.count(), 1);
-    EXPECT_EQ(writes.at(0).at(0).value<OrvoDB::OrvoSceneWriteInfo>().fileName, answer);
-    EXPECT_EQ(manager().scenePath(), answer);
+    const QString written = dir.filePath(QStringLiteral("scene.oprj"));
+    const OrvoDB::OrvoSceneWriteInfo request = writes.at(0).at(0).value<OrvoDB::OrvoSceneWriteInfo>();
+    EXPECT_EQ(request.path, written) << "the suffix that opening goes by is added";
+    ASSERT_EQ(request.instances.size(), 2);
+    EXPECT_EQ(request.instances[0].path, QStringLiteral("/m/a.stl"));
+    EXPECT_EQ(manager().scenePath(), written);
     EXPECT_TRUE(busy()) << "the scene is not edited while it is written";
+    workspace()->sceneSave();
+    EXPECT_EQ(writes.count(), 1) << "one write at a time";
     ASSERT_TRUE(waitUntilIdle());
-    ASSERT_EQ(boxes.size(), 1u) << "a failed write is not a silent success";
-    EXPECT_NE(boxes[0].find("File Error"), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("could not be saved"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(QFileInfo(written).isFile());
+    EXPECT_FALSE(OrvoSceneInfoManager::instance()->isDirty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("busy"), std::string::npos) << boxes[0];
+
+    manager().moveTo(QVector3D(40, 0, 0));
+    answer = dir.filePath(QStringLiteral("missing/scene.oprj"));
+    button("TopToolSaveAs")->click();
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_EQ(boxes.size(), 2u) << "a failed write is not a silent success";
+    EXPECT_NE(boxes[1].find("File Error"), std::string::npos) << boxes[1];
+    EXPECT_NE(boxes[1].find("could not be saved"), std::string::npos) << boxes[1];
     EXPECT_TRUE(OrvoSceneInfoManager::instance()->isDirty());
+}
+
+TEST_F(TopToolCommands, SaveAsksAgainWhenTheProjectFileIsGone)
+{
+    addTwoModels();
+    QTemporaryDir dir;
+    answer = dir.filePath(QStringLiteral("scene.oprj"));
+    workspace()->sceneSave();
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_EQ(asked.size(), 1u);
+    workspace()->sceneSave();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(asked.size(), 1u) << "a scene with its file is saved in place";
+    QFile::remove(answer);
+    workspace()->sceneSave();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(TopToolCommands, ACancelledWriteKeepsTheSceneChangedAndTheOldFile)
+{
+    QTemporaryDir dir;
+    answer = dir.filePath(QStringLiteral("scene.oprj"));
+    addTwoModels();
+    workspace()->sceneSave();
+    ASSERT_TRUE(waitUntilIdle());
+    QFile file(answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+
+    // A model large enough that its write is still running when cancelled.
+    manager().addInstancesWithUndo(
+        {InstancesTest::makeRecord(ProjectFixtures::instanceOf(MeshFileHelpers::sphereMesh(2000000, 20)),
+                                   QStringLiteral("/m/ball.stl"))},
+        false);
+    workspace()->enableWorkspaceAfterJob();
+    OrvoSceneInfoManager* sceneInfo = OrvoSceneInfoManager::instance();
+    QSignalSpy closed(sceneInfo, &OrvoSceneInfoManager::saveSceneFinished);
+    OrvoProgressBar::instance()->setInfo(QString(), 0);
+    sceneInfo->requestSave();
+    // Cancelled once the write reports progress, that is while it runs.
+    ASSERT_TRUE(TestEnvironment::waitFor([] { 
+        const int percent = OrvoProgressBar::instance()->value();
+        return percent > 0 && percent < 100;
+    }, 20000));
+    workspace()->cancelAllJobs();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(closed.count(), 0) << "a cancelled save closes nothing";
+    EXPECT_TRUE(sceneInfo->isDirty());
+    EXPECT_EQ(manager().instances().size(), 3);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_FALSE(otherFileIn(dir.path(), QStringLiteral("scene.oprj")));
 }
 
 TEST_F(TopToolCommands, SaveAsAlwaysAsksAndNothingIsAskedForAnEmptyScene)
@@ -172,7 +253,7 @@ TEST_F(TopToolCommands, AClosePendingOnASaveIsCalledOffWhenTheSaveDoesNotHappen)
     EXPECT_FALSE(sceneInfo->saveRequested());
 
     QTemporaryDir dir;
-    answer = dir.filePath(QStringLiteral("scene.oprj"));
+    answer = dir.filePath(QStringLiteral("missing/scene.oprj"));
     sceneInfo->requestSave();  // the write fails
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(abandoned.count(), 2);
@@ -228,12 +309,48 @@ TEST_F(TopToolCommands, DeleteTakesTheSelectionAsOneUndoStepOutsideTheSupportAnd
     EXPECT_EQ(manager().instances().size(), 2);
 }
 
-TEST_F(TopToolCommands, NewLeavesAChangedSceneAlone)
+TEST_F(TopToolCommands, NewOnAnEmptySceneClearsWithoutAsking)
 {
     addTwoModels();
+    manager().removeInstances(manager().instanceRecordList());
+    ASSERT_GT(workspace()->undoStack()->count(), 0);
     button("TopToolNew")->click();
-    EXPECT_EQ(manager().instances().size(), 2);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(workspace()->undoStack()->count(), 0);
+}
+
+TEST_F(TopToolCommands, NewAnsweredNoEmptiesSceneUndoAndPath)
+{
+    addTwoModels();
+    manager().setSceneFileName(QStringLiteral("/p/old.oprj"));
+    choice = 3;
+    button("TopToolNew")->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Would you like to save current project?"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(manager().instances().isEmpty());
+    EXPECT_EQ(workspace()->undoStack()->count(), 0);
+    EXPECT_TRUE(manager().scenePath().isEmpty());
     EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(TopToolCommands, NewAnsweredYesSavesFirstAndClearsAfterTheWrite)
+{
+    addTwoModels();
+    QTemporaryDir dir;
+    answer = dir.filePath(QStringLiteral("kept.oprj"));
+    button("TopToolNew")->click();
+    ASSERT_EQ(asked.size(), 1u) << "a scene never saved asks for its path";
+    EXPECT_EQ(manager().instances().size(), 2) << "cleared only once written";
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(manager().instances().isEmpty());
+    EXPECT_TRUE(QFileInfo(answer).isFile());
+
+    // Yes, then a cancelled dialog: nothing is cleared.
+    addTwoModels();
+    answer.clear();
+    button("TopToolNew")->click();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(manager().instances().size(), 2);
 }
 
 // Every text of one context (of all contexts without one) comes back in capitals.
@@ -369,6 +486,76 @@ TEST_F(TopToolCommands, CurrentViewBecomesTheParentOfTheLabelProgress)
     while (workspace()->text3d()->progressParent() == nullptr && clock.elapsed() < 5000)
         QThread::msleep(5);
     EXPECT_EQ(workspace()->text3d()->progressParent(), static_cast<QObject*>(workspace()->worldView()));
+}
+
+}  // namespace
+
+namespace {
+
+// A project of one cube placed twice, the copy mirrored and moved.
+QString writeTwoCubeProject(const QString& dir)
+{
+    const auto cube = ProjectFixtures::instanceOf(MeshFileHelpers::cubeMesh(), QVector3D(-20, 0, 0));
+    const auto copy = ProjectFixtures::copyOf(cube, QVector3D(25, 5, 0));
+    copy->setMirrorFlags(OrvoModelInstance::MirrorX);
+    OrvoDB::OrvoSceneWriteInfo info;
+    info.path = dir + QStringLiteral("/cubes.oprj");
+    info.instances = {ProjectFixtures::objectOf(cube, QStringLiteral("/m/cube.stl")),
+                      ProjectFixtures::objectOf(copy, QStringLiteral("/m/cube.stl"))};
+    EXPECT_TRUE(ProjectFixtures::writeProject(info));
+    return info.path;
+}
+
+TEST_F(TopToolCommands, OpeningAProjectOverAChangedSceneAsksFirst)
+{
+    QTemporaryDir dir;
+    const QString project = writeTwoCubeProject(dir.path());
+    addTwoModels();
+
+    choice = 0;  // the box closed: nothing is opened, nothing cleared
+    workspace()->openFiles({project}, false);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(manager().instances().size(), 2);
+    EXPECT_TRUE(manager().scenePath().isEmpty());
+
+    choice = 3;  // No: cleared and opened at once
+    workspace()->openFiles({project}, false);
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_EQ(manager().instances().size(), 2);
+    EXPECT_EQ(manager().scenePath(), project);
+    EXPECT_EQ(manager().instances()[1]->getPosition(), QVector3D(25, 5, 0));
+    EXPECT_EQ(manager().instances()[1]->getMirrorFlags(), int(OrvoModelInstance::MirrorX));
+    EXPECT_EQ(manager().instanceRecordList()[0]->sourcePath, QStringLiteral("/m/cube.stl"));
+    EXPECT_FALSE(OrvoSceneInfoManager::instance()->isDirty());
+
+    // Yes: the scene goes to its own file first, then the project opens.
+    manager().removeInstances(manager().instanceRecordList());
+    manager().setSceneFileName(QString());
+    addTwoModels();
+    choice = 1;
+    answer = dir.filePath(QStringLiteral("before.oprj"));
+    workspace()->openFiles({project}, false);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !busy() && manager().scenePath() == project; }, 20000));
+    EXPECT_TRUE(QFileInfo(answer).isFile());
+    EXPECT_EQ(manager().instances().size(), 2);
+    EXPECT_EQ(manager().instances()[0]->getPosition(), QVector3D(-20, 0, 0));
+
+    // A damaged project is refused with its name and leaves the scene alone.
+    QFile damaged(dir.filePath(QStringLiteral("damaged.oprj")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    QFile whole(project);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    damaged.write(whole.readAll().left(300));
+    damaged.close();
+    choice = 0;
+    manager().removeInstances(manager().instanceRecordList());
+    boxes.clear();
+    workspace()->openFiles({damaged.fileName()}, false);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(manager().instances().isEmpty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("File Error"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("damaged.oprj"), std::string::npos) << boxes[0];
 }
 
 }  // namespace
