@@ -2,6 +2,62 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES">
 <context>
+    <name>AboutUsUI</name>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+</context>
+<context>
+    <name>HellowDialog</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;The segment of slices change to be colorful&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Los segmentos de las capas ahora se muestran en color&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Added the function of Edge Flickering in slice&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Se añadió la función de parpadeo de bordes al laminar&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Optimized the liquid level calibration process of the first generation printer&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Se optimizó la calibración del nivel de líquido de la impresora de primera generación&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Show and hide the  Manipulators &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Mostrar y ocultar los manipuladores &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>HollowUI</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>Hollow</source>
+        <translation>Vaciar</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Grosor</translation>
+    </message>
+</context>
+<context>
+    <name>MeditChooseDialog</name>
+    <message>
+        <source>Model List</source>
+        <translation>Lista de modelos</translation>
+    </message>
+    <message>
+        <source>Keep original coordinates</source>
+        <translation>Conservar coordenadas originales</translation>
+    </message>
+    <message>
+        <source>Please select at least one model to load.</source>
+        <translation>Seleccione al menos un modelo para cargar.</translation>
+    </message>
+</context>
+<context>
     <name>OrvoCheckBoxItem</name>
     <message>
         <source>Form</source>
@@ -105,6 +161,53 @@
     </message>
 </context>
 <context>
+    <name>OrvoEditSupportUI</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Modo</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Diámetro</translation>
+    </message>
+    <message>
+        <source>Head Length</source>
+        <translation>Longitud de la cabeza</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size</source>
+        <translation>Tamaño del punto de contacto</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Secondary Supports</source>
+        <translation>Soportes secundarios</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>Quitar todo</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Avanzado</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+</context>
+<context>
     <name>OrvoExportSlice</name>
     <message>
         <source>Saving slice</source>
@@ -117,6 +220,136 @@
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoFontWidget</name>
+    <message>
+        <source>Font</source>
+        <translation>Fuente</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Grosor</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texto</translation>
+    </message>
+    <message>
+        <source>Bulge</source>
+        <translation>En relieve</translation>
+    </message>
+    <message>
+        <source>Sunken</source>
+        <translation>Hundido</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoGeneralSupportUI</name>
+    <message>
+        <source>Generate</source>
+        <translation>Generar</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Lift Height</source>
+        <translation>Altura de elevación</translation>
+    </message>
+    <message>
+        <source>5mm Recommended</source>
+        <translation>Se recomienda 5mm</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>Separación</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Diámetro</translation>
+    </message>
+    <message>
+        <source>Head Length</source>
+        <translation>Longitud de la cabeza</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size</source>
+        <translation>Tamaño del punto de contacto</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Internos</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Conexión</translation>
+    </message>
+    <message>
+        <source>ADVANCED</source>
+        <translation>AVANZADO</translation>
+    </message>
+    <message>
+        <source>Collision Detect</source>
+        <translation>Detección de colisiones</translation>
+    </message>
+    <message>
+        <source>Pattern</source>
+        <translation>Patrón</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Forma</translation>
+    </message>
+    <message>
+        <source>Head Type</source>
+        <translation>Tipo de cabeza</translation>
+    </message>
+    <message>
+        <source>Base Type</source>
+        <translation>Tipo de base</translation>
+    </message>
+    <message>
+        <source>Base Thickness</source>
+        <translation>Grosor de la base</translation>
+    </message>
+    <message>
+        <source>Title Angle</source>
+        <translation>Ángulo de inclinación</translation>
+    </message>
+    <message>
+        <source>Tree</source>
+        <translation>Árbol</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>Simple</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Punto</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Lineal</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Completo</translation>
+    </message>
+    <message>
+        <source>Triangular</source>
+        <translation>Triangular</translation>
     </message>
 </context>
 <context>
@@ -420,6 +653,10 @@
         <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
         <translation>Error al vaciar. ¡Solo se puede vaciar un modelo a la vez!</translation>
     </message>
+    <message>
+        <source>The font file %1 cannot be opened.</source>
+        <translation>No se puede abrir el archivo de fuente %1.</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMainWindow</name>
@@ -442,10 +679,6 @@
     <message>
         <source>Warning</source>
         <translation>Advertencia</translation>
-    </message>
-    <message>
-        <source>The update check failed (%1). Please try again later.</source>
-        <translation>La comprobación de actualizaciones falló (%1). Inténtelo más tarde.</translation>
     </message>
     <message>
         <source>Update Available</source>
@@ -769,6 +1002,50 @@ Would you like to updrade now ?</source>
         <source>Clear Menu</source>
         <translation>Borrar menú</translation>
     </message>
+    <message>
+        <source>The update service could not be reached.</source>
+        <translation>No se pudo conectar con el servicio de actualizaciones.</translation>
+    </message>
+    <message>
+        <source>There was a problem parsing printRequest file.</source>
+        <translation>Se produjo un problema al analizar el archivo printRequest.</translation>
+    </message>
+    <message>
+        <source>Element Files does not exist in printRequest file.</source>
+        <translation>El elemento Files no existe en el archivo printRequest.</translation>
+    </message>
+    <message>
+        <source>Element File does not exist in printRequest file.</source>
+        <translation>El elemento File no existe en el archivo printRequest.</translation>
+    </message>
+    <message>
+        <source>Element path does not exist in printRequest file.</source>
+        <translation>El elemento path no existe en el archivo printRequest.</translation>
+    </message>
+    <message>
+        <source>Element path value is empty in printRequest file.</source>
+        <translation>El valor del elemento path está vacío en el archivo printRequest.</translation>
+    </message>
+    <message>
+        <source>Element Material value is empty in printRequest file.</source>
+        <translation>El valor del elemento Material está vacío en el archivo printRequest.</translation>
+    </message>
+    <message>
+        <source>Element Material does not exist in printRequest file.</source>
+        <translation>El elemento Material no existe en el archivo printRequest.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>File:</source>
+        <translation>Archivo:</translation>
+    </message>
+    <message>
+        <source> is not exist.</source>
+        <translation> no existe.</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMessageBox</name>
@@ -790,10 +1067,44 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModelDataToOffFormat</name>
+    <message>
+        <source>Splitting...</source>
+        <translation>Cortando...</translation>
+    </message>
+    <message>
+        <source>Digging Hole...</source>
+        <translation>Abriendo agujero...</translation>
+    </message>
+    <message>
+        <source>Adding Label...</source>
+        <translation>Añadiendo etiqueta...</translation>
+    </message>
+    <message>
+        <source>Adding Base...</source>
+        <translation>Añadiendo base...</translation>
+    </message>
+    <message>
+        <source>Repairing...</source>
+        <translation>Reparando...</translation>
+    </message>
+</context>
+<context>
     <name>OrvoModelItemWidget</name>
     <message>
         <source>Needs Repair</source>
         <translation>Necesita reparación</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoModelLayout</name>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>Organizar automáticamente</translation>
+    </message>
+    <message>
+        <source>Redirection</source>
+        <translation>Reorientar</translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1344,37 @@ Compruebe la impresora y la red.</translation>
     <message>
         <source>Are you sure you want to delete this slice ?</source>
         <translation>¿Seguro que desea eliminar este corte?</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPrinterReconciler</name>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Unknown Printer:</source>
+        <translation>Impresora desconocida:</translation>
+    </message>
+    <message>
+        <source>The printer %1 of the project has settings no printer can have; it was not added.</source>
+        <translation>La impresora %1 del proyecto tiene una configuración que ninguna impresora puede tener; no se ha añadido.</translation>
+    </message>
+    <message>
+        <source>The project was made for a %1 with other dimensions; the configured printer was kept.</source>
+        <translation>El proyecto se hizo para una %1 con otras dimensiones; se ha mantenido la impresora configurada.</translation>
+    </message>
+    <message>
+        <source>The current material：</source>
+        <translation>El material actual:</translation>
+    </message>
+    <message>
+        <source> does not exist in the Profile list. Please select one manually.</source>
+        <translation> no existe en la lista de perfiles. Seleccione uno manualmente.</translation>
     </message>
 </context>
 <context>
@@ -1364,6 +1706,25 @@ Añada la impresora por su dirección.</translation>
     </message>
 </context>
 <context>
+    <name>OrvoSceneExporter</name>
+    <message>
+        <source>Saving</source>
+        <translation>Guardando</translation>
+    </message>
+    <message>
+        <source>The archive cannot be created.</source>
+        <translation>No se puede crear el archivo comprimido.</translation>
+    </message>
+    <message>
+        <source>The archive entry cannot be created.</source>
+        <translation>No se puede crear la entrada del archivo comprimido.</translation>
+    </message>
+    <message>
+        <source>The file cannot be written.</source>
+        <translation>No se puede escribir el archivo.</translation>
+    </message>
+</context>
+<context>
     <name>OrvoSendLocalSlices</name>
     <message>
         <source>Warning</source>
@@ -1532,20 +1893,28 @@ Error: %1</translation>
         <source>Generate supports</source>
         <translation>Generar soportes</translation>
     </message>
+    <message>
+        <source>Remove supports</source>
+        <translation>Quitar soportes</translation>
+    </message>
+    <message>
+        <source>Delete supports</source>
+        <translation>Eliminar soportes</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSupportUIContainer</name>
     <message>
-        <source>Generate</source>
-        <translation>Generar</translation>
+        <source>Supports</source>
+        <translation>Soportes</translation>
     </message>
     <message>
-        <source>Delete All</source>
-        <translation>Eliminar todo</translation>
+        <source>Refer to the help of Edit Supports</source>
+        <translation>Consulte la ayuda de «Editar soportes»</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Editar</translation>
+        <source>Edit Supports</source>
+        <translation>Editar soportes</translation>
     </message>
 </context>
 <context>
@@ -1854,6 +2223,21 @@ Are you sure to continue saving slice?</source>
     <message>
         <source>Send</source>
         <translation>Enviar</translation>
+    </message>
+</context>
+<context>
+    <name>orvoHollow</name>
+    <message>
+        <source>Hollowing model</source>
+        <translation>Vaciando el modelo</translation>
+    </message>
+    <message>
+        <source>Nothing hollowed: the model has no interior at a wall thickness of %1 mm.</source>
+        <translation>No se vació nada: con un grosor de pared de %1 mm el modelo no tiene interior.</translation>
+    </message>
+    <message>
+        <source>The model is too large to hollow at a wall thickness of %1 mm: it would need about %2 MB of memory, more than the %3 MB allowed.</source>
+        <translation>El modelo es demasiado grande para vaciarlo con un grosor de pared de %1 mm: necesitaría unos %2 MB de memoria, más de los %3 MB permitidos.</translation>
     </message>
 </context>
 </TS>

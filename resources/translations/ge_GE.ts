@@ -2,6 +2,62 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AboutUsUI</name>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+</context>
+<context>
+    <name>HellowDialog</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;The segment of slices change to be colorful&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Schichtsegmente werden jetzt farbig dargestellt&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Added the function of Edge Flickering in slice&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Funktion Kantenflackern beim Schneiden hinzugefügt&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Optimized the liquid level calibration process of the first generation printer&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Kalibrierung des Flüssigkeitsstands beim Drucker der ersten Generation optimiert&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Show and hide the  Manipulators &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Manipulatoren ein- und ausblenden &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>HollowUI</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Hollow</source>
+        <translation>Aushöhlen</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Wandstärke</translation>
+    </message>
+</context>
+<context>
+    <name>MeditChooseDialog</name>
+    <message>
+        <source>Model List</source>
+        <translation>Modellliste</translation>
+    </message>
+    <message>
+        <source>Keep original coordinates</source>
+        <translation>Ursprüngliche Koordinaten beibehalten</translation>
+    </message>
+    <message>
+        <source>Please select at least one model to load.</source>
+        <translation>Bitte wählen Sie mindestens ein Modell zum Laden aus.</translation>
+    </message>
+</context>
+<context>
     <name>OrvoCheckBoxItem</name>
     <message>
         <source>Form</source>
@@ -105,6 +161,53 @@
     </message>
 </context>
 <context>
+    <name>OrvoEditSupportUI</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Durchmesser</translation>
+    </message>
+    <message>
+        <source>Head Length</source>
+        <translation>Kopflänge</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size</source>
+        <translation>Kontaktpunktgröße</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Secondary Supports</source>
+        <translation>Sekundärstützen</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>Alle entfernen</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Erweitert</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Standard</translation>
+    </message>
+</context>
+<context>
     <name>OrvoExportSlice</name>
     <message>
         <source>Saving slice</source>
@@ -117,6 +220,136 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoFontWidget</name>
+    <message>
+        <source>Font</source>
+        <translation>Schriftart</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Dicke</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Bulge</source>
+        <translation>Erhaben</translation>
+    </message>
+    <message>
+        <source>Sunken</source>
+        <translation>Vertieft</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoGeneralSupportUI</name>
+    <message>
+        <source>Generate</source>
+        <translation>Erzeugen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Lift Height</source>
+        <translation>Anhebehöhe</translation>
+    </message>
+    <message>
+        <source>5mm Recommended</source>
+        <translation>5mm empfohlen</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>Abstand</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Durchmesser</translation>
+    </message>
+    <message>
+        <source>Head Length</source>
+        <translation>Kopflänge</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size</source>
+        <translation>Kontaktpunktgröße</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Innen</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <source>ADVANCED</source>
+        <translation>ERWEITERT</translation>
+    </message>
+    <message>
+        <source>Collision Detect</source>
+        <translation>Kollisionserkennung</translation>
+    </message>
+    <message>
+        <source>Pattern</source>
+        <translation>Muster</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Head Type</source>
+        <translation>Kopftyp</translation>
+    </message>
+    <message>
+        <source>Base Type</source>
+        <translation>Basistyp</translation>
+    </message>
+    <message>
+        <source>Base Thickness</source>
+        <translation>Basisdicke</translation>
+    </message>
+    <message>
+        <source>Title Angle</source>
+        <translation>Neigungswinkel</translation>
+    </message>
+    <message>
+        <source>Tree</source>
+        <translation>Baum</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>Einzeln</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Punkt</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Vollständig</translation>
+    </message>
+    <message>
+        <source>Triangular</source>
+        <translation>Dreieckig</translation>
     </message>
 </context>
 <context>
@@ -420,6 +653,10 @@
         <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
         <translation>Aushöhlen fehlgeschlagen. Es kann nur ein Modell gleichzeitig ausgehöhlt werden!</translation>
     </message>
+    <message>
+        <source>The font file %1 cannot be opened.</source>
+        <translation>Die Schriftdatei %1 kann nicht geöffnet werden.</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMainWindow</name>
@@ -442,10 +679,6 @@
     <message>
         <source>Warning</source>
         <translation>Warnung</translation>
-    </message>
-    <message>
-        <source>The update check failed (%1). Please try again later.</source>
-        <translation>Die Suche nach Updates ist fehlgeschlagen (%1). Bitte später erneut versuchen.</translation>
     </message>
     <message>
         <source>Update Available</source>
@@ -769,6 +1002,50 @@ Möchten Sie jetzt aktualisieren?</translation>
         <source>Clear Menu</source>
         <translation>Menü leeren</translation>
     </message>
+    <message>
+        <source>The update service could not be reached.</source>
+        <translation>Der Update-Dienst ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>There was a problem parsing printRequest file.</source>
+        <translation>Beim Lesen der printRequest-Datei ist ein Problem aufgetreten.</translation>
+    </message>
+    <message>
+        <source>Element Files does not exist in printRequest file.</source>
+        <translation>Das Element Files fehlt in der printRequest-Datei.</translation>
+    </message>
+    <message>
+        <source>Element File does not exist in printRequest file.</source>
+        <translation>Das Element File fehlt in der printRequest-Datei.</translation>
+    </message>
+    <message>
+        <source>Element path does not exist in printRequest file.</source>
+        <translation>Das Element path fehlt in der printRequest-Datei.</translation>
+    </message>
+    <message>
+        <source>Element path value is empty in printRequest file.</source>
+        <translation>Der Wert des Elements path ist in der printRequest-Datei leer.</translation>
+    </message>
+    <message>
+        <source>Element Material value is empty in printRequest file.</source>
+        <translation>Der Wert des Elements Material ist in der printRequest-Datei leer.</translation>
+    </message>
+    <message>
+        <source>Element Material does not exist in printRequest file.</source>
+        <translation>Das Element Material fehlt in der printRequest-Datei.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>File:</source>
+        <translation>Datei:</translation>
+    </message>
+    <message>
+        <source> is not exist.</source>
+        <translation> ist nicht vorhanden.</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMessageBox</name>
@@ -790,10 +1067,44 @@ Möchten Sie jetzt aktualisieren?</translation>
     </message>
 </context>
 <context>
+    <name>OrvoModelDataToOffFormat</name>
+    <message>
+        <source>Splitting...</source>
+        <translation>Wird geteilt...</translation>
+    </message>
+    <message>
+        <source>Digging Hole...</source>
+        <translation>Loch wird gebohrt...</translation>
+    </message>
+    <message>
+        <source>Adding Label...</source>
+        <translation>Beschriftung wird hinzugefügt...</translation>
+    </message>
+    <message>
+        <source>Adding Base...</source>
+        <translation>Basis wird hinzugefügt...</translation>
+    </message>
+    <message>
+        <source>Repairing...</source>
+        <translation>Wird repariert...</translation>
+    </message>
+</context>
+<context>
     <name>OrvoModelItemWidget</name>
     <message>
         <source>Needs Repair</source>
         <translation>Reparatur nötig</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoModelLayout</name>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>Automatisch anordnen</translation>
+    </message>
+    <message>
+        <source>Redirection</source>
+        <translation>Neu ausrichten</translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1344,37 @@ Bitte prüfen Sie Drucker und Netzwerk.</translation>
     <message>
         <source>Are you sure you want to delete this slice ?</source>
         <translation>Möchten Sie diese Schichtdatei wirklich löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPrinterReconciler</name>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Unknown Printer:</source>
+        <translation>Unbekannter Drucker:</translation>
+    </message>
+    <message>
+        <source>The printer %1 of the project has settings no printer can have; it was not added.</source>
+        <translation>Der Drucker %1 des Projekts hat Einstellungen, die kein Drucker haben kann; er wurde nicht hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>The project was made for a %1 with other dimensions; the configured printer was kept.</source>
+        <translation>Das Projekt wurde für einen %1 mit anderen Abmessungen erstellt; der eingerichtete Drucker wurde beibehalten.</translation>
+    </message>
+    <message>
+        <source>The current material：</source>
+        <translation>Das aktuelle Material:</translation>
+    </message>
+    <message>
+        <source> does not exist in the Profile list. Please select one manually.</source>
+        <translation> ist nicht in der Profilliste vorhanden. Bitte wählen Sie manuell ein Profil aus.</translation>
     </message>
 </context>
 <context>
@@ -1364,6 +1706,25 @@ Fügen Sie den Drucker stattdessen über seine Adresse hinzu.</translation>
     </message>
 </context>
 <context>
+    <name>OrvoSceneExporter</name>
+    <message>
+        <source>Saving</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>The archive cannot be created.</source>
+        <translation>Das Archiv kann nicht erstellt werden.</translation>
+    </message>
+    <message>
+        <source>The archive entry cannot be created.</source>
+        <translation>Der Archiveintrag kann nicht erstellt werden.</translation>
+    </message>
+    <message>
+        <source>The file cannot be written.</source>
+        <translation>Die Datei kann nicht geschrieben werden.</translation>
+    </message>
+</context>
+<context>
     <name>OrvoSendLocalSlices</name>
     <message>
         <source>Warning</source>
@@ -1532,20 +1893,28 @@ Fehler: %1</translation>
         <source>Generate supports</source>
         <translation>Stützen erzeugen</translation>
     </message>
+    <message>
+        <source>Remove supports</source>
+        <translation>Stützen entfernen</translation>
+    </message>
+    <message>
+        <source>Delete supports</source>
+        <translation>Stützen löschen</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSupportUIContainer</name>
     <message>
-        <source>Generate</source>
-        <translation>Erzeugen</translation>
+        <source>Supports</source>
+        <translation>Stützen</translation>
     </message>
     <message>
-        <source>Delete All</source>
-        <translation>Alle löschen</translation>
+        <source>Refer to the help of Edit Supports</source>
+        <translation>Siehe Hilfe zu „Stützen bearbeiten“</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Bearbeiten</translation>
+        <source>Edit Supports</source>
+        <translation>Stützen bearbeiten</translation>
     </message>
 </context>
 <context>
@@ -1854,6 +2223,21 @@ Möchten Sie die Schichtdatei trotzdem speichern?</translation>
     <message>
         <source>Send</source>
         <translation>Senden</translation>
+    </message>
+</context>
+<context>
+    <name>orvoHollow</name>
+    <message>
+        <source>Hollowing model</source>
+        <translation>Modell wird ausgehöhlt</translation>
+    </message>
+    <message>
+        <source>Nothing hollowed: the model has no interior at a wall thickness of %1 mm.</source>
+        <translation>Nichts ausgehöhlt: Bei einer Wandstärke von %1 mm hat das Modell keinen Innenraum.</translation>
+    </message>
+    <message>
+        <source>The model is too large to hollow at a wall thickness of %1 mm: it would need about %2 MB of memory, more than the %3 MB allowed.</source>
+        <translation>Das Modell ist zu groß, um es mit einer Wandstärke von %1 mm auszuhöhlen: Es bräuchte etwa %2 MB Speicher, mehr als die zulässigen %3 MB.</translation>
     </message>
 </context>
 </TS>

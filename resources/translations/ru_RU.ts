@@ -2,6 +2,62 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>AboutUsUI</name>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+</context>
+<context>
+    <name>HellowDialog</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;The segment of slices change to be colorful&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Сегменты срезов теперь отображаются в цвете&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Added the function of Edge Flickering in slice&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Добавлена функция мерцания краёв при нарезке&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Optimized the liquid level calibration process of the first generation printer&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Оптимизирована калибровка уровня жидкости у принтера первого поколения&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Show and hide the  Manipulators &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Показ и скрытие манипуляторов &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>HollowUI</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Hollow</source>
+        <translation>Полость</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Толщина</translation>
+    </message>
+</context>
+<context>
+    <name>MeditChooseDialog</name>
+    <message>
+        <source>Model List</source>
+        <translation>Список моделей</translation>
+    </message>
+    <message>
+        <source>Keep original coordinates</source>
+        <translation>Сохранить исходные координаты</translation>
+    </message>
+    <message>
+        <source>Please select at least one model to load.</source>
+        <translation>Выберите хотя бы одну модель для загрузки.</translation>
+    </message>
+</context>
+<context>
     <name>OrvoCheckBoxItem</name>
     <message>
         <source>Form</source>
@@ -105,6 +161,53 @@
     </message>
 </context>
 <context>
+    <name>OrvoEditSupportUI</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Режим</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Диаметр</translation>
+    </message>
+    <message>
+        <source>Head Length</source>
+        <translation>Длина головки</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size</source>
+        <translation>Размер точки касания</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Secondary Supports</source>
+        <translation>Вторичные поддержки</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>Убрать все</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Расширенные</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Обычный</translation>
+    </message>
+</context>
+<context>
     <name>OrvoExportSlice</name>
     <message>
         <source>Saving slice</source>
@@ -117,6 +220,136 @@
     <message>
         <source>OK</source>
         <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoFontWidget</name>
+    <message>
+        <source>Font</source>
+        <translation>Шрифт</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Толщина</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Текст</translation>
+    </message>
+    <message>
+        <source>Bulge</source>
+        <translation>Выпуклый</translation>
+    </message>
+    <message>
+        <source>Sunken</source>
+        <translation>Вдавленный</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoGeneralSupportUI</name>
+    <message>
+        <source>Generate</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Убрать</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Редактировать</translation>
+    </message>
+    <message>
+        <source>Lift Height</source>
+        <translation>Высота подъёма</translation>
+    </message>
+    <message>
+        <source>5mm Recommended</source>
+        <translation>Рекомендуется 5mm</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>Шаг</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Диаметр</translation>
+    </message>
+    <message>
+        <source>Head Length</source>
+        <translation>Длина головки</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size</source>
+        <translation>Размер точки касания</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Внутренние</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Соединения</translation>
+    </message>
+    <message>
+        <source>ADVANCED</source>
+        <translation>РАСШИРЕННЫЕ</translation>
+    </message>
+    <message>
+        <source>Collision Detect</source>
+        <translation>Проверка столкновений</translation>
+    </message>
+    <message>
+        <source>Pattern</source>
+        <translation>Шаблон</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Head Type</source>
+        <translation>Тип головки</translation>
+    </message>
+    <message>
+        <source>Base Type</source>
+        <translation>Тип основания</translation>
+    </message>
+    <message>
+        <source>Base Thickness</source>
+        <translation>Толщина основания</translation>
+    </message>
+    <message>
+        <source>Title Angle</source>
+        <translation>Угол наклона</translation>
+    </message>
+    <message>
+        <source>Tree</source>
+        <translation>Дерево</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>Одиночный</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Точечный</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Линейный</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Полный</translation>
+    </message>
+    <message>
+        <source>Triangular</source>
+        <translation>Треугольный</translation>
     </message>
 </context>
 <context>
@@ -420,6 +653,10 @@
         <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
         <translation>Не удалось сделать полость. За раз можно обработать только одну модель!</translation>
     </message>
+    <message>
+        <source>The font file %1 cannot be opened.</source>
+        <translation>Не удаётся открыть файл шрифта %1.</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMainWindow</name>
@@ -442,10 +679,6 @@
     <message>
         <source>Warning</source>
         <translation>Предупреждение</translation>
-    </message>
-    <message>
-        <source>The update check failed (%1). Please try again later.</source>
-        <translation>Проверка обновлений не удалась (%1). Повторите попытку позже.</translation>
     </message>
     <message>
         <source>Update Available</source>
@@ -769,6 +1002,50 @@ Would you like to updrade now ?</source>
         <source>Clear Menu</source>
         <translation>Очистить меню</translation>
     </message>
+    <message>
+        <source>The update service could not be reached.</source>
+        <translation>Служба обновлений недоступна.</translation>
+    </message>
+    <message>
+        <source>There was a problem parsing printRequest file.</source>
+        <translation>Ошибка при разборе файла printRequest.</translation>
+    </message>
+    <message>
+        <source>Element Files does not exist in printRequest file.</source>
+        <translation>В файле printRequest нет элемента Files.</translation>
+    </message>
+    <message>
+        <source>Element File does not exist in printRequest file.</source>
+        <translation>В файле printRequest нет элемента File.</translation>
+    </message>
+    <message>
+        <source>Element path does not exist in printRequest file.</source>
+        <translation>В файле printRequest нет элемента path.</translation>
+    </message>
+    <message>
+        <source>Element path value is empty in printRequest file.</source>
+        <translation>В файле printRequest пустое значение элемента path.</translation>
+    </message>
+    <message>
+        <source>Element Material value is empty in printRequest file.</source>
+        <translation>В файле printRequest пустое значение элемента Material.</translation>
+    </message>
+    <message>
+        <source>Element Material does not exist in printRequest file.</source>
+        <translation>В файле printRequest нет элемента Material.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>File:</source>
+        <translation>Файл:</translation>
+    </message>
+    <message>
+        <source> is not exist.</source>
+        <translation> не существует.</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMessageBox</name>
@@ -790,10 +1067,44 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModelDataToOffFormat</name>
+    <message>
+        <source>Splitting...</source>
+        <translation>Разрезание...</translation>
+    </message>
+    <message>
+        <source>Digging Hole...</source>
+        <translation>Создание отверстия...</translation>
+    </message>
+    <message>
+        <source>Adding Label...</source>
+        <translation>Добавление надписи...</translation>
+    </message>
+    <message>
+        <source>Adding Base...</source>
+        <translation>Добавление основания...</translation>
+    </message>
+    <message>
+        <source>Repairing...</source>
+        <translation>Ремонт...</translation>
+    </message>
+</context>
+<context>
     <name>OrvoModelItemWidget</name>
     <message>
         <source>Needs Repair</source>
         <translation>Требует ремонта</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoModelLayout</name>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>Авторасстановка</translation>
+    </message>
+    <message>
+        <source>Redirection</source>
+        <translation>Переориентировать</translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1344,37 @@ Please check your printer and network.</source>
     <message>
         <source>Are you sure you want to delete this slice ?</source>
         <translation>Удалить этот срез?</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPrinterReconciler</name>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Unknown Printer:</source>
+        <translation>Неизвестный принтер:</translation>
+    </message>
+    <message>
+        <source>The printer %1 of the project has settings no printer can have; it was not added.</source>
+        <translation>Принтер %1 из проекта имеет недопустимые настройки; он не был добавлен.</translation>
+    </message>
+    <message>
+        <source>The project was made for a %1 with other dimensions; the configured printer was kept.</source>
+        <translation>Проект создан для %1 с другими размерами; настроенный принтер сохранён.</translation>
+    </message>
+    <message>
+        <source>The current material：</source>
+        <translation>Текущий материал:</translation>
+    </message>
+    <message>
+        <source> does not exist in the Profile list. Please select one manually.</source>
+        <translation> отсутствует в списке профилей. Выберите профиль вручную.</translation>
     </message>
 </context>
 <context>
@@ -1364,6 +1706,25 @@ Add the printer by its address instead.</source>
     </message>
 </context>
 <context>
+    <name>OrvoSceneExporter</name>
+    <message>
+        <source>Saving</source>
+        <translation>Сохранение</translation>
+    </message>
+    <message>
+        <source>The archive cannot be created.</source>
+        <translation>Не удаётся создать архив.</translation>
+    </message>
+    <message>
+        <source>The archive entry cannot be created.</source>
+        <translation>Не удаётся создать запись архива.</translation>
+    </message>
+    <message>
+        <source>The file cannot be written.</source>
+        <translation>Не удаётся записать файл.</translation>
+    </message>
+</context>
+<context>
     <name>OrvoSendLocalSlices</name>
     <message>
         <source>Warning</source>
@@ -1532,20 +1893,28 @@ Error:%1</source>
         <source>Generate supports</source>
         <translation>Создать поддержки</translation>
     </message>
+    <message>
+        <source>Remove supports</source>
+        <translation>Убрать поддержки</translation>
+    </message>
+    <message>
+        <source>Delete supports</source>
+        <translation>Удалить поддержки</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSupportUIContainer</name>
     <message>
-        <source>Generate</source>
-        <translation>Создать</translation>
+        <source>Supports</source>
+        <translation>Поддержки</translation>
     </message>
     <message>
-        <source>Delete All</source>
-        <translation>Удалить все</translation>
+        <source>Refer to the help of Edit Supports</source>
+        <translation>См. справку по редактированию поддержек</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Правка</translation>
+        <source>Edit Supports</source>
+        <translation>Редактировать поддержки</translation>
     </message>
 </context>
 <context>
@@ -1854,6 +2223,21 @@ Are you sure to continue saving slice?</source>
     <message>
         <source>Send</source>
         <translation>Отправить</translation>
+    </message>
+</context>
+<context>
+    <name>orvoHollow</name>
+    <message>
+        <source>Hollowing model</source>
+        <translation>Создание полости в модели</translation>
+    </message>
+    <message>
+        <source>Nothing hollowed: the model has no interior at a wall thickness of %1 mm.</source>
+        <translation>Полость не создана: при толщине стенки %1 mm у модели нет внутреннего объёма.</translation>
+    </message>
+    <message>
+        <source>The model is too large to hollow at a wall thickness of %1 mm: it would need about %2 MB of memory, more than the %3 MB allowed.</source>
+        <translation>Модель слишком велика для создания полости при толщине стенки %1 mm: потребуется около %2 MB памяти, больше допустимых %3 MB.</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,62 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="tr_TR">
 <context>
+    <name>AboutUsUI</name>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+</context>
+<context>
+    <name>HellowDialog</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;The segment of slices change to be colorful&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Dilim bölümleri artık renkli gösteriliyor&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Added the function of Edge Flickering in slice&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Dilimlemeye kenar titreşimi işlevi eklendi&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Optimized the liquid level calibration process of the first generation printer&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Birinci nesil yazıcının sıvı seviyesi kalibrasyonu iyileştirildi&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Show and hide the  Manipulators &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Manipülatörleri göster ve gizle &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>HollowUI</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Hollow</source>
+        <translation>Boşalt</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Kalınlık</translation>
+    </message>
+</context>
+<context>
+    <name>MeditChooseDialog</name>
+    <message>
+        <source>Model List</source>
+        <translation>Model listesi</translation>
+    </message>
+    <message>
+        <source>Keep original coordinates</source>
+        <translation>Orijinal koordinatları koru</translation>
+    </message>
+    <message>
+        <source>Please select at least one model to load.</source>
+        <translation>Lütfen yüklenecek en az bir model seçin.</translation>
+    </message>
+</context>
+<context>
     <name>OrvoCheckBoxItem</name>
     <message>
         <source>Form</source>
@@ -105,6 +161,53 @@
     </message>
 </context>
 <context>
+    <name>OrvoEditSupportUI</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mod</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Çap</translation>
+    </message>
+    <message>
+        <source>Head Length</source>
+        <translation>Baş uzunluğu</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size</source>
+        <translation>Temas noktası boyutu</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Secondary Supports</source>
+        <translation>İkincil destekler</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>Tümünü kaldır</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Uygula</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Gelişmiş</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+</context>
+<context>
     <name>OrvoExportSlice</name>
     <message>
         <source>Saving slice</source>
@@ -117,6 +220,136 @@
     <message>
         <source>OK</source>
         <translation>Tamam</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoFontWidget</name>
+    <message>
+        <source>Font</source>
+        <translation>Yazı tipi</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Kalınlık</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Boyut</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Metin</translation>
+    </message>
+    <message>
+        <source>Bulge</source>
+        <translation>Kabartma</translation>
+    </message>
+    <message>
+        <source>Sunken</source>
+        <translation>Gömme</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoGeneralSupportUI</name>
+    <message>
+        <source>Generate</source>
+        <translation>Oluştur</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Kaldır</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Düzenle</translation>
+    </message>
+    <message>
+        <source>Lift Height</source>
+        <translation>Kaldırma yüksekliği</translation>
+    </message>
+    <message>
+        <source>5mm Recommended</source>
+        <translation>5mm önerilir</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>Aralık</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Çap</translation>
+    </message>
+    <message>
+        <source>Head Length</source>
+        <translation>Baş uzunluğu</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size</source>
+        <translation>Temas noktası boyutu</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>İç</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Bağlantı</translation>
+    </message>
+    <message>
+        <source>ADVANCED</source>
+        <translation>GELİŞMİŞ</translation>
+    </message>
+    <message>
+        <source>Collision Detect</source>
+        <translation>Çarpışma algılama</translation>
+    </message>
+    <message>
+        <source>Pattern</source>
+        <translation>Desen</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Şekil</translation>
+    </message>
+    <message>
+        <source>Head Type</source>
+        <translation>Baş tipi</translation>
+    </message>
+    <message>
+        <source>Base Type</source>
+        <translation>Taban tipi</translation>
+    </message>
+    <message>
+        <source>Base Thickness</source>
+        <translation>Taban kalınlığı</translation>
+    </message>
+    <message>
+        <source>Title Angle</source>
+        <translation>Eğim açısı</translation>
+    </message>
+    <message>
+        <source>Tree</source>
+        <translation>Ağaç</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>Tekli</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Nokta</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Doğrusal</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Tam</translation>
+    </message>
+    <message>
+        <source>Triangular</source>
+        <translation>Üçgen</translation>
     </message>
 </context>
 <context>
@@ -420,6 +653,10 @@
         <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
         <translation>Boşaltma başarısız. Aynı anda yalnızca bir model boşaltılabilir!</translation>
     </message>
+    <message>
+        <source>The font file %1 cannot be opened.</source>
+        <translation>%1 yazı tipi dosyası açılamıyor.</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMainWindow</name>
@@ -442,10 +679,6 @@
     <message>
         <source>Warning</source>
         <translation>Uyarı</translation>
-    </message>
-    <message>
-        <source>The update check failed (%1). Please try again later.</source>
-        <translation>Güncelleme denetimi başarısız oldu (%1). Lütfen daha sonra tekrar deneyin.</translation>
     </message>
     <message>
         <source>Update Available</source>
@@ -769,6 +1002,50 @@ Would you like to updrade now ?</source>
         <source>Clear Menu</source>
         <translation>Menüyü temizle</translation>
     </message>
+    <message>
+        <source>The update service could not be reached.</source>
+        <translation>Güncelleme hizmetine ulaşılamadı.</translation>
+    </message>
+    <message>
+        <source>There was a problem parsing printRequest file.</source>
+        <translation>printRequest dosyası ayrıştırılırken bir sorun oluştu.</translation>
+    </message>
+    <message>
+        <source>Element Files does not exist in printRequest file.</source>
+        <translation>printRequest dosyasında Files öğesi yok.</translation>
+    </message>
+    <message>
+        <source>Element File does not exist in printRequest file.</source>
+        <translation>printRequest dosyasında File öğesi yok.</translation>
+    </message>
+    <message>
+        <source>Element path does not exist in printRequest file.</source>
+        <translation>printRequest dosyasında path öğesi yok.</translation>
+    </message>
+    <message>
+        <source>Element path value is empty in printRequest file.</source>
+        <translation>printRequest dosyasında path öğesinin değeri boş.</translation>
+    </message>
+    <message>
+        <source>Element Material value is empty in printRequest file.</source>
+        <translation>printRequest dosyasında Material öğesinin değeri boş.</translation>
+    </message>
+    <message>
+        <source>Element Material does not exist in printRequest file.</source>
+        <translation>printRequest dosyasında Material öğesi yok.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Hata</translation>
+    </message>
+    <message>
+        <source>File:</source>
+        <translation>Dosya:</translation>
+    </message>
+    <message>
+        <source> is not exist.</source>
+        <translation> mevcut değil.</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMessageBox</name>
@@ -790,10 +1067,44 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModelDataToOffFormat</name>
+    <message>
+        <source>Splitting...</source>
+        <translation>Bölünüyor...</translation>
+    </message>
+    <message>
+        <source>Digging Hole...</source>
+        <translation>Delik açılıyor...</translation>
+    </message>
+    <message>
+        <source>Adding Label...</source>
+        <translation>Etiket ekleniyor...</translation>
+    </message>
+    <message>
+        <source>Adding Base...</source>
+        <translation>Taban ekleniyor...</translation>
+    </message>
+    <message>
+        <source>Repairing...</source>
+        <translation>Onarılıyor...</translation>
+    </message>
+</context>
+<context>
     <name>OrvoModelItemWidget</name>
     <message>
         <source>Needs Repair</source>
         <translation>Onarım gerekli</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoModelLayout</name>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>Otomatik yerleştir</translation>
+    </message>
+    <message>
+        <source>Redirection</source>
+        <translation>Yeniden yönlendir</translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1344,37 @@ Lütfen yazıcıyı ve ağı kontrol edin.</translation>
     <message>
         <source>Are you sure you want to delete this slice ?</source>
         <translation>Bu dilimi silmek istediğinizden emin misiniz?</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPrinterReconciler</name>
+    <message>
+        <source>Warning</source>
+        <translation>Uyarı</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Tamam</translation>
+    </message>
+    <message>
+        <source>Unknown Printer:</source>
+        <translation>Bilinmeyen yazıcı:</translation>
+    </message>
+    <message>
+        <source>The printer %1 of the project has settings no printer can have; it was not added.</source>
+        <translation>Projedeki %1 yazıcısının ayarları hiçbir yazıcıda olamaz; eklenmedi.</translation>
+    </message>
+    <message>
+        <source>The project was made for a %1 with other dimensions; the configured printer was kept.</source>
+        <translation>Proje farklı boyutlara sahip bir %1 için yapılmış; yapılandırılmış yazıcı korundu.</translation>
+    </message>
+    <message>
+        <source>The current material：</source>
+        <translation>Geçerli malzeme:</translation>
+    </message>
+    <message>
+        <source> does not exist in the Profile list. Please select one manually.</source>
+        <translation> profil listesinde yok. Lütfen elle bir profil seçin.</translation>
     </message>
 </context>
 <context>
@@ -1364,6 +1706,25 @@ Yazıcıyı adresiyle ekleyin.</translation>
     </message>
 </context>
 <context>
+    <name>OrvoSceneExporter</name>
+    <message>
+        <source>Saving</source>
+        <translation>Kaydediliyor</translation>
+    </message>
+    <message>
+        <source>The archive cannot be created.</source>
+        <translation>Arşiv oluşturulamıyor.</translation>
+    </message>
+    <message>
+        <source>The archive entry cannot be created.</source>
+        <translation>Arşiv girdisi oluşturulamıyor.</translation>
+    </message>
+    <message>
+        <source>The file cannot be written.</source>
+        <translation>Dosya yazılamıyor.</translation>
+    </message>
+</context>
+<context>
     <name>OrvoSendLocalSlices</name>
     <message>
         <source>Warning</source>
@@ -1532,20 +1893,28 @@ Hata: %1</translation>
         <source>Generate supports</source>
         <translation>Destek oluştur</translation>
     </message>
+    <message>
+        <source>Remove supports</source>
+        <translation>Destekleri kaldır</translation>
+    </message>
+    <message>
+        <source>Delete supports</source>
+        <translation>Destekleri sil</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSupportUIContainer</name>
     <message>
-        <source>Generate</source>
-        <translation>Oluştur</translation>
+        <source>Supports</source>
+        <translation>Destekler</translation>
     </message>
     <message>
-        <source>Delete All</source>
-        <translation>Tümünü sil</translation>
+        <source>Refer to the help of Edit Supports</source>
+        <translation>Destek düzenleme yardımına bakın</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Düzen</translation>
+        <source>Edit Supports</source>
+        <translation>Destekleri düzenle</translation>
     </message>
 </context>
 <context>
@@ -1854,6 +2223,21 @@ Dilimi kaydetmeye devam etmek istediğinizden emin misiniz?</translation>
     <message>
         <source>Send</source>
         <translation>Gönder</translation>
+    </message>
+</context>
+<context>
+    <name>orvoHollow</name>
+    <message>
+        <source>Hollowing model</source>
+        <translation>Model boşaltılıyor</translation>
+    </message>
+    <message>
+        <source>Nothing hollowed: the model has no interior at a wall thickness of %1 mm.</source>
+        <translation>Hiçbir şey boşaltılmadı: %1 mm duvar kalınlığında modelin iç hacmi yok.</translation>
+    </message>
+    <message>
+        <source>The model is too large to hollow at a wall thickness of %1 mm: it would need about %2 MB of memory, more than the %3 MB allowed.</source>
+        <translation>Model, %1 mm duvar kalınlığında boşaltılamayacak kadar büyük: yaklaşık %2 MB bellek gerekir, bu da izin verilen %3 MB sınırını aşıyor.</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,62 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AboutUsUI</name>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+</context>
+<context>
+    <name>HellowDialog</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;The segment of slices change to be colorful&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;切片分段改为彩色显示&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Added the function of Edge Flickering in slice&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;切片新增边缘闪烁功能&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Optimized the liquid level calibration process of the first generation printer&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;优化了第一代打印机的液位校准流程&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;Show and hide the  Manipulators &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot; font-size:16pt;&quot;&gt;显示和隐藏操纵器 &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>HollowUI</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Hollow</source>
+        <translation>抽壳</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>壁厚</translation>
+    </message>
+</context>
+<context>
+    <name>MeditChooseDialog</name>
+    <message>
+        <source>Model List</source>
+        <translation>模型列表</translation>
+    </message>
+    <message>
+        <source>Keep original coordinates</source>
+        <translation>保留原始坐标</translation>
+    </message>
+    <message>
+        <source>Please select at least one model to load.</source>
+        <translation>请至少选择一个要加载的模型。</translation>
+    </message>
+</context>
+<context>
     <name>OrvoCheckBoxItem</name>
     <message>
         <source>Form</source>
@@ -105,6 +161,53 @@
     </message>
 </context>
 <context>
+    <name>OrvoEditSupportUI</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>直径</translation>
+    </message>
+    <message>
+        <source>Head Length</source>
+        <translation>头部长度</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size</source>
+        <translation>接触点尺寸</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Secondary Supports</source>
+        <translation>次级支撑</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>全部移除</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>普通</translation>
+    </message>
+</context>
+<context>
     <name>OrvoExportSlice</name>
     <message>
         <source>Saving slice</source>
@@ -117,6 +220,136 @@
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoFontWidget</name>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>厚度</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>尺寸</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>Bulge</source>
+        <translation>凸起</translation>
+    </message>
+    <message>
+        <source>Sunken</source>
+        <translation>凹陷</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoGeneralSupportUI</name>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Lift Height</source>
+        <translation>抬升高度</translation>
+    </message>
+    <message>
+        <source>5mm Recommended</source>
+        <translation>建议 5mm</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>直径</translation>
+    </message>
+    <message>
+        <source>Head Length</source>
+        <translation>头部长度</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size</source>
+        <translation>接触点尺寸</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>内部</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>ADVANCED</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>Collision Detect</source>
+        <translation>碰撞检测</translation>
+    </message>
+    <message>
+        <source>Pattern</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>形状</translation>
+    </message>
+    <message>
+        <source>Head Type</source>
+        <translation>头部类型</translation>
+    </message>
+    <message>
+        <source>Base Type</source>
+        <translation>底座类型</translation>
+    </message>
+    <message>
+        <source>Base Thickness</source>
+        <translation>底座厚度</translation>
+    </message>
+    <message>
+        <source>Title Angle</source>
+        <translation>倾斜角度</translation>
+    </message>
+    <message>
+        <source>Tree</source>
+        <translation>树状</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>单一</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>点状</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>线性</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>完整</translation>
+    </message>
+    <message>
+        <source>Triangular</source>
+        <translation>三角形</translation>
     </message>
 </context>
 <context>
@@ -420,6 +653,10 @@
         <source>Hollow Failed. Only one model can be hollowed out at a time!</source>
         <translation>抽壳失败。一次只能抽壳一个模型！</translation>
     </message>
+    <message>
+        <source>The font file %1 cannot be opened.</source>
+        <translation>无法打开字体文件 %1。</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMainWindow</name>
@@ -442,10 +679,6 @@
     <message>
         <source>Warning</source>
         <translation>警告</translation>
-    </message>
-    <message>
-        <source>The update check failed (%1). Please try again later.</source>
-        <translation>检查更新失败（%1），请稍后再试。</translation>
     </message>
     <message>
         <source>Update Available</source>
@@ -769,6 +1002,50 @@ Would you like to updrade now ?</source>
         <source>Clear Menu</source>
         <translation>清除菜单</translation>
     </message>
+    <message>
+        <source>The update service could not be reached.</source>
+        <translation>无法连接到更新服务。</translation>
+    </message>
+    <message>
+        <source>There was a problem parsing printRequest file.</source>
+        <translation>解析 printRequest 文件时出现问题。</translation>
+    </message>
+    <message>
+        <source>Element Files does not exist in printRequest file.</source>
+        <translation>printRequest 文件中不存在 Files 元素。</translation>
+    </message>
+    <message>
+        <source>Element File does not exist in printRequest file.</source>
+        <translation>printRequest 文件中不存在 File 元素。</translation>
+    </message>
+    <message>
+        <source>Element path does not exist in printRequest file.</source>
+        <translation>printRequest 文件中不存在 path 元素。</translation>
+    </message>
+    <message>
+        <source>Element path value is empty in printRequest file.</source>
+        <translation>printRequest 文件中 path 元素的值为空。</translation>
+    </message>
+    <message>
+        <source>Element Material value is empty in printRequest file.</source>
+        <translation>printRequest 文件中 Material 元素的值为空。</translation>
+    </message>
+    <message>
+        <source>Element Material does not exist in printRequest file.</source>
+        <translation>printRequest 文件中不存在 Material 元素。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>File:</source>
+        <translation>文件：</translation>
+    </message>
+    <message>
+        <source> is not exist.</source>
+        <translation> 不存在。</translation>
+    </message>
 </context>
 <context>
     <name>OrvoMessageBox</name>
@@ -790,10 +1067,44 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModelDataToOffFormat</name>
+    <message>
+        <source>Splitting...</source>
+        <translation>正在切割...</translation>
+    </message>
+    <message>
+        <source>Digging Hole...</source>
+        <translation>正在打孔...</translation>
+    </message>
+    <message>
+        <source>Adding Label...</source>
+        <translation>正在添加标签...</translation>
+    </message>
+    <message>
+        <source>Adding Base...</source>
+        <translation>正在添加底座...</translation>
+    </message>
+    <message>
+        <source>Repairing...</source>
+        <translation>正在修复...</translation>
+    </message>
+</context>
+<context>
     <name>OrvoModelItemWidget</name>
     <message>
         <source>Needs Repair</source>
         <translation>需要修复</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoModelLayout</name>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>自动排列</translation>
+    </message>
+    <message>
+        <source>Redirection</source>
+        <translation>重新定向</translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1344,37 @@ Please check your printer and network.</source>
     <message>
         <source>Are you sure you want to delete this slice ?</source>
         <translation>确定要删除此切片吗？</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoPrinterReconciler</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Unknown Printer:</source>
+        <translation>未知打印机：</translation>
+    </message>
+    <message>
+        <source>The printer %1 of the project has settings no printer can have; it was not added.</source>
+        <translation>项目中的打印机 %1 的设置不合理，未添加。</translation>
+    </message>
+    <message>
+        <source>The project was made for a %1 with other dimensions; the configured printer was kept.</source>
+        <translation>该项目是为尺寸不同的 %1 创建的；已保留当前配置的打印机。</translation>
+    </message>
+    <message>
+        <source>The current material：</source>
+        <translation>当前材料：</translation>
+    </message>
+    <message>
+        <source> does not exist in the Profile list. Please select one manually.</source>
+        <translation> 不在配置列表中，请手动选择。</translation>
     </message>
 </context>
 <context>
@@ -1364,6 +1706,25 @@ Add the printer by its address instead.</source>
     </message>
 </context>
 <context>
+    <name>OrvoSceneExporter</name>
+    <message>
+        <source>Saving</source>
+        <translation>正在保存</translation>
+    </message>
+    <message>
+        <source>The archive cannot be created.</source>
+        <translation>无法创建压缩文件。</translation>
+    </message>
+    <message>
+        <source>The archive entry cannot be created.</source>
+        <translation>无法创建压缩文件条目。</translation>
+    </message>
+    <message>
+        <source>The file cannot be written.</source>
+        <translation>无法写入文件。</translation>
+    </message>
+</context>
+<context>
     <name>OrvoSendLocalSlices</name>
     <message>
         <source>Warning</source>
@@ -1532,20 +1893,28 @@ Error:%1</source>
         <source>Generate supports</source>
         <translation>生成支撑</translation>
     </message>
+    <message>
+        <source>Remove supports</source>
+        <translation>移除支撑</translation>
+    </message>
+    <message>
+        <source>Delete supports</source>
+        <translation>删除支撑</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSupportUIContainer</name>
     <message>
-        <source>Generate</source>
-        <translation>生成</translation>
+        <source>Supports</source>
+        <translation>支撑</translation>
     </message>
     <message>
-        <source>Delete All</source>
-        <translation>全部删除</translation>
+        <source>Refer to the help of Edit Supports</source>
+        <translation>请参阅“编辑支撑”的帮助</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>编辑</translation>
+        <source>Edit Supports</source>
+        <translation>编辑支撑</translation>
     </message>
 </context>
 <context>
@@ -1854,6 +2223,21 @@ Are you sure to continue saving slice?</source>
     <message>
         <source>Send</source>
         <translation>发送</translation>
+    </message>
+</context>
+<context>
+    <name>orvoHollow</name>
+    <message>
+        <source>Hollowing model</source>
+        <translation>正在抽壳模型</translation>
+    </message>
+    <message>
+        <source>Nothing hollowed: the model has no interior at a wall thickness of %1 mm.</source>
+        <translation>未抽壳：壁厚为 %1 mm 时模型没有内部空间。</translation>
+    </message>
+    <message>
+        <source>The model is too large to hollow at a wall thickness of %1 mm: it would need about %2 MB of memory, more than the %3 MB allowed.</source>
+        <translation>模型过大，无法以 %1 mm 壁厚抽壳：约需 %2 MB 内存，超过允许的 %3 MB。</translation>
     </message>
 </context>
 </TS>
