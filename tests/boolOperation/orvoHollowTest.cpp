@@ -138,18 +138,18 @@ TEST(orvoHollowJob, OneModelIsReplacedByItsSurfaceAndAnInnerSurface)
 }
 
 // A mirrored model must come back mirrored, its interior inside it.
-struct MirrorCase
+struct HollowMirrorCase
 {
     const char* name;
     int flags;
 };
 
-void PrintTo(const MirrorCase& c, std::ostream* out)
+void PrintTo(const HollowMirrorCase& c, std::ostream* out)
 {
     CaseNames::printName(c.name, out);
 }
 
-class orvoHollowMirror : public ::testing::TestWithParam<MirrorCase>
+class orvoHollowMirror : public ::testing::TestWithParam<HollowMirrorCase>
 {
 };
 
@@ -183,10 +183,10 @@ TEST_P(orvoHollowMirror, OuterSurfaceStaysAndTheInteriorIsInside)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, orvoHollowMirror,
-                         ::testing::Values(MirrorCase{"mirrored in x", OrvoModelInstance::MirrorX},
-                                           MirrorCase{"mirrored in x and y",
+                         ::testing::Values(HollowMirrorCase{"mirrored in x", OrvoModelInstance::MirrorX},
+                                           HollowMirrorCase{"mirrored in x and y",
                                                       OrvoModelInstance::MirrorX | OrvoModelInstance::MirrorY},
-                                           MirrorCase{"mirrored in x, y and z", OrvoModelInstance::MirrorX |
+                                           HollowMirrorCase{"mirrored in x, y and z", OrvoModelInstance::MirrorX |
                                                                                      OrvoModelInstance::MirrorY |
                                                                                      OrvoModelInstance::MirrorZ}),
                          CaseNames::byName);
