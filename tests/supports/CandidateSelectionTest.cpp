@@ -28,9 +28,19 @@ OrvoFacePointList clumps(unsigned seed, int count, float extent, float scatter)
     OrvoFacePointList points;
     QVector3D centre;
     for (int i = 0; i < count; ++i) {
-        if (i % 7 == 0)
-            centre = QVector3D(where(random), where(random), where(random) * 0.3f);
-        points.append(at(centre.x() + around(random), centre.y() + around(random), centre.z() + around(random)));
+        // Drawn one by one, last coordinate first: the order in which a
+        // call's arguments are evaluated differs between compilers, and the
+        // sets must be the same whichever compiled the test.
+        if (i % 7 == 0) {
+            const float cz = where(random) * 0.3f;
+            const float cy = where(random);
+            const float cx = where(random);
+            centre = QVector3D(cx, cy, cz);
+        }
+        const float dz = around(random);
+        const float dy = around(random);
+        const float dx = around(random);
+        points.append(at(centre.x() + dx, centre.y() + dy, centre.z() + dz));
     }
     return points;
 }
