@@ -151,7 +151,8 @@ QVector3D partPoint(std::mt19937 &rng)
             return QVector3D(x, part < 0.4f ? -2.0f : 2.0f, 8 + 12 * unit(rng));
         if (part < 0.95f)
             return QVector3D(x, -2 + 4 * unit(rng), 20);
-        return QVector3D(30, -2 + 4 * unit(rng), 8 + 12 * unit(rng));
+        const float z = 8 + 12 * unit(rng);
+        return QVector3D(30, -2 + 4 * unit(rng), z);
     }
 }
 
@@ -230,7 +231,12 @@ PartialScanTrial partialScanTrial(TableShape shape, int points, int cropPercent,
     t.diagonal = boxDiagonal(model);
     std::mt19937 rng(seed);
     std::normal_distribution<float> normal(0.0f, 1.0f);
-    const QVector3D cut = QVector3D(normal(rng), normal(rng), normal(rng)).normalized();
+    // Drawn one by one, last coordinate first: the order in which a call's
+    // arguments are evaluated differs between compilers.
+    const float cz = normal(rng);
+    const float cy = normal(rng);
+    const float cx = normal(rng);
+    const QVector3D cut = QVector3D(cx, cy, cz).normalized();
     QList<QVector3D> scan = cropAlong(model, cut, float(cropPercent) / 100.0f);
     if (noisePercent > 0.0)
         scan = withNoise(scan, float(noisePercent / 100.0) * t.diagonal, seed + 1);
@@ -272,7 +278,12 @@ QList<QVector3D> withNoise(const QList<QVector3D> &points, float sigma, std::uin
     QList<QVector3D> out;
     out.reserve(points.size());
     for (const QVector3D &p : points)
-        out.append(p + QVector3D(noise(rng), noise(rng), noise(rng)));
+    {
+        const float dz = noise(rng);
+        const float dy = noise(rng);
+        const float dx = noise(rng);
+        out.append(p + QVector3D(dx, dy, dz));
+    }
     return out;
 }
 
