@@ -1310,7 +1310,6 @@ void OrvoMainWidget::procLayoutInstances()
     if (m_dentalPanel) {
         if (auto* button = m_dentalPanel->findChild<QPushButton*>(QStringLiteral("AutoArrange_btn")))
             button->setEnabled(true);
-        m_dentalPanel->setReady(true);
         Q_EMIT m_dentalPanel->reloadLanguage(QStringLiteral("Position"));
     }
     endArrangeBusyState();
@@ -1330,6 +1329,8 @@ void OrvoMainWidget::endArrangeBusyState()
     if (!m_arrangeRunning)
         return;
     m_arrangeRunning = false;
+    if (m_dentalPanel)
+        m_dentalPanel->onAutoArrangeEnded();
     enableWorkspaceAfterJob();
 }
 
