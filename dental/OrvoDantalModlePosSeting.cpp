@@ -337,6 +337,8 @@ void OrvoDantalModlePosSeting::layOut(int mode)
     progress->title = QStringLiteral("dental model ");
     progress->stage = 1;
     progress->stageCount = 5;
+    // The run is short and synchronous: nothing to cancel.
+    progress->showCloseButton(false);
     OrvoDentalLayout layout(m_instances, m_recognised, m_counts, m_buildArea);
     if (mode == 0) {
         progress->setStageProgress(1);

@@ -18,6 +18,7 @@
 #include "dental/OrvoScanDentalModelReapairForm.h"
 #include "dental/OrvoText3dModelInstance.h"
 #include "instances/OrvoModelInstanceManager.h"
+#include "network/OrvoOneClickPrintWidget.h"
 #include "supportedit/OrvoSupportManager.h"
 #include "supportedit/OrvoSupportUIContainer.h"
 
@@ -125,6 +126,32 @@ TEST_F(DentalPanels, ApplyWithoutAModeArrangesNothing)
     ASSERT_EQ(workspace()->dentalPanel()->mode(), OrvoDentalWin::kNoMode);
     workspace()->dentalPanel()->onStandBtnClicked(false);
     EXPECT_EQ(gui.runs.load(), 0);
+}
+
+TEST_F(DentalPanels, TheOneClickPrintPanelFollowsTheScene)
+{
+    auto* oneClick = workspace()->findChild<OrvoOneClickPrintWidget*>();
+    ASSERT_NE(oneClick, nullptr);
+    addModel();
+    EXPECT_TRUE(oneClick->isEnabled());
+    manager().removeInstances(manager().instanceRecordList());
+    EXPECT_FALSE(oneClick->isEnabled()) << "removing the last model disables the panel";
+    addModel();
+    EXPECT_TRUE(oneClick->isEnabled());
+}
+
+TEST_F(DentalPanels, AFinishedAutoArrangeLetsTheNextPressStartAgain)
+{
+    addModel();
+    QSignalSpy starts(workspace(), &OrvoMainWidget::autoArrange);
+    QSignalSpy cancels(workspace()->dentalPanel(), &OrvoDentalWin::cancelLayout);
+    workspace()->dentalPanel()->autoArrangeButton()->click();
+    ASSERT_EQ(starts.count(), 1);
+    ASSERT_TRUE(waitFor([&] { return workspace()->dentalPanel()->arrangeNext(); }, 10000))
+        << "the run's end resets the button";
+    workspace()->dentalPanel()->autoArrangeButton()->click();
+    EXPECT_EQ(starts.count(), 2);
+    EXPECT_EQ(cancels.count(), 0);
 }
 
 TEST_F(DentalPanels, AutoArrangeButtonStartsTheArrangeJobThenCancelsIt)
