@@ -9,7 +9,15 @@
 #include "dental/OrvoDantalModlePosSeting.h"
 #include "dental/OrvoDentalWin.h"
 #include "instances/OrvoModelInstanceManager.h"
+#include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/intersection.h>
+#include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
+#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
+#include <CGAL/Surface_mesh.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +29,33 @@
 namespace {
 
 using namespace MeshFileHelpers;
+
+using DentalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using DentalSurface = CGAL::Surface_mesh<DentalKernel::Point_3>;
+
+// The model's mesh where it stands on the tray, as a closed CGAL mesh.
+DentalSurface placedSurface(OrvoModelInstance& model)
+{
+    QMatrix4x4 world;
+    model.computeLocalToWorldMatrix(world);
+    OrvoModelData* mesh = OrvoDantalModlePosSeting::meshOf(model);
+    std::vector<DentalKernel::Point_3> points;
+    std::vector<std::vector<std::size_t>> faces;
+    const auto& vertices = *mesh->vertexArray();
+    const auto& indices = *mesh->indexArray();
+    for (const QVector3D& v : vertices) {
+        const QVector3D w = world.map(v);
+        points.emplace_back(w.x(), w.y(), w.z());
+    }
+    for (int i = 0; i + 2 < indices.size(); i += 3)
+        faces.push_back({indices[i], indices[i + 1], indices[i + 2]});
+    namespace PMP = CGAL::Polygon_mesh_processing;
+    PMP::merge_duplicate_points_in_polygon_soup(points, faces);
+    PMP::orient_polygon_soup(points, faces);
+    DentalSurface surface;
+    PMP::polygon_soup_to_polygon_mesh(points, faces, surface);
+    return surface;
+}
 
 OrvoModelInstanceManager& dentalManager()
 {
@@ -82,6 +117,17 @@ TEST_F(DentalLayoutEndToEnd, LyingIsOneStepThatUndoTakesBackAndApplyRepeats)
     for (OrvoModelInstance* model : dentalManager().instances())
         EXPECT_NEAR(model->getBound().zMin(), 0.0f, 1e-3f) << "on the tray";
     EXPECT_EQ(dentalManager().selectedInstances().size(), 3) << "all selected after the layout";
+    // Nested pairs overlap in their boxes by design; the meshes must not
+    // touch, and none may hold another.
+    std::vector<DentalSurface> placed;
+    for (OrvoModelInstance* model : dentalManager().instances())
+        placed.push_back(placedSurface(*model));
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(CGAL::Polygon_mesh_processing::do_intersect(
+                placed[i], placed[j], CGAL::parameters::do_overlap_test_of_bounded_sides(true),
+                CGAL::parameters::do_overlap_test_of_bounded_sides(true)))
+                << "models " << i << " and " << j;
 
     undo()->undo();
     EXPECT_TRUE(DentalPoses::ofScene().sameBytes(before)) << "one undo restores every pose";
