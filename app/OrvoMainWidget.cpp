@@ -315,8 +315,10 @@ void OrvoMainWidget::buildTransformPanels()
     connect(m_rotationPanel, &OrvoRotation::onlychangeOperationMode, this,
             &OrvoMainWidget::onlyChangeOperationMode);
     connect(this, &OrvoMainWidget::operationModeChanged, m_rotationPanel, &OrvoRotation::onOperationModeChanged);
+    // The one-click print panel too: enabled while the tray holds a model.
     for (OrvoUIDelegate* panel : std::initializer_list<OrvoUIDelegate*>{m_positionPanel, m_rotationPanel,
-                                                                         m_sizePanel, m_copyPanel})
+                                                                         m_sizePanel, m_copyPanel,
+                                                                         m_oneClickPrintPanel})
         registerPanelDelegate(panel);
     connect(m_copyPanel, &OrvoCopyUI::sendCopyModelNumber, this, &OrvoMainWidget::onCopyModelNumber);
 }
@@ -1394,6 +1396,8 @@ void OrvoMainWidget::endArrangeBusyState()
     if (!m_arrangeRunning)
         return;
     m_arrangeRunning = false;
+    if (m_dentalPanel)
+        m_dentalPanel->onAutoArrangeEnded();
     enableWorkspaceAfterJob();
 }
 

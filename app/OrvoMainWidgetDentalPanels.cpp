@@ -37,8 +37,8 @@ void OrvoMainWidget::registerPanelDelegate(OrvoUIDelegate* delegate)
         m_panelDelegates.append(delegate);
 }
 
-// The panel's buttons reach the arranger on the worker thread; its apply
-// button calls the workspace, whose own arranger runs on the GUI thread.
+// The apply button calls the workspace, whose arranger runs on the GUI
+// thread with the view's context; the worker-thread arranger stays idle.
 void OrvoMainWidget::buildDentalPanel()
 {
     m_dentalPanel = new OrvoDentalWin(this);
@@ -52,8 +52,6 @@ void OrvoMainWidget::buildDentalPanel()
     connect(&m_workThread, &QThread::finished, m_threadDentalArranger, &QObject::deleteLater);
     connect(m_dentalPanel, &OrvoDentalWin::ClickBtnDental, this,
             [this](int mode) { Q_EMIT clickDentalComposition(mode); });
-    connect(this, &OrvoMainWidget::clickDentalComposition, m_threadDentalArranger,
-            &OrvoDantalModlePosSeting::arrangeModels);
 }
 
 void OrvoMainWidget::buildFontPanel()
@@ -182,6 +180,8 @@ void OrvoMainWidget::buildSupportPanel()
 void OrvoMainWidget::connectDentalWorkers()
 {
     m_dentalArranger = new OrvoDantalModlePosSeting;
+    m_dentalArranger->setManager(&OrvoModelInstanceManager::instance());
+    m_dentalArranger->setView(m_worldView);
     if (m_arrangeWorker) {
         connect(m_dentalPanel, SIGNAL(postModelSpaceValue(double)), m_arrangeWorker, SLOT(setModelSpance(double)));
         // Only an atomic flag: set at once, not queued behind the running arrangement.
@@ -196,8 +196,11 @@ void OrvoMainWidget::connectDentalWorkers()
             &OrvoModelDataToOffFormat::repairScanModelListAndFairHole);
 }
 
+// Refused while a job runs: the job works on the very nodes the layout moves.
 void OrvoMainWidget::arrangeDentalModels(int mode)
 {
+    if (!m_dentalArranger || m_arrangeRunning || (m_uiStates && m_uiStates->jobRunning()))
+        return;
     m_dentalArranger->arrangeModels(mode);
     m_viewArea->update();
     OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();

@@ -71,7 +71,6 @@ void OrvoMainWidget::procLayoutInstances()
     if (!m_oneClickPrint) {
         if (auto* arrange = m_dentalPanel->findChild<QPushButton*>(QStringLiteral("AutoArrange_btn")))
             arrange->setEnabled(true);
-        m_dentalPanel->setReady(true);
         Q_EMIT m_dentalPanel->reloadLanguage(QStringLiteral("Position"));
         return;
     }

@@ -223,7 +223,9 @@ public:
     // The arrange job's poses as one undo step. Models no longer in the scene
     // are left out; a model whose rotation changes loses its supports; a
     // result that changes nothing pushes nothing.
-    void arrangeInstances(const QMap<OrvoModelInstance*, InstancePose>& result);
+    // With dropSupports every model's supports go, not only the turned ones'
+    // (the dental layout starts from bare models); undo gives them back.
+    void arrangeInstances(const QMap<OrvoModelInstance*, InstancePose>& result, bool dropSupports = false);
 
     // Edits of the side panels, each one undo step on the current selection.
     // An empty selection, or one whose models all have no usable box, pushes

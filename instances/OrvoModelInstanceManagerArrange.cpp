@@ -19,7 +19,8 @@ bool arrangeSameRotation(const QQuaternion& a, const QQuaternion& b)
 
 }  // namespace
 
-void OrvoModelInstanceManager::arrangeInstances(const QMap<OrvoModelInstance*, InstancePose>& result)
+void OrvoModelInstanceManager::arrangeInstances(const QMap<OrvoModelInstance*, InstancePose>& result,
+                                                 bool dropSupports)
 {
     ArrangeCommandData data;
     bool changed = false;
@@ -41,8 +42,10 @@ void OrvoModelInstanceManager::arrangeInstances(const QMap<OrvoModelInstance*, I
         data.listsBefore.insert(instance, list);
         // Supports follow a model that only slides; turned, it would leave
         // them hanging in the air, so they are dropped (undo gives them back).
-        data.groupsAfter.insert(instance, turned ? spOrvoGroup() : group);
-        data.listsAfter.insert(instance, turned ? spSupportInstanceList() : list);
+        const bool drop = turned || dropSupports;
+        changed = changed || (drop && group);
+        data.groupsAfter.insert(instance, drop ? spOrvoGroup() : group);
+        data.listsAfter.insert(instance, drop ? spSupportInstanceList() : list);
     }
     if (changed)
         pushCommand(new ArrangeInstancesCommand(this, data));

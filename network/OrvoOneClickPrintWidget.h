@@ -3,19 +3,28 @@
 #include "core/OrvoFrameWidget.h"
 #include "instances/OrvoUIDelegate.h"
 
+class QHBoxLayout;
+class QGridLayout;
+class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
-// The one-click print panel: its OK button starts a one-click print.
+// The floating "One Click Print" panel. Its one button asks for a one-click
+// print and stays ticked and disabled until the workspace hands it back with
+// resetButton when that job ends. Enabled only while the tray holds a model.
 class OrvoOneClickPrintWidget : public OrvoFrameWidget, public OrvoUIDelegate
 {
     Q_OBJECT
 public:
+    static constexpr int kWidth = 300;
+    static constexpr int kHeight = 160;
+
     explicit OrvoOneClickPrintWidget(QWidget* parent);
     ~OrvoOneClickPrintWidget() override;
 
-    // Enabled: OK unchecked and usable; otherwise checked and disabled.
-    void resetButton(bool enabled);
-    QPushButton* okButton() const { return m_ok; }
+    // true: the button unticked and usable; false: ticked and disabled.
+    void resetButton(bool enable);
+    QPushButton* okButton() const { return pushButton_OK; }
 
     void enablePanel() override { setEnabled(true); }
     void disablePanel() override { setEnabled(false); }
@@ -26,8 +35,16 @@ Q_SIGNALS:
     void CancelLayout();
 
 public Q_SLOTS:
+    void startOneClickPrint();
     void retranslateUi();
 
 private:
-    QPushButton* m_ok = nullptr;
+    void setupUi();
+
+    QVBoxLayout* verticalLayout = nullptr;
+    QHBoxLayout* horizontalLayout = nullptr;
+    QLabel* title_label = nullptr;
+    QGridLayout* gridLayout = nullptr;
+    QHBoxLayout* horizontalLayout_2 = nullptr;
+    QPushButton* pushButton_OK = nullptr;
 };

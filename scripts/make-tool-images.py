@@ -13,6 +13,8 @@ the order the style sheet slices them:
   hellow/       the What's New pictures: p1_i1 .. p4_i1 (1200 x 830, JPEG),
                 neutral drawings of the four notes, and p5_i1 (696 x 210,
                 PNG), a plain banner with a resin-bottle row
+  dental casts  120 x 70, one image per state (normal, hover, checked):
+                dental_cast_h* an arch lying flat, dental_cast_v* standing
 
 Standard library only (a small baseline JPEG encoder is below)."""
 import math
@@ -190,6 +192,41 @@ def profile_icons():
                 if c == "#":
                     img.fill(2 * i, 2 * j, 2, 2, ink)
         img.save(name)
+
+
+def dental_arch_points(cx, cy, rx, ry):
+    """Cells of a U-shaped band opening downward, as seen from above."""
+    import math
+    cells = set()
+    for k in range(0, 181, 3):
+        a = math.radians(k)
+        for t in range(-3, 4):
+            x = cx + (rx + t) * math.cos(a)
+            y = cy - (ry + t) * math.sin(a)
+            cells.add((int(round(x)), int(round(y))))
+    return cells
+
+
+def dental_casts():
+    looks = {"": ((70, 70, 70, 255), INK), "_hover": ((95, 95, 95, 255), INK),
+             "_checked": ((0, 161, 223, 255), (255, 255, 255, 255))}
+    for suffix, (background, ink) in looks.items():
+        lying = Image(120, 70)
+        lying.fill(0, 0, 120, 70, background)
+        # The tray line, then the arch from above with its base under it.
+        lying.fill(20, 58, 80, 2, ink)
+        for x, y in dental_arch_points(60, 50, 26, 30):
+            lying.fill(x, y, 2, 2, ink)
+        lying.save("dental_cast_h%s.png" % suffix)
+        standing = Image(120, 70)
+        standing.fill(0, 0, 120, 70, background)
+        standing.fill(20, 58, 80, 2, ink)
+        # Three arches on edge, tilted, side by side.
+        for k in range(3):
+            x0 = 34 + 20 * k
+            for j in range(40):
+                standing.fill(x0 + j // 5, 16 + j, 6, 1, ink)
+        standing.save("dental_cast_v%s.png" % suffix)
 
 
 def icon():
@@ -408,6 +445,7 @@ def main():
     navigate()
     job_switch()
     profile_icons()
+    dental_casts()
     icon()
     hellow()
 

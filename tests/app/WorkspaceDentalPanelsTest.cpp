@@ -18,6 +18,7 @@
 #include "dental/OrvoScanDentalModelReapairForm.h"
 #include "dental/OrvoText3dModelInstance.h"
 #include "instances/OrvoModelInstanceManager.h"
+#include "network/OrvoOneClickPrintWidget.h"
 #include "supportedit/OrvoSupportManager.h"
 #include "supportedit/OrvoSupportUIContainer.h"
 
@@ -96,38 +97,61 @@ struct ArrangerWatch
     std::atomic<int> runs{0};
 };
 
-TEST_F(DentalPanels, DentalButtonsArrangeOnTheWorkerThreadAndApplyOnTheGuiThread)
+TEST_F(DentalPanels, ApplyArrangesOnTheGuiThreadInOneUndoStepAndTheWorkerArrangerStaysIdle)
 {
     ASSERT_NE(workspace()->threadDentalArranger(), workspace()->dentalArranger());
     ArrangerWatch worker(workspace()->threadDentalArranger());
     ArrangerWatch gui(workspace()->dentalArranger());
 
     Q_EMIT workspace()->dentalPanel()->ClickBtnDental(2);
-    ASSERT_TRUE(waitFor([&] { return worker.runs.load() == 1; }));
-    EXPECT_EQ(worker.thread.load(), workspace()->workThread());
-    EXPECT_EQ(worker.lastMode.load(), 2);
-
     addModel();
     addModel();
     const int steps = workspace()->undoStack()->count();
-    workspace()->dentalPanel()->setMode(1);
-    workspace()->dentalPanel()->findChild<QPushButton*>(QStringLiteral("dentalstand_btn"))->click();
+    workspace()->dentalPanel()->uprightButton()->click();
+    workspace()->dentalPanel()->applyButton()->click();
     EXPECT_EQ(gui.runs.load(), 1) << "the apply button is served at once, not queued";
     EXPECT_EQ(gui.thread.load(), QThread::currentThread());
     EXPECT_EQ(gui.lastMode.load(), 1);
     EXPECT_EQ(manager().selectedInstances().size(), 2) << "every model is selected after the arrangement";
-    EXPECT_EQ(workspace()->undoStack()->count(), steps) << "the arrangement and its selection are no undo steps";
+    EXPECT_EQ(workspace()->undoStack()->count(), steps + 1) << "the arrangement is one undo step";
 
     waitFor([] { return false; }, 50);
-    EXPECT_EQ(worker.runs.load(), 1) << "the apply button does not reach the worker-thread arranger";
+    EXPECT_EQ(worker.runs.load(), 0) << "nothing reaches the worker-thread arranger";
 }
 
 TEST_F(DentalPanels, ApplyWithoutAModeArrangesNothing)
 {
     ArrangerWatch gui(workspace()->dentalArranger());
-    workspace()->dentalPanel()->setMode(OrvoDentalWin::kNoMode);
-    workspace()->dentalPanel()->findChild<QPushButton*>(QStringLiteral("dentalstand_btn"))->click();
+    workspace()->dentalPanel()->lyingButton()->click();  // unchecks the checked mode
+    ASSERT_EQ(workspace()->dentalPanel()->mode(), OrvoDentalWin::kNoMode);
+    workspace()->dentalPanel()->onStandBtnClicked(false);
     EXPECT_EQ(gui.runs.load(), 0);
+}
+
+TEST_F(DentalPanels, TheOneClickPrintPanelFollowsTheScene)
+{
+    auto* oneClick = workspace()->findChild<OrvoOneClickPrintWidget*>();
+    ASSERT_NE(oneClick, nullptr);
+    addModel();
+    EXPECT_TRUE(oneClick->isEnabled());
+    manager().removeInstances(manager().instanceRecordList());
+    EXPECT_FALSE(oneClick->isEnabled()) << "removing the last model disables the panel";
+    addModel();
+    EXPECT_TRUE(oneClick->isEnabled());
+}
+
+TEST_F(DentalPanels, AFinishedAutoArrangeLetsTheNextPressStartAgain)
+{
+    addModel();
+    QSignalSpy starts(workspace(), &OrvoMainWidget::autoArrange);
+    QSignalSpy cancels(workspace()->dentalPanel(), &OrvoDentalWin::cancelLayout);
+    workspace()->dentalPanel()->autoArrangeButton()->click();
+    ASSERT_EQ(starts.count(), 1);
+    ASSERT_TRUE(waitFor([&] { return workspace()->dentalPanel()->arrangeNext(); }, 10000))
+        << "the run's end resets the button";
+    workspace()->dentalPanel()->autoArrangeButton()->click();
+    EXPECT_EQ(starts.count(), 2);
+    EXPECT_EQ(cancels.count(), 0);
 }
 
 TEST_F(DentalPanels, AutoArrangeButtonStartsTheArrangeJobThenCancelsIt)

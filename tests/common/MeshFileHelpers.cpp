@@ -3,6 +3,7 @@
 #include <array>
 
 #include <QBuffer>
+#include <QMatrix4x4>
 #include <QDateTime>
 #include <QFile>
 #include <QtEndian>
@@ -411,6 +412,128 @@ QByteArray recentFilesXml(const QStringList& paths)
         xml += "    <File path=\"" + escaped.toUtf8() + "\"/>\n";
     }
     return xml + "</RecentFiles>\n";
+}
+
+namespace {
+
+struct ArchBuilder
+{
+    IndexedMesh mesh;
+    void triangle(const QVector3D& a, const QVector3D& b, const QVector3D& c)
+    {
+        for (const QVector3D& v : {a, b, c}) {
+            mesh.indices.append(static_cast<unsigned int>(mesh.vertices.size()));
+            mesh.vertices.append(v);
+        }
+    }
+    // Counter-clockwise seen from outside when a, b, c, d run that way.
+    void quad(const QVector3D& a, const QVector3D& b, const QVector3D& c, const QVector3D& d)
+    {
+        triangle(a, b, c);
+        triangle(a, c, d);
+    }
+};
+
+constexpr float kArchRadiusX = 21.0f;
+constexpr float kArchRadiusY = 36.0f;
+constexpr float kArchShiftY = -18.0f;
+constexpr float kArchHalfBand = 4.0f;
+constexpr float kArchBase = 6.0f;
+constexpr int kArchAcross = 4;
+
+// A point of the band at parameter t (0..pi along the U) and offset s
+// (-1 inner .. 1 outer) across it.
+QVector3D archPoint(double t, double s, float z)
+{
+    const double nx = kArchRadiusY * std::cos(t);
+    const double ny = kArchRadiusX * std::sin(t);
+    const double len = std::hypot(nx, ny);
+    const double x = kArchRadiusX * std::cos(t) + s * kArchHalfBand * nx / len;
+    const double y = kArchRadiusY * std::sin(t) + kArchShiftY + s * kArchHalfBand * ny / len;
+    return QVector3D(float(x), float(y), z);
+}
+
+float archTop(double t, double s)
+{
+    return 14.0f + 2.0f * float(std::abs(std::sin(7 * t)) * (1 - 0.5 * s * s));
+}
+
+IndexedMesh archPlaced(IndexedMesh mesh, float turnDegrees, bool upsideDown)
+{
+    QMatrix4x4 m;
+    m.rotate(turnDegrees, 0, 0, 1);
+    if (upsideDown)
+        m.rotate(180, 1, 0, 0);
+    float zMin = 1e30f;
+    for (QVector3D& v : mesh.vertices) {
+        v = m.map(v);
+        zMin = std::min(zMin, v.z());
+    }
+    for (QVector3D& v : mesh.vertices)
+        v.setZ(v.z() - zMin);
+    return mesh;
+}
+
+}  // namespace
+
+IndexedMesh archMesh(float turnDegrees, bool upsideDown, int segments)
+{
+    ArchBuilder b;
+    const double pi = std::acos(-1.0);
+    auto t = [&](int k) { return pi * k / segments; };
+    auto s = [&](int j) { return -1.0 + 2.0 * j / kArchAcross; };
+    for (int k = 0; k < segments; ++k)
+        for (int j = 0; j < kArchAcross; ++j)
+            b.quad(archPoint(t(k), s(j), 0), archPoint(t(k + 1), s(j), 0), archPoint(t(k + 1), s(j + 1), 0),
+                   archPoint(t(k), s(j + 1), 0));
+    auto top = [&](int k, int j) { return archPoint(t(k), s(j), archTop(t(k), s(j))); };
+    for (int k = 0; k < segments; ++k)
+        for (int j = 0; j < kArchAcross; ++j)
+            b.quad(top(k, j), top(k, j + 1), top(k + 1, j + 1), top(k + 1, j));
+    for (int k = 0; k < segments; ++k) {
+        // Outer and inner walls, split at the base's top.
+        for (int side : {kArchAcross, 0}) {
+            const QVector3D a0 = archPoint(t(k), s(side), 0), a1 = archPoint(t(k + 1), s(side), 0);
+            const QVector3D m0 = archPoint(t(k), s(side), kArchBase), m1 = archPoint(t(k + 1), s(side), kArchBase);
+            const QVector3D h0 = top(k, side), h1 = top(k + 1, side);
+            if (side == kArchAcross) {
+                b.quad(a1, a0, m0, m1);
+                b.quad(m1, m0, h0, h1);
+            } else {
+                b.quad(a0, a1, m1, m0);
+                b.quad(m0, m1, h1, h0);
+            }
+        }
+    }
+    for (int end : {0, segments}) {
+        for (int j = 0; j < kArchAcross; ++j) {
+            const QVector3D a = archPoint(t(end), s(j), 0), c = archPoint(t(end), s(j + 1), 0);
+            const QVector3D ta = top(end, j), tc = top(end, j + 1);
+            if (end == 0)
+                b.quad(a, c, tc, ta);
+            else
+                b.quad(c, a, ta, tc);
+        }
+    }
+    return archPlaced(b.mesh, turnDegrees, upsideDown);
+}
+
+IndexedMesh unsharedCorners(const IndexedMesh& mesh)
+{
+    ArchBuilder b;
+    for (int i = 0; i + 2 < mesh.indices.size(); i += 3)
+        b.triangle(mesh.vertices[int(mesh.indices[i])], mesh.vertices[int(mesh.indices[i + 1])],
+                   mesh.vertices[int(mesh.indices[i + 2])]);
+    return b.mesh;
+}
+
+IndexedMesh barMesh(float length, float width, float height, float turnDegrees)
+{
+    const IndexedMesh cube = cubeMesh(QVector3D(-length / 2, -width / 2, 0), QVector3D(length / 2, width / 2, height));
+    QList<int> all;
+    for (int i = 0; i < cube.indices.size() / 3; ++i)
+        all.append(i);
+    return archPlaced(unsharedCorners(fanSplitTriangles(cube, all, 2)), turnDegrees, false);
 }
 
 }  // namespace MeshFileHelpers

@@ -91,6 +91,18 @@ QList<SlcLayer> slcBlock(int count, float thickness, float side = 10.0f, float h
 // A recent-files history document: one "File" element per path in a root
 // "RecentFiles", indented by four spaces; a null path leaves "path" out.
 QByteArray recentFilesXml(const QStringList& paths);
+// A dental arch with known ground truth: a U-shaped band 50 mm across and
+// 40 mm deep, opening toward -y, on a flat 6 mm base, with bumps on its top,
+// about `segments` steps along the U. Every triangle has its own three
+// corners (so per-corner face normals are exact) and the bottom's triangles
+// come first. Turned by `turnDegrees` about +z, after a half turn about x
+// when upsideDown; the result rests on z = 0.
+IndexedMesh archMesh(float turnDegrees = 0.0f, bool upsideDown = false, int segments = 120);
+// A straight bar of that length along x, turned about +z, resting on z = 0,
+// every triangle on its own corners and finely split.
+IndexedMesh barMesh(float length, float width, float height, float turnDegrees = 0.0f);
+// The mesh with every triangle on its own three corners, in the same order.
+IndexedMesh unsharedCorners(const IndexedMesh& mesh);
 
 // Writes bytes below `dir` and returns the path.
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);
