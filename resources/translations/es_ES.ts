@@ -159,6 +159,14 @@
         <source>Apply</source>
         <translation>Aplicar</translation>
     </message>
+    <message>
+        <source>Spacing</source>
+        <translation>Separación</translation>
+    </message>
+    <message>
+        <source>Dental Model</source>
+        <translation>Modelo dental</translation>
+    </message>
 </context>
 <context>
     <name>OrvoEditSupportUI</name>
@@ -1112,13 +1120,6 @@ Would you like to updrade now ?</source>
     <message>
         <source>Loading</source>
         <translation>Cargando</translation>
-    </message>
-</context>
-<context>
-    <name>OrvoOneClickPrintWidget</name>
-    <message>
-        <source>Quick Print</source>
-        <translation>Impresión rápida</translation>
     </message>
 </context>
 <context>

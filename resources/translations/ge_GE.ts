@@ -159,6 +159,14 @@
         <source>Apply</source>
         <translation>Anwenden</translation>
     </message>
+    <message>
+        <source>Spacing</source>
+        <translation>Abstand</translation>
+    </message>
+    <message>
+        <source>Dental Model</source>
+        <translation>Dentalmodell</translation>
+    </message>
 </context>
 <context>
     <name>OrvoEditSupportUI</name>
@@ -1112,13 +1120,6 @@ Möchten Sie jetzt aktualisieren?</translation>
     <message>
         <source>Loading</source>
         <translation>Wird geladen</translation>
-    </message>
-</context>
-<context>
-    <name>OrvoOneClickPrintWidget</name>
-    <message>
-        <source>Quick Print</source>
-        <translation>Schnelldruck</translation>
     </message>
 </context>
 <context>

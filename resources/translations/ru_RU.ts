@@ -159,6 +159,14 @@
         <source>Apply</source>
         <translation>Применить</translation>
     </message>
+    <message>
+        <source>Spacing</source>
+        <translation>Шаг</translation>
+    </message>
+    <message>
+        <source>Dental Model</source>
+        <translation>Стоматологическая модель</translation>
+    </message>
 </context>
 <context>
     <name>OrvoEditSupportUI</name>
@@ -1112,13 +1120,6 @@ Would you like to updrade now ?</source>
     <message>
         <source>Loading</source>
         <translation>Загрузка</translation>
-    </message>
-</context>
-<context>
-    <name>OrvoOneClickPrintWidget</name>
-    <message>
-        <source>Quick Print</source>
-        <translation>Быстрая печать</translation>
     </message>
 </context>
 <context>

@@ -159,6 +159,14 @@
         <source>Apply</source>
         <translation>Uygula</translation>
     </message>
+    <message>
+        <source>Spacing</source>
+        <translation>Aralık</translation>
+    </message>
+    <message>
+        <source>Dental Model</source>
+        <translation>Diş modeli</translation>
+    </message>
 </context>
 <context>
     <name>OrvoEditSupportUI</name>
@@ -1112,13 +1120,6 @@ Would you like to updrade now ?</source>
     <message>
         <source>Loading</source>
         <translation>Yükleniyor</translation>
-    </message>
-</context>
-<context>
-    <name>OrvoOneClickPrintWidget</name>
-    <message>
-        <source>Quick Print</source>
-        <translation>Hızlı baskı</translation>
     </message>
 </context>
 <context>

@@ -159,6 +159,14 @@
         <source>Apply</source>
         <translation>应用</translation>
     </message>
+    <message>
+        <source>Spacing</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Dental Model</source>
+        <translation>牙科模型</translation>
+    </message>
 </context>
 <context>
     <name>OrvoEditSupportUI</name>
@@ -1112,13 +1120,6 @@ Would you like to updrade now ?</source>
     <message>
         <source>Loading</source>
         <translation>正在加载</translation>
-    </message>
-</context>
-<context>
-    <name>OrvoOneClickPrintWidget</name>
-    <message>
-        <source>Quick Print</source>
-        <translation>快速打印</translation>
     </message>
 </context>
 <context>
