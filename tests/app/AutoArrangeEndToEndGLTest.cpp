@@ -3,6 +3,7 @@
 // its largest face with the seeded tilt, and a cancel leaves everything as it was.
 #include "MainWindowGLHelpers.h"
 #include "MeshFileHelpers.h"
+#include "common/ThreadHold.h"
 #include "instances/ArrangeTestHelpers.h"
 
 #include "app/OrvoMainWidget.h"
@@ -192,17 +193,27 @@ TEST_F(AutoArrangeEndToEnd, ACancelMidRunLeavesPosesAndUndoStackAsTheyWere)
     start({part, organic}, 9);
     const Poses before = Poses::ofScene();
 
-    // The panel's second press cancels the packing it started.
-    autoArrangeButton()->click();
-    autoArrangeButton()->click();
+    // The panel's second press cancels the packing it started. The worker
+    // thread is held meanwhile, so that the run cannot end before the cancel
+    // however the threads are scheduled.
+    {
+        ThreadHold busy(workspace()->arrangeWorker());
+        autoArrangeButton()->click();
+        autoArrangeButton()->click();
+        busy.release();
+    }
     ASSERT_TRUE(arranged());
     EXPECT_TRUE(Poses::ofScene().sameBytes(before));
     EXPECT_EQ(undo()->count(), 0);
 
     // The progress bar's cancel stops an orienting run.
-    workspace()->runAutoArrange(OrvoModelLayout::kOrientMode);
-    EXPECT_FALSE(idle()) << "busy while the job runs";
-    workspace()->cancelAllJobs();
+    {
+        ThreadHold busy(workspace()->arrangeWorker());
+        workspace()->runAutoArrange(OrvoModelLayout::kOrientMode);
+        EXPECT_FALSE(idle()) << "busy while the job runs";
+        workspace()->cancelAllJobs();
+        busy.release();
+    }
     ASSERT_TRUE(arranged());
     EXPECT_TRUE(Poses::ofScene().sameBytes(before));
     EXPECT_EQ(undo()->count(), 0);
