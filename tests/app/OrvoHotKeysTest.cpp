@@ -52,7 +52,7 @@ const HotKeyCase kHotKeyCases[] = {
     {"Ctrl+Shift+Z mirrors in z", Qt::Key_Z, kCtrlShiftKey, "mirror 4", false},
     {"Ctrl+X alone does nothing", Qt::Key_X, kCtrlKey, "", false},
     {"Ctrl+Shift+S saves as", Qt::Key_S, kCtrlShiftKey, "dialog Save as,clicked TopToolSaveAs", false},
-    {"Ctrl+N is new", Qt::Key_N, kCtrlKey, "clicked TopToolNew", false},
+    {"Ctrl+N is new", Qt::Key_N, kCtrlKey, "clicked TopToolNew,models 0", false},
     {"Ctrl+S saves, never the size tool", Qt::Key_S, kCtrlKey, "dialog Save", false},
     {"Ctrl+O opens", Qt::Key_O, kCtrlKey, "dialog Open", false},
     {"Ctrl+Z undoes", Qt::Key_Z, kCtrlKey, "undo", false},

@@ -65,7 +65,7 @@ TEST_F(QuickPrintAndExportInWindow, QuickPrintSupportsAndSlicesEveryModelAndEnds
     OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
     manager.clearSelectionWithUndo();
     QSignalSpy slicing(workspace()->jobPanel(), &RightTools::slicingModel);
-    QPushButton* ok = window->findChild<QPushButton*>(QStringLiteral("oneClickPrintOk"));
+    QPushButton* ok = window->findChild<QWidget*>(QStringLiteral("OrvoOnePrintWid"))->findChild<QPushButton*>(QStringLiteral("pushButton_OK"));
     ASSERT_NE(ok, nullptr);
     ok->click();
     EXPECT_EQ(manager.selectedInstances().size(), 3);

@@ -55,7 +55,7 @@ protected:
 
     static OrvoModelInstanceManager& manager() { return OrvoModelInstanceManager::instance(); }
     OrvoMainWidget* workspace() const { return window->mainWidget(); }
-    QPushButton* okButton() const { return workspace()->findChild<QPushButton*>(QStringLiteral("oneClickPrintOk")); }
+    QPushButton* okButton() const { return workspace()->findChild<QWidget*>(QStringLiteral("OrvoOnePrintWid"))->findChild<QPushButton*>(QStringLiteral("pushButton_OK")); }
 
     std::unique_ptr<OrvoMainWindow> window;
     OrvoSupportParam::Snapshot saved{};
