@@ -16,6 +16,7 @@ KESTOVA_BUILD_DIR="$build" KESTOVA_BUILD_TARGETS=kestova_plain_tests "$root/scri
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
 cd "$build"
 "$root/scripts/timed.sh" "ctest $(basename "$build")" \
   ctest --output-on-failure --no-tests=error --label-regex '^plain$' --parallel "$("$root/scripts/test-jobs.sh")" "$@"
