@@ -44,7 +44,7 @@ public:
     QString recordedPrinterType() const { return m_recordedType; }
     // After a run that failed with DamagedLayerImage: the number of the layer
     // whose image does not decode (the first in file order); 0 otherwise.
-    int damagedLayer() const { return m_damagedLayer; }
+    int damagedLayer() const { return m_damagedLayer.load(std::memory_order_relaxed); }
 
     // taskFailed code of a layer record whose PNG does not decode.
     static const QString DamagedLayerImage;  // "5004"
@@ -83,7 +83,8 @@ private:
     OrvoPrinterProperty m_printer;
     QString m_recordedType;
     OrvoSliceScrambler::Generation m_generation = OrvoSliceScrambler::Generation::Current;
-    int m_damagedLayer = 0;
+    // Written by the reader's thread, read by the preview after the failure.
+    std::atomic<int> m_damagedLayer{0};
     float m_thickness = 0.1f;
     OcodeJobInfo m_job;
     std::atomic<bool> m_cancel{false};

@@ -332,6 +332,11 @@ void OrvoReadSLC::reportProgress(ReadState& state)
     }
 }
 
+QTransform OrvoReadSLC::conversionTransform(const OrvoPrinterProperty& printer)
+{
+    return OrvoLayerRasterizer::pixelTransform(printer);
+}
+
 void OrvoReadSLC::saveSliceAs(Profile profile)
 {
     m_profile = profile;
@@ -358,8 +363,7 @@ void OrvoReadSLC::saveSliceAs(Profile profile)
         Q_EMIT exportFailed();
         return;
     }
-    // The transform of every other save: a rotated printer gets turned layers.
-    m_transform = OrvoLayerRasterizer::pixelTransform(m_printer);
+    m_transform = conversionTransform(m_printer);
     m_exporter->setProfile(m_profile);
     m_exporter->setPrinter(m_printer);
     m_exporter->setSliceInfo(m_result);

@@ -79,6 +79,10 @@ public:
     // Signed shoelace area of a closed boundary: outer boundaries
     // (counter-clockwise) positive, holes negative.
     static float boundaryArea(const QPolygonF& polygon);
+    // Tray millimetres to the layer pixels of a conversion for the printer:
+    // the transform of the job panel's save, so a rotated printer gets
+    // turned layers.
+    static QTransform conversionTransform(const OrvoPrinterProperty& printer);
 
 public Q_SLOTS:
     void retranslateText();

@@ -351,8 +351,20 @@ void OrvoSliceView::loadOcodeFailed(QString code)
     resetSlider();
     if (OrvoProgressBar* bar = OrvoProgressBar::instance())
         bar->setInfo(QString(), 0);
-    OrvoMessageBox::showError(nullptr, tr("Error"),
-                              tr("An error occurred while reading Slice file. \nError:%1").arg(code), m_textOk);
+    OrvoMessageBox::showError(nullptr, tr("Error"), readFailureText(code), m_textOk);
+}
+
+QString OrvoSliceView::readFailureText(const QString& code) const
+{
+    // The reader knows which layer it could not decode; the user needs it to
+    // judge whether the file or the printer's copy is at fault.
+    const int layer = m_parser ? m_parser->damagedLayer() : 0;
+    if (code == OrvoParseOcode::DamagedLayerImage && layer > 0)
+        return tr("An error occurred while reading Slice file. \nThe image of layer %1 is damaged and cannot be "
+                  "read.\nError:%2")
+            .arg(layer)
+            .arg(code);
+    return tr("An error occurred while reading Slice file. \nError:%1").arg(code);
 }
 
 void OrvoSliceView::loadOcodeCanceled()

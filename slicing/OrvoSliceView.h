@@ -17,6 +17,7 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -76,7 +77,7 @@ public:
     void openJobFile(QString path);
     void startLoad();
     void cancelLoad();
-    bool isLoadCanceled() const { return m_loadCanceled; }
+    bool isLoadCanceled() const { return m_loadCanceled.load(std::memory_order_relaxed); }
     void clearLayers();
     void initTray();
     void setProfile(Profile profile);
@@ -87,6 +88,8 @@ public:
     // The image of the layer record at the offset of the open job file; null
     // on any fault.
     QImage readLayerImage(qint64 offset);
+    // The error text of a failed slice-file read: the damaged layer named.
+    QString readFailureText(const QString& code) const;
     // Loaded kind from a result's name.
     static int kindOfName(const QString& name);
     // The image of a contour layer at the current printer's size.
@@ -168,7 +171,8 @@ private:
     QString m_jobFilePath;
     QTransform m_pixelTransform;
     int m_detailType = 0;
-    bool m_loadCanceled = false;
+    // Set on the GUI thread; a reader's watcher may read it from its own.
+    std::atomic<bool> m_loadCanceled{false};
     OrvoParseOcode* m_parser = nullptr;
     OrvoReadSLC* m_slcReader = nullptr;
     QSharedPointer<QMap<int, qint64>> m_layerOffsets;

@@ -1876,6 +1876,14 @@ Error: %1</translation>
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message>
+        <source>An error occurred while reading Slice file. 
+The image of layer %1 is damaged and cannot be read.
+Error:%2</source>
+        <translation>Se produjo un error al leer el archivo de corte.
+La imagen de la capa %1 está dañada y no se puede leer.
+Error: %2</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSliceWoker</name>

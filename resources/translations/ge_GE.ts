@@ -1876,6 +1876,14 @@ Fehler: %1</translation>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>An error occurred while reading Slice file. 
+The image of layer %1 is damaged and cannot be read.
+Error:%2</source>
+        <translation>Beim Lesen der Schichtdatei ist ein Fehler aufgetreten.
+Das Bild der Schicht %1 ist beschädigt und kann nicht gelesen werden.
+Fehler: %2</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSliceWoker</name>

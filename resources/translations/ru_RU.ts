@@ -1876,6 +1876,14 @@ Error:%1</source>
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>An error occurred while reading Slice file. 
+The image of layer %1 is damaged and cannot be read.
+Error:%2</source>
+        <translation>Ошибка при чтении файла срезов.
+Изображение слоя %1 повреждено и не может быть прочитано.
+Ошибка: %2</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSliceWoker</name>

@@ -1876,6 +1876,14 @@ Hata: %1</translation>
         <source>Cancel</source>
         <translation>İptal</translation>
     </message>
+    <message>
+        <source>An error occurred while reading Slice file. 
+The image of layer %1 is damaged and cannot be read.
+Error:%2</source>
+        <translation>Dilim dosyası okunurken bir hata oluştu.
+%1. katmanın görüntüsü hasarlı ve okunamıyor.
+Hata: %2</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSliceWoker</name>

@@ -1876,6 +1876,14 @@ Error:%1</source>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>An error occurred while reading Slice file. 
+The image of layer %1 is damaged and cannot be read.
+Error:%2</source>
+        <translation>读取切片文件时出错。
+第 %1 层的图像已损坏，无法读取。
+错误：%2</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSliceWoker</name>

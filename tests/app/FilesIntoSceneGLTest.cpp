@@ -25,6 +25,7 @@
 #include "slicing/OrvoSliceView.h"
 #include "view/OrvoSlice3DViewer.h"
 #include "slicing/OrvoSliceWoker.h"
+#include "slicing/RightTools/OrvoModelItemWidget.h"
 #include "slicing/RightTools/RightTools.h"
 #include "slicing/RightTools/RightToolsUi.h"
 #include "view/OrvoWorldView.h"
@@ -47,11 +48,16 @@
 #include <QScreen>
 #include <QFrame>
 #include <QMimeData>
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QWeakPointer>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -371,8 +377,8 @@ TEST_F(FilesIntoScene, HandOversWaitForTheJobAndLoadInOrder)
     expectApart(manager().instanceRecordList());
 }
 
-// The list operations of the job panel, from its signal and its hot keys,
-// reach the scene as one undo step each.
+// The list operations of the job panel, from its signal, its row menu and its
+// hot keys, reach the scene as one undo step each.
 TEST_F(FilesIntoScene, JobPanelListOperationsReachTheScene)
 {
     window = OrvoStartup::startMainWindow(nullptr, {cube(QStringLiteral("listed.stl"), 20.0f)});
@@ -397,7 +403,52 @@ TEST_F(FilesIntoScene, JobPanelListOperationsReachTheScene)
             QCoreApplication::sendEvent(window.get(), &press);
         };
     };
+    // The row's menu, opened by a right press on the row, with one action taken.
+    const auto fromRowMenu = [&](const char* text) {
+        return [&, text] {
+            int taken = 0;
+            RightTools::setMenuRunner([&](QMenu& menu) {
+                for (QAction* action : menu.actions())
+                    if (action->text() == QLatin1String(text) && action->isEnabled()) {
+                        action->trigger();
+                        ++taken;
+                    }
+            });
+            QListWidget* list = panel->form()->listWidget;
+            auto* row = qobject_cast<OrvoModelItemWidget*>(list->itemWidget(list->item(0)));
+            ASSERT_NE(row, nullptr);
+            QTest::mouseClick(row->nameLabel(), Qt::RightButton);
+            RightTools::setMenuRunner({});
+            EXPECT_EQ(taken, 1) << text;
+        };
+    };
+    // Moved aside and lifted outside the undo stack, so only the step counts.
+    const auto displaced = [&](const std::function<void()>& act) {
+        return [&, act] {
+            model->setPosition(model->getPosition() + QVector3D(15.0f, -12.0f, 7.0f));
+            act();
+        };
+    };
+    const auto bound = [&] { return model->getBound(); };
+    const auto near = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+    float xBefore = 0.0f;
+    float yBefore = 0.0f;
+    const auto toPlatform = [&] {
+        xBefore = bound().center().x();
+        yBefore = bound().center().y();
+        fromRowMenu("To Platform")();
+    };
     const Step steps[] = {
+        {"to platform from the row menu", displaced(toPlatform),
+         [&] {
+             return near(bound().zMin(), 0.0f) && near(bound().center().x(), xBefore) &&
+                    near(bound().center().y(), yBefore);
+         }},
+        {"centred from the row menu", displaced(fromRowMenu("Centered")),
+         [&] {
+             return near(bound().zMin(), 0.0f) && near(bound().center().x(), 0.0f) &&
+                    near(bound().center().y(), 0.0f);
+         }},
         {"hide (unchecked)", [&] { emitCode(RightTools::Uncheck); }, hidden},
         {"show (checked)", [&] { emitCode(RightTools::Check); }, [&] { return !hidden(); }},
         {"mirror x", [&] { emitCode(RightTools::MirrorX); }, [&] { return model->getMirrorFlags() == 1; }},

@@ -7,6 +7,7 @@
 #include "app/OrvoDissectionSlider.h"
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoStartup.h"
+#include "core/OrvoMessageBox.h"
 #include "app/OrvoWorkspaceToolBars.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "printer/OrvoCurrentPrinterType.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -196,6 +198,50 @@ TEST_F(SlicePreview, AnSlcFileShowsItsContoursAndConvertsToASliceFile)
     EXPECT_EQ(parser.jobInfo().layers, 50);
     EXPECT_EQ(parser.layerOffsets().size(), 50);
     EXPECT_NEAR(parser.jobInfo().volume, 0.24f, 0.005f) << "96 mm² x 50 x 0.05 mm, in millilitres";
+}
+
+// A conversion that fails, and one cancelled from the progress bar, both
+// return the job panel from its export state: its buttons work again.
+TEST_F(SlicePreview, AFailedOrCancelledConversionReturnsThePanelFromItsExportState)
+{
+    const QString path = MeshFileHelpers::writeFile(dir, QStringLiteral("ring.slc"), MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(50, 0.05f)));
+    QSignalSpy read(preview(), &OrvoSliceView::loadSLCFinished);
+    workspace()->openFiles({path}, false);
+    ASSERT_TRUE(waitFor([&] { return !read.isEmpty() && idle(); }, 60000)) << "the SLC reader reports back";
+    // "Save" when the thickness differs from the profile's, "OK" on the error.
+    OrvoMessageBox::setAnswerProvider([](OrvoMessageBox&) { return 1; });
+    int afterExport = 0;
+    QObject receiver;
+    QObject::connect(panel(), &RightTools::updateUI_afterExportSlice, &receiver, [&] { ++afterExport; });
+    QPushButton* save = panel()->form()->pushButton_saveSlice;
+    QPushButton* back = panel()->form()->pushButton_return;
+    ASSERT_TRUE(save->isEnabled());
+
+    struct Ending
+    {
+        const char* name;
+        QString file;
+        std::function<void()> end;
+    };
+    const Ending endings[] = {
+        {"a file in a folder that does not exist", dir + QStringLiteral("/no such folder/ring.oslr"), [] {}},
+        {"a cancel from the progress bar", dir + QStringLiteral("/cancelled.oslr"),
+         [&] { workspace()->cancelAllStuff(); }},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        const int before = afterExport;
+        OrvoReadSLC::setSaveFileProvider([&](const QString&, const QString&, const QString&) { return ending.file; });
+        save->click();
+        ASSERT_TRUE(preview()->slcReader()->exporter()->isExporting()) << "the conversion runs";
+        EXPECT_FALSE(back->isEnabled()) << "the panel is in its export state";
+        ending.end();
+        ASSERT_TRUE(waitFor([&] { return afterExport == before + 1; }, 60000)) << "the panel leaves its export state";
+        EXPECT_TRUE(back->isEnabled());
+        EXPECT_TRUE(save->isEnabled());
+        EXPECT_FALSE(preview()->slcReader()->exporter()->isExporting());
+        EXPECT_FALSE(QFile::exists(ending.file));
+    }
 }
 
 TEST_F(SlicePreview, TheModelListFollowsTheSceneAndActsOnIt)

@@ -3,17 +3,20 @@
 #include "slicing/OrvoReadSLC.h"
 
 #include "slicing/OrvoExportSlice.h"
+#include "slicing/OrvoParseOcode.h"
 
 #include "MeshFileHelpers.h"
 #include "common/CaseNames.h"
 #include "core/OrvoMessageBox.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +287,62 @@ TEST_F(ReadSlcThread, CancellingDuringAReadGivesTaskCanceledOnly)
     EXPECT_EQ(canceled, 1);
     EXPECT_EQ(finished + failed, 0);
     EXPECT_EQ(reader->sliceInfo().layerCount, 0) << "nothing half read is kept";
+}
+
+// The conversion of an SLC file on a printer whose screen is turned: the layer
+// images are those of the same printer unturned, turned a quarter, as the job
+// panel's save writes them; not shifted and not left upright.
+TEST(ReadSlcConversion, ARotatedPrinterGetsTheUprightPrintersLayersTurned)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // An off-centre rectangle: a turn the wrong way or a shift moves it.
+    const QPolygonF rectangle({{2.0, 1.0}, {6.0, 1.0}, {6.0, 3.0}, {2.0, 3.0}});
+    OrvoReadSLC reader;
+    ASSERT_TRUE(readBytes(reader, MeshFileHelpers::slcFile({{0.05f, {rectangle}}, {0.1f, {rectangle}}})));
+    Profile profile;
+    profile.name = QStringLiteral("resin");
+    profile.thickness = 0.05;
+    profile.bottomLayers = 1;
+    profile.exposure = 2000;
+    profile.exposureBottom = 20000;
+
+    const auto firstLayer = [&](bool rotation) {
+        OrvoPrinterProperty printer;
+        printer.type = QStringLiteral("Other");
+        printer.width = 400;
+        printer.height = 240;
+        printer.z = 100;
+        printer.pixelSize = 50.0f;
+        printer.rotation = rotation;
+        OrvoExportSlice exporter;
+        exporter.setPrinter(printer);
+        exporter.setProfile(profile);
+        exporter.setSliceInfo(reader.sliceInfo());
+        exporter.setTransform(OrvoReadSLC::conversionTransform(printer));
+        QSignalSpy written(&exporter, &OrvoExportSlice::exportSuccessful);
+        const QString path = dir.filePath(rotation ? QStringLiteral("turned.oslr") : QStringLiteral("upright.oslr"));
+        exporter.startExport(path);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !written.isEmpty(); }, 20000)) << "the exporter writes " << rotation;
+        OrvoParseOcode parser;
+        parser.executeParse(path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(parser.layerOffsets().value(1, -1)))
+            return QImage();
+        const QByteArray head = file.read(12);
+        if (head.size() < 12)
+            return QImage();
+        return QImage::fromData(file.read(qFromBigEndian<quint32>(head.constData() + 8)), "PNG")
+            .convertToFormat(QImage::Format_Grayscale8);
+    };
+    const QImage upright = firstLayer(false);
+    const QImage turned = firstLayer(true);
+    ASSERT_EQ(upright.size(), QSize(400, 240));
+    ASSERT_EQ(turned.size(), QSize(240, 400)) << "the turned screen's own size";
+    // 80 x 40 pixels of 50 µm.
+    EXPECT_EQ(upright.pixelColor(200 + 80, 120 + 40), QColor(Qt::white));
+    EXPECT_TRUE(turned.transformed(QTransform().rotate(90.0)) == upright)
+        << "the turned layer, turned back, is the upright one";
 }
 
 TEST(ReadSlc, ConvertingWithNothingReadShowsSliceNotFound)

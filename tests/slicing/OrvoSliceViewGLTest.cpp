@@ -5,9 +5,13 @@
 
 #include "common/CaseNames.h"
 #include "common/TestEnvironment.h"
+#include "core/OrvoMessageBox.h"
+#include "MeshFileHelpers.h"
 #include "printer/OrvoCurrentPrinterType.h"
 #include "printer/OrvoPrinterConfigManager.h"
+#include "slicing/OrvoExportSlice.h"
 #include "slicing/OrvoParseOcode.h"
+#include "slicing/OrvoReadSLC.h"
 #include "slicing/OrvoSlice2DView.h"
 #include "view/OrvoSlice3DViewer.h"
 
@@ -16,7 +20,13 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QWheelEvent>
+#include <QTest>
+#include <QThread>
 #include <QtEndian>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +177,144 @@ TEST_F(SliceViewTest, AReadOnlyFilePreviewsAndADamagedRecordChangesNothing)
     view->slider()->setValue(2);
     view->slider()->setValue(1);
     EXPECT_TRUE(view->view2D()->image() == top) << "the views keep the image they had";
+}
+
+// A slice file of a printer whose screen is turned holds turned layers; the
+// 2D view shows them as the same printer unturned would, not on their side.
+TEST_F(SliceViewTest, ARotatedPrintersLayersAreShownUpright)
+{
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("preview"));
+    SliceInfo info;
+    info.fileName = QStringLiteral("offcentre");
+    info.layerCount = 2;
+    info.maxZ = 0.1f;
+    // Off the centre, so that a turn the wrong way moves it.
+    for (int i = 0; i < 2; ++i)
+        info.layers.append({QPolygonF({{2.0, 1.0}, {6.0, 1.0}, {6.0, 3.0}, {2.0, 3.0}})});
+    Profile profile;
+    profile.name = QStringLiteral("resin");
+    profile.thickness = 0.05;
+    profile.bottomLayers = 1;
+    profile.exposure = 2000;
+    profile.exposureBottom = 20000;
+    const auto shownTopLayer = [&](bool rotation) {
+        OrvoPrinterProperty printer;
+        printer.type = QStringLiteral("Other");
+        printer.width = 400;
+        printer.height = 240;
+        printer.z = 100;
+        printer.pixelSize = 50.0f;
+        printer.rotation = rotation;
+        OrvoExportSlice exporter;
+        exporter.setPrinter(printer);
+        exporter.setProfile(profile);
+        exporter.setSliceInfo(info);
+        QSignalSpy written(&exporter, &OrvoExportSlice::exportSuccessful);
+        const QString path = dir + (rotation ? QStringLiteral("/turned.oslr") : QStringLiteral("/upright.oslr"));
+        exporter.startExport(path);
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return !written.isEmpty(); }, 30000)) << rotation;
+        QSignalSpy loaded(view.get(), &OrvoSliceView::loadOcodeFinished);
+        view->setLoadMode(ReviewSliceFile);
+        view->openJobFile(path);
+        view->startLoad();
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return !loaded.isEmpty(); }, 30000)) << rotation;
+        return view->view2D()->image().convertToFormat(QImage::Format_Grayscale8);
+    };
+    const QImage upright = shownTopLayer(false);
+    const QImage turned = shownTopLayer(true);
+    ASSERT_EQ(upright.size(), QSize(400, 240));
+    EXPECT_EQ(upright.pixelColor(280, 160), QColor(Qt::white)) << "the rectangle is drawn";
+    EXPECT_EQ(turned.size(), upright.size()) << "the turned record is shown upright";
+    EXPECT_TRUE(turned == upright) << "and in the same place";
+}
+
+// Closing the preview while both readers are inside a read cancels both:
+// neither read runs to its end, and closing does not wait for one.
+TEST_F(SliceViewTest, ClosingThePreviewCancelsBothRunningReads)
+{
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("preview"));
+    const QString slc = MeshFileHelpers::writeFile(
+        dir, QStringLiteral("block.slc"),
+        MeshFileHelpers::slcFile(MeshFileHelpers::slcBlock(400, 0.05f), {{0.0f, 0.05f}}, QByteArray(2048, 'h')));
+    std::atomic<int> inside{0};
+    std::atomic<bool> released{false};
+    std::atomic<int> canceled{0};
+    std::atomic<int> ended{0};
+    // Each reader stops in its first progress report until released, so that
+    // the close comes while both reads are under way.
+    const auto hold = [&] {
+        ++inside;
+        while (!released.load())
+            QThread::msleep(1);
+    };
+    OrvoParseOcode* parser = view->sliceFileReader();
+    OrvoReadSLC* reader = view->slcReader();
+    parser->setProgress([&](float) { hold(); });
+    QObject::connect(reader, &OrvoReadSLC::fileConvertProgress, reader, [&] { hold(); }, Qt::DirectConnection);
+    QObject::connect(parser, &OrvoParseOcode::taskCanceled, parser, [&] { ++canceled; }, Qt::DirectConnection);
+    QObject::connect(reader, &OrvoReadSLC::taskCanceled, reader, [&] { ++canceled; }, Qt::DirectConnection);
+    QObject::connect(parser, &OrvoParseOcode::taskFinished, parser, [&] { ++ended; }, Qt::DirectConnection);
+    QObject::connect(parser, &OrvoParseOcode::taskFailed, parser, [&] { ++ended; }, Qt::DirectConnection);
+    QObject::connect(reader, &OrvoReadSLC::taskFinished, reader, [&] { ++ended; }, Qt::DirectConnection);
+    QObject::connect(reader, &OrvoReadSLC::taskFailed, reader, [&] { ++ended; }, Qt::DirectConnection);
+    Q_EMIT view->loadSlice(QStringLiteral(":/slicing/readonly.oslr"));
+    Q_EMIT view->loadSLC(slc);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return inside.load() >= 2; }, 30000)) << "both reads are under way";
+
+    // Releases the readers once the close has cancelled, or after a while if
+    // it never does (then the reads run to their end).
+    OrvoSliceView* closing = view.get();
+    std::thread releaser([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!closing->isLoadCanceled() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        released = true;
+    });
+    view.reset();
+    releaser.join();
+    EXPECT_EQ(canceled.load(), 2) << "both reads end cancelled";
+    EXPECT_EQ(ended.load(), 0) << "neither reads on to its end";
+}
+
+// A slice file with a layer image that does not decode is refused, and the
+// error names that layer.
+TEST_F(SliceViewTest, ADamagedLayerImageIsNamedInTheError)
+{
+    const QString resource = QStringLiteral(":/slicing/readonly.oslr");
+    QFile original(resource);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray bytes = original.readAll();
+    OrvoParseOcode parser;
+    parser.executeParse(resource);
+    ASSERT_TRUE(parser.layerOffsets().contains(2));
+    // The first byte of the second layer's image data.
+    const qint64 at = parser.layerOffsets().value(2) + OrvoSliceView::LayerRecordHeadBytes + 41;
+    bytes[at] = char(bytes[at] ^ 0x5A);
+    const QString damaged = TestEnvironment::makeTempDir(QStringLiteral("preview")) + QStringLiteral("/damaged.oslr");
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    QStringList texts;
+    OrvoMessageBox::setAnswerProvider([&](OrvoMessageBox& box) {
+        texts << box.findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelText"))->text();
+        return 1;
+    });
+    QSignalSpy loaded(view.get(), &OrvoSliceView::loadOcodeFinished);
+    view->setLoadMode(ReviewSliceFile);
+    view->openJobFile(damaged);
+    view->startLoad();
+    const bool answered = TestEnvironment::waitFor([&] { return !texts.isEmpty(); }, 30000);
+    OrvoMessageBox::setAnswerProvider({});
+    ASSERT_TRUE(answered) << "an error is shown";
+    EXPECT_EQ(texts, QStringList({QStringLiteral("An error occurred while reading Slice file. \nThe image of layer 2 "
+                                                 "is damaged and cannot be read.\nError:5004")}));
+    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_EQ(view->slider()->maximum(), 1) << "nothing is shown";
+    EXPECT_EQ(view->readFailureText(QStringLiteral("2002")),
+              QStringLiteral("An error occurred while reading Slice file. \nError:2002"))
+        << "other faults keep their code alone";
 }
 
 TEST(Slice2DView, TheFirstImageIsFittedWheelZoomsAndTheScaleHasBounds)
