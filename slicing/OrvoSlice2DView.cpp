@@ -1,12 +1,12 @@
 #include "slicing/OrvoSlice2DView.h"
 
+#include "slicing/OrvoSliceImageItem.h"
+
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QWheelEvent>
 
 namespace {
@@ -25,8 +25,10 @@ void OrvoSlice2DView::setSaveFileProvider(SaveFileProvider provider)
 }
 
 OrvoSlice2DView::OrvoSlice2DView(QWidget* parent)
-    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_item(new QGraphicsPixmapItem)
+    : QGraphicsView(parent), m_scene(new QGraphicsScene(this)), m_item(new OrvoSliceImageItem)
 {
+    // Only what is exposed is painted again.
+    m_item->setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     m_scene->addItem(m_item);
     setScene(m_scene);
     setCacheMode(QGraphicsView::CacheBackground);
@@ -57,7 +59,7 @@ void OrvoSlice2DView::showImage(const QImage& image, int type)
     } else {
         m_detail = false;
     }
-    m_item->setPixmap(QPixmap::fromImage(image));
+    m_item->setImage(image);
     if (type == EnterDetail && m_ratio > 0.0) {
         scale(1.0 / m_ratio, 1.0 / m_ratio);
         centerOn(m_detailWidth * 0.5, m_detailHeight * 0.5);

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class QGraphicsPixmapItem;
+class OrvoSliceImageItem;
 class QGraphicsScene;
 
 // The 2D view of the current layer image: fitted once, then zoomed by the
@@ -37,7 +37,7 @@ public:
     double currentScale() const { return m_currentScale; }
     // The view's horizontal scale.
     double horizontalScale() const;
-    QGraphicsPixmapItem* pixmapItem() const { return m_item; }
+    OrvoSliceImageItem* imageItem() const { return m_item; }
 
 Q_SIGNALS:
     void changeDetailOrGeneral(bool detail);
@@ -63,5 +63,5 @@ private:
     bool m_detail = false;
     double m_ratio = -1.0;
     QGraphicsScene* m_scene = nullptr;
-    QGraphicsPixmapItem* m_item = nullptr;
+    OrvoSliceImageItem* m_item = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "printer/OrvoCurrentPrinterType.h"
 #include "printer/OrvoPrinterConfigManager.h"
 #include "slicing/OrvoParseOcode.h"
+#include "slicing/OrvoPreviewDecoder.h"
 #include "slicing/OrvoExportSlice.h"
 #include "slicing/OrvoReadSLC.h"
 #include "slicing/OrvoSlice2DView.h"
@@ -524,7 +525,9 @@ QImage OrvoSliceView::readLayerImage(qint64 offset)
     const QByteArray png = m_jobFile.read(size);
     if (png.size() < size)
         return {};
-    return QImage::fromData(png, "PNG");
+    // Full size through the reader's decoder: our own layer images take its
+    // run route, which costs what the layer holds rather than its frame.
+    return OrvoPreviewDecoder::decode(png, 1.0f);
 }
 
 void OrvoSliceView::changeDetailOrGeneral(bool detail)

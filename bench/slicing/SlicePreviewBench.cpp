@@ -128,16 +128,48 @@ OrvoSliceView* loadedPreview()
 void BM_PreviewLayerSwitch(benchmark::State& state)
 {
     OrvoSliceView* preview = loadedPreview();
+    QWidget* view2D = preview->view2D()->viewport();
+    // The 2D view is drawn as its paint would, also where the window system
+    // has not exposed it.
+    QImage drawn(view2D->size(), QImage::Format_RGB32);
     int layer = 1;
     for (auto _ : state) {
         layer = layer % PreviewLayers + 1;
         preview->slider()->setValue(layer);
-        // The texture goes up on the viewer's next paint.
+        // The 2D view draws the layer, and the texture goes up on the 3D
+        // viewer's next paint.
+        view2D->render(&drawn);
         preview->viewer3D()->repaint();
     }
     state.counters["rss_mb"] = benchmemory::residentMegabytes();
 }
 BENCHMARK(BM_PreviewLayerSwitch)->Unit(benchmark::kMillisecond);
+
+// The 3D viewer's draw of the same layer again, no upload: the driver's own
+// share of a switch (software OpenGL rasterises the whole stack).
+void BM_Preview3DFrameAlone(benchmark::State& state)
+{
+    OrvoSliceView* preview = loadedPreview();
+    for (auto _ : state)
+        preview->viewer3D()->repaint();
+}
+BENCHMARK(BM_Preview3DFrameAlone)->Unit(benchmark::kMillisecond);
+
+// The switch without the 3D viewer's draw: read, decode, both views handed
+// their image, the 2D one drawn.
+void BM_PreviewLayerSwitchOwnWork(benchmark::State& state)
+{
+    OrvoSliceView* preview = loadedPreview();
+    QWidget* view2D = preview->view2D()->viewport();
+    QImage drawn(view2D->size(), QImage::Format_RGB32);
+    int layer = 1;
+    for (auto _ : state) {
+        layer = layer % PreviewLayers + 1;
+        preview->slider()->setValue(layer);
+        view2D->render(&drawn);
+    }
+}
+BENCHMARK(BM_PreviewLayerSwitchOwnWork)->Unit(benchmark::kMillisecond);
 
 QImage decodeWithLibpng(const QByteArray& bytes)
 {
@@ -173,6 +205,21 @@ void BM_BareRecordReadAndDecode(benchmark::State& state)
 }
 BENCHMARK(BM_BareRecordReadAndDecode)->Unit(benchmark::kMillisecond);
 
+// The 2D view's part of a switch: the layer handed over and drawn.
+void BM_Preview2DViewShow(benchmark::State& state)
+{
+    OrvoSlice2DView* view = loadedPreview()->view2D();
+    const QImage image = view->image();
+    QImage drawn(view->viewport()->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        view->showImage(image, OrvoSlice2DView::NoDetailChange);
+        view->viewport()->render(&drawn);
+    }
+    state.counters["view_px"] = double(drawn.width()) * drawn.height();
+}
+BENCHMARK(BM_Preview2DViewShow)->Unit(benchmark::kMillisecond);
+
+// What a pixmap of the layer would cost on every switch, for comparison.
 void BM_PreviewPixmapConversion(benchmark::State& state)
 {
     const QImage image = loadedPreview()->view2D()->image();

@@ -409,7 +409,8 @@ Profile exportProfile()
 }
 
 // Loaded mesh to written slice file, as the program runs it: the slicing
-// worker on its thread, then the export with range(1) raster threads. Run
+// worker on its thread, then the export with range(1) raster threads, the
+// layers anti-aliased when range(2) is 1 (binary otherwise). Run
 // after BM_Reference in the same process for the ratio, one input per
 // process for a clean peak (the mesh stays resident, so it is included):
 //   bench_slicing --benchmark_filter='Reference/1|WholePath/1/'
@@ -428,11 +429,16 @@ void BM_WholePath(benchmark::State& state)
     QThread thread;
     worker.moveToThread(&thread);
     thread.start();
+    const bool antiAliased = state.range(2) != 0;
+    Profile profile = exportProfile();
+    profile.antiAliasingLevel = antiAliased ? 1 : 0;
     OrvoExportSlice exporter;
     exporter.setRasterThreadCount(int(state.range(1)));
     exporter.setPrinter(printer);
-    exporter.setProfile(exportProfile());
-    const QString path = QDir(outputDir()).filePath(QStringLiteral("%1.oslr").arg(QLatin1String(nameOf(which))));
+    exporter.setProfile(profile);
+    // The binary file is the one the read benchmark opens.
+    const QString path = QDir(outputDir()).filePath(
+        QStringLiteral("%1%2.oslr").arg(QLatin1String(nameOf(which)), antiAliased ? QStringLiteral("-aa") : QString()));
     resetPeakMemory();
     double slice = 0.0;
     double wall = 0.0;
@@ -459,7 +465,7 @@ void BM_WholePath(benchmark::State& state)
             loop.quit();
         });
         const auto start = std::chrono::steady_clock::now();
-        worker.sliceSceneOf(manager, exportProfile());
+        worker.sliceSceneOf(manager, profile);
         loop.exec();
         slice = seconds(start);
         exporter.setSliceInfo(info);
@@ -485,15 +491,24 @@ void BM_WholePath(benchmark::State& state)
     state.counters["cpu_s"] = cpu;  // every thread of the process
     state.counters["sections_s"] = sections;
     state.counters["written_s"] = writtenAt;
-    exportSeconds[which] = wall - slice;
+    if (!antiAliased)
+        exportSeconds[which] = wall - slice;
     state.counters["layers"] = layers;
     state.counters["file_MiB"] = mib(double(QFileInfo(path).size()));
     state.counters["peak_MiB"] = peakMemoryMiB();
     if (referenceSeconds.count(which))
         state.counters["wall_to_reference"] = wall / referenceSeconds[which];
-    state.SetLabel(nameOf(which));
+    state.SetLabel(QStringLiteral("%1%2").arg(QLatin1String(nameOf(which)), antiAliased ? QStringLiteral(" anti-aliased") : QString()).toStdString());
 }
-BENCHMARK(BM_WholePath)->Args({0, 5})->Args({1, 5})->Args({0, 8})->Args({1, 8})->Args({1, 1})->Unit(benchmark::kSecond)
+BENCHMARK(BM_WholePath)
+    ->Args({0, 5, 0})
+    ->Args({1, 5, 0})
+    ->Args({0, 5, 1})
+    ->Args({1, 5, 1})
+    ->Args({0, 8, 0})
+    ->Args({1, 8, 0})
+    ->Args({1, 1, 0})
+    ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
 // Opening the file BM_WholePath wrote (run it first in the same process):
