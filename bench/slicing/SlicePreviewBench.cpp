@@ -1,7 +1,8 @@
 // The slice preview on the reference screen (3840 x 2400 px at 50 um): a
-// layer switch of a slice file (seek, read, decode, 3D texture upload)
-// against a bare QFile read and libpng decode of the same record, the 2D
-// view's pixmap conversion apart; a scene-contour step against a bare
+// layer switch of a slice file (seek, read, decode, 2D draw, 3D texture
+// upload and draw), and the same without the 3D viewer's draw, against a
+// bare QFile read and libpng decode of the same record, the 2D view's part
+// and what a pixmap of the layer would cost apart; a scene-contour step against a bare
 // QPainter fill; and the SLC read against QFile::readAll plus a loop that
 // sums the same floats, the triangulation apart, with the peak memory.
 #include "BenchGl.h"
@@ -144,16 +145,6 @@ void BM_PreviewLayerSwitch(benchmark::State& state)
     state.counters["rss_mb"] = benchmemory::residentMegabytes();
 }
 BENCHMARK(BM_PreviewLayerSwitch)->Unit(benchmark::kMillisecond);
-
-// The 3D viewer's draw of the same layer again, no upload: the driver's own
-// share of a switch (software OpenGL rasterises the whole stack).
-void BM_Preview3DFrameAlone(benchmark::State& state)
-{
-    OrvoSliceView* preview = loadedPreview();
-    for (auto _ : state)
-        preview->viewer3D()->repaint();
-}
-BENCHMARK(BM_Preview3DFrameAlone)->Unit(benchmark::kMillisecond);
 
 // The switch without the 3D viewer's draw: read, decode, both views handed
 // their image, the 2D one drawn.
