@@ -4,7 +4,9 @@
 // 2 % of the diagonal of where it belongs. The reference rows search the
 // translations of the fixed half-width 0.25 in the same run.
 //
-// TAVREL_TABLE_TRIALS=1 lists every trial on stderr.
+// TAVREL_TABLE_TRIALS=1 lists every trial on stderr, with how closely the
+// found motion and the true one lay the data onto the model, which tells a
+// misfit from a symmetric twin of the right answer.
 #include "RegistrationTestHelpers.h"
 
 #include "registration/PointSetRegistration.h"
@@ -13,8 +15,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,20 @@ struct Trial
     float halfWidth = 0.0f;
 };
 
+// Root mean square distance of the moved data to its nearest model points.
+double fitRms(const QMatrix4x4 &motion, const QList<QVector3D> &data, const QList<QVector3D> &model)
+{
+    double sum = 0.0;
+    for (const QVector3D &d : data) {
+        const QVector3D p = motion.map(d);
+        float best = std::numeric_limits<float>::max();
+        for (const QVector3D &m : model)
+            best = std::min(best, (m - p).lengthSquared());
+        sum += best;
+    }
+    return std::sqrt(sum / double(data.size()));
+}
+
 Trial runTrial(const Cell &cell, int trial, float translationHalfWidth)
 {
     const regtest::PartialScanTrial scan =
@@ -56,10 +74,12 @@ Trial runTrial(const Cell &cell, int trial, float translationHalfWidth)
     t.halfWidth = registration.searchedTranslationHalfWidth();
     if (std::getenv("TAVREL_TABLE_TRIALS")) {
         const ps::GlobalIcp::Statistics &s = registration.statistics();
+        const QList<QVector3D> &model = regtest::tableModel(cell.shape, cell.points);
         std::fprintf(stderr, "trial %2d: %6.1f deg, %.3f of the diagonal, %.2f s, half-width %.2f, %d expansions, "
-                     "stop %d, %lld bound evaluations\n",
+                     "stop %d, %lld bound evaluations, fit %.4f (truth %.4f) of the diagonal\n",
                      trial, degrees, offsetShare, t.seconds, double(t.halfWidth), s.expansions, int(s.stopReason),
-                     static_cast<long long>(s.boundEvaluations));
+                     static_cast<long long>(s.boundEvaluations),
+                     fitRms(found, scan.data, model) / scan.diagonal, fitRms(scan.truth, scan.data, model) / scan.diagonal);
     }
     return t;
 }
