@@ -124,20 +124,7 @@ TEST_P(GeneratedSupports, ArePartsClearOfTheModelAndWellLinked)
     p.tiltAngle = c.tilt;
     p.internalSupport = c.internal;
     OrvoCreateSupportStrategy s(p);
-    s.setModelInstance(model.data());
-    s.setContext(QOpenGLContext::currentContext());
-    s.collectWorldPoints();
-    s.collectHangLinePoints();
-    s.clusterHangLinePoints();
-    s.generateFacePoints();
-    s.placeSupports();
-    if (p.pattern == 0)
-        s.buildTreeBranches();
-    s.resolveModelCollisions();
-    if (p.connection)
-        s.connectSupports();
-    OrvoGeneralSupportFactory1 factory;
-    s.buildSupportInstances(&factory, true);
+    runWholeStrategy(s, *model, p);
     const SupportInstanceList& list = *s.supportInstances();
     ASSERT_FALSE(list.isEmpty());
 

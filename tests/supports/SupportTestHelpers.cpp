@@ -3,6 +3,8 @@
 #include "TestEnvironment.h"
 #include "io/OrvoModelLoader.h"
 #include "scene/OrvoCollectModelVisitor.h"
+#include "scene/OrvoGeneralSupportFactory1.h"
+#include "supports/OrvoCreateSupportStrategy.h"
 
 #include <QDir>
 
@@ -60,6 +62,24 @@ QMatrix4x4 worldOf(const OrvoModelInstance& instance)
 OrvoSupportParam::Snapshot defaultParameters()
 {
     return OrvoSupportParam::instance()->snapshot();
+}
+
+void runWholeStrategy(OrvoCreateSupportStrategy& s, OrvoModelInstance& model, const OrvoSupportParam::Snapshot& param)
+{
+    s.setModelInstance(&model);
+    s.setContext(QOpenGLContext::currentContext());
+    s.collectWorldPoints();
+    s.collectHangLinePoints();
+    s.clusterHangLinePoints();
+    s.generateFacePoints();
+    s.placeSupports();
+    if (param.pattern == 0)
+        s.buildTreeBranches();
+    s.resolveModelCollisions();
+    if (param.connection)
+        s.connectSupports();
+    OrvoGeneralSupportFactory1 factory;
+    s.buildSupportInstances(&factory, true);
 }
 
 void ProbeGLFixture::SetUp()

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class OrvoCreateSupportStrategy;
+
 namespace supporttest {
 
 using MeshFileHelpers::IndexedMesh;
@@ -32,6 +34,12 @@ QMatrix4x4 worldOf(const OrvoModelInstance& instance);
 
 // The default parameters of a fresh program.
 OrvoSupportParam::Snapshot defaultParameters();
+
+// Every step of a run, as the job calls them, on the current context: the
+// strategy ends with its part nodes under its group, and a base as the
+// parameters ask.
+void runWholeStrategy(OrvoCreateSupportStrategy& strategy, OrvoModelInstance& model,
+                      const OrvoSupportParam::Snapshot& param);
 
 // A real OpenGL context current on an off-screen surface, for the probes.
 class ProbeGLFixture : public ::testing::Test
