@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <vector>
 
 class OrvoCreateSupportStrategy;
 
@@ -40,6 +43,20 @@ OrvoSupportParam::Snapshot defaultParameters();
 // parameters ask.
 void runWholeStrategy(OrvoCreateSupportStrategy& strategy, OrvoModelInstance& model,
                       const OrvoSupportParam::Snapshot& param);
+
+// One model of the support tests' mesh table, placed as the tests place it.
+struct SupportMeshCase
+{
+    const char* name;
+    std::function<IndexedMesh()> mesh;
+    float lift;  // < 0: resting on the tray
+    int mirrorFlags;
+    bool internal;
+};
+void PrintTo(const SupportMeshCase& c, std::ostream* out);
+// The shapes every support step is measured on: round, flat, overhanging,
+// pointed, hollow, organic and mirrored, lifted or on the tray.
+const std::vector<SupportMeshCase>& supportMeshTable();
 
 // A real OpenGL context current on an off-screen surface, for the probes.
 class ProbeGLFixture : public ::testing::Test
