@@ -50,6 +50,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -660,6 +661,56 @@ void BM_CancelToGuiThread(benchmark::State& state)
     state.SetLabel(nameOf(which));
 }
 BENCHMARK(BM_CancelToGuiThread)->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Where a Cancel waits longest: the flag set from another thread halfway
+// through each step of a whole run, to the step's throw on this thread.
+void BM_CancelInStep(benchmark::State& state)
+{
+    const int which = int(state.range(0));
+    const Input& in = input(which);
+    gl();
+    std::vector<GenerationStep> timed = generationSteps();
+    generateWhole(in, timed);
+    std::vector<double> latency(timed.size(), -1.0);
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < timed.size(); ++k) {
+            if (timed[k].seconds < 0.02)
+                continue;
+            OrvoProbeScope scope;
+            OrvoCreateSupportStrategy strategy(OrvoSupportParam::instance()->snapshot());
+            const OrvoCancelFlag flag = makeCancelFlag();
+            strategy.setCancelFlag(flag);
+            strategy.setModelInstance(in.instance.data());
+            strategy.setContext(QOpenGLContext::currentContext());
+            std::vector<GenerationStep> steps = generationSteps();
+            for (std::size_t i = 0; i < k; ++i)
+                steps[i].run(strategy);
+            std::atomic<std::int64_t> setAt{0};
+            QElapsedTimer clock;
+            clock.start();
+            std::thread setter([&] {
+                std::this_thread::sleep_for(std::chrono::duration<double>(timed[k].seconds / 2));
+                setAt = clock.nsecsElapsed();
+                flag->store(1);
+            });
+            try {
+                steps[k].run(strategy);
+                for (std::size_t i = k + 1; i < steps.size(); ++i)
+                    steps[i].run(strategy);
+            } catch (OrvoCreateSupports::WorkStatus) {
+            }
+            const std::int64_t thrownAt = clock.nsecsElapsed();
+            setter.join();
+            latency[k] = double(thrownAt - setAt.load()) * 1e-9;
+        }
+        state.SetIterationTime(*std::max_element(latency.begin(), latency.end()));
+    }
+    for (std::size_t k = 0; k < timed.size(); ++k)
+        if (latency[k] >= 0)
+            state.counters[std::string(timed[k].name) + "_ms"] = 1000.0 * latency[k];
+    state.SetLabel(nameOf(which));
+}
+BENCHMARK(BM_CancelInStep)->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
