@@ -258,6 +258,10 @@ bool OrvoCollectFacePoint::renderAndScan(OrvoProbeScope& scope, detail::OrvoProb
         const std::size_t stripColumns = columnEnd - columnStart;
         codes.assign(stripColumns * rows.size(), -1);
         for (int tileY = 0; tileY < height; tileY += tileHeight) {
+            // A tile is the longest stretch of the run without a probe: a
+            // Cancel is seen between tiles, before anything is bound.
+            if (cancelled())
+                throw Cancelled;
             ++m_tiles;
             const float left = -camera.extentX / 2 + float(tileX) * pixelX;
             const float bottom = -camera.extentY / 2 + float(tileY) * pixelY;

@@ -138,6 +138,10 @@ SupportOracle::Coverage SupportOracle::coverage(const std::vector<QVector3D>& ca
                 if (!hiddenToo &&
                     segmentMeetsModel(s - QVector3D(0, 0, 1e-3f), QVector3D(s.x(), s.y(), float(zMin - 1.0))))
                     continue;
+                // Hidden ones too, but not where the model stands right under
+                // the face (the foot of a wall it hangs from): that rests on it.
+                if (hiddenToo && segmentMeetsModel(s - QVector3D(0, 0, 1e-3f), s - QVector3D(0, 0, touchRadius)))
+                    continue;
                 ++result.samples;
                 if (isCovered(s))
                     ++result.covered;

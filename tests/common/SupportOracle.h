@@ -33,8 +33,10 @@ public:
 
     // The critical area: every face that looks down by at least
     // `overhangCosine`, sampled every 0.1 mm in XY above z = touchRadius, and
-    // (unless `hiddenToo`) seen from below. A sample is covered when a
-    // candidate lies within `spacing` of it in XY and 2 x spacing in z.
+    // (unless `hiddenToo`) seen from below; with `hiddenToo`, every such
+    // sample but those with the model closer than touchRadius under them.
+    // A sample is covered when a candidate lies within `spacing` of it in XY
+    // and 2 x spacing in z.
     Coverage coverage(const std::vector<QVector3D>& candidates, float overhangCosine, float touchRadius,
                       float spacing, bool hiddenToo) const;
 

@@ -25,19 +25,7 @@ using SupportShapes::IndexedMesh;
 
 namespace {
 
-struct TableCase
-{
-    const char* name;
-    std::function<IndexedMesh()> mesh;
-    float lift;  // < 0: resting on the tray
-    int mirrorFlags;
-    bool internal;
-};
-
-void PrintTo(const TableCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+using TableCase = SupportMeshCase;
 
 struct Generated
 {
@@ -120,20 +108,8 @@ TEST_P(MeshTable, ChainsStartOnTheSurfaceAndHeadsRunFree)
     EXPECT_GT(heads, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, MeshTable,
-    ::testing::Values(
-        TableCase{"LiftedSphere", [] { return MeshFileHelpers::sphereMesh(8000, 10); }, 5, 0, false},
-        TableCase{"FlatTorus", [] { return SupportShapes::torus(15, 5, 64, 32); }, 5, 0, false},
-        TableCase{"OverhangingTSlab", [] { return SupportShapes::tSlab(3, 10, 15, 3, 12); }, 5, 0, false},
-        TableCase{"InvertedPyramid", [] { return SupportShapes::invertedPyramid(10, 5); }, 5, 0, false},
-        TableCase{"HollowBox", [] { return SupportShapes::hollowBox(10, 2); }, 5, 0, false},
-        TableCase{"HollowBoxInternal", [] { return SupportShapes::hollowBox(10, 2); }, 5, 0, true},
-        TableCase{"BumpyOrganic", [] { return SupportShapes::bumpyShape(70000, 20); }, 5, 0, false},
-        TableCase{"BumpyOrganicMirroredX", [] { return SupportShapes::bumpyShape(70000, 20); }, 5,
-                  OrvoModelInstance::MirrorX, false},
-        TableCase{"TSlabOnTheTray", [] { return SupportShapes::tSlab(3, 10, 15, 3, 12); }, -1, 0, false}),
-    [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, MeshTable, ::testing::ValuesIn(supportMeshTable()),
+                         [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
 class PlacementGL : public ProbeGLFixture
 {

@@ -1,8 +1,11 @@
 #include "SupportTestHelpers.h"
 
+#include "SupportShapes.h"
 #include "TestEnvironment.h"
 #include "io/OrvoModelLoader.h"
 #include "scene/OrvoCollectModelVisitor.h"
+#include "scene/OrvoGeneralSupportFactory1.h"
+#include "supports/OrvoCreateSupportStrategy.h"
 
 #include <QDir>
 
@@ -57,9 +60,49 @@ QMatrix4x4 worldOf(const OrvoModelInstance& instance)
     return m;
 }
 
+void PrintTo(const SupportMeshCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const std::vector<SupportMeshCase>& supportMeshTable()
+{
+    static const std::vector<SupportMeshCase> table = {
+        {"LiftedSphere", [] { return MeshFileHelpers::sphereMesh(8000, 10); }, 5, 0, false},
+        {"FlatTorus", [] { return SupportShapes::torus(15, 5, 64, 32); }, 5, 0, false},
+        {"OverhangingTSlab", [] { return SupportShapes::tSlab(3, 10, 15, 3, 12); }, 5, 0, false},
+        {"InvertedPyramid", [] { return SupportShapes::invertedPyramid(10, 5); }, 5, 0, false},
+        {"HollowBox", [] { return SupportShapes::hollowBox(10, 2); }, 5, 0, false},
+        {"HollowBoxInternal", [] { return SupportShapes::hollowBox(10, 2); }, 5, 0, true},
+        {"BumpyOrganic", [] { return SupportShapes::bumpyShape(70000, 20); }, 5, 0, false},
+        {"BumpyOrganicMirroredX", [] { return SupportShapes::bumpyShape(70000, 20); }, 5, OrvoModelInstance::MirrorX,
+         false},
+        {"TSlabOnTheTray", [] { return SupportShapes::tSlab(3, 10, 15, 3, 12); }, -1, 0, false},
+    };
+    return table;
+}
+
 OrvoSupportParam::Snapshot defaultParameters()
 {
     return OrvoSupportParam::instance()->snapshot();
+}
+
+void runWholeStrategy(OrvoCreateSupportStrategy& s, OrvoModelInstance& model, const OrvoSupportParam::Snapshot& param)
+{
+    s.setModelInstance(&model);
+    s.setContext(QOpenGLContext::currentContext());
+    s.collectWorldPoints();
+    s.collectHangLinePoints();
+    s.clusterHangLinePoints();
+    s.generateFacePoints();
+    s.placeSupports();
+    if (param.pattern == 0)
+        s.buildTreeBranches();
+    s.resolveModelCollisions();
+    if (param.connection)
+        s.connectSupports();
+    OrvoGeneralSupportFactory1 factory;
+    s.buildSupportInstances(&factory, true);
 }
 
 void ProbeGLFixture::SetUp()

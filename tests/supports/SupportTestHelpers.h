@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <vector>
+
+class OrvoCreateSupportStrategy;
 
 namespace supporttest {
 
@@ -32,6 +37,26 @@ QMatrix4x4 worldOf(const OrvoModelInstance& instance);
 
 // The default parameters of a fresh program.
 OrvoSupportParam::Snapshot defaultParameters();
+
+// Every step of a run, as the job calls them, on the current context: the
+// strategy ends with its part nodes under its group, and a base as the
+// parameters ask.
+void runWholeStrategy(OrvoCreateSupportStrategy& strategy, OrvoModelInstance& model,
+                      const OrvoSupportParam::Snapshot& param);
+
+// One model of the support tests' mesh table, placed as the tests place it.
+struct SupportMeshCase
+{
+    const char* name;
+    std::function<IndexedMesh()> mesh;
+    float lift;  // < 0: resting on the tray
+    int mirrorFlags;
+    bool internal;
+};
+void PrintTo(const SupportMeshCase& c, std::ostream* out);
+// The shapes every support step is measured on: round, flat, overhanging,
+// pointed, hollow, organic and mirrored, lifted or on the tray.
+const std::vector<SupportMeshCase>& supportMeshTable();
 
 // A real OpenGL context current on an off-screen surface, for the probes.
 class ProbeGLFixture : public ::testing::Test
