@@ -5,7 +5,6 @@
 #include <admesh/stl.h>
 
 #include <QSharedPointer>
-#include <QVector2D>
 #include <QVector3D>
 
 #include <algorithm>
@@ -51,6 +50,33 @@ float facetDistance(const stl_vertex& a, const stl_vertex& b)
     const float dy = a.y - b.y;
     const float dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// admesh's hole filling builds an edge hash table and returns without freeing
+// it (about 0.65 MB, plus any edge left unmatched); the table is released
+// here. The pointers are cleared first, since the checks before it leave them
+// dangling, so that only a table the filling made is freed.
+void facetMeshFillHoles(stl_file& stl)
+{
+    stl.heads = nullptr;
+    stl.tail = nullptr;
+    stl_fill_holes(&stl);
+    if (!stl.heads) {
+        std::free(stl.tail);
+        stl.tail = nullptr;
+        return;
+    }
+    for (int bucket = 0; bucket < stl.M; ++bucket) {
+        for (stl_hash_edge* edge = stl.heads[bucket]; edge && edge != stl.tail;) {
+            stl_hash_edge* next = edge->next;
+            std::free(edge);
+            edge = next;
+        }
+    }
+    std::free(stl.heads);
+    std::free(stl.tail);
+    stl.heads = nullptr;
+    stl.tail = nullptr;
 }
 
 }  // namespace
@@ -219,7 +245,7 @@ void FacetMesh::repair(bool generate)
     }
     if (stl.stats.connected_facets_3_edge < stl.stats.number_of_facets)
         stl_remove_unconnected_facets(&stl);
-    stl_fill_holes(&stl);
+    facetMeshFillHoles(stl);
     stl_fix_normal_directions(&stl);
     stl_fix_normal_values(&stl);
     stl_calculate_volume(&stl);
@@ -275,36 +301,9 @@ bool FacetMesh::hollowMesh(const HollowParams& params, const JobController& cont
     return facetCount() > 0;
 }
 
-bool FacetMesh::toModelData(const OrvoModelData& source, OrvoModelData& target, const QMatrix4x4& matrix,
-                            bool keepWinding) const
+const stl_file& FacetMesh::admeshFile() const
 {
-    auto vertices = QSharedPointer<OrvoModelData::VertexList>::create(source.vertexListCopy());
-    const QSharedPointer<OrvoModelData::IndexList> sourceIndices = source.indexArrayShared();
-    auto indices = QSharedPointer<OrvoModelData::IndexList>::create(sourceIndices ? *sourceIndices
-                                                                                  : OrvoModelData::IndexList());
-    const OrvoModelData::PickedList* sourcePicked = source.pickedArray();
-    auto picked = QSharedPointer<OrvoModelData::PickedList>::create(sourcePicked ? *sourcePicked
-                                                                                 : OrvoModelData::PickedList());
-    picked->resize(vertices->size());
-    const stl_file& stl = m_store->stl;
-    const int n = stl.stats.number_of_facets;
-    vertices->reserve(vertices->size() + 3 * n);
-    indices->reserve(indices->size() + 3 * n);
-    picked->reserve(picked->size() + 3 * n);
-    const int order[2][3] = {{0, 2, 1}, {0, 1, 2}};
-    const int* corners = order[keepWinding ? 1 : 0];
-    for (int f = 0; f < n; ++f) {
-        for (int c = 0; c < 3; ++c) {
-            const stl_vertex& v = stl.facet_start[f].vertex[corners[c]];
-            indices->append(unsigned(vertices->size()));
-            vertices->append(matrix.map(QVector3D(v.x, v.y, v.z)));
-            picked->append(QVector2D(0.0f, 0.0f));
-        }
-    }
-    target.setVertexArray(vertices);
-    target.setIndexArray(indices);
-    target.setPickedFlags(picked);
-    return true;
+    return m_store->stl;
 }
 
 }  // namespace hollowing

@@ -3,6 +3,8 @@
 #include "boolOperation/HollowEngine.h"
 #include "boolOperation/HollowIndexedMesh.h"
 
+#include <admesh/stl.h>
+
 #include <QMatrix4x4>
 
 #include <array>
@@ -65,11 +67,8 @@ public:
     // otherwise leaves it as it was. True when it was replaced.
     bool hollowMesh(const HollowParams& params, const JobController& controller = JobController());
 
-    // `target` receives the source's triangles followed by this mesh's
-    // facets mapped through the matrix, each with its winding reversed
-    // (kept instead when `keepWinding`), vertices not welded.
-    bool toModelData(const OrvoModelData& source, OrvoModelData& target, const QMatrix4x4& matrix,
-                     bool keepWinding = false) const;
+    // admesh's own record of the facets, for stlToModelData.
+    const stl_file& admeshFile() const;
 
 private:
     struct Store;

@@ -3,6 +3,7 @@
 #include "boolOperation/FacetMesh.h"
 #include "boolOperation/HollowEngine.h"
 #include "boolOperation/HollowModelRepair.h"
+#include "boolOperation/OrvoStlToModelData.h"
 #include "core/OrvoDefaltProgressHandler.h"
 #include "scene/OrvoCollectModelVisitor.h"
 #include "scene/OrvoFloorInstanceVistor.h"
@@ -160,7 +161,7 @@ orvoHollow::Outcome orvoHollow::hollowOne(const OrvoHollowRequest::Source& sourc
     // Back through the inverse of the whole placement, mirror included; a
     // mirror of an odd number of axes turns the winding over once more.
     auto hollowData = spOrvoModelData::create();
-    mesh.toModelData(*data, *hollowData, toWorld.inverted(), mirrored);
+    stlToModelData(mesh.admeshFile(), *data, *hollowData, toWorld.inverted(), mirrored);
     const bool closed = repairResult ? hollowing::repairHollowedModelData(*hollowData) : false;
     progress.setStageProgress(5.0f);
     if (cancel.isCanceled())
