@@ -219,7 +219,7 @@ FacetMesh::Stats FacetMesh::stats() const
     return out;
 }
 
-void FacetMesh::repair(bool generate)
+void FacetMesh::repair(bool generate, const StopQuery& stop)
 {
     if (m_repaired) {
         if (generate && m_indexed.vertices.empty())
@@ -228,6 +228,10 @@ void FacetMesh::repair(bool generate)
     }
     stl_file& stl = m_store->stl;
     if (stl.stats.number_of_facets == 0)
+        return;
+    // Each of admesh's steps runs whole; a stop is seen between them.
+    const auto stopped = [&stop] { return stop && stop(); };
+    if (stopped())
         return;
     stl_check_facets_exact(&stl);
     auto deriveBadEdges = [&stl] {
@@ -240,12 +244,18 @@ void FacetMesh::repair(bool generate)
     const float increment = stl.stats.bounding_diameter / kNearbyToleranceSteps;
     for (int run = 0; run < kNearbyCheckRuns && stl.stats.connected_facets_3_edge < stl.stats.number_of_facets;
          ++run) {
+        if (stopped())
+            return;
         stl_check_facets_nearby(&stl, tolerance);
         tolerance += increment;
     }
+    if (stopped())
+        return;
     if (stl.stats.connected_facets_3_edge < stl.stats.number_of_facets)
         stl_remove_unconnected_facets(&stl);
     facetMeshFillHoles(stl);
+    if (stopped())
+        return;
     stl_fix_normal_directions(&stl);
     stl_fix_normal_values(&stl);
     stl_calculate_volume(&stl);
@@ -253,17 +263,19 @@ void FacetMesh::repair(bool generate)
         stl_reverse_all_facets(&stl);
         stl.stats.volume = -stl.stats.volume;
     }
+    if (stopped())
+        return;
     m_repaired = true;
     m_indexed = IndexedMesh();
     if (generate)
         generateSharedVertices();
 }
 
-void FacetMesh::requireSharedVertices()
+void FacetMesh::requireSharedVertices(const StopQuery& stop)
 {
     if (!m_repaired)
-        repair(true);
-    if (m_indexed.vertices.empty())
+        repair(true, stop);
+    if (m_repaired && m_indexed.vertices.empty())
         generateSharedVertices();
 }
 
@@ -292,13 +304,15 @@ bool FacetMesh::hollowMesh(const HollowParams& params, const JobController& cont
     if (facetCount() == 0)
         return false;
     if (m_indexed.empty())
-        requireSharedVertices();
+        requireSharedVertices(controller.stopQuery);
+    if (m_indexed.empty() || controller.stopped())
+        return false;
     std::optional<HollowInterior> interior = generateInterior(m_indexed, params, controller);
     if (!interior || interior->mesh.empty())
         return false;
     *this = FacetMesh(interior->mesh);
-    requireSharedVertices();
-    return facetCount() > 0;
+    requireSharedVertices(controller.stopQuery);
+    return m_repaired && facetCount() > 0;
 }
 
 const stl_file& FacetMesh::admeshFile() const

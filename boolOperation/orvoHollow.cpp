@@ -126,7 +126,8 @@ orvoHollow::Outcome orvoHollow::hollowOne(const OrvoHollowRequest::Source& sourc
     const bool mirrored = OrvoModelInstance::reversesWinding(source.mirrorFlags);
     hollowing::FacetMesh mesh(*data, toWorld, mirrored);
     progress.setStageProgress(2.0f);
-    mesh.requireSharedVertices();
+    const auto canceled = [&cancel] { return cancel.isCanceled(); };
+    mesh.requireSharedVertices(canceled);
     if (cancel.isCanceled())
         return Outcome::Canceled;
 
@@ -145,7 +146,7 @@ orvoHollow::Outcome orvoHollow::hollowOne(const OrvoHollowRequest::Source& sourc
         return Outcome::Refused;
     }
     hollowing::JobController controller;
-    controller.stopQuery = [&cancel] { return cancel.isCanceled(); };
+    controller.stopQuery = canceled;
     controller.statusReport = [&progress](unsigned percent, const std::string&) {
         reportEngineStatus(progress, percent);
     };
@@ -162,7 +163,7 @@ orvoHollow::Outcome orvoHollow::hollowOne(const OrvoHollowRequest::Source& sourc
     // mirror of an odd number of axes turns the winding over once more.
     auto hollowData = spOrvoModelData::create();
     stlToModelData(mesh.admeshFile(), *data, *hollowData, toWorld.inverted(), mirrored);
-    const bool closed = repairResult ? hollowing::repairHollowedModelData(*hollowData) : false;
+    const bool closed = repairResult ? hollowing::repairHollowedModelData(*hollowData, canceled) : false;
     progress.setStageProgress(5.0f);
     if (cancel.isCanceled())
         return Outcome::Canceled;
