@@ -5,7 +5,6 @@
 #include <admesh/stl.h>
 
 #include <QSharedPointer>
-#include <QVector2D>
 #include <QVector3D>
 
 #include <algorithm>
@@ -51,6 +50,33 @@ float facetDistance(const stl_vertex& a, const stl_vertex& b)
     const float dy = a.y - b.y;
     const float dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// admesh's hole filling builds an edge hash table and returns without freeing
+// it (about 0.65 MB, plus any edge left unmatched); the table is released
+// here. The pointers are cleared first, since the checks before it leave them
+// dangling, so that only a table the filling made is freed.
+void facetMeshFillHoles(stl_file& stl)
+{
+    stl.heads = nullptr;
+    stl.tail = nullptr;
+    stl_fill_holes(&stl);
+    if (!stl.heads) {
+        std::free(stl.tail);
+        stl.tail = nullptr;
+        return;
+    }
+    for (int bucket = 0; bucket < stl.M; ++bucket) {
+        for (stl_hash_edge* edge = stl.heads[bucket]; edge && edge != stl.tail;) {
+            stl_hash_edge* next = edge->next;
+            std::free(edge);
+            edge = next;
+        }
+    }
+    std::free(stl.heads);
+    std::free(stl.tail);
+    stl.heads = nullptr;
+    stl.tail = nullptr;
 }
 
 }  // namespace
@@ -193,7 +219,7 @@ FacetMesh::Stats FacetMesh::stats() const
     return out;
 }
 
-void FacetMesh::repair(bool generate)
+void FacetMesh::repair(bool generate, const StopQuery& stop)
 {
     if (m_repaired) {
         if (generate && m_indexed.vertices.empty())
@@ -202,6 +228,10 @@ void FacetMesh::repair(bool generate)
     }
     stl_file& stl = m_store->stl;
     if (stl.stats.number_of_facets == 0)
+        return;
+    // Each of admesh's steps runs whole; a stop is seen between them.
+    const auto stopped = [&stop] { return stop && stop(); };
+    if (stopped())
         return;
     stl_check_facets_exact(&stl);
     auto deriveBadEdges = [&stl] {
@@ -214,12 +244,18 @@ void FacetMesh::repair(bool generate)
     const float increment = stl.stats.bounding_diameter / kNearbyToleranceSteps;
     for (int run = 0; run < kNearbyCheckRuns && stl.stats.connected_facets_3_edge < stl.stats.number_of_facets;
          ++run) {
+        if (stopped())
+            return;
         stl_check_facets_nearby(&stl, tolerance);
         tolerance += increment;
     }
+    if (stopped())
+        return;
     if (stl.stats.connected_facets_3_edge < stl.stats.number_of_facets)
         stl_remove_unconnected_facets(&stl);
-    stl_fill_holes(&stl);
+    facetMeshFillHoles(stl);
+    if (stopped())
+        return;
     stl_fix_normal_directions(&stl);
     stl_fix_normal_values(&stl);
     stl_calculate_volume(&stl);
@@ -227,17 +263,19 @@ void FacetMesh::repair(bool generate)
         stl_reverse_all_facets(&stl);
         stl.stats.volume = -stl.stats.volume;
     }
+    if (stopped())
+        return;
     m_repaired = true;
     m_indexed = IndexedMesh();
     if (generate)
         generateSharedVertices();
 }
 
-void FacetMesh::requireSharedVertices()
+void FacetMesh::requireSharedVertices(const StopQuery& stop)
 {
     if (!m_repaired)
-        repair(true);
-    if (m_indexed.vertices.empty())
+        repair(true, stop);
+    if (m_repaired && m_indexed.vertices.empty())
         generateSharedVertices();
 }
 
@@ -266,45 +304,20 @@ bool FacetMesh::hollowMesh(const HollowParams& params, const JobController& cont
     if (facetCount() == 0)
         return false;
     if (m_indexed.empty())
-        requireSharedVertices();
+        requireSharedVertices(controller.stopQuery);
+    if (m_indexed.empty() || controller.stopped())
+        return false;
     std::optional<HollowInterior> interior = generateInterior(m_indexed, params, controller);
     if (!interior || interior->mesh.empty())
         return false;
     *this = FacetMesh(interior->mesh);
-    requireSharedVertices();
-    return facetCount() > 0;
+    requireSharedVertices(controller.stopQuery);
+    return m_repaired && facetCount() > 0;
 }
 
-bool FacetMesh::toModelData(const OrvoModelData& source, OrvoModelData& target, const QMatrix4x4& matrix,
-                            bool keepWinding) const
+const stl_file& FacetMesh::admeshFile() const
 {
-    auto vertices = QSharedPointer<OrvoModelData::VertexList>::create(source.vertexListCopy());
-    const QSharedPointer<OrvoModelData::IndexList> sourceIndices = source.indexArrayShared();
-    auto indices = QSharedPointer<OrvoModelData::IndexList>::create(sourceIndices ? *sourceIndices
-                                                                                  : OrvoModelData::IndexList());
-    const OrvoModelData::PickedList* sourcePicked = source.pickedArray();
-    auto picked = QSharedPointer<OrvoModelData::PickedList>::create(sourcePicked ? *sourcePicked
-                                                                                 : OrvoModelData::PickedList());
-    picked->resize(vertices->size());
-    const stl_file& stl = m_store->stl;
-    const int n = stl.stats.number_of_facets;
-    vertices->reserve(vertices->size() + 3 * n);
-    indices->reserve(indices->size() + 3 * n);
-    picked->reserve(picked->size() + 3 * n);
-    const int order[2][3] = {{0, 2, 1}, {0, 1, 2}};
-    const int* corners = order[keepWinding ? 1 : 0];
-    for (int f = 0; f < n; ++f) {
-        for (int c = 0; c < 3; ++c) {
-            const stl_vertex& v = stl.facet_start[f].vertex[corners[c]];
-            indices->append(unsigned(vertices->size()));
-            vertices->append(matrix.map(QVector3D(v.x, v.y, v.z)));
-            picked->append(QVector2D(0.0f, 0.0f));
-        }
-    }
-    target.setVertexArray(vertices);
-    target.setIndexArray(indices);
-    target.setPickedFlags(picked);
-    return true;
+    return m_store->stl;
 }
 
 }  // namespace hollowing

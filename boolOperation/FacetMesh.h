@@ -3,9 +3,12 @@
 #include "boolOperation/HollowEngine.h"
 #include "boolOperation/HollowIndexedMesh.h"
 
+#include <admesh/stl.h>
+
 #include <QMatrix4x4>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class OrvoModelData;
@@ -55,21 +58,24 @@ public:
     bool isRepaired() const { return m_repaired; }
     const IndexedMesh& indexed() const { return m_indexed; }
 
+    // Asked between the repair's steps: true stops it.
+    using StopQuery = std::function<bool()>;
+
     // admesh's facet checks and repair steps; inside-out shells come out
-    // outward. With `generate` the shared vertices are made too.
-    void repair(bool generate);
-    // Repairs when not yet repaired, then makes the shared vertices if missing.
-    void requireSharedVertices();
+    // outward. With `generate` the shared vertices are made too. A stop
+    // leaves the mesh unrepaired (and part-way changed).
+    void repair(bool generate, const StopQuery& stop = {});
+    // Repairs when not yet repaired, then makes the shared vertices if
+    // missing (none after a stopped repair).
+    void requireSharedVertices(const StopQuery& stop = {});
 
     // Replaces the mesh by its inner offset surface when there is one;
-    // otherwise leaves it as it was. True when it was replaced.
+    // otherwise leaves it as it was. True when it was replaced; false too
+    // when the controller stopped it (the mesh may then be either).
     bool hollowMesh(const HollowParams& params, const JobController& controller = JobController());
 
-    // `target` receives the source's triangles followed by this mesh's
-    // facets mapped through the matrix, each with its winding reversed
-    // (kept instead when `keepWinding`), vertices not welded.
-    bool toModelData(const OrvoModelData& source, OrvoModelData& target, const QMatrix4x4& matrix,
-                     bool keepWinding = false) const;
+    // admesh's own record of the facets, for stlToModelData.
+    const stl_file& admeshFile() const;
 
 private:
     struct Store;

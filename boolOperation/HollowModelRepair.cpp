@@ -14,6 +14,7 @@
 #include <QVector2D>
 
 #include <array>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -26,17 +27,21 @@ using HollowRepairPoint = HollowRepairKernel::Point_3;
 using HollowRepairMesh = CGAL::Surface_mesh<HollowRepairPoint>;
 namespace PMP = CGAL::Polygon_mesh_processing;
 
-void fillEveryHole(HollowRepairMesh& mesh)
+// False when stopped before every hole was filled.
+bool fillEveryHole(HollowRepairMesh& mesh, const std::function<bool()>& stopped)
 {
     std::vector<HollowRepairMesh::Halfedge_index> borders;
     PMP::extract_boundary_cycles(mesh, std::back_inserter(borders));
     for (HollowRepairMesh::Halfedge_index h : borders) {
+        if (stopped())
+            return false;
         if (!mesh.is_border(h))
             continue;
         std::vector<HollowRepairMesh::Face_index> faces;
         std::vector<HollowRepairMesh::Vertex_index> vertices;
         PMP::triangulate_and_refine_hole(mesh, h, std::back_inserter(faces), std::back_inserter(vertices));
     }
+    return true;
 }
 
 void writeBack(const HollowRepairMesh& mesh, OrvoModelData& data)
@@ -66,8 +71,10 @@ void writeBack(const HollowRepairMesh& mesh, OrvoModelData& data)
 
 }  // namespace
 
-bool repairHollowedModelData(OrvoModelData& data)
+bool repairHollowedModelData(OrvoModelData& data, const std::function<bool()>& stop)
 {
+    // The geometry kernel's steps run whole; a stop is seen between them.
+    const auto stopped = [&stop] { return stop && stop(); };
     std::vector<HollowRepairPoint> points;
     std::vector<std::array<std::size_t, 3>> triangles;
     const OrvoModelData::VertexList vertexList = data.vertexListCopy();
@@ -79,11 +86,18 @@ bool repairHollowedModelData(OrvoModelData& data)
         for (qsizetype t = 0; t + 2 < indexList->size(); t += 3)
             triangles.push_back({indexList->at(t), indexList->at(t + 1), indexList->at(t + 2)});
     }
+    if (stopped())
+        return false;
     PMP::repair_polygon_soup(points, triangles);
+    if (stopped())
+        return false;
     PMP::orient_polygon_soup(points, triangles);
+    if (stopped())
+        return false;
     HollowRepairMesh mesh;
     PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
-    fillEveryHole(mesh);
+    if (!fillEveryHole(mesh, stopped))
+        return false;
     writeBack(mesh, data);
     return CGAL::is_closed(mesh);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class OrvoModelData;
 
 namespace hollowing {
@@ -8,6 +10,8 @@ namespace hollowing {
 // the triangles are cleaned as a polygon soup, turned into a surface mesh,
 // every hole is triangulated, and the vertex, index and picked lists are
 // written back (the loader derives the rest). True when the mesh is closed.
-bool repairHollowedModelData(OrvoModelData& data);
+// `stop` is asked between the steps; once it says so the data is left as it
+// was and the answer is false.
+bool repairHollowedModelData(OrvoModelData& data, const std::function<bool()>& stop = {});
 
 }  // namespace hollowing

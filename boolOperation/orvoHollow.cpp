@@ -3,6 +3,7 @@
 #include "boolOperation/FacetMesh.h"
 #include "boolOperation/HollowEngine.h"
 #include "boolOperation/HollowModelRepair.h"
+#include "boolOperation/OrvoStlToModelData.h"
 #include "core/OrvoDefaltProgressHandler.h"
 #include "scene/OrvoCollectModelVisitor.h"
 #include "scene/OrvoFloorInstanceVistor.h"
@@ -125,7 +126,8 @@ orvoHollow::Outcome orvoHollow::hollowOne(const OrvoHollowRequest::Source& sourc
     const bool mirrored = OrvoModelInstance::reversesWinding(source.mirrorFlags);
     hollowing::FacetMesh mesh(*data, toWorld, mirrored);
     progress.setStageProgress(2.0f);
-    mesh.requireSharedVertices();
+    const auto canceled = [&cancel] { return cancel.isCanceled(); };
+    mesh.requireSharedVertices(canceled);
     if (cancel.isCanceled())
         return Outcome::Canceled;
 
@@ -144,7 +146,7 @@ orvoHollow::Outcome orvoHollow::hollowOne(const OrvoHollowRequest::Source& sourc
         return Outcome::Refused;
     }
     hollowing::JobController controller;
-    controller.stopQuery = [&cancel] { return cancel.isCanceled(); };
+    controller.stopQuery = canceled;
     controller.statusReport = [&progress](unsigned percent, const std::string&) {
         reportEngineStatus(progress, percent);
     };
@@ -160,8 +162,8 @@ orvoHollow::Outcome orvoHollow::hollowOne(const OrvoHollowRequest::Source& sourc
     // Back through the inverse of the whole placement, mirror included; a
     // mirror of an odd number of axes turns the winding over once more.
     auto hollowData = spOrvoModelData::create();
-    mesh.toModelData(*data, *hollowData, toWorld.inverted(), mirrored);
-    const bool closed = repairResult ? hollowing::repairHollowedModelData(*hollowData) : false;
+    stlToModelData(mesh.admeshFile(), *data, *hollowData, toWorld.inverted(), mirrored);
+    const bool closed = repairResult ? hollowing::repairHollowedModelData(*hollowData, canceled) : false;
     progress.setStageProgress(5.0f);
     if (cancel.isCanceled())
         return Outcome::Canceled;

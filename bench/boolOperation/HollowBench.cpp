@@ -9,6 +9,7 @@
 #include "boolOperation/FacetMesh.h"
 #include "boolOperation/HollowEngine.h"
 #include "boolOperation/HollowModelRepair.h"
+#include "boolOperation/OrvoStlToModelData.h"
 #include "boolOperation/QuadricSimplifier.h"
 #include "boolOperation/orvoHollow.h"
 #include "io/OrvoModelLoader.h"
@@ -113,7 +114,7 @@ void runJobStages(const MeshFileHelpers::IndexedMesh& input, const std::function
     hollowing::FacetMesh inner(interior->mesh);
     inner.requireSharedVertices();
     auto hollow = spOrvoModelData::create();
-    inner.toModelData(*source, *hollow, toWorld.inverted());
+    stlToModelData(inner.admeshFile(), *source, *hollow, toWorld.inverted());
     lap();  // interior repair and model data
     const bool closed = hollowing::repairHollowedModelData(*hollow);
     lap();  // repairModelData

@@ -1,5 +1,6 @@
 // The level-set hollowing engine: conversions, bands, parts, extraction, and
 // the wall it leaves, measured by an independent oracle.
+#include "BoolOperationTestHelpers.h"
 #include "HollowOracleHelpers.h"
 #include "SupportShapes.h"
 #include "common/CaseNames.h"
@@ -7,6 +8,7 @@
 #include "boolOperation/FacetMesh.h"
 #include "boolOperation/HollowEngine.h"
 #include "boolOperation/HollowLevelSet.h"
+#include "boolOperation/HollowModelRepair.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,50 @@ TEST(HollowEngine, StopAtAnyStageGivesNoInterior)
     never.statusReport = [&reported](unsigned percent, const std::string&) { reported.push_back(percent); };
     EXPECT_TRUE(hollowPipeline(box, never, 1.0, 3.95, kClosing));
     EXPECT_EQ(reported, (std::vector<unsigned>{0, 30, 70, 100}));
+}
+
+// The repairs of a long hollowing can be stopped between their steps: a box
+// with its top missing, stopped at each step in turn, stays unrepaired (admesh)
+// or as it was (the geometry kernel); unstopped, both close it.
+TEST(HollowEngine, RepairsStopBetweenTheirSteps)
+{
+    IndexedMesh open = cube({0, 0, 0}, {10, 10, 10});
+    open.faces.pop_back();
+    int steps = 0;
+    {
+        FacetMesh mesh(open);
+        mesh.requireSharedVertices([&steps] { return ++steps < 0; });
+        ASSERT_TRUE(mesh.isRepaired());
+        EXPECT_EQ(mesh.facetCount(), 12) << "the hole is filled";
+        ASSERT_GE(steps, 4) << "the checks, the nearby checks, the filling and the normals";
+    }
+    for (int stopAt = 1; stopAt <= steps; ++stopAt) {
+        FacetMesh mesh(open);
+        int asked = 0;
+        mesh.requireSharedVertices([&asked, stopAt] { return ++asked >= stopAt; });
+        EXPECT_FALSE(mesh.isRepaired()) << stopAt;
+        EXPECT_TRUE(mesh.indexed().empty()) << stopAt;
+        EXPECT_EQ(asked, stopAt) << "nothing runs after the stop";
+    }
+
+    exact::test::SoupMesh soup = exact::test::cubeSoup(0, 0, 0, 10);
+    soup.indices.resize(soup.indices.size() - 3);
+    steps = 0;
+    {
+        OrvoModelData data;
+        booltest::setMesh(data, soup);
+        EXPECT_TRUE(repairHollowedModelData(data, [&steps] { return ++steps < 0; })) << "closed";
+        EXPECT_EQ(data.indexArray()->size(), 36);
+        ASSERT_GE(steps, 4) << "the soup's repair and orientation, the mesh, the hole";
+    }
+    for (int stopAt = 1; stopAt <= steps; ++stopAt) {
+        OrvoModelData data;
+        booltest::setMesh(data, soup);
+        int asked = 0;
+        EXPECT_FALSE(repairHollowedModelData(data, [&asked, stopAt] { return ++asked >= stopAt; })) << stopAt;
+        EXPECT_EQ(data.indexArray()->size(), qsizetype(soup.indices.size())) << "left as it was";
+        EXPECT_EQ(data.vertexArray()->size(), 8);
+    }
 }
 
 TEST(HollowEngine, FacetMeshRepairTurnsAnInsideOutShellOutward)

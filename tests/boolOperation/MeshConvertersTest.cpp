@@ -330,14 +330,34 @@ INSTANTIATE_TEST_SUITE_P(MeshConverters, WorldCopy,
 
 // ---- admesh facets -------------------------------------------------------------
 
-TEST(MeshConverters, AdmeshFacetsAreAppendedMappedAndWithTheirWindingReversed)
+struct StlAppendCase
 {
+    const char* name;
+    bool keepWinding;
+    bool sourcePicked;  // the source carries its picked flags
+};
+
+void PrintTo(const StlAppendCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
+
+class StlAppend : public ::testing::TestWithParam<StlAppendCase>
+{
+};
+
+TEST_P(StlAppend, FacetsAreAppendedMappedWithTheWindingAskedAndOnePickedFlagPerIndex)
+{
+    const StlAppendCase& c = GetParam();
     OrvoModelData source, target;
     setMesh(source, exact::test::cubeSoup(0, 0, 0, 1));
+    if (!c.sourcePicked)
+        source.setPickedFlags(QSharedPointer<OrvoModelData::PickedList>::create());
     stl_file empty{};
-    ASSERT_TRUE(stlToModelData(empty, source, target, QMatrix4x4()));
+    ASSERT_TRUE(stlToModelData(empty, source, target, QMatrix4x4(), c.keepWinding));
     EXPECT_EQ(*target.vertexArray(), *source.vertexArray());
     EXPECT_EQ(*target.indexArray(), *source.indexArray());
+    EXPECT_EQ(target.pickedArray()->size(), 36);
 
     stl_facet facet{};
     facet.vertex[0] = {0, 0, 0};
@@ -348,14 +368,22 @@ TEST(MeshConverters, AdmeshFacetsAreAppendedMappedAndWithTheirWindingReversed)
     one.stats.number_of_facets = 1;
     QMatrix4x4 lift;
     lift.translate(0, 0, 2);
-    ASSERT_TRUE(stlToModelData(one, source, target, lift));
+    ASSERT_TRUE(stlToModelData(one, source, target, lift, c.keepWinding));
     ASSERT_EQ(target.vertexArray()->size(), 11);
-    const QVector3D a = target.vertexArray()->at(8), b = target.vertexArray()->at(9), c = target.vertexArray()->at(10);
+    const QVector3D a = target.vertexArray()->at(8), b = target.vertexArray()->at(9), c2 = target.vertexArray()->at(10);
     EXPECT_EQ(a, QVector3D(0, 0, 2));
-    EXPECT_LT(QVector3D::crossProduct(b - a, c - a).z(), 0.0f) << "a facet facing up now faces down";
+    const float up = QVector3D::crossProduct(b - a, c2 - a).z();
+    EXPECT_EQ(up > 0.0f, c.keepWinding) << (c.keepWinding ? "a facet facing up still faces up"
+                                                           : "a facet facing up now faces down");
     EXPECT_EQ(target.indexArray()->mid(36), (QList<unsigned int>{8, 9, 10}));
-    EXPECT_EQ(target.pickedArray()->size(), 39);
+    EXPECT_EQ(target.pickedArray()->size(), 39) << "one flag per index";
     EXPECT_EQ(source.vertexArray()->size(), 8) << "the source is not touched";
 }
+
+INSTANTIATE_TEST_SUITE_P(MeshConverters, StlAppend,
+                         ::testing::Values(StlAppendCase{"reversed", false, true},
+                                           StlAppendCase{"kept", true, true},
+                                           StlAppendCase{"reversed onto a source without picked flags", false, false}),
+                         CaseNames::byName);
 
 }  // namespace
