@@ -125,6 +125,9 @@ void OrvoMainWindow::startUpdateCheck()
         m_updateCheckAsked = true;
         return;
     }
+    // The answer of a check that has just ended can still wait in the queue:
+    // it belongs to that check (an automatic one stays silent), not to this.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     runUpdateCheck(false);
 }
 
