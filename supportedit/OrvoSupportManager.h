@@ -151,6 +151,15 @@ public:
     void redoDeleteSupportInstances(const SupportDeletionRecord& record) override;
     void undoDeleteSupportInstances(const SupportDeletionRecord& record) override;
 
+    // ==== Selection ====
+    // What the selection commands call: one model's chain, none, or the
+    // whole selection.
+    void applySupportSelection(OrvoModelInstance* model, const spSupportInstanceList& parts) override;
+    void clearSupportSelection() override;
+    void applyBoxSelection(const SupportListMap& selection) override;
+    // Parts that are see-through keep their look; the rest take the normal one.
+    void restorePressedPartsState(const SupportListMap& parts);
+
     // ==== Chains: collecting, building and refitting ====
     // One record of the pressed chain as the press found it.
     struct PressSnapshot
@@ -226,12 +235,12 @@ public:
     virtual bool isSupportSelected(OrvoSupportInstance* part) const;
     // Selection: a click on a part, the chain a press takes along, the
     // rubber band while it is dragged and its one undo step at release.
-    virtual void selectSupportInstance(OrvoSupportInstance* /*part*/) {}
+    virtual void selectSupportInstance(OrvoSupportInstance* part);
     virtual void capturePressedChain(OrvoSupportInstance* part);
-    virtual void deselectAllSupports() {}
-    virtual void selectChainsInRubberBand(const QList<OrvoSupportInstance*>& /*parts*/) {}
-    virtual void pushBoxSelection() {}
-    virtual void clearDragState() {}
+    virtual void deselectAllSupports();
+    virtual void selectChainsInRubberBand(const QList<OrvoSupportInstance*>& parts);
+    virtual void pushBoxSelection();
+    virtual void clearDragState() { m_growing = false; }
     // A press that starts no drag: the selection becomes the drag set and
     // takes its normal look.
     virtual void onEndRefresh();
@@ -246,11 +255,11 @@ public:
         return false;
     }
     virtual void dragSelectedSupports(const QVector3D& /*point*/, bool /*onTray*/) {}
-    virtual void mapBracesToOtherEnds() {}
+    virtual void mapBracesToOtherEnds();
     virtual void deleteOrMoveSelectedSupports(const QVector3D& /*point*/, const QVector3D& /*normal*/,
                                               bool /*overModel*/, const QVector3D& /*trayPoint*/) {}
-    virtual void finishPartDrag(const QVector3D& /*point*/, const QVector3D& /*normal*/, bool /*overModel*/,
-                                const QVector3D& /*trayPoint*/) {}
+    virtual void finishPartDrag(const QVector3D& point, const QVector3D& normal, bool overModel,
+                                const QVector3D& trayPoint);
     // Growing a support by dragging: the press, each move and the release.
     virtual void onDragingStart_GenSup_fromModel(OrvoModelInstance* /*model*/, const QVector3D& /*point*/,
                                                  QVector3D& /*normal*/) {}
