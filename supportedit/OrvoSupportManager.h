@@ -5,6 +5,7 @@
 #include "instances/OrvoModelInstanceManager.h"
 #include "instances/OrvoUIDelegate.h"
 #include "scene/OrvoStateSet.h"
+#include "supports/OrvoSupportParam.h"
 
 #include <QList>
 #include <QMap>
@@ -16,6 +17,8 @@
 #include <QQuaternion>
 #include <QSharedPointer>
 #include <QVector3D>
+
+#include <memory>
 
 class OrvoGeneralSupportFactory1;
 class OrvoModelInstance;
@@ -143,9 +146,9 @@ public:
     void restoreListDisplay(const SupportInstanceList& parts);
     void restoreSelectionDisplayOf(OrvoModelInstance* instance);
     void applyTransparency();
-    // Re-applies the base type to every model when editing ends; the hand
-    // editing tools fill it.
-    virtual void refreshSupportGroups() {}
+    // Re-applies the base type to every model when editing ends; a model
+    // whose feet and base already fit it is left as it is.
+    virtual void refreshSupportGroups();
 
     // ==== Deletion ====
     void redoDeleteSupportInstances(const SupportDeletionRecord& record) override;
@@ -159,6 +162,14 @@ public:
     void applyBoxSelection(const SupportListMap& selection) override;
     // Parts that are see-through keep their look; the rest take the normal one.
     void restorePressedPartsState(const SupportListMap& parts);
+
+    // ==== Adding by click ====
+    void redoEditAddSupports(const SupportGroupMap& groups, const SupportListMap& lists) override;
+    void undoEditAddSupports(const SupportGroupMap& groups, const SupportListMap& lists) override;
+    // The click's probes run in one off-screen context that shares the
+    // view's, made on the first click and again when the view's changes.
+    int probeContextsCreated() const;
+    void releaseProbeContext();
 
     // ==== Chains: collecting, building and refitting ====
     // One record of the pressed chain as the press found it.
@@ -246,8 +257,8 @@ public:
     virtual void onEndRefresh();
     virtual void onEndNoDragMouse() {}
     // A click on a placeable model point; the normal may be turned in place.
-    virtual void addSupportAtPickedPoint(OrvoModelInstance* /*model*/, const QVector3D& /*point*/,
-                                         QVector3D& /*normal*/, QOpenGLContext* /*context*/) {}
+    virtual void addSupportAtPickedPoint(OrvoModelInstance* model, const QVector3D& point, QVector3D& normal,
+                                         QOpenGLContext* context);
     // Dragging selected parts: over a model (true when something moved; the
     // aim may be turned in place), anywhere else, and the release.
     virtual bool dragPartOverModel(OrvoModelInstance* /*model*/, const QVector3D& /*point*/, QVector3D& /*normal*/)
@@ -322,6 +333,14 @@ private:
     void cutBraces(const SupportDeletionRecord& record);
     void joinBraces(const SupportDeletionRecord& record);
 
+    // The click's records, probed in the current context; empty when
+    // nothing fits.
+    QList<spOrvoSupportPoint> planClickedSupport(OrvoModelInstance* model, const QVector3D& p, const QVector3D& nv,
+                                                 const OrvoSupportParam::Snapshot& param);
+    // Lists a brace record on the columns it joins, or takes it off them.
+    static void linkBraceOfPart(const spOrvoSupportInstance& part, bool link);
+    void refreshBaseOf(OrvoModelInstance* model, SupportInstanceList& list, int baseType);
+
     // Chain refit steps.
     void takeOutOfScene(const spOrvoSupportInstance& part, bool stash);
     void ensureInScene(const spOrvoSupportInstance& part);
@@ -367,4 +386,10 @@ private:
     OrvoModelInstanceManager::RequestDrawCallBack* m_drawCallBack = nullptr;
     QPoint m_mousePosition;
     QMatrix4x4 m_viewMatrix;
+    class ProbeContext;
+    struct ProbeContextDeleter
+    {
+        void operator()(ProbeContext* context) const;
+    };
+    std::unique_ptr<ProbeContext, ProbeContextDeleter> m_probeContext;
 };
