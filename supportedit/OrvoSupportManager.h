@@ -171,6 +171,37 @@ public:
     int probeContextsCreated() const;
     void releaseProbeContext();
 
+    // ==== Nudging heads with the arrow keys ====
+    enum NudgeAxis { NudgeUp = 0, NudgeDown = 1, NudgeLeft = 2, NudgeRight = 3 };
+    // The axis a key turns a head of direction d about; none for a
+    // direction that is not a number.
+    static void headTiltAxis(int kind, QVector3D& axis, const QVector3D& d);
+    void redoNudgeSupports(const SupportNudgeRecord& record) override;
+    void undoNudgeSupports(const SupportNudgeRecord& record) override;
+    bool mergeNudgeSupports(SupportNudgeRecord& into, const SupportNudgeRecord& next) override;
+
+    // ==== Editing the parameters of the selection ====
+    void onStartEditSupportTouchPoint() override;
+    void onEditTouchPointSize(float size) override;
+    void onEndEditSupportTouchPoint() override;
+    void onStartEditSupportHeadLength() override;
+    void onEditHeadLength(float length) override;
+    void onEndEditSupportHeadLength() override;
+    void onStartEditSupportBodyRadius() override;
+    void onEditSupportBodyRadius(float radius) override;
+    void onEndEditSupportBodyRadius() override;
+    void onEditSupportTouchHeadRate(float oldRate, float newRate) override;
+    void applyBodyRadiusChange(const SupportValueMap& values) override;
+    void applyHeadLengthChange(const SupportValueMap& values) override;
+    void applyTouchPointChange(const SupportValueMap& values) override;
+    void applyTouchHeadRateChange(const SupportValueMap& values) override;
+    void applyBodyRadiusToChain(float radius, OrvoSupportInstance* part);
+    void applyBodyRadiusToPart(float radius, const spOrvoSupportPoint& record);
+    void applyHeadLength(float length, OrvoSupportInstance* head);
+    void applyTouchPointRadius(float radius, OrvoSupportInstance* touch);
+    void applyTouchHeadRate(float ratio, OrvoSupportInstance* touch);
+    const SupportValueMap& bodyRadiusSnapshot() const { return m_bodyRadiusSnapshot; }
+
     // ==== Chains: collecting, building and refitting ====
     // One record of the pressed chain as the press found it.
     struct PressSnapshot
@@ -289,10 +320,10 @@ public:
     // One undo step for the selected parts, their braces and links; none
     // for an empty selection.
     virtual void deleteSelectedSupports();
-    virtual void nudgeSelectedLeft() {}
-    virtual void nudgeSelectedUp() {}
-    virtual void nudgeSelectedRight() {}
-    virtual void nudgeSelectedDown() {}
+    virtual void nudgeSelectedLeft();
+    virtual void nudgeSelectedUp();
+    virtual void nudgeSelectedRight();
+    virtual void nudgeSelectedDown();
     // ==== end of the operations the world view calls ====
 
 public Q_SLOTS:
@@ -341,6 +372,18 @@ private:
     static void linkBraceOfPart(const spOrvoSupportInstance& part, bool link);
     void refreshBaseOf(OrvoModelInstance* model, SupportInstanceList& list, int baseType);
 
+    // Nudge and parameter steps.
+    void nudgeSelected(int kind);
+    void cutNudgeBraces(const SupportNudgeRecord& record);
+    void joinNudgeBraces(const SupportNudgeRecord& record);
+    void reportSizes(const OrvoSupportSizes& sizes);
+    template <typename Apply>
+    void applyValues(const SupportValueMap& values, Apply apply);
+    // The part nodes take their records' new values.
+    static void refitHeadPart(const spOrvoSupportPoint& head);
+    static void refitJointPart(const spOrvoSupportPoint& joint);
+    static void refitBodyPart(const spOrvoSupportPoint& body);
+
     // Chain refit steps.
     void takeOutOfScene(const spOrvoSupportInstance& part, bool stash);
     void ensureInScene(const spOrvoSupportInstance& part);
@@ -364,6 +407,9 @@ private:
     PressSnapshot m_pressSnapshot;
     PartBraceMap m_pressBraces;
     PartBraceMap m_pressBraceLinks;
+    SupportValueMap m_touchSnapshot;
+    SupportValueMap m_headLengthSnapshot;
+    SupportValueMap m_bodyRadiusSnapshot;
     bool m_moved = false;
     spSupportInstanceList m_freeSupports;
     OrvoSupportInstance* m_growTarget = nullptr;
