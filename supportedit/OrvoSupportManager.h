@@ -57,6 +57,18 @@ public:
     // Operation modes the looks depend on.
     static constexpr int kSupportMode = 5;
     static constexpr int kSupportEditMode = 6;
+    // One record of the pressed chain as the press found it.
+    struct PressSnapshot
+    {
+        int type = 0;
+        QVector3D startPoint;
+        QVector3D direction;
+        QVector3D endPoint;
+        float startRadius = 0.0f;
+        float endRadius = 0.0f;
+    };
+    // Brace parts filed under a part of the pressed chain.
+    using PartBraceMap = QMap<OrvoSupportInstance*, spSupportInstanceList>;
 
     // The one manager of the process, created on first use.
     static OrvoSupportManager& instance();
@@ -171,6 +183,17 @@ public:
     int probeContextsCreated() const;
     void releaseProbeContext();
 
+    // ==== Moving and turning selected supports ====
+    void redoEditDragSupport(const EditDragRecord& record) override;
+    void undoEditDragSupport(const EditDragRecord& record) override;
+    void swapFootForAttachment(OrvoModelInstance* model, const SupportInstanceList& remove,
+                               const SupportInstanceList& add, const QVector3D& touchPoint,
+                               const QVector3D& jointPoint);
+    void swapAttachmentForFoot(OrvoModelInstance* model, const SupportInstanceList& remove,
+                               const SupportInstanceList& add, const QVector3D& trayPoint);
+    void cutDragConnections(const PartBraceMap& braces, const PartBraceMap& braceLinks);
+    void restoreDragConnections(const PartBraceMap& braces, const PartBraceMap& braceLinks);
+
     // ==== Nudging heads with the arrow keys ====
     enum NudgeAxis { NudgeUp = 0, NudgeDown = 1, NudgeLeft = 2, NudgeRight = 3 };
     // The axis a key turns a head of direction d about; none for a
@@ -203,18 +226,6 @@ public:
     const SupportValueMap& bodyRadiusSnapshot() const { return m_bodyRadiusSnapshot; }
 
     // ==== Chains: collecting, building and refitting ====
-    // One record of the pressed chain as the press found it.
-    struct PressSnapshot
-    {
-        int type = 0;
-        QVector3D startPoint;
-        QVector3D direction;
-        QVector3D endPoint;
-        float startRadius = 0.0f;
-        float endRadius = 0.0f;
-    };
-    // Brace parts filed under a part of the pressed chain.
-    using PartBraceMap = QMap<OrvoSupportInstance*, spSupportInstanceList>;
 
     // The record's chain from its root (followed down while the parts
     // still exist), root first and depth first up each branch; braces are
@@ -292,14 +303,11 @@ public:
                                          QOpenGLContext* context);
     // Dragging selected parts: over a model (true when something moved; the
     // aim may be turned in place), anywhere else, and the release.
-    virtual bool dragPartOverModel(OrvoModelInstance* /*model*/, const QVector3D& /*point*/, QVector3D& /*normal*/)
-    {
-        return false;
-    }
-    virtual void dragSelectedSupports(const QVector3D& /*point*/, bool /*onTray*/) {}
+    virtual bool dragPartOverModel(OrvoModelInstance* model, const QVector3D& point, QVector3D& normal);
+    virtual void dragSelectedSupports(const QVector3D& point, bool onTray);
     virtual void mapBracesToOtherEnds();
-    virtual void deleteOrMoveSelectedSupports(const QVector3D& /*point*/, const QVector3D& /*normal*/,
-                                              bool /*overModel*/, const QVector3D& /*trayPoint*/) {}
+    virtual void deleteOrMoveSelectedSupports(const QVector3D& point, const QVector3D& normal, bool overModel,
+                                              const QVector3D& trayPoint);
     virtual void finishPartDrag(const QVector3D& point, const QVector3D& normal, bool overModel,
                                 const QVector3D& trayPoint);
     // Growing a support by dragging: the press, each move and the release.
@@ -371,6 +379,16 @@ private:
     // Lists a brace record on the columns it joins, or takes it off them.
     static void linkBraceOfPart(const spOrvoSupportInstance& part, bool link);
     void refreshBaseOf(OrvoModelInstance* model, SupportInstanceList& list, int baseType);
+
+    // Drag steps.
+    void takeOutOfDragScene(const spOrvoSupportInstance& part, bool stash);
+    void swapParts(OrvoModelInstance* model, const SupportInstanceList& remove, const SupportInstanceList& add,
+                   const spOrvoSupportPoint& body, int lowerType);
+    // A chain dropped beyond the tray gets its pressed end back, as it was
+    // at the press, and is then deleted whole as one step.
+    void deleteDroppedChain(const SupportInstanceList& dragged);
+    void restorePressedEnd(const spOrvoSupportPoint& body);
+    void pushPartsDeletion(const SupportListMap& parts);
 
     // Nudge and parameter steps.
     void nudgeSelected(int kind);
