@@ -5,8 +5,10 @@
 #include "instances/OrvoModelInstanceManager.h"
 #include "instances/OrvoUIDelegate.h"
 #include "scene/OrvoStateSet.h"
+#include "supports/OrvoSupportParam.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 
 #include <QMatrix4x4>
@@ -16,7 +18,11 @@
 #include <QSharedPointer>
 #include <QVector3D>
 
+#include <memory>
+
+class OrvoGeneralSupportFactory1;
 class OrvoModelInstance;
+class OrvoNode;
 class OrvoSceneNode;
 class OrvoSupportInstance;
 class QOpenGLContext;
@@ -51,6 +57,18 @@ public:
     // Operation modes the looks depend on.
     static constexpr int kSupportMode = 5;
     static constexpr int kSupportEditMode = 6;
+    // One record of the pressed chain as the press found it.
+    struct PressSnapshot
+    {
+        int type = 0;
+        QVector3D startPoint;
+        QVector3D direction;
+        QVector3D endPoint;
+        float startRadius = 0.0f;
+        float endRadius = 0.0f;
+    };
+    // Brace parts filed under a part of the pressed chain.
+    using PartBraceMap = QMap<OrvoSupportInstance*, spSupportInstanceList>;
 
     // The one manager of the process, created on first use.
     static OrvoSupportManager& instance();
@@ -140,13 +158,115 @@ public:
     void restoreListDisplay(const SupportInstanceList& parts);
     void restoreSelectionDisplayOf(OrvoModelInstance* instance);
     void applyTransparency();
-    // Re-applies the base type to every model when editing ends; the hand
-    // editing tools fill it.
-    virtual void refreshSupportGroups() {}
+    // Re-applies the base type to every model when editing ends; a model
+    // whose feet and base already fit it is left as it is.
+    virtual void refreshSupportGroups();
 
     // ==== Deletion ====
     void redoDeleteSupportInstances(const SupportDeletionRecord& record) override;
     void undoDeleteSupportInstances(const SupportDeletionRecord& record) override;
+
+    // ==== Selection ====
+    // What the selection commands call: one model's chain, none, or the
+    // whole selection.
+    void applySupportSelection(OrvoModelInstance* model, const spSupportInstanceList& parts) override;
+    void clearSupportSelection() override;
+    void applyBoxSelection(const SupportListMap& selection) override;
+    // Parts that are see-through keep their look; the rest take the normal one.
+    void restorePressedPartsState(const SupportListMap& parts);
+
+    // ==== Adding by click ====
+    void redoEditAddSupports(const SupportGroupMap& groups, const SupportListMap& lists) override;
+    void undoEditAddSupports(const SupportGroupMap& groups, const SupportListMap& lists) override;
+    // The click's probes run in one off-screen context that shares the
+    // view's, made on the first click and again when the view's changes.
+    int probeContextsCreated() const;
+    void releaseProbeContext();
+
+    // ==== Moving and turning selected supports ====
+    void redoEditDragSupport(const EditDragRecord& record) override;
+    void undoEditDragSupport(const EditDragRecord& record) override;
+    void swapFootForAttachment(OrvoModelInstance* model, const SupportInstanceList& remove,
+                               const SupportInstanceList& add, const QVector3D& touchPoint,
+                               const QVector3D& jointPoint);
+    void swapAttachmentForFoot(OrvoModelInstance* model, const SupportInstanceList& remove,
+                               const SupportInstanceList& add, const QVector3D& trayPoint);
+    void cutDragConnections(const PartBraceMap& braces, const PartBraceMap& braceLinks);
+    void restoreDragConnections(const PartBraceMap& braces, const PartBraceMap& braceLinks);
+
+    // ==== Nudging heads with the arrow keys ====
+    enum NudgeAxis { NudgeUp = 0, NudgeDown = 1, NudgeLeft = 2, NudgeRight = 3 };
+    // The axis a key turns a head of direction d about; none for a
+    // direction that is not a number.
+    static void headTiltAxis(int kind, QVector3D& axis, const QVector3D& d);
+    void redoNudgeSupports(const SupportNudgeRecord& record) override;
+    void undoNudgeSupports(const SupportNudgeRecord& record) override;
+    bool mergeNudgeSupports(SupportNudgeRecord& into, const SupportNudgeRecord& next) override;
+
+    // ==== Editing the parameters of the selection ====
+    void onStartEditSupportTouchPoint() override;
+    void onEditTouchPointSize(float size) override;
+    void onEndEditSupportTouchPoint() override;
+    void onStartEditSupportHeadLength() override;
+    void onEditHeadLength(float length) override;
+    void onEndEditSupportHeadLength() override;
+    void onStartEditSupportBodyRadius() override;
+    void onEditSupportBodyRadius(float radius) override;
+    void onEndEditSupportBodyRadius() override;
+    void onEditSupportTouchHeadRate(float oldRate, float newRate) override;
+    void applyBodyRadiusChange(const SupportValueMap& values) override;
+    void applyHeadLengthChange(const SupportValueMap& values) override;
+    void applyTouchPointChange(const SupportValueMap& values) override;
+    void applyTouchHeadRateChange(const SupportValueMap& values) override;
+    void applyBodyRadiusToChain(float radius, OrvoSupportInstance* part);
+    void applyBodyRadiusToPart(float radius, const spOrvoSupportPoint& record);
+    void applyHeadLength(float length, OrvoSupportInstance* head);
+    void applyTouchPointRadius(float radius, OrvoSupportInstance* touch);
+    void applyTouchHeadRate(float ratio, OrvoSupportInstance* touch);
+    const SupportValueMap& bodyRadiusSnapshot() const { return m_bodyRadiusSnapshot; }
+
+    // ==== Chains: collecting, building and refitting ====
+
+    // The record's chain from its root (followed down while the parts
+    // still exist), root first and depth first up each branch; braces are
+    // not part of it.
+    static void collectChainInstances(const spOrvoSupportPoint& record, SupportInstanceList& out);
+    static void collectInstancesUpward(const spOrvoSupportPoint& record, SupportInstanceList& out);
+    // Where a click's chain starts: down from the record while the record
+    // reached carries only the chain it came from.
+    static spOrvoSupportPoint selectionRoot(const spOrvoSupportPoint& record);
+
+    // Refits the rest of a chain to a moved end. The aim points away from
+    // the surface; a refused upward aim of an upper end writes the kept
+    // point and aim back.
+    void moveFootOnTray(const spOrvoSupportPoint& foot, const QVector3D& point);
+    void recomputeUpperEnd(const spOrvoSupportPoint& touch, QVector3D& point, QVector3D& aim);
+    void recomputeModelAttachment(const spOrvoSupportPoint& touch, const QVector3D& point, const QVector3D& aim);
+    void attachFootToModel(const spOrvoSupportPoint& foot, const QVector3D& point, const QVector3D& aim);
+    void replaceAttachmentWithFoot(const spOrvoSupportPoint& record, const QVector3D& trayPoint);
+
+    // Part nodes for the records, built into the group (not yet the model's).
+    spSupportInstanceList buildSingleSupport(OrvoModelInstance* model, const spOrvoGroup& group,
+                                             const QList<spOrvoSupportPoint>& records);
+    spSupportInstanceList buildSingleSupportOnTray(const spOrvoGroup& group, const QList<spOrvoSupportPoint>& records);
+    // Brace records from the new body to the nearest tray column of the
+    // model; needs a current context for the obstacle probes.
+    QList<spOrvoSupportPoint> braceToNearestBody(OrvoModelInstance* model, const spOrvoSupportPoint& body);
+    void buildBraces(OrvoModelInstance* model, QVector3D& p1, QVector3D& p2, spOrvoSupportPoint a,
+                     spOrvoSupportPoint b, QList<spOrvoSupportPoint>& out);
+    // Where a column from q leaning outward from the model's centre by the
+    // tilt meets the tray; straight below q when it cannot.
+    static QVector3D tiltedFootPoint(OrvoNode* model, const QVector3D& q, float tiltDegrees);
+
+    // The state a press leaves for the drag and the release.
+    const SupportListMap& dragSet() const { return m_dragSet; }
+    const SupportListMap& pressSet() const { return m_pressSet; }
+    const PressSnapshot& pressSnapshot() const { return m_pressSnapshot; }
+    const PartBraceMap& pressBraces() const { return m_pressBraces; }
+    const PartBraceMap& pressBraceLinks() const { return m_pressBraceLinks; }
+    // Parts a drag took out of the scene; null outside a drag.
+    const spSupportInstanceList& dragStash() const { return m_dragStash; }
+    void dropDragStash() { m_dragStash.reset(); }
 
     // ==== Operations the world view calls while supports are edited ====
     // Their signatures are final and they stay virtual, so that a test can
@@ -168,31 +288,28 @@ public:
     virtual bool isSupportSelected(OrvoSupportInstance* part) const;
     // Selection: a click on a part, the chain a press takes along, the
     // rubber band while it is dragged and its one undo step at release.
-    virtual void selectSupportInstance(OrvoSupportInstance* /*part*/) {}
-    virtual void capturePressedChain(OrvoSupportInstance* /*part*/) {}
-    virtual void deselectAllSupports() {}
-    virtual void selectChainsInRubberBand(const QList<OrvoSupportInstance*>& /*parts*/) {}
-    virtual void pushBoxSelection() {}
-    virtual void clearDragState() {}
+    virtual void selectSupportInstance(OrvoSupportInstance* part);
+    virtual void capturePressedChain(OrvoSupportInstance* part);
+    virtual void deselectAllSupports();
+    virtual void selectChainsInRubberBand(const QList<OrvoSupportInstance*>& parts);
+    virtual void pushBoxSelection();
+    virtual void clearDragState() { m_growing = false; }
     // A press that starts no drag: the selection becomes the drag set and
     // takes its normal look.
     virtual void onEndRefresh();
     virtual void onEndNoDragMouse() {}
     // A click on a placeable model point; the normal may be turned in place.
-    virtual void addSupportAtPickedPoint(OrvoModelInstance* /*model*/, const QVector3D& /*point*/,
-                                         QVector3D& /*normal*/, QOpenGLContext* /*context*/) {}
+    virtual void addSupportAtPickedPoint(OrvoModelInstance* model, const QVector3D& point, QVector3D& normal,
+                                         QOpenGLContext* context);
     // Dragging selected parts: over a model (true when something moved; the
     // aim may be turned in place), anywhere else, and the release.
-    virtual bool dragPartOverModel(OrvoModelInstance* /*model*/, const QVector3D& /*point*/, QVector3D& /*normal*/)
-    {
-        return false;
-    }
-    virtual void dragSelectedSupports(const QVector3D& /*point*/, bool /*onTray*/) {}
-    virtual void mapBracesToOtherEnds() {}
-    virtual void deleteOrMoveSelectedSupports(const QVector3D& /*point*/, const QVector3D& /*normal*/,
-                                              bool /*overModel*/, const QVector3D& /*trayPoint*/) {}
-    virtual void finishPartDrag(const QVector3D& /*point*/, const QVector3D& /*normal*/, bool /*overModel*/,
-                                const QVector3D& /*trayPoint*/) {}
+    virtual bool dragPartOverModel(OrvoModelInstance* model, const QVector3D& point, QVector3D& normal);
+    virtual void dragSelectedSupports(const QVector3D& point, bool onTray);
+    virtual void mapBracesToOtherEnds();
+    virtual void deleteOrMoveSelectedSupports(const QVector3D& point, const QVector3D& normal, bool overModel,
+                                              const QVector3D& trayPoint);
+    virtual void finishPartDrag(const QVector3D& point, const QVector3D& normal, bool overModel,
+                                const QVector3D& trayPoint);
     // Growing a support by dragging: the press, each move and the release.
     virtual void onDragingStart_GenSup_fromModel(OrvoModelInstance* /*model*/, const QVector3D& /*point*/,
                                                  QVector3D& /*normal*/) {}
@@ -211,10 +328,10 @@ public:
     // One undo step for the selected parts, their braces and links; none
     // for an empty selection.
     virtual void deleteSelectedSupports();
-    virtual void nudgeSelectedLeft() {}
-    virtual void nudgeSelectedUp() {}
-    virtual void nudgeSelectedRight() {}
-    virtual void nudgeSelectedDown() {}
+    virtual void nudgeSelectedLeft();
+    virtual void nudgeSelectedUp();
+    virtual void nudgeSelectedRight();
+    virtual void nudgeSelectedDown();
     // ==== end of the operations the world view calls ====
 
 public Q_SLOTS:
@@ -255,6 +372,45 @@ private:
     void cutBraces(const SupportDeletionRecord& record);
     void joinBraces(const SupportDeletionRecord& record);
 
+    // The click's records, probed in the current context; empty when
+    // nothing fits.
+    QList<spOrvoSupportPoint> planClickedSupport(OrvoModelInstance* model, const QVector3D& p, const QVector3D& nv,
+                                                 const OrvoSupportParam::Snapshot& param);
+    // Lists a brace record on the columns it joins, or takes it off them.
+    static void linkBraceOfPart(const spOrvoSupportInstance& part, bool link);
+    void refreshBaseOf(OrvoModelInstance* model, SupportInstanceList& list, int baseType);
+
+    // Drag steps.
+    void takeOutOfDragScene(const spOrvoSupportInstance& part, bool stash);
+    void swapParts(OrvoModelInstance* model, const SupportInstanceList& remove, const SupportInstanceList& add,
+                   const spOrvoSupportPoint& body, int lowerType);
+    // A chain dropped beyond the tray gets its pressed end back, as it was
+    // at the press, and is then deleted whole as one step.
+    void deleteDroppedChain(const SupportInstanceList& dragged);
+    void restorePressedEnd(const spOrvoSupportPoint& body);
+    void pushPartsDeletion(const SupportListMap& parts);
+
+    // Nudge and parameter steps.
+    void nudgeSelected(int kind);
+    void cutNudgeBraces(const SupportNudgeRecord& record);
+    void joinNudgeBraces(const SupportNudgeRecord& record);
+    void reportSizes(const OrvoSupportSizes& sizes);
+    template <typename Apply>
+    void applyValues(const SupportValueMap& values, Apply apply);
+    // The part nodes take their records' new values.
+    static void refitHeadPart(const spOrvoSupportPoint& head);
+    static void refitJointPart(const spOrvoSupportPoint& joint);
+    static void refitBodyPart(const spOrvoSupportPoint& body);
+
+    // Chain refit steps.
+    void takeOutOfScene(const spOrvoSupportInstance& part, bool stash);
+    void ensureInScene(const spOrvoSupportInstance& part);
+    void putIntoDragScene(const spOrvoSupportInstance& part, OrvoModelInstance* model, bool atFront);
+    spOrvoSupportInstance buildPart(OrvoGeneralSupportFactory1& factory, const spOrvoSupportPoint& record,
+                                    SupportInstanceList& made);
+    void capturePressedChainOf(const spOrvoSupportPoint& record, SupportInstanceList& chain);
+    void fileBracesOf(const spOrvoSupportPoint& host);
+
     // Members in the order the support model lists them.
     const float m_transparencyThreshold = 0.5f;
     SupportGroupMap m_pendingGroups;
@@ -266,6 +422,13 @@ private:
     spSupportInstanceList m_dragStash;
     SupportListMap m_dragSet;
     SupportListMap m_pressSet;
+    PressSnapshot m_pressSnapshot;
+    PartBraceMap m_pressBraces;
+    PartBraceMap m_pressBraceLinks;
+    SupportValueMap m_touchSnapshot;
+    SupportValueMap m_headLengthSnapshot;
+    SupportValueMap m_bodyRadiusSnapshot;
+    bool m_moved = false;
     spSupportInstanceList m_freeSupports;
     OrvoSupportInstance* m_growTarget = nullptr;
     spOrvoStateSet m_selectedTransparentState;
@@ -287,4 +450,10 @@ private:
     OrvoModelInstanceManager::RequestDrawCallBack* m_drawCallBack = nullptr;
     QPoint m_mousePosition;
     QMatrix4x4 m_viewMatrix;
+    class ProbeContext;
+    struct ProbeContextDeleter
+    {
+        void operator()(ProbeContext* context) const;
+    };
+    std::unique_ptr<ProbeContext, ProbeContextDeleter> m_probeContext;
 };
