@@ -169,6 +169,9 @@ QVector3D OrvoSupportGrowDrag::axisPoint(const OrvoSupportPoint& body, const QVe
 bool OrvoSupportGrowDrag::viewPlanePoint(const QVector3D& anchor, const QVector3D& viewAxis, float viewTilt,
                                          const QMatrix4x4& windowMatrix, const QPoint& pointer, QVector3D& out)
 {
+    out = QVector3D();
+    if (viewAxis.isNull() || !growFinite(viewAxis))
+        return false;
     OrvoPlaneProjector projector;
     projector.setPlane(QVector4D(viewAxis, -QVector3D::dotProduct(viewAxis, anchor)));
     projector.setMatrix(windowMatrix);
@@ -985,7 +988,13 @@ void OrvoSupportGrowDrag::footUnderSupportStore(const spOrvoSupportPoint& body, 
     commitAttach(body, model);
 }
 
-// A top view gives the pointer no height: the column keeps its last one.
+float OrvoSupportGrowDrag::columnHeight(float pointerHeight, double baseThickness)
+{
+    return baseThickness >= pointerHeight ? float(baseThickness + kGrowColumnMinimum) : pointerHeight;
+}
+
+// A top view, or a view not drawn yet, gives the pointer no height: the
+// column keeps its last one.
 void OrvoSupportGrowDrag::moveColumnTop()
 {
     const spOrvoSupportPoint body = growRoot(false);
@@ -997,8 +1006,7 @@ void OrvoSupportGrowDrag::moveColumnTop()
                         m_manager.m_viewMatrix, m_manager.m_mousePosition, v)
         || !growFinite(v))
         return;
-    const double base = OrvoSupportParam::instance()->baseThickness();
-    const float z = base >= v.z() ? float(base + kGrowColumnMinimum) : v.z();
+    const float z = columnHeight(v.z(), OrvoSupportParam::instance()->baseThickness());
     body->startPoint = QVector3D(body->endPoint.x(), body->endPoint.y(), z);
     growFitDirection(*body);
     growApplyBody(body);

@@ -71,7 +71,10 @@ public:
     static QVector3D axisPoint(const OrvoSupportPoint& body, const QVector3D& hit);
     // The pointer on the plane through the anchor facing the viewer, its
     // height scaled onto the vertical through the anchor; false in a top
-    // view, where the point is given unscaled.
+    // view, where the point is given unscaled, and before the first frame.
+    // The top of a tray column for the pointer's height: half a unit above
+    // the base when the pointer is not above it.
+    static float columnHeight(float pointerHeight, double baseThickness);
     static bool viewPlanePoint(const QVector3D& anchor, const QVector3D& viewAxis, float viewTilt,
                                const QMatrix4x4& windowMatrix, const QPoint& pointer, QVector3D& out);
 
