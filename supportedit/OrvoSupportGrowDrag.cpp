@@ -5,7 +5,6 @@
 #include "instances/CustomDragDettachModelCommand.h"
 #include "instances/CustomDragLittleSupportCommand.h"
 #include "instances/CustomDragSingleSupportCommand.h"
-#include "scene/OrvoGeneralSupportFactory1.h"
 #include "scene/OrvoPlaneProjector.h"
 #include "scene/OrvoSceneNode.h"
 #include "supportedit/DragAttachRecord.h"
@@ -308,58 +307,16 @@ void OrvoSupportGrowDrag::discardList(const spSupportInstanceList& parts)
         m_manager.unhangPart(part);
 }
 
-// The builders hand every part its record; the scratch group they fill is
-// left again at once so that no part keeps a parent that is gone.
+// The builders hang every part in a scratch group; the parts leave it again
+// at once so that none keeps a parent that is gone.
 spSupportInstanceList OrvoSupportGrowDrag::build(const QList<spOrvoSupportPoint>& records, OrvoModelInstance* owner)
 {
-    OrvoGeneralSupportFactory1 factory;
-    auto parts = spSupportInstanceList::create();
-    const auto made = [&](const spOrvoSupportInstance& part, const spOrvoSupportPoint& record) {
-        if (!part)
-            return;
-        record->visited = true;
-        record->instance = part;
-        part->setSupportPoint(record);
+    const auto scratch = spOrvoGroup::create();
+    const spSupportInstanceList parts = owner ? m_manager.buildSingleSupport(owner, scratch, records)
+                                              : m_manager.buildSingleSupportOnTray(scratch, records);
+    for (const spOrvoSupportInstance& part : *parts) {
+        scratch->removeChild(part.data());
         part->setModelInstance(owner);
-        parts->append(part);
-    };
-    for (const spOrvoSupportPoint& r : records) {
-        switch (r->type) {
-        case OrvoSupportPoint::TopTouch:
-        case OrvoSupportPoint::BottomTouch:
-            made(factory.createTouchPoint(r->startPoint, r->startRadius), r);
-            break;
-        case OrvoSupportPoint::TopHead:
-        case OrvoSupportPoint::BottomHead:
-            made(factory.createHead(r->startPoint, r->endPoint, r->startRadius, r->endRadius), r);
-            break;
-        case OrvoSupportPoint::TopJoint:
-        case OrvoSupportPoint::BottomJoint:
-            made(factory.createJoint(r->startPoint, r->startRadius), r);
-            break;
-        case OrvoSupportPoint::Body:
-            made(factory.createBody(r->shape, r->startPoint, r->endPoint, r->startRadius), r);
-            break;
-        case OrvoSupportPoint::Foot:
-            made(factory.createFoot(r->shape, r->startPoint, r->endPoint, r->startRadius), r);
-            break;
-        case OrvoSupportPoint::Strut: {
-            const spOrvoSupportPoint upper = growRecord(OrvoSupportPoint::TopTouch, r->startPoint, r->startRadius);
-            upper->endPoint = r->startPoint;
-            upper->endRadius = r->startRadius;
-            const spOrvoSupportPoint lower = growRecord(OrvoSupportPoint::BottomTouch, r->endPoint, r->startRadius);
-            lower->endPoint = r->endPoint;
-            lower->endRadius = r->startRadius;
-            growLink(upper, r);
-            growLink(r, lower);
-            made(factory.createTouchPoint(upper->startPoint, upper->startRadius), upper);
-            made(factory.createBody(r->shape, r->startPoint, r->endPoint, r->startRadius), r);
-            made(factory.createTouchPoint(lower->startPoint, lower->startRadius), lower);
-            break;
-        }
-        default:
-            break;
-        }
     }
     return parts;
 }

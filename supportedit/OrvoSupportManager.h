@@ -7,6 +7,7 @@
 #include "scene/OrvoStateSet.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 
 #include <QMatrix4x4>
@@ -18,7 +19,9 @@
 
 #include <memory>
 
+class OrvoGeneralSupportFactory1;
 class OrvoModelInstance;
+class OrvoNode;
 class OrvoSceneNode;
 class OrvoSupportInstance;
 class QOpenGLContext;
@@ -151,6 +154,61 @@ public:
     void redoDeleteSupportInstances(const SupportDeletionRecord& record) override;
     void undoDeleteSupportInstances(const SupportDeletionRecord& record) override;
 
+    // ==== Chains: collecting, building and refitting ====
+    // One record of the pressed chain as the press found it.
+    struct PressSnapshot
+    {
+        int type = 0;
+        QVector3D startPoint;
+        QVector3D direction;
+        QVector3D endPoint;
+        float startRadius = 0.0f;
+        float endRadius = 0.0f;
+    };
+    // Brace parts filed under a part of the pressed chain.
+    using PartBraceMap = QMap<OrvoSupportInstance*, spSupportInstanceList>;
+
+    // The record's chain from its root (followed down while the parts
+    // still exist), root first and depth first up each branch; braces are
+    // not part of it.
+    static void collectChainInstances(const spOrvoSupportPoint& record, SupportInstanceList& out);
+    static void collectInstancesUpward(const spOrvoSupportPoint& record, SupportInstanceList& out);
+    // Where a click's chain starts: down from the record while the record
+    // reached carries only the chain it came from.
+    static spOrvoSupportPoint selectionRoot(const spOrvoSupportPoint& record);
+
+    // Refits the rest of a chain to a moved end. The aim points away from
+    // the surface; a refused upward aim of an upper end writes the kept
+    // point and aim back.
+    void moveFootOnTray(const spOrvoSupportPoint& foot, const QVector3D& point);
+    void recomputeUpperEnd(const spOrvoSupportPoint& touch, QVector3D& point, QVector3D& aim);
+    void recomputeModelAttachment(const spOrvoSupportPoint& touch, const QVector3D& point, const QVector3D& aim);
+    void attachFootToModel(const spOrvoSupportPoint& foot, const QVector3D& point, const QVector3D& aim);
+    void replaceAttachmentWithFoot(const spOrvoSupportPoint& record, const QVector3D& trayPoint);
+
+    // Part nodes for the records, built into the group (not yet the model's).
+    spSupportInstanceList buildSingleSupport(OrvoModelInstance* model, const spOrvoGroup& group,
+                                             const QList<spOrvoSupportPoint>& records);
+    spSupportInstanceList buildSingleSupportOnTray(const spOrvoGroup& group, const QList<spOrvoSupportPoint>& records);
+    // Brace records from the new body to the nearest tray column of the
+    // model; needs a current context for the obstacle probes.
+    QList<spOrvoSupportPoint> braceToNearestBody(OrvoModelInstance* model, const spOrvoSupportPoint& body);
+    void buildBraces(OrvoModelInstance* model, QVector3D& p1, QVector3D& p2, spOrvoSupportPoint a,
+                     spOrvoSupportPoint b, QList<spOrvoSupportPoint>& out);
+    // Where a column from q leaning outward from the model's centre by the
+    // tilt meets the tray; straight below q when it cannot.
+    static QVector3D tiltedFootPoint(OrvoNode* model, const QVector3D& q, float tiltDegrees);
+
+    // The state a press leaves for the drag and the release.
+    const SupportListMap& dragSet() const { return m_dragSet; }
+    const SupportListMap& pressSet() const { return m_pressSet; }
+    const PressSnapshot& pressSnapshot() const { return m_pressSnapshot; }
+    const PartBraceMap& pressBraces() const { return m_pressBraces; }
+    const PartBraceMap& pressBraceLinks() const { return m_pressBraceLinks; }
+    // Parts a drag took out of the scene; null outside a drag.
+    const spSupportInstanceList& dragStash() const { return m_dragStash; }
+    void dropDragStash() { m_dragStash.reset(); }
+
     // ==== Operations the world view calls while supports are edited ====
     // Their signatures are final and they stay virtual, so that a test can
     // record what the view calls; those the hand editing tools fill change
@@ -172,7 +230,7 @@ public:
     // Selection: a click on a part, the chain a press takes along, the
     // rubber band while it is dragged and its one undo step at release.
     virtual void selectSupportInstance(OrvoSupportInstance* /*part*/) {}
-    virtual void capturePressedChain(OrvoSupportInstance* /*part*/) {}
+    virtual void capturePressedChain(OrvoSupportInstance* part);
     virtual void deselectAllSupports() {}
     virtual void selectChainsInRubberBand(const QList<OrvoSupportInstance*>& /*parts*/) {}
     virtual void pushBoxSelection() {}
@@ -232,10 +290,6 @@ public:
     void redoDragConnection(const DragConnectionRecord& record) override;
     void undoDragConnection(const DragConnectionRecord& record) override;
     const OrvoSupportGrowDrag& growDrag() const { return *m_grow; }
-    // STAND-IN chain refits (replaced by the chain recomputation work).
-    void moveFootOnTray(const spOrvoSupportPoint& foot, const QVector3D& point);
-    void recomputeUpperEnd(const spOrvoSupportPoint& touch, QVector3D& point, QVector3D& aim);
-    void recomputeModelAttachment(const spOrvoSupportPoint& touch, const QVector3D& point, const QVector3D& aim);
     // The pointer on the plane through the anchor that faces the viewer, its
     // height taken onto the vertical through the anchor.
     QVector3D pointerOnViewPlane(const QVector3D& anchor) const;
@@ -292,6 +346,15 @@ private:
     void cutBraces(const SupportDeletionRecord& record);
     void joinBraces(const SupportDeletionRecord& record);
 
+    // Chain refit steps.
+    void takeOutOfScene(const spOrvoSupportInstance& part, bool stash);
+    void ensureInScene(const spOrvoSupportInstance& part);
+    void putIntoDragScene(const spOrvoSupportInstance& part, OrvoModelInstance* model, bool atFront);
+    spOrvoSupportInstance buildPart(OrvoGeneralSupportFactory1& factory, const spOrvoSupportPoint& record,
+                                    SupportInstanceList& made);
+    void capturePressedChainOf(const spOrvoSupportPoint& record, SupportInstanceList& chain);
+    void fileBracesOf(const spOrvoSupportPoint& host);
+
     // Members in the order the support model lists them.
     const float m_transparencyThreshold = 0.5f;
     SupportGroupMap m_pendingGroups;
@@ -303,6 +366,10 @@ private:
     spSupportInstanceList m_dragStash;
     SupportListMap m_dragSet;
     SupportListMap m_pressSet;
+    PressSnapshot m_pressSnapshot;
+    PartBraceMap m_pressBraces;
+    PartBraceMap m_pressBraceLinks;
+    bool m_moved = false;
     spSupportInstanceList m_freeSupports;
     spOrvoStateSet m_selectedTransparentState;
     spOrvoStateSet m_normalTransparentState;

@@ -15,23 +15,10 @@
 
 namespace {
 
-// The chain below and above a record, root first (braces not included).
-void growChainUpward(const spOrvoSupportPoint& record, SupportInstanceList& out)
-{
-    if (!record)
-        return;
-    if (const spOrvoSupportInstance part = record->instance.toStrongRef())
-        out.append(part);
-    for (const spOrvoSupportPoint& upper : record->predecessors)
-        growChainUpward(upper, out);
-}
-
-SupportInstanceList growChainOf(spOrvoSupportPoint record)
+SupportInstanceList growChainOf(const spOrvoSupportPoint& record)
 {
     SupportInstanceList out;
-    while (record && record->successor.toStrongRef())
-        record = record->successor.toStrongRef();
-    growChainUpward(record, out);
+    OrvoSupportManager::collectChainInstances(record, out);
     return out;
 }
 

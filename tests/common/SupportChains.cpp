@@ -80,6 +80,59 @@ TrayChain trayChain(ModelSupports& s, const QVector3D& top, float headLength, fl
     return chain;
 }
 
+ModelChain modelChain(ModelSupports& s, const QVector3D& top, const QVector3D& bottom, float headLength,
+                      float touchRadius, float bodyRadius)
+{
+    OrvoGeneralSupportFactory1 factory;
+    const QVector3D upperJoint = top - QVector3D(0, 0, headLength);
+    const QVector3D lowerJoint = bottom + QVector3D(0, 0, headLength);
+    const auto touch = record(OrvoSupportPoint::TopTouch, top, top, touchRadius, touchRadius);
+    const auto head = record(OrvoSupportPoint::TopHead, top, upperJoint, touchRadius * 0.8f, bodyRadius);
+    head->direction = QVector3D(0, 0, 1);
+    const auto joint = record(OrvoSupportPoint::TopJoint, upperJoint, upperJoint, bodyRadius, bodyRadius);
+    const auto body = record(OrvoSupportPoint::Body, upperJoint, lowerJoint, bodyRadius, bodyRadius);
+    body->direction = (lowerJoint - upperJoint).normalized();
+    const auto joint2 = record(OrvoSupportPoint::BottomJoint, lowerJoint, lowerJoint, bodyRadius, bodyRadius);
+    const auto head2 = record(OrvoSupportPoint::BottomHead, bottom, lowerJoint, touchRadius * 0.8f, bodyRadius);
+    head2->direction = QVector3D(0, 0, -1);
+    const auto touch2 = record(OrvoSupportPoint::BottomTouch, bottom, bottom, touchRadius, touchRadius);
+    linkDown(touch, head);
+    linkDown(head, joint);
+    linkDown(joint, body);
+    linkDown(body, joint2);
+    linkDown(joint2, head2);
+    linkDown(head2, touch2);
+    ModelChain chain;
+    chain.touch = made(factory.createTouchPoint(top, touchRadius), touch, s.model);
+    chain.head = made(factory.createHead(top, upperJoint, head->startRadius, bodyRadius), head, s.model);
+    chain.joint = made(factory.createJoint(upperJoint, bodyRadius), joint, s.model);
+    chain.body = made(factory.createBody(1, upperJoint, lowerJoint, bodyRadius), body, s.model);
+    chain.lowerJoint = made(factory.createJoint(lowerJoint, bodyRadius), joint2, s.model);
+    chain.lowerHead = made(factory.createHead(bottom, lowerJoint, head2->startRadius, bodyRadius), head2, s.model);
+    chain.lowerTouch = made(factory.createTouchPoint(bottom, touchRadius), touch2, s.model);
+    for (const spOrvoSupportInstance& part : chain.parts())
+        s.add(part);
+    return chain;
+}
+
+StrutChain strut(ModelSupports& s, const QVector3D& top, const QVector3D& bottom, float radius)
+{
+    OrvoGeneralSupportFactory1 factory;
+    const auto touch = record(OrvoSupportPoint::TopTouch, top, top, radius, radius);
+    const auto column = record(OrvoSupportPoint::Strut, top, bottom, radius, radius);
+    column->direction = (bottom - top).normalized();
+    const auto touch2 = record(OrvoSupportPoint::BottomTouch, bottom, bottom, radius, radius);
+    linkDown(touch, column);
+    linkDown(column, touch2);
+    StrutChain chain;
+    chain.touch = made(factory.createTouchPoint(top, radius), touch, s.model);
+    chain.strut = made(factory.createBody(1, top, bottom, radius), column, s.model);
+    chain.lowerTouch = made(factory.createTouchPoint(bottom, radius), touch2, s.model);
+    for (const spOrvoSupportInstance& part : chain.parts())
+        s.add(part);
+    return chain;
+}
+
 spOrvoSupportInstance brace(ModelSupports& s, const TrayChain& a, const TrayChain& b)
 {
     OrvoGeneralSupportFactory1 factory;

@@ -11,24 +11,24 @@ namespace {
 
 using namespace SupportChains;
 
-enum class Start { Model, Support, Tray };
-enum class Release { OverModel, OnTray, OffTray, OnSupport };
+enum class GrowStart { Model, Support, Tray };
+enum class GrowRelease { OverModel, OnTray, OffTray, OnSupport };
 
-struct DragCase
+struct GrowDragCase
 {
-    Start start;
-    Release release;
+    GrowStart start;
+    GrowRelease release;
     bool little;
     int pushed;  // undo steps the release leaves
     std::string name;
 };
 
-void PrintTo(const DragCase& c, std::ostream* out)
+void PrintTo(const GrowDragCase& c, std::ostream* out)
 {
     CaseNames::printName(c.name.c_str(), out);
 }
 
-class SupportGrowDrag : public SupportGrowTest, public ::testing::WithParamInterface<DragCase>
+class SupportGrowDrag : public SupportGrowTest, public ::testing::WithParamInterface<GrowDragCase>
 {
 protected:
     void SetUp() override
@@ -39,17 +39,17 @@ protected:
         stack.clear();
     }
 
-    void press(Start start)
+    void press(GrowStart start)
     {
         QVector3D normal(0, 0, -1);
         switch (start) {
-        case Start::Model:
+        case GrowStart::Model:
             manager.onDragingStart_GenSup_fromModel(&modelA, {8, 0, 10}, normal);
             break;
-        case Start::Support:
+        case GrowStart::Support:
             manager.onDragingStart_GenSup_fromSupport(source.body.data(), {0, 0, 6});
             break;
-        case Start::Tray:
+        case GrowStart::Tray:
             manager.onDragingStart_GenSup_fromTray({5, 5, 0});
             break;
         }
@@ -73,21 +73,21 @@ protected:
         expectInvariants("re-aimed", true);
     }
 
-    void release(Release release)
+    void release(GrowRelease release)
     {
         switch (release) {
-        case Release::OverModel:
+        case GrowRelease::OverModel:
             manager.onDragingEnd_GenSup_OnModel(&modelA);
             break;
-        case Release::OnTray:
+        case GrowRelease::OnTray:
             manager.onDraging_GenSup_OnTray({10, 4, 0}, true, nullptr, {});
             manager.onDragingEnd_GenSup_OnTray({10, 4, 0}, true);
             break;
-        case Release::OffTray:
+        case GrowRelease::OffTray:
             manager.onDraging_GenSup_OnTray({200, 4, -3}, false, nullptr, {});
             manager.onDragingEnd_GenSup_OnTray({200, 4, -3}, false);
             break;
-        case Release::OnSupport:
+        case GrowRelease::OnSupport:
             manager.onDraging_GenSup_OnTray({20, 0, 5}, false, target.body.data(), {20, 0, 5});
             // A column records no target; the view then releases it as
             // elsewhere, which commits it the same way.
@@ -107,7 +107,7 @@ protected:
 
 TEST_P(SupportGrowDrag, IsOneStepThatUndoesToTheRecordsBeforeThePress)
 {
-    const DragCase& c = GetParam();
+    const GrowDragCase& c = GetParam();
     useLittleSupport(c.little);
     const QByteArray before = recordBytes();
     press(c.start);
@@ -142,25 +142,25 @@ TEST_P(SupportGrowDrag, IsOneStepThatUndoesToTheRecordsBeforeThePress)
     }
 }
 
-std::vector<DragCase> growDragCases()
+std::vector<GrowDragCase> growDragTable()
 {
     const char* starts[] = {"model", "support", "tray"};
     const char* releases[] = {"over the model", "on the tray", "off the tray", "on a support"};
     // Undo steps left by start x release, little support off and on.
     const int pushedOff[3][4] = {{1, 1, 0, 1}, {1, 1, 0, 1}, {1, 1, 1, 1}};
     const int pushedOn[3][4] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 1, 1}};
-    std::vector<DragCase> cases;
+    std::vector<GrowDragCase> cases;
     for (int s = 0; s < 3; ++s)
         for (int r = 0; r < 4; ++r)
             for (bool little : {false, true})
-                cases.push_back({Start(s), Release(r), little, little ? pushedOn[s][r] : pushedOff[s][r],
+                cases.push_back({GrowStart(s), GrowRelease(r), little, little ? pushedOn[s][r] : pushedOff[s][r],
                                  std::string("from ") + starts[s] + " released " + releases[r]
                                      + (little ? " little" : "")});
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Drags, SupportGrowDrag, ::testing::ValuesIn(growDragCases()),
-                         [](const ::testing::TestParamInfo<DragCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Drags, SupportGrowDrag, ::testing::ValuesIn(growDragTable()),
+                         [](const ::testing::TestParamInfo<GrowDragCase>& info) {
                              return CaseNames::testNameOf(info.param.name.c_str());
                          });
 
@@ -173,15 +173,16 @@ class SupportGrowCancel : public SupportGrowDrag
 // they were before the press.
 TEST_P(SupportGrowCancel, LeavesTheSceneAndTheStackAsBeforeThePress)
 {
-    const DragCase& c = GetParam();
+    const GrowDragCase& c = GetParam();
     useLittleSupport(c.little);
     stack.push(new QUndoCommand());
     const int index = stack.index();
     const QByteArray before = recordBytes();
     press(c.start);
     moveAround();
-    if (c.start != Start::Tray)
-        EXPECT_GT(manager.growDrag().committedSteps(), c.little ? -1 : 0);
+    if (c.start != GrowStart::Tray && !c.little) {
+        EXPECT_GT(manager.growDrag().committedSteps(), 0);
+    }
     manager.cancelGrowDrag();
     expectInvariants("cancelled");
     EXPECT_EQ(manager.dragState(), 0);
@@ -191,13 +192,13 @@ TEST_P(SupportGrowCancel, LeavesTheSceneAndTheStackAsBeforeThePress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, SupportGrowCancel,
-                         ::testing::Values(DragCase{Start::Model, Release::OverModel, false, 0, "from model"},
-                                           DragCase{Start::Support, Release::OverModel, false, 0, "from support"},
-                                           DragCase{Start::Tray, Release::OverModel, false, 0, "from tray"},
-                                           DragCase{Start::Model, Release::OverModel, true, 0, "little from model"},
-                                           DragCase{Start::Support, Release::OverModel, true, 0,
+                         ::testing::Values(GrowDragCase{GrowStart::Model, GrowRelease::OverModel, false, 0, "from model"},
+                                           GrowDragCase{GrowStart::Support, GrowRelease::OverModel, false, 0, "from support"},
+                                           GrowDragCase{GrowStart::Tray, GrowRelease::OverModel, false, 0, "from tray"},
+                                           GrowDragCase{GrowStart::Model, GrowRelease::OverModel, true, 0, "little from model"},
+                                           GrowDragCase{GrowStart::Support, GrowRelease::OverModel, true, 0,
                                                     "little from support"}),
-                         [](const ::testing::TestParamInfo<DragCase>& info) {
+                         [](const ::testing::TestParamInfo<GrowDragCase>& info) {
                              return CaseNames::testNameOf(info.param.name.c_str());
                          });
 
@@ -273,19 +274,19 @@ TEST_F(SupportGrowTest, ModelGrownSupportTakesAFootAndAnAttachmentInTurn)
     EXPECT_EQ(stack.count(), 0);
 }
 
-struct ColumnCase
+struct GrowColumnCase
 {
     const char* name;
     float pointerHeight;
     float expectedTop;
 };
 
-void PrintTo(const ColumnCase& c, std::ostream* out)
+void PrintTo(const GrowColumnCase& c, std::ostream* out)
 {
     CaseNames::printName(c.name, out);
 }
 
-class SupportGrowColumn : public ::testing::TestWithParam<ColumnCase>
+class SupportGrowColumn : public ::testing::TestWithParam<GrowColumnCase>
 {
 };
 
@@ -293,15 +294,15 @@ class SupportGrowColumn : public ::testing::TestWithParam<ColumnCase>
 // it, just above the base it is the pointer's height.
 TEST_P(SupportGrowColumn, TopFollowsThePointersHeightAboveTheBase)
 {
-    const ColumnCase& c = GetParam();
+    const GrowColumnCase& c = GetParam();
     EXPECT_FLOAT_EQ(OrvoSupportGrowDrag::columnHeight(c.pointerHeight, 1.0), c.expectedTop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, SupportGrowColumn,
-                         ::testing::Values(ColumnCase{"below the base", -2.0f, 1.5f},
-                                           ColumnCase{"at the base", 1.0f, 1.5f},
-                                           ColumnCase{"just above the base", 1.01f, 1.01f},
-                                           ColumnCase{"well above", 7.0f, 7.0f}),
+                         ::testing::Values(GrowColumnCase{"below the base", -2.0f, 1.5f},
+                                           GrowColumnCase{"at the base", 1.0f, 1.5f},
+                                           GrowColumnCase{"just above the base", 1.01f, 1.01f},
+                                           GrowColumnCase{"well above", 7.0f, 7.0f}),
                          CaseNames::byName);
 
 // Before the view has drawn a frame it has no viewing axis: the column

@@ -12,19 +12,19 @@ using namespace SupportChains;
 
 constexpr float kGrowEps = 1e-4f;
 
-void expectNear(const QVector3D& actual, const QVector3D& expected, const char* what)
+void growExpectNear(const QVector3D& actual, const QVector3D& expected, const char* what)
 {
     EXPECT_NEAR(actual.x(), expected.x(), kGrowEps) << what;
     EXPECT_NEAR(actual.y(), expected.y(), kGrowEps) << what;
     EXPECT_NEAR(actual.z(), expected.z(), kGrowEps) << what;
 }
 
-float degreesBelowHorizontal(const QVector3D& n)
+float growDegreesBelow(const QVector3D& n)
 {
     return float(std::asin(-n.normalized().z()) * 180.0 / M_PI);
 }
 
-struct AimCase
+struct GrowAimCase
 {
     const char* name;
     QVector3D normal;
@@ -32,12 +32,12 @@ struct AimCase
     float expectedBelow;  // degrees below the horizontal after the press
 };
 
-void PrintTo(const AimCase& c, std::ostream* out)
+void PrintTo(const GrowAimCase& c, std::ostream* out)
 {
     CaseNames::printName(c.name, out);
 }
 
-class SupportGrowPressAim : public SupportGrowTest, public ::testing::WithParamInterface<AimCase>
+class SupportGrowPressAim : public SupportGrowTest, public ::testing::WithParamInterface<GrowAimCase>
 {
 };
 
@@ -46,7 +46,7 @@ class SupportGrowPressAim : public SupportGrowTest, public ::testing::WithParamI
 // radius below the head's end.
 TEST_P(SupportGrowPressAim, TurnsTheAimAndBuildsTheSupportAlongIt)
 {
-    const AimCase& c = GetParam();
+    const GrowAimCase& c = GetParam();
     const QVector3D p(0, 0, 10);
     QVector3D normal = c.normal;
     manager.onDragingStart_GenSup_fromModel(&modelA, p, normal);
@@ -58,7 +58,7 @@ TEST_P(SupportGrowPressAim, TurnsTheAimAndBuildsTheSupportAlongIt)
         EXPECT_EQ(root->getChildren().size(), 0);
         return;
     }
-    EXPECT_NEAR(degreesBelowHorizontal(normal), c.expectedBelow, 1e-3f);
+    EXPECT_NEAR(growDegreesBelow(normal), c.expectedBelow, 1e-3f);
     const SupportInstanceList parts = provisional();
     ASSERT_EQ(parts.size(), 4);
     const spOrvoSupportPoint head = parts[1]->supportPoint();
@@ -67,10 +67,10 @@ TEST_P(SupportGrowPressAim, TurnsTheAimAndBuildsTheSupportAlongIt)
     EXPECT_EQ(head->type, OrvoSupportPoint::TopHead);
     EXPECT_EQ(parts[2]->supportPoint()->type, OrvoSupportPoint::TopJoint);
     EXPECT_EQ(body->type, OrvoSupportPoint::Body);
-    expectNear(head->endPoint, p + 1.8f * normal.normalized(), "head end");
+    growExpectNear(head->endPoint, p + 1.8f * normal.normalized(), "head end");
     EXPECT_FLOAT_EQ(head->startRadius, 0.8f * 0.5f);
-    expectNear(body->startPoint, head->endPoint, "body top");
-    expectNear(body->endPoint, head->endPoint - QVector3D(0, 0, 1), "body end");
+    growExpectNear(body->startPoint, head->endPoint, "body top");
+    growExpectNear(body->endPoint, head->endPoint - QVector3D(0, 0, 1), "body end");
     EXPECT_EQ(body->successor.toStrongRef(), spOrvoSupportPoint());
     for (const spOrvoSupportInstance& part : parts) {
         EXPECT_TRUE(root->containsNode(part.data()));
@@ -81,13 +81,13 @@ TEST_P(SupportGrowPressAim, TurnsTheAimAndBuildsTheSupportAlongIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Aims, SupportGrowPressAim,
-    ::testing::Values(AimCase{"horizontal turns to 30 degrees", {1, 0, 0}, true, 30.0f},
-                      AimCase{"10 degrees below turns to 30", {std::cos(0.1745f), 0, -std::sin(0.1745f)}, true, 30.0f},
-                      AimCase{"45 degrees below stays", {1, 0, -1}, true, 45.0f},
-                      AimCase{"straight down stays", {0, 0, -1}, true, 90.0f},
-                      AimCase{"an upward face builds nothing", {1, 0, 0.5f}, false, 0.0f},
-                      AimCase{"a zero normal builds nothing", {0, 0, 0}, false, 0.0f},
-                      AimCase{"a non-finite normal builds nothing",
+    ::testing::Values(GrowAimCase{"horizontal turns to 30 degrees", {1, 0, 0}, true, 30.0f},
+                      GrowAimCase{"10 degrees below turns to 30", {std::cos(0.1745f), 0, -std::sin(0.1745f)}, true, 30.0f},
+                      GrowAimCase{"45 degrees below stays", {1, 0, -1}, true, 45.0f},
+                      GrowAimCase{"straight down stays", {0, 0, -1}, true, 90.0f},
+                      GrowAimCase{"an upward face builds nothing", {1, 0, 0.5f}, false, 0.0f},
+                      GrowAimCase{"a zero normal builds nothing", {0, 0, 0}, false, 0.0f},
+                      GrowAimCase{"a non-finite normal builds nothing",
                               {std::numeric_limits<float>::quiet_NaN(), 0, -1}, false, 0.0f}),
     CaseNames::byName);
 
@@ -101,13 +101,13 @@ TEST_F(SupportGrowTest, LittleSupportPressOnAModelBuildsAHalfUnitStrut)
     const spOrvoSupportPoint strut = parts[1]->supportPoint();
     EXPECT_EQ(strut->type, OrvoSupportPoint::Strut);
     EXPECT_FLOAT_EQ(strut->length, 0.5f);
-    expectNear(strut->endPoint, {2, 3, 9.5f}, "strut end");
+    growExpectNear(strut->endPoint, {2, 3, 9.5f}, "strut end");
     EXPECT_EQ(parts[0]->supportPoint()->successor.toStrongRef(), strut);
     EXPECT_EQ(strut->successor.toStrongRef(), parts[2]->supportPoint());
     expectInvariants("pressed", true);
 }
 
-struct BodyPressCase
+struct GrowBodyPressCase
 {
     const char* name;
     bool little;
@@ -116,12 +116,12 @@ struct BodyPressCase
     QVector3D expectedStart;
 };
 
-void PrintTo(const BodyPressCase& c, std::ostream* out)
+void PrintTo(const GrowBodyPressCase& c, std::ostream* out)
 {
     CaseNames::printName(c.name, out);
 }
 
-class SupportGrowPressOnBody : public SupportGrowTest, public ::testing::WithParamInterface<BodyPressCase>
+class SupportGrowPressOnBody : public SupportGrowTest, public ::testing::WithParamInterface<GrowBodyPressCase>
 {
 };
 
@@ -129,7 +129,7 @@ class SupportGrowPressOnBody : public SupportGrowTest, public ::testing::WithPar
 // press is 3 below its top.
 TEST_P(SupportGrowPressOnBody, StartsOnTheAxisAtThePressedHeight)
 {
-    const BodyPressCase& c = GetParam();
+    const GrowBodyPressCase& c = GetParam();
     useLittleSupport(c.little);
     const TrayChain chain = trayChain(supportsA, {0, 0, 12});
     generate(supportsA);
@@ -148,8 +148,8 @@ TEST_P(SupportGrowPressOnBody, StartsOnTheAxisAtThePressedHeight)
     ASSERT_FALSE(parts.isEmpty());
     const spOrvoSupportPoint grown = parts[c.little ? 1 : 0]->supportPoint();
     EXPECT_EQ(grown->type, c.little ? OrvoSupportPoint::Strut : OrvoSupportPoint::Body);
-    expectNear(grown->startPoint, c.expectedStart, "grown start");
-    expectNear(grown->endPoint, grown->startPoint + 0.5f * QVector3D(0.1f, 0.1f, 1.0f), "grown end");
+    growExpectNear(grown->startPoint, c.expectedStart, "grown start");
+    growExpectNear(grown->endPoint, grown->startPoint + 0.5f * QVector3D(0.1f, 0.1f, 1.0f), "grown end");
     EXPECT_EQ(manager.growDrag().source(), body);
     for (const spOrvoSupportInstance& part : parts)
         EXPECT_EQ(part->modelInstance(), &modelA);
@@ -159,10 +159,10 @@ TEST_P(SupportGrowPressOnBody, StartsOnTheAxisAtThePressedHeight)
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, SupportGrowPressOnBody,
-    ::testing::Values(BodyPressCase{"own part gives the axis point", false, false, false, {0, 0, 6.0f}},
-                      BodyPressCase{"another part gives the record start", false, true, false, {0, 0, 9.0f}},
-                      BodyPressCase{"a body without length gives its start", false, false, true, {0, 0, 9.0f}},
-                      BodyPressCase{"little support starts a strut on the axis", true, false, false, {0, 0, 6.0f}}),
+    ::testing::Values(GrowBodyPressCase{"own part gives the axis point", false, false, false, {0, 0, 6.0f}},
+                      GrowBodyPressCase{"another part gives the record start", false, true, false, {0, 0, 9.0f}},
+                      GrowBodyPressCase{"a body without length gives its start", false, false, true, {0, 0, 9.0f}},
+                      GrowBodyPressCase{"little support starts a strut on the axis", true, false, false, {0, 0, 6.0f}}),
     CaseNames::byName);
 
 TEST_F(SupportGrowTest, PressOnAStrutOrAHeadStartsNothing)
@@ -187,11 +187,11 @@ TEST_F(SupportGrowTest, TrayPressBuildsAColumnFromThreeDownToTheBase)
     ASSERT_EQ(parts.size(), 2);
     const spOrvoSupportPoint body = parts[0]->supportPoint();
     const spOrvoSupportPoint foot = parts[1]->supportPoint();
-    expectNear(body->startPoint, {4, -2, 3}, "body top");
-    expectNear(body->endPoint, {4, -2, 0.6f}, "body end");
+    growExpectNear(body->startPoint, {4, -2, 3}, "body top");
+    growExpectNear(body->endPoint, {4, -2, 0.6f}, "body end");
     EXPECT_FLOAT_EQ(body->length, 3.0f);
-    expectNear(foot->startPoint, {4, -2, 0.601f}, "foot top");
-    expectNear(foot->endPoint, {4, -2, 0}, "foot end");
+    growExpectNear(foot->startPoint, {4, -2, 0.601f}, "foot top");
+    growExpectNear(foot->endPoint, {4, -2, 0}, "foot end");
     EXPECT_EQ(body->successor.toStrongRef(), foot);
     EXPECT_EQ(parts[0]->modelInstance(), nullptr);
     expectInvariants("pressed", true);
