@@ -119,6 +119,13 @@ TEST_P(SupportGrowDrag, IsOneStepThatUndoesToTheRecordsBeforeThePress)
     EXPECT_EQ(stack.count(), c.pushed);
     EXPECT_FALSE(manager.growDrag().isOpen());
     EXPECT_EQ(manager.dragStartPoint(), nullptr);
+    if (c.start == GrowStart::Support && c.release == GrowRelease::OnSupport && !c.little) {
+        ASSERT_FALSE(grown.isEmpty());
+        const spOrvoSupportPoint brace = grown.first()->supportPoint();
+        EXPECT_EQ(brace->type, OrvoSupportPoint::Brace);
+        EXPECT_TRUE(target.body->supportPoint()->braces.contains(brace));
+        EXPECT_TRUE(source.body->supportPoint()->braces.contains(brace));
+    }
     for (const spOrvoSupportInstance& part : grown) {
         const QString place = placeOf(part, part->modelInstance());
         if (c.pushed)
