@@ -4,16 +4,17 @@
 
 #include <QUndoCommand>
 
-// Rubber-band selection of support parts.
+// Rubber-band selection of support chains: the whole selection before and after.
 class BoxSelectedCommand : public QUndoCommand
 {
 public:
-    BoxSelectedCommand(OrvoSupportCommandTarget* target, const SupportSelectionMap& oldSelection, const SupportSelectionMap& newSelection);
+    BoxSelectedCommand(OrvoSupportCommandTarget* target, const SupportListMap& oldSelection,
+                       const SupportListMap& newSelection);
     void undo() override;
     void redo() override;
 
 private:
     OrvoSupportCommandTarget* const m_target;
-    const SupportSelectionMap m_oldSelection;
-    const SupportSelectionMap m_newSelection;
+    const SupportListMap m_oldSelection;
+    const SupportListMap m_newSelection;
 };

@@ -8,6 +8,7 @@ class SupportDeletionRecord;
 class EditDragRecord;
 class DragAttachRecord;
 class DragConnectionRecord;
+class SupportNudgeRecord;
 
 using SupportGroupMap = QMap<OrvoModelInstance*, spOrvoGroup>;
 using SupportListMap = QMap<OrvoModelInstance*, spSupportInstanceList>;
@@ -24,18 +25,24 @@ public:
 
     virtual void redoAddSupportGroups(const SupportGroupMap& /*groups*/, const SupportListMap& /*lists*/) {}
     virtual void undoAddSupportGroups(const SupportGroupMap& /*groups*/, const SupportListMap& /*ignored*/) {}
-    virtual void redoBoxSelection(const SupportSelectionMap& /*selection*/) {}
+    virtual void applyBoxSelection(const SupportListMap& /*selection*/) {}
 
     virtual void applyHeadLengthChange(const SupportValueMap& /*values*/) {}
     virtual void applyBodyRadiusChange(const SupportValueMap& /*values*/) {}
     virtual void applyTouchPointChange(const SupportValueMap& /*values*/) {}
     virtual void applyTouchHeadRateChange(const SupportValueMap& /*values*/) {}
 
-    virtual void applySupportSelection(OrvoSupportInstance* /*part*/, const spOrvoSupportPoint& /*record*/) {}
-    virtual void applySupportSelectionList() {}
+    virtual void applySupportSelection(OrvoModelInstance* /*model*/, const spSupportInstanceList& /*parts*/) {}
+    virtual void clearSupportSelection() {}
 
-    virtual void redoEditAddSupports(const SupportListMap& /*parts*/, const SupportPointMap& /*points*/) {}
-    virtual void undoEditAddSupports(const SupportListMap& /*parts*/, const SupportPointMap& /*points*/) {}
+    virtual void redoEditAddSupports(const SupportGroupMap& /*groups*/, const SupportListMap& /*lists*/) {}
+    virtual void undoEditAddSupports(const SupportGroupMap& /*groups*/, const SupportListMap& /*lists*/) {}
+
+    virtual void redoNudgeSupports(const SupportNudgeRecord& /*record*/) {}
+    virtual void undoNudgeSupports(const SupportNudgeRecord& /*record*/) {}
+    // Folds a later nudge of the same heads into an earlier one; false when
+    // they cannot be one step.
+    virtual bool mergeNudgeSupports(SupportNudgeRecord& /*into*/, const SupportNudgeRecord& /*next*/) { return false; }
 
     virtual void redoDeleteSupportInstances(const SupportDeletionRecord& /*record*/) {}
     virtual void undoDeleteSupportInstances(const SupportDeletionRecord& /*record*/) {}

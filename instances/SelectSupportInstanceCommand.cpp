@@ -1,8 +1,8 @@
 #include "instances/SelectSupportInstanceCommand.h"
 
 SelectSupportInstanceCommand::SelectSupportInstanceCommand(OrvoSupportCommandTarget* target,
-                                                           const SupportSelectionMap& oldSelection,
-                                                           const SupportSelectionMap& newSelection)
+                                                           const SupportListMap& oldSelection,
+                                                           const SupportListMap& newSelection)
     : m_target(target), m_oldSelection(oldSelection), m_newSelection(newSelection)
 {
 }
@@ -17,11 +17,11 @@ void SelectSupportInstanceCommand::redo()
     apply(m_newSelection);
 }
 
-void SelectSupportInstanceCommand::apply(const SupportSelectionMap& selection)
+void SelectSupportInstanceCommand::apply(const SupportListMap& selection)
 {
-    // An empty map has no part to select: only clear the highlight.
+    // An empty map has no chain to select: only clear the selection.
     if (selection.isEmpty()) {
-        m_target->applySupportSelectionList();
+        m_target->clearSupportSelection();
         return;
     }
     m_target->applySupportSelection(selection.firstKey(), selection.first());

@@ -4,20 +4,20 @@
 
 #include <QUndoCommand>
 
-// A click that selects one support part; only the first entry of each map
+// A click that selects one support chain; only the first entry of each map
 // (in key order) matters.
 class SelectSupportInstanceCommand : public QUndoCommand
 {
 public:
-    SelectSupportInstanceCommand(OrvoSupportCommandTarget* target, const SupportSelectionMap& oldSelection,
-                                 const SupportSelectionMap& newSelection);
+    SelectSupportInstanceCommand(OrvoSupportCommandTarget* target, const SupportListMap& oldSelection,
+                                 const SupportListMap& newSelection);
     void undo() override;
     void redo() override;
 
 private:
-    void apply(const SupportSelectionMap& selection);
+    void apply(const SupportListMap& selection);
 
     OrvoSupportCommandTarget* const m_target;
-    const SupportSelectionMap m_oldSelection;
-    const SupportSelectionMap m_newSelection;
+    const SupportListMap m_oldSelection;
+    const SupportListMap m_newSelection;
 };

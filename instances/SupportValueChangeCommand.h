@@ -13,14 +13,19 @@ public:
 
     void undo() override;
     void redo() override;
+    int id() const override { return m_id; }
+    // A later change of the same value on the same parts joins this one: it
+    // keeps its own old values and takes the later new ones.
+    bool mergeWith(const QUndoCommand* other) override;
 
 protected:
-    SupportValueChangeCommand(OrvoSupportCommandTarget* target, ApplyStep apply, const SupportValueMap& oldValues,
-                              const SupportValueMap& newValues);
+    SupportValueChangeCommand(OrvoSupportCommandTarget* target, ApplyStep apply, int id,
+                              const SupportValueMap& oldValues, const SupportValueMap& newValues);
 
 private:
     OrvoSupportCommandTarget* const m_target;
     const ApplyStep m_apply;
+    const int m_id;
     const SupportValueMap m_oldValues;
-    const SupportValueMap m_newValues;
+    SupportValueMap m_newValues;
 };

@@ -5,6 +5,7 @@
 #include "instances/OrvoModelInstanceManager.h"
 #include "instances/OrvoUIDelegate.h"
 #include "scene/OrvoStateSet.h"
+#include "supports/OrvoSupportParam.h"
 
 #include <QList>
 #include <QMap>
@@ -146,13 +147,30 @@ public:
     void restoreListDisplay(const SupportInstanceList& parts);
     void restoreSelectionDisplayOf(OrvoModelInstance* instance);
     void applyTransparency();
-    // Re-applies the base type to every model when editing ends; the hand
-    // editing tools fill it.
-    virtual void refreshSupportGroups() {}
+    // Re-applies the base type to every model when editing ends; a model
+    // whose feet and base already fit it is left as it is.
+    virtual void refreshSupportGroups();
 
     // ==== Deletion ====
     void redoDeleteSupportInstances(const SupportDeletionRecord& record) override;
     void undoDeleteSupportInstances(const SupportDeletionRecord& record) override;
+
+    // ==== Selection ====
+    // What the selection commands call: one model's chain, none, or the
+    // whole selection.
+    void applySupportSelection(OrvoModelInstance* model, const spSupportInstanceList& parts) override;
+    void clearSupportSelection() override;
+    void applyBoxSelection(const SupportListMap& selection) override;
+    // Parts that are see-through keep their look; the rest take the normal one.
+    void restorePressedPartsState(const SupportListMap& parts);
+
+    // ==== Adding by click ====
+    void redoEditAddSupports(const SupportGroupMap& groups, const SupportListMap& lists) override;
+    void undoEditAddSupports(const SupportGroupMap& groups, const SupportListMap& lists) override;
+    // The click's probes run in one off-screen context that shares the
+    // view's, made on the first click and again when the view's changes.
+    int probeContextsCreated() const;
+    void releaseProbeContext();
 
     // ==== Chains: collecting, building and refitting ====
     // One record of the pressed chain as the press found it.
@@ -229,19 +247,19 @@ public:
     virtual bool isSupportSelected(OrvoSupportInstance* part) const;
     // Selection: a click on a part, the chain a press takes along, the
     // rubber band while it is dragged and its one undo step at release.
-    virtual void selectSupportInstance(OrvoSupportInstance* /*part*/) {}
+    virtual void selectSupportInstance(OrvoSupportInstance* part);
     virtual void capturePressedChain(OrvoSupportInstance* part);
-    virtual void deselectAllSupports() {}
-    virtual void selectChainsInRubberBand(const QList<OrvoSupportInstance*>& /*parts*/) {}
-    virtual void pushBoxSelection() {}
-    virtual void clearDragState() {}
+    virtual void deselectAllSupports();
+    virtual void selectChainsInRubberBand(const QList<OrvoSupportInstance*>& parts);
+    virtual void pushBoxSelection();
+    virtual void clearDragState() { m_growing = false; }
     // A press that starts no drag: the selection becomes the drag set and
     // takes its normal look.
     virtual void onEndRefresh();
     virtual void onEndNoDragMouse() {}
     // A click on a placeable model point; the normal may be turned in place.
-    virtual void addSupportAtPickedPoint(OrvoModelInstance* /*model*/, const QVector3D& /*point*/,
-                                         QVector3D& /*normal*/, QOpenGLContext* /*context*/) {}
+    virtual void addSupportAtPickedPoint(OrvoModelInstance* model, const QVector3D& point, QVector3D& normal,
+                                         QOpenGLContext* context);
     // Dragging selected parts: over a model (true when something moved; the
     // aim may be turned in place), anywhere else, and the release.
     virtual bool dragPartOverModel(OrvoModelInstance* /*model*/, const QVector3D& /*point*/, QVector3D& /*normal*/)
@@ -249,11 +267,11 @@ public:
         return false;
     }
     virtual void dragSelectedSupports(const QVector3D& /*point*/, bool /*onTray*/) {}
-    virtual void mapBracesToOtherEnds() {}
+    virtual void mapBracesToOtherEnds();
     virtual void deleteOrMoveSelectedSupports(const QVector3D& /*point*/, const QVector3D& /*normal*/,
                                               bool /*overModel*/, const QVector3D& /*trayPoint*/) {}
-    virtual void finishPartDrag(const QVector3D& /*point*/, const QVector3D& /*normal*/, bool /*overModel*/,
-                                const QVector3D& /*trayPoint*/) {}
+    virtual void finishPartDrag(const QVector3D& point, const QVector3D& normal, bool overModel,
+                                const QVector3D& trayPoint);
     // Growing a support by dragging: the press, each move and the release;
     // one drag is one undo step, and Escape leaves no trace of it.
     virtual void onDragingStart_GenSup_fromModel(OrvoModelInstance* model, const QVector3D& point,
@@ -346,6 +364,14 @@ private:
     void cutBraces(const SupportDeletionRecord& record);
     void joinBraces(const SupportDeletionRecord& record);
 
+    // The click's records, probed in the current context; empty when
+    // nothing fits.
+    QList<spOrvoSupportPoint> planClickedSupport(OrvoModelInstance* model, const QVector3D& p, const QVector3D& nv,
+                                                 const OrvoSupportParam::Snapshot& param);
+    // Lists a brace record on the columns it joins, or takes it off them.
+    static void linkBraceOfPart(const spOrvoSupportInstance& part, bool link);
+    void refreshBaseOf(OrvoModelInstance* model, SupportInstanceList& list, int baseType);
+
     // Chain refit steps.
     void takeOutOfScene(const spOrvoSupportInstance& part, bool stash);
     void ensureInScene(const spOrvoSupportInstance& part);
@@ -390,6 +416,12 @@ private:
     OrvoModelInstanceManager::RequestDrawCallBack* m_drawCallBack = nullptr;
     QPoint m_mousePosition;
     QMatrix4x4 m_viewMatrix;
+    class ProbeContext;
+    struct ProbeContextDeleter
+    {
+        void operator()(ProbeContext* context) const;
+    };
+    std::unique_ptr<ProbeContext, ProbeContextDeleter> m_probeContext;
     // The grow drag's stores and its one undo step.
     std::unique_ptr<OrvoSupportGrowDrag> m_grow;
 };

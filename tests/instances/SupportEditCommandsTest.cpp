@@ -11,6 +11,7 @@
 #include "instances/CustomDragSingleSupportCommand.h"
 #include "instances/DeleteSupportInstanceCommand.h"
 #include "instances/EditAddSupportsCommand.h"
+#include "instances/NudgeSupportHeadsCommand.h"
 #include "instances/EditDragSupportCommand.h"
 #include "instances/RemoveSupportGroupsCommand.h"
 #include "instances/SelectSupportInstanceCommand.h"
@@ -39,6 +40,9 @@ class DragAttachRecord
 {
 public:
     int tag = 0;
+};
+class SupportNudgeRecord
+{
 };
 class DragConnectionRecord
 {
@@ -70,18 +74,35 @@ public:
     {
         note("undoAddSupportGroups", g.isEmpty() ? nullptr : g.first().data());
     }
-    void redoBoxSelection(const SupportSelectionMap& s) override { note("redoBoxSelection", s.isEmpty() ? nullptr : s.firstKey()); }
+    void applyBoxSelection(const SupportListMap& s) override
+    {
+        note("applyBoxSelection", s.isEmpty() ? nullptr : s.first().data());
+    }
     void applyHeadLengthChange(const SupportValueMap& v) override { values("applyHeadLengthChange", v); }
     void applyBodyRadiusChange(const SupportValueMap& v) override { values("applyBodyRadiusChange", v); }
     void applyTouchPointChange(const SupportValueMap& v) override { values("applyTouchPointChange", v); }
     void applyTouchHeadRateChange(const SupportValueMap& v) override { values("applyTouchHeadRateChange", v); }
-    void applySupportSelection(OrvoSupportInstance* part, const spOrvoSupportPoint&) override
+    void applySupportSelection(OrvoModelInstance*, const spSupportInstanceList& parts) override
     {
-        note("applySupportSelection", part);
+        note("applySupportSelection", parts.data());
     }
-    void applySupportSelectionList() override { note("applySupportSelectionList", nullptr); }
-    void redoEditAddSupports(const SupportListMap& p, const SupportPointMap&) override { note("redoEditAddSupports", p.first().data()); }
-    void undoEditAddSupports(const SupportListMap& p, const SupportPointMap&) override { note("undoEditAddSupports", p.first().data()); }
+    void clearSupportSelection() override { note("clearSupportSelection", nullptr); }
+    void redoEditAddSupports(const SupportGroupMap& g, const SupportListMap& l) override
+    {
+        note("redoEditAddSupports", l.first().data());
+        lastGroups = g;
+    }
+    void undoEditAddSupports(const SupportGroupMap&, const SupportListMap& l) override
+    {
+        note("undoEditAddSupports", l.first().data());
+    }
+    void redoNudgeSupports(const SupportNudgeRecord& r) override { note("redoNudgeSupports", &r); }
+    void undoNudgeSupports(const SupportNudgeRecord& r) override { note("undoNudgeSupports", &r); }
+    bool mergeNudgeSupports(SupportNudgeRecord& into, const SupportNudgeRecord& next) override
+    {
+        merged.append({&into, &next});
+        return mergeAnswer;
+    }
     void redoDeleteSupportInstances(const SupportDeletionRecord& r) override { note("redoDeleteSupportInstances", &r); }
     void undoDeleteSupportInstances(const SupportDeletionRecord& r) override { note("undoDeleteSupportInstances", &r); }
     void redoEditDragSupport(const EditDragRecord& r) override { note("redoEditDragSupport", &r); }
@@ -105,6 +126,9 @@ public:
 
     SupportValueMap lastValues;
     SupportListMap lastLists;
+    SupportGroupMap lastGroups;
+    QList<QPair<const void*, const void*>> merged;
+    bool mergeAnswer = true;
 };
 
 // Shared objects every case can hand to its command.
@@ -120,6 +144,7 @@ struct Payload
     QSharedPointer<EditDragRecord> drag = QSharedPointer<EditDragRecord>::create();
     QSharedPointer<DragAttachRecord> attach = QSharedPointer<DragAttachRecord>::create();
     QSharedPointer<DragConnectionRecord> connection = QSharedPointer<DragConnectionRecord>::create();
+    QSharedPointer<SupportNudgeRecord> nudge = QSharedPointer<SupportNudgeRecord>::create();
 };
 
 struct ForwardCase
@@ -183,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Payload& p) -> const void* { return p.deletion.data(); }},
         ForwardCase{"edit add",
                     [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
-                        return new EditAddSupportsCommand(t, {{p.model, p.list}}, {{p.model, p.point}});
+                        return new EditAddSupportsCommand(t, {{p.model, p.group}}, {{p.model, p.list}});
                     },
                     "redoEditAddSupports", "undoEditAddSupports", listOf},
         ForwardCase{"edit drag",
@@ -192,6 +217,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "redoEditDragSupport", "undoEditDragSupport",
                     [](const Payload& p) -> const void* { return p.drag.data(); }},
+        ForwardCase{"nudge",
+                    [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
+                        return new NudgeSupportHeadsCommand(t, p.nudge);
+                    },
+                    "redoNudgeSupports", "undoNudgeSupports",
+                    [](const Payload& p) -> const void* { return p.nudge.data(); }},
         ForwardCase{"single support",
                     [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
                         return new CustomDragSingleSupportCommand(t, {{p.model, p.list}});
@@ -258,20 +289,59 @@ TEST(SupportEditCommands, SelectUsesTheFirstEntryAndClearsWhenThereWasNone)
 {
     RecordingSupportEditor editor;
     Payload p;
-    SupportSelectionMap chosen{{p.partA.data(), p.point}, {p.partB.data(), p.point}};
+    const auto other = spSupportInstanceList::create();
+    const SupportListMap chosen{{p.model, p.list}, {nullptr, other}};
     QUndoStack stack;
     stack.push(new SelectSupportInstanceCommand(&editor, {}, chosen));
     stack.undo();
-    ASSERT_EQ(editor.calls, QStringList({"applySupportSelection", "applySupportSelectionList"}));
-    EXPECT_EQ(editor.payloads.first(), chosen.firstKey());
+    ASSERT_EQ(editor.calls, QStringList({"applySupportSelection", "clearSupportSelection"}));
+    EXPECT_EQ(editor.payloads.first(), other.data()) << "the first entry in key order";
 
     RecordingSupportEditor boxEditor;
     QUndoStack boxStack;
-    const SupportSelectionMap old{{p.partB.data(), p.point}};
-    boxStack.push(new BoxSelectedCommand(&boxEditor, old, chosen));
+    const SupportListMap old{{p.model, other}};
+    boxStack.push(new BoxSelectedCommand(&boxEditor, old, {{p.model, p.list}}));
     boxStack.undo();
-    EXPECT_EQ(boxEditor.calls, QStringList({"redoBoxSelection", "redoBoxSelection"}));
-    EXPECT_EQ(boxEditor.payloads, QList<const void*>({chosen.firstKey(), p.partB.data()}));
+    EXPECT_EQ(boxEditor.calls, QStringList({"applyBoxSelection", "applyBoxSelection"}));
+    EXPECT_EQ(boxEditor.payloads, QList<const void*>({p.list.data(), other.data()}));
+}
+
+// Spin box steps of one value on the same parts are one undo step holding
+// the values from before the first; another value or other parts are not.
+TEST(SupportEditCommands, ValueStepsOfOneEditMergeIntoOneStep)
+{
+    RecordingSupportEditor editor;
+    Payload p;
+    QUndoStack stack;
+    const SupportValueMap original{{p.partA.data(), 1.0f}};
+    stack.push(new ChangedHeadLengthCommand(&editor, original, {{p.partA.data(), 2.0f}}));
+    stack.push(new ChangedHeadLengthCommand(&editor, {{p.partA.data(), 2.0f}}, {{p.partA.data(), 3.0f}}));
+    stack.push(new ChangedHeadLengthCommand(&editor, {{p.partA.data(), 3.0f}}, {{p.partA.data(), 4.0f}}));
+    EXPECT_EQ(stack.count(), 1);
+    stack.undo();
+    EXPECT_EQ(editor.lastValues, original);
+    stack.redo();
+    EXPECT_EQ(editor.lastValues, (SupportValueMap{{p.partA.data(), 4.0f}}));
+
+    stack.push(new ChangedSupportBodyRadiusCommand(&editor, {{p.partA.data(), 1.0f}}, {{p.partA.data(), 2.0f}}));
+    stack.push(new ChangedHeadLengthCommand(&editor, {{p.partB.data(), 1.0f}}, {{p.partB.data(), 2.0f}}));
+    EXPECT_EQ(stack.count(), 3);
+}
+
+TEST(SupportEditCommands, NudgesMergeOnlyWhenTheEditorSaysTheyAreOne)
+{
+    RecordingSupportEditor editor;
+    Payload p;
+    QUndoStack stack;
+    stack.push(new NudgeSupportHeadsCommand(&editor, p.nudge));
+    const auto second = QSharedPointer<SupportNudgeRecord>::create();
+    stack.push(new NudgeSupportHeadsCommand(&editor, second));
+    EXPECT_EQ(stack.count(), 1);
+    ASSERT_EQ(editor.merged.size(), 1);
+    EXPECT_EQ(editor.merged.first(), (QPair<const void*, const void*>(p.nudge.data(), second.data())));
+    editor.mergeAnswer = false;
+    stack.push(new NudgeSupportHeadsCommand(&editor, QSharedPointer<SupportNudgeRecord>::create()));
+    EXPECT_EQ(stack.count(), 2);
 }
 
 // A drag's commands are children of its one step: pushing the step redoes
