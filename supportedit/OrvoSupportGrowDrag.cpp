@@ -179,7 +179,10 @@ bool OrvoSupportGrowDrag::viewPlanePoint(const QVector3D& anchor, const QVector3
     const double sine = std::sin(std::acos(std::min(1.0, std::abs(double(viewTilt)))));
     if (sine < kTopViewSine)
         return false;
-    out.setZ(float(out.z() / sine));
+    // The plane's point lies sin² below the point of the vertical under the
+    // pointer (a view tilted by 30 degrees from above would halve the
+    // height with a single sine).
+    out.setZ(float(out.z() / (sine * sine)));
     return true;
 }
 

@@ -70,7 +70,7 @@ public:
     // upper end; the upper end for a body without length.
     static QVector3D axisPoint(const OrvoSupportPoint& body, const QVector3D& hit);
     // The pointer on the plane through the anchor facing the viewer, its
-    // height scaled onto the vertical through the anchor; false in a top
+    // height taken onto the vertical through the anchor; false in a top
     // view, where the point is given unscaled, and before the first frame.
     // The top of a tray column for the pointer's height: half a unit above
     // the base when the pointer is not above it.

@@ -252,7 +252,8 @@ public:
     virtual void deselectAllSupports();
     virtual void selectChainsInRubberBand(const QList<OrvoSupportInstance*>& parts);
     virtual void pushBoxSelection();
-    virtual void clearDragState() { m_growing = false; }
+    // Ends a grow drag still open, as Escape does.
+    virtual void clearDragState() { cancelGrowDrag(); }
     // A press that starts no drag: the selection becomes the drag set and
     // takes its normal look.
     virtual void onEndRefresh();

@@ -216,6 +216,27 @@ TEST_F(SupportGrowTest, PressWhileADragIsOpenCancelsIt)
     EXPECT_EQ(stack.count(), 0);
 }
 
+// A press on nothing, or on a part to drag it, ends an open drag as Escape
+// does: nothing provisional stays drawn.
+TEST_F(SupportGrowTest, PressesThatStartNoGrowEndAnOpenDrag)
+{
+    const TrayChain chain = trayChain(supportsA, {0, 0, 12});
+    generate(supportsA);
+    for (int way = 0; way < 2; ++way) {
+        QVector3D normal(0, 0, -1);
+        manager.onDragingStart_GenSup_fromModel(&modelA, {5, 0, 10}, normal);
+        manager.onDragingEnd_GenSup_OnModel(&modelB);
+        ASSERT_TRUE(manager.growDrag().isOpen());
+        if (way == 0)
+            manager.clearDragState();
+        else
+            manager.capturePressedChain(chain.touch.data());
+        EXPECT_FALSE(manager.growDrag().isOpen()) << way;
+        EXPECT_EQ(manager.dragState(), 0);
+        expectInvariants("ended");
+    }
+}
+
 TEST(SupportGrowGeometry, NormalizedCrossOfParallelVectorsIsZero)
 {
     EXPECT_EQ(normalizedCross({1, 2, 3}, {2, 4, 6}), QVector3D(0, 0, 0));
@@ -236,6 +257,21 @@ TEST(SupportGrowGeometry, PointerOnViewPlaneGivesTheHeightAndNoneFromAbove)
     EXPECT_NEAR(out.x(), 3.0f, 1e-3f);
     EXPECT_NEAR(out.y(), 2.0f, 1e-3f);
     EXPECT_NEAR(out.z(), 7.0f, 1e-3f);
+    // Tilted 60 degrees from the vertical: the pointer over the point at
+    // height 6 on the vertical through the anchor gives height 6.
+    const float s60 = std::sin(float(M_PI) / 3), c60 = std::cos(float(M_PI) / 3);
+    const QVector3D axis(0, s60, c60);
+    const QVector3D right(1, 0, 0);
+    const QVector3D upOnScreen = QVector3D::crossProduct(axis, right);
+    const float pixels = 100.0f;
+    QMatrix4x4 tilted(pixels * right.x(), pixels * right.y(), pixels * right.z(), 0,  //
+                      pixels * upOnScreen.x(), pixels * upOnScreen.y(), pixels * upOnScreen.z(), 0,  //
+                      -0.01f * axis.x(), -0.01f * axis.y(), -0.01f * axis.z(), 0.5f,  //
+                      0, 0, 0, 1);
+    const QVector3D aboveAnchor(3, 2, 6);
+    const QPoint pointer(qRound(tilted.map(aboveAnchor).x()), qRound(tilted.map(aboveAnchor).y()));
+    ASSERT_TRUE(OrvoSupportGrowDrag::viewPlanePoint({3, 2, 0}, axis, -c60, tilted, pointer, out));
+    EXPECT_NEAR(out.z(), 6.0f, 0.05f);
     QMatrix4x4 top(1, 0, 0, 0,  //
                    0, 1, 0, 0,  //
                    0, 0, -0.01f, 0.5f,  //
