@@ -286,10 +286,14 @@ void OrvoSupportGrowDrag::setTarget(OrvoSupportInstance* part)
 void OrvoSupportGrowDrag::openStep()
 {
     m_step = std::make_unique<QUndoCommand>();
+    m_singleCommitted = false;
+    m_attach.reset();
+    m_commits = 0;
 }
 
 void OrvoSupportGrowDrag::commit(QUndoCommand* command)
 {
+    ++m_commits;
     command->redo();
 }
 
@@ -581,8 +585,16 @@ QList<spOrvoSupportPoint> OrvoSupportGrowDrag::lowerAttachment(const spOrvoSuppo
 
 // ---- the lower-end changes of a support grown from a model ----------------------
 
+// The store's list is shared with the command, so one command of the drag
+// covers every later change of the list: later commits only run it again.
 void OrvoSupportGrowDrag::commitModelStore()
 {
+    if (m_singleCommitted) {
+        ++m_commits;
+        m_manager.redoDragSingleSupport(m_fromModel);
+        return;
+    }
+    m_singleCommitted = true;
     commit(new CustomDragSingleSupportCommand(&m_manager, m_fromModel, m_step.get()));
 }
 
@@ -867,17 +879,26 @@ void OrvoSupportGrowDrag::attachSupportStoreToModel(spOrvoSupportPoint root, Orv
     commitAttach(root, model);
 }
 
+// One attach command per drag: a later lower end updates its record and
+// runs it again, so the step replays only where the branch ends.
 void OrvoSupportGrowDrag::commitAttach(const spOrvoSupportPoint& body, OrvoModelInstance* newModel)
 {
     const spOrvoSupportInstance sourcePart = growPartOf(m_source);
-    auto record = QSharedPointer<DragAttachRecord>::create();
-    record->newModel = newModel;
-    record->oldModel = sourcePart ? sourcePart->modelInstance() : nullptr;
-    record->body = body;
-    record->source = m_source;
-    record->grownParts = m_fromSupport;
-    record->lowerRecord = body->successor.toStrongRef();
-    commit(new CustomDragAttachSupportCommand(&m_manager, record, m_step.get()));
+    const bool first = !m_attach;
+    if (first)
+        m_attach = QSharedPointer<DragAttachRecord>::create();
+    m_attach->newModel = newModel;
+    m_attach->oldModel = sourcePart ? sourcePart->modelInstance() : nullptr;
+    m_attach->body = body;
+    m_attach->source = m_source;
+    m_attach->grownParts = m_fromSupport;
+    m_attach->lowerRecord = body->successor.toStrongRef();
+    if (first)
+        commit(new CustomDragAttachSupportCommand(&m_manager, m_attach, m_step.get()));
+    else {
+        ++m_commits;
+        m_manager.redoDragAttachSupport(*m_attach);
+    }
 }
 
 void OrvoSupportGrowDrag::moveSupportStoreOverTray(const QVector3D& trayPoint, bool onTray, OrvoSupportInstance* part,
@@ -994,6 +1015,9 @@ void OrvoSupportGrowDrag::commitSupportStoreKept()
     const spSupportInstanceList parts = m_fromSupport;
     const spOrvoSupportPoint body = parts && !parts->isEmpty() ? growRecordOf(parts->first().data()) : spOrvoSupportPoint();
     if (!body)
+        return;
+    // A branch that already stands somewhere keeps that place.
+    if (m_attach)
         return;
     const spOrvoSupportInstance sourcePart = growPartOf(m_source);
     commitAttach(body, sourcePart ? sourcePart->modelInstance() : nullptr);

@@ -49,8 +49,9 @@ public:
     const spSupportInstanceList& fromSupport() const { return m_fromSupport; }
     const spSupportInstanceList& fromTray() const { return m_fromTray; }
     const spOrvoSupportPoint& source() const { return m_source; }
-    // Commands the open drag has committed so far (children of its step).
-    int committedSteps() const { return m_step ? m_step->childCount() : 0; }
+    // Changes the open drag has committed so far, each through a command
+    // of its step.
+    int committedSteps() const { return m_step ? m_commits : 0; }
 
     // ---- geometry shared with the commands and the tests ----
     // The 30-degree limit of interactive aims, in radians.
@@ -147,6 +148,9 @@ private:
     // The one undo step of the open drag; the commands of its moves are its
     // children.
     std::unique_ptr<QUndoCommand> m_step;
+    bool m_singleCommitted = false;
+    int m_commits = 0;
+    QSharedPointer<DragAttachRecord> m_attach;
 };
 
 // normalize(a × b); (0, 0, 0) for parallel vectors.

@@ -22,6 +22,32 @@ SupportInstanceList growChainOf(const spOrvoSupportPoint& record)
     return out;
 }
 
+// A part knows its few parents: asking it is cheap where the model's group
+// holds thousands of parts.
+bool growIsChildOf(const OrvoSupportInstance& part, const OrvoGroup* group)
+{
+    const auto& parents = part.getParents();
+    return std::find(parents.cbegin(), parents.cend(), group) != parents.cend();
+}
+
+// Parts of a drag sit near the end of their model's group and list.
+void growRemoveFromBack(OrvoGroup& group, const OrvoSupportInstance* part)
+{
+    const auto& children = group.getChildren();
+    for (size_t i = children.size(); i-- > 0;)
+        if (children[i].data() == part) {
+            group.removeChildren(unsigned(i), 1);
+            return;
+        }
+}
+
+void growRemoveFromBack(SupportInstanceList& list, const spOrvoSupportInstance& part)
+{
+    const qsizetype at = list.lastIndexOf(part);
+    if (at >= 0)
+        list.removeAt(at);
+}
+
 bool growIsTouch(const OrvoSupportInstance& part)
 {
     const spOrvoSupportPoint r = part.supportPoint();
@@ -143,19 +169,21 @@ void OrvoSupportManager::registerPart(const spOrvoSupportInstance& part, OrvoMod
 {
     if (!part || !model)
         return;
+    if (OrvoModelInstance* previous = part->modelInstance(); previous && previous != model)
+        unregisterPart(part, previous);
     findOrMakeEntries(model);
     const spOrvoGroup group = m_supportGroups.value(model);
-    const spSupportInstanceList list = m_supportLists.value(model);
     unhangPart(part);
     m_freeSupports->removeAll(part);
-    if (!group->containsNode(part.data())) {
+    if (!growIsChildOf(*part, group.data())) {
         if (growIsTouch(*part))
             group->insertChildFront(part);
         else
             group->addChild(part);
+        const spSupportInstanceList list = m_supportLists.value(model);
+        if (list->lastIndexOf(part) < 0)
+            list->append(part);
     }
-    if (!list->contains(part))
-        list->append(part);
     part->setModelInstance(model);
 }
 
@@ -163,10 +191,12 @@ void OrvoSupportManager::unregisterPart(const spOrvoSupportInstance& part, OrvoM
 {
     if (!part || !model)
         return;
-    if (const spOrvoGroup group = m_supportGroups.value(model))
-        group->removeChild(part.data());
+    const spOrvoGroup group = m_supportGroups.value(model);
+    if (!group || !growIsChildOf(*part, group.data()))
+        return;
+    growRemoveFromBack(*group, part.data());
     if (const spSupportInstanceList list = m_supportLists.value(model))
-        list->removeAll(part);
+        growRemoveFromBack(*list, part);
     if (const spSupportInstanceList selected = m_selectedSupports.value(model))
         selected->removeAll(part);
 }
