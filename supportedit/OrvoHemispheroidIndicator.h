@@ -4,25 +4,34 @@
 #include "scene/detail/OrvoGadgetBuffer.h"
 
 #include <QList>
+#include <QString>
 #include <QVector3D>
 
-// The support-edit marker: a closed half sphere of radius 1 standing on the
-// plane z = 0, dome towards +Z. Drawn with the program and "color" in force.
+// The support-edit marker: a half sphere standing on the plane z = 0, dome
+// towards +Z, read from the built-in mesh; a resource that cannot be used
+// gives an arrow along +Z instead. Drawn with the program and "color" in
+// force.
 class OrvoHemispheroidIndicator : public OrvoDrawable
 {
 public:
+    // The built-in mesh.
+    static const QString kMeshResource;
+
     OrvoHemispheroidIndicator();
+    // The mesh of a binary STL file; for the tests of unusable files.
+    explicit OrvoHemispheroidIndicator(const QString& meshFile);
     ~OrvoHemispheroidIndicator() override;
 
     void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
     void draw(const OrvoRenderInfo& info) override;
 
+    // Three vertices per triangle, in mm.
     const QList<QVector3D>& getVertices() const { return m_vertices; }
 
 private:
-    void appendDome(int rings, int segments);
-    void appendBase(int segments);
+    bool loadMesh(const QString& file);
+    void appendArrow();
 
     QList<QVector3D> m_vertices;
     detail::OrvoGadgetBuffer m_vertexBuffer;

@@ -58,6 +58,18 @@ public:
     // Operation modes the looks depend on.
     static constexpr int kSupportMode = 5;
     static constexpr int kSupportEditMode = 6;
+    // One record of the pressed chain as the press found it.
+    struct PressSnapshot
+    {
+        int type = 0;
+        QVector3D startPoint;
+        QVector3D direction;
+        QVector3D endPoint;
+        float startRadius = 0.0f;
+        float endRadius = 0.0f;
+    };
+    // Brace parts filed under a part of the pressed chain.
+    using PartBraceMap = QMap<OrvoSupportInstance*, spSupportInstanceList>;
 
     // The one manager of the process, created on first use.
     static OrvoSupportManager& instance();
@@ -172,19 +184,49 @@ public:
     int probeContextsCreated() const;
     void releaseProbeContext();
 
+    // ==== Moving and turning selected supports ====
+    void redoEditDragSupport(const EditDragRecord& record) override;
+    void undoEditDragSupport(const EditDragRecord& record) override;
+    void swapFootForAttachment(OrvoModelInstance* model, const SupportInstanceList& remove,
+                               const SupportInstanceList& add, const QVector3D& touchPoint,
+                               const QVector3D& jointPoint);
+    void swapAttachmentForFoot(OrvoModelInstance* model, const SupportInstanceList& remove,
+                               const SupportInstanceList& add, const QVector3D& trayPoint);
+    void cutDragConnections(const PartBraceMap& braces, const PartBraceMap& braceLinks);
+    void restoreDragConnections(const PartBraceMap& braces, const PartBraceMap& braceLinks);
+
+    // ==== Nudging heads with the arrow keys ====
+    enum NudgeAxis { NudgeUp = 0, NudgeDown = 1, NudgeLeft = 2, NudgeRight = 3 };
+    // The axis a key turns a head of direction d about; none for a
+    // direction that is not a number.
+    static void headTiltAxis(int kind, QVector3D& axis, const QVector3D& d);
+    void redoNudgeSupports(const SupportNudgeRecord& record) override;
+    void undoNudgeSupports(const SupportNudgeRecord& record) override;
+    bool mergeNudgeSupports(SupportNudgeRecord& into, const SupportNudgeRecord& next) override;
+
+    // ==== Editing the parameters of the selection ====
+    void onStartEditSupportTouchPoint() override;
+    void onEditTouchPointSize(float size) override;
+    void onEndEditSupportTouchPoint() override;
+    void onStartEditSupportHeadLength() override;
+    void onEditHeadLength(float length) override;
+    void onEndEditSupportHeadLength() override;
+    void onStartEditSupportBodyRadius() override;
+    void onEditSupportBodyRadius(float radius) override;
+    void onEndEditSupportBodyRadius() override;
+    void onEditSupportTouchHeadRate(float oldRate, float newRate) override;
+    void applyBodyRadiusChange(const SupportValueMap& values) override;
+    void applyHeadLengthChange(const SupportValueMap& values) override;
+    void applyTouchPointChange(const SupportValueMap& values) override;
+    void applyTouchHeadRateChange(const SupportValueMap& values) override;
+    void applyBodyRadiusToChain(float radius, OrvoSupportInstance* part);
+    void applyBodyRadiusToPart(float radius, const spOrvoSupportPoint& record);
+    void applyHeadLength(float length, OrvoSupportInstance* head);
+    void applyTouchPointRadius(float radius, OrvoSupportInstance* touch);
+    void applyTouchHeadRate(float ratio, OrvoSupportInstance* touch);
+    const SupportValueMap& bodyRadiusSnapshot() const { return m_bodyRadiusSnapshot; }
+
     // ==== Chains: collecting, building and refitting ====
-    // One record of the pressed chain as the press found it.
-    struct PressSnapshot
-    {
-        int type = 0;
-        QVector3D startPoint;
-        QVector3D direction;
-        QVector3D endPoint;
-        float startRadius = 0.0f;
-        float endRadius = 0.0f;
-    };
-    // Brace parts filed under a part of the pressed chain.
-    using PartBraceMap = QMap<OrvoSupportInstance*, spSupportInstanceList>;
 
     // The record's chain from its root (followed down while the parts
     // still exist), root first and depth first up each branch; braces are
@@ -263,14 +305,11 @@ public:
                                          QOpenGLContext* context);
     // Dragging selected parts: over a model (true when something moved; the
     // aim may be turned in place), anywhere else, and the release.
-    virtual bool dragPartOverModel(OrvoModelInstance* /*model*/, const QVector3D& /*point*/, QVector3D& /*normal*/)
-    {
-        return false;
-    }
-    virtual void dragSelectedSupports(const QVector3D& /*point*/, bool /*onTray*/) {}
+    virtual bool dragPartOverModel(OrvoModelInstance* model, const QVector3D& point, QVector3D& normal);
+    virtual void dragSelectedSupports(const QVector3D& point, bool onTray);
     virtual void mapBracesToOtherEnds();
-    virtual void deleteOrMoveSelectedSupports(const QVector3D& /*point*/, const QVector3D& /*normal*/,
-                                              bool /*overModel*/, const QVector3D& /*trayPoint*/) {}
+    virtual void deleteOrMoveSelectedSupports(const QVector3D& point, const QVector3D& normal, bool overModel,
+                                              const QVector3D& trayPoint);
     virtual void finishPartDrag(const QVector3D& point, const QVector3D& normal, bool overModel,
                                 const QVector3D& trayPoint);
     // Growing a support by dragging: the press, each move and the release;
@@ -291,10 +330,10 @@ public:
     // One undo step for the selected parts, their braces and links; none
     // for an empty selection.
     virtual void deleteSelectedSupports();
-    virtual void nudgeSelectedLeft() {}
-    virtual void nudgeSelectedUp() {}
-    virtual void nudgeSelectedRight() {}
-    virtual void nudgeSelectedDown() {}
+    virtual void nudgeSelectedLeft();
+    virtual void nudgeSelectedUp();
+    virtual void nudgeSelectedRight();
+    virtual void nudgeSelectedDown();
     // ==== end of the operations the world view calls ====
 
     // ==== The grow drag's commands and its state ====
@@ -373,6 +412,28 @@ private:
     static void linkBraceOfPart(const spOrvoSupportInstance& part, bool link);
     void refreshBaseOf(OrvoModelInstance* model, SupportInstanceList& list, int baseType);
 
+    // Drag steps.
+    void takeOutOfDragScene(const spOrvoSupportInstance& part, bool stash);
+    void swapParts(OrvoModelInstance* model, const SupportInstanceList& remove, const SupportInstanceList& add,
+                   const spOrvoSupportPoint& body, int lowerType);
+    // A chain dropped beyond the tray gets its pressed end back, as it was
+    // at the press, and is then deleted whole as one step.
+    void deleteDroppedChain(const SupportInstanceList& dragged);
+    void restorePressedEnd(const spOrvoSupportPoint& body);
+    void pushPartsDeletion(const SupportListMap& parts);
+
+    // Nudge and parameter steps.
+    void nudgeSelected(int kind);
+    void cutNudgeBraces(const SupportNudgeRecord& record);
+    void joinNudgeBraces(const SupportNudgeRecord& record);
+    void reportSizes(const OrvoSupportSizes& sizes);
+    template <typename Apply>
+    void applyValues(const SupportValueMap& values, Apply apply);
+    // The part nodes take their records' new values.
+    static void refitHeadPart(const spOrvoSupportPoint& head);
+    static void refitJointPart(const spOrvoSupportPoint& joint);
+    static void refitBodyPart(const spOrvoSupportPoint& body);
+
     // Chain refit steps.
     void takeOutOfScene(const spOrvoSupportInstance& part, bool stash);
     void ensureInScene(const spOrvoSupportInstance& part);
@@ -396,6 +457,9 @@ private:
     PressSnapshot m_pressSnapshot;
     PartBraceMap m_pressBraces;
     PartBraceMap m_pressBraceLinks;
+    SupportValueMap m_touchSnapshot;
+    SupportValueMap m_headLengthSnapshot;
+    SupportValueMap m_bodyRadiusSnapshot;
     bool m_moved = false;
     spSupportInstanceList m_freeSupports;
     spOrvoStateSet m_selectedTransparentState;

@@ -136,6 +136,21 @@ void chainRefitSegment(OrvoSupportPoint& record)
 
 }  // namespace
 
+void OrvoSupportManager::refitHeadPart(const spOrvoSupportPoint& head)
+{
+    chainApplyHead(head);
+}
+
+void OrvoSupportManager::refitJointPart(const spOrvoSupportPoint& joint)
+{
+    chainApplyJoint(joint);
+}
+
+void OrvoSupportManager::refitBodyPart(const spOrvoSupportPoint& body)
+{
+    chainApplyBody(body);
+}
+
 // ---- walking a chain -------------------------------------------------------
 
 void OrvoSupportManager::collectChainInstances(const spOrvoSupportPoint& record, SupportInstanceList& out)

@@ -110,8 +110,14 @@ spSupportInstanceList& bracesFiledUnder(QList<SupportDeletionRecord::BraceLinks>
 
 void OrvoSupportManager::deleteSelectedSupports()
 {
+    const SupportListMap selected = m_selectedSupports;
+    pushPartsDeletion(selected);
+}
+
+void OrvoSupportManager::pushPartsDeletion(const SupportListMap& parts)
+{
     auto record = QSharedPointer<SupportDeletionRecord>::create();
-    for (auto it = m_selectedSupports.cbegin(); it != m_selectedSupports.cend(); ++it)
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
         if (it.value())
             collectDeletion(*it.value(), *record);
     // A body deleted itself needs no unlinking from the other end.
@@ -120,13 +126,25 @@ void OrvoSupportManager::deleteSelectedSupports()
         deletedBodies.insert(entry.part.data());
     record->bracesToUnlink.removeIf(
         [&](const SupportDeletionRecord::BraceLinks& entry) { return deletedBodies.contains(entry.part.data()); });
-    for (auto it = m_selectedSupports.cbegin(); it != m_selectedSupports.cend(); ++it)
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
         if (it.value() && !it.value()->isEmpty())
             record->deletedParts.insert(it.key(), spSupportInstanceList::create(*it.value()));
     // Nothing selected: no step, so that none is pushed off the bounded stack.
     if (record->isEmpty())
         return;
-    m_selectedSupports.clear();
+    // Deleted parts leave the selection; the selection's lists are shared with
+    // its undo steps, so kept parts go into lists of their own.
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const spSupportInstanceList selected = m_selectedSupports.value(it.key());
+        if (!selected || !it.value())
+            continue;
+        SupportInstanceList kept = *selected;
+        kept.removeIf([&](const spOrvoSupportInstance& p) { return it.value()->contains(p); });
+        if (kept.isEmpty())
+            m_selectedSupports.remove(it.key());
+        else
+            m_selectedSupports.insert(it.key(), spSupportInstanceList::create(kept));
+    }
     auto* command = new DeleteSupportInstanceCommand(this, record);
     command->setText(tr("Delete supports"));
     pushCommand(command);

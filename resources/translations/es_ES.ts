@@ -1902,6 +1902,22 @@ Error: %1</translation>
         <source>Delete supports</source>
         <translation>Eliminar soportes</translation>
     </message>
+    <message>
+        <source>Add support</source>
+        <translation>Añadir soporte</translation>
+    </message>
+    <message>
+        <source>Turn support heads</source>
+        <translation>Girar cabezas de soporte</translation>
+    </message>
+    <message>
+        <source>Select support</source>
+        <translation>Seleccionar soporte</translation>
+    </message>
+    <message>
+        <source>Select supports</source>
+        <translation>Seleccionar soportes</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSupportUIContainer</name>

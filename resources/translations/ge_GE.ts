@@ -1902,6 +1902,22 @@ Fehler: %1</translation>
         <source>Delete supports</source>
         <translation>Stützen löschen</translation>
     </message>
+    <message>
+        <source>Add support</source>
+        <translation>Stütze hinzufügen</translation>
+    </message>
+    <message>
+        <source>Turn support heads</source>
+        <translation>Stützenköpfe drehen</translation>
+    </message>
+    <message>
+        <source>Select support</source>
+        <translation>Stütze auswählen</translation>
+    </message>
+    <message>
+        <source>Select supports</source>
+        <translation>Stützen auswählen</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSupportUIContainer</name>

@@ -1902,6 +1902,22 @@ Error:%1</source>
         <source>Delete supports</source>
         <translation>Удалить поддержки</translation>
     </message>
+    <message>
+        <source>Add support</source>
+        <translation>Добавить поддержку</translation>
+    </message>
+    <message>
+        <source>Turn support heads</source>
+        <translation>Повернуть головки поддержек</translation>
+    </message>
+    <message>
+        <source>Select support</source>
+        <translation>Выбрать поддержку</translation>
+    </message>
+    <message>
+        <source>Select supports</source>
+        <translation>Выбрать поддержки</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSupportUIContainer</name>

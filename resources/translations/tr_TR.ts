@@ -1902,6 +1902,22 @@ Hata: %1</translation>
         <source>Delete supports</source>
         <translation>Destekleri sil</translation>
     </message>
+    <message>
+        <source>Add support</source>
+        <translation>Destek ekle</translation>
+    </message>
+    <message>
+        <source>Turn support heads</source>
+        <translation>Destek başlarını döndür</translation>
+    </message>
+    <message>
+        <source>Select support</source>
+        <translation>Destek seç</translation>
+    </message>
+    <message>
+        <source>Select supports</source>
+        <translation>Destekleri seç</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSupportUIContainer</name>

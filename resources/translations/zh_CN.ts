@@ -1902,6 +1902,22 @@ Error:%1</source>
         <source>Delete supports</source>
         <translation>删除支撑</translation>
     </message>
+    <message>
+        <source>Add support</source>
+        <translation>添加支撑</translation>
+    </message>
+    <message>
+        <source>Turn support heads</source>
+        <translation>转动支撑头</translation>
+    </message>
+    <message>
+        <source>Select support</source>
+        <translation>选择支撑</translation>
+    </message>
+    <message>
+        <source>Select supports</source>
+        <translation>框选支撑</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSupportUIContainer</name>
