@@ -150,7 +150,8 @@ void BM_GrowEnd(benchmark::State& state)
     state.SetLabel(names[end]);
     growReport(state, scene);
 }
-BENCHMARK(BM_GrowEnd)->Arg(kRelease)->Arg(kCancel)->Arg(kUndo)->Arg(kRedo)->Unit(benchmark::kMillisecond);
+// Each end needs a drag of its own set up untimed: a fixed number of rounds.
+BENCHMARK(BM_GrowEnd)->Arg(kRelease)->Arg(kCancel)->Arg(kUndo)->Arg(kRedo)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // 100 drags, each released and undone: what stays alive afterwards is the
 // one undone step a next push would drop, not 100 drags' parts.
