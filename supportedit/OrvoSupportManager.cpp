@@ -359,6 +359,8 @@ void OrvoSupportManager::onStartEditSupport()
 
 void OrvoSupportManager::onEndEditSupport()
 {
+    // The click's probe buffers are kept only while supports are edited.
+    releaseProbeContext();
     setEditSupportState(false);
     refreshSupportGroups();
     updateSupportVisibility();

@@ -115,6 +115,8 @@ bool addHeadAim(QVector3D& nv)
 class OrvoSupportManager::ProbeContext
 {
 public:
+    ~ProbeContext() { release(); }
+
     bool begin(QOpenGLContext* view)
     {
         m_previous = QOpenGLContext::currentContext();
@@ -125,8 +127,7 @@ public:
             return m_previous != nullptr;
         }
         if (!m_context || m_shared != view || !m_context->isValid()) {
-            m_surface.reset();
-            m_context.reset();
+            release();
             m_context = std::make_unique<QOpenGLContext>();
             m_context->setFormat(view->format());
             m_context->setShareContext(view);
@@ -142,7 +143,13 @@ public:
         }
         m_own = true;
         m_view = view;
-        return m_context->makeCurrent(m_surface.get());
+        if (!m_context->makeCurrent(m_surface.get()))
+            return false;
+        // The probes' program, framebuffers and mesh buffers stay for the
+        // next click: a large model is not uploaded again for every click.
+        if (!m_scope)
+            m_scope = std::make_unique<OrvoProbeScope>();
+        return true;
     }
 
     void end()
@@ -160,12 +167,25 @@ public:
     // After the application is gone a context can no longer be destroyed.
     void abandon()
     {
+        (void)m_scope.release();
         (void)m_surface.release();
         (void)m_context.release();
     }
 
+    // Frees the probes' GL objects in the probe context, then the context.
     void release()
     {
+        if (m_scope && m_context && m_surface) {
+            QOpenGLContext* previous = QOpenGLContext::currentContext();
+            QSurface* previousSurface = previous ? previous->surface() : nullptr;
+            if (m_context->makeCurrent(m_surface.get())) {
+                m_scope.reset();
+                m_context->doneCurrent();
+            }
+            if (previous && previousSurface)
+                previous->makeCurrent(previousSurface);
+        }
+        (void)m_scope.release();
         m_surface.reset();
         m_context.reset();
         m_shared = nullptr;
@@ -176,6 +196,7 @@ public:
 private:
     std::unique_ptr<QOpenGLContext> m_context;
     std::unique_ptr<QOffscreenSurface> m_surface;
+    std::unique_ptr<OrvoProbeScope> m_scope;
     QOpenGLContext* m_shared = nullptr;
     QOpenGLContext* m_view = nullptr;
     QOpenGLContext* m_previous = nullptr;

@@ -111,6 +111,13 @@ spSupportInstanceList& bracesFiledUnder(QList<SupportDeletionRecord::BraceLinks>
 void OrvoSupportManager::deleteSelectedSupports()
 {
     const SupportListMap selected = m_selectedSupports;
+    const bool nothing = std::all_of(selected.cbegin(), selected.cend(),
+                                     [](const spSupportInstanceList& list) { return !list || list->isEmpty(); });
+    // Delete with nothing selected only redraws.
+    if (nothing) {
+        requestDraw();
+        return;
+    }
     pushPartsDeletion(selected);
 }
 

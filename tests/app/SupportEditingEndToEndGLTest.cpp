@@ -1,0 +1,258 @@
+// Editing supports by hand in the real main window: a slab on a stem whose
+// underside has a 45-degree chamfer, seen from below and in front. The dome
+// shows where a click adds a support; a click adds one, a click on a part
+// selects its chain, a rubber band two chains; Up turns a head; five
+// diameter steps are one undo step.
+#include "MainWindowGLHelpers.h"
+#include "MeshFileHelpers.h"
+
+#include "app/OrvoMainWidget.h"
+#include "app/OrvoOperationModes.h"
+#include "app/OrvoStartup.h"
+#include "instances/OrvoModelInstanceManager.h"
+#include "scene/OrvoModelInstance.h"
+#include "scene/OrvoSceneNode.h"
+#include "scene/OrvoUniform.h"
+#include "supportedit/OrvoHemispheroidIndicator.h"
+#include "supportedit/OrvoSupportManager.h"
+#include "supports/OrvoSupportParam.h"
+#include "view/OrvoWorldView.h"
+#include "view/OrvoWorldViewPrivate.h"
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace MeshFileHelpers;
+
+const QVector4D kEditGreen(0.0f, 0.91372f, 0.0f, 1.0f);
+const QVector4D kEditOrangeRed(0.86274f, 0.28235f, 0.07843f, 1.0f);
+
+OrvoSupportManager& editedSupports()
+{
+    return OrvoSupportManager::instance();
+}
+
+IndexedMesh editJoined(IndexedMesh a, const IndexedMesh& b)
+{
+    const unsigned offset = unsigned(a.vertices.size());
+    a.vertices += b.vertices;
+    for (unsigned index : b.indices)
+        a.indices.append(index + offset);
+    return a;
+}
+
+// A stem on the tray carrying a slab whose underside lies at z = 10; under
+// its front edge (y = -15) a 45-degree chamfer runs down and in to
+// (y -9, z 4).
+IndexedMesh editChamferedSlab()
+{
+    IndexedMesh stem = cubeMesh({-3, -3, 0}, {3, 3, 10});
+    IndexedMesh slab = cubeMesh({-15, -15, 10}, {15, 15, 13});
+    // The chamfer: a prism along x under the slab's front edge whose slope
+    // faces (0, -1, -1).
+    IndexedMesh prism;
+    prism.vertices = {{-15, -15, 10}, {-15, -9, 10}, {-15, -9, 4}, {15, -15, 10}, {15, -9, 10}, {15, -9, 4}};
+    prism.indices = {0, 1, 2, 3, 5, 4,   // the ends
+                     0, 5, 3, 0, 2, 5,   // the slope
+                     1, 4, 5, 1, 5, 2,   // the back, facing +y
+                     0, 4, 1, 0, 3, 4};  // the top, against the slab
+    return editJoined(editJoined(stem, slab), prism);
+}
+
+class SupportEditingInWindow : public MainWindowGLFixture
+{
+protected:
+    void start()
+    {
+        OrvoSupportParam* param = OrvoSupportParam::instance();
+        saved = param->snapshot();
+        param->setTiltAngle(0.0f, false);
+        param->setConnection(false);
+        // Point feet: each foot is a part of its own that can be dragged.
+        param->setBaseType(1);
+        const QString file = writeFile(dir, QStringLiteral("chamfer.stl"), binaryStl(editChamferedSlab().facets()));
+        window = OrvoStartup::startMainWindow(nullptr, {file});
+        ASSERT_TRUE(waitFor([&] { return models() == 1 && idle(); })) << "the model arrives";
+        ASSERT_NE(view(), nullptr);
+        d = view()->privateRecord();
+        model = OrvoModelInstanceManager::instance().instanceRecordList().first()->instance.data();
+        OrvoModelInstanceManager::instance().selectOnlyWithUndo(model);
+        workspace()->onToolBtnToggled(OrvoOperationModes::SUPPORT_MODE, true);
+        frame();
+        auto* edit = window->findChild<QPushButton*>(QStringLiteral("m_pBtnEditSupport"));
+        ASSERT_TRUE(edit);
+        edit->click();
+        ASSERT_EQ(workspace()->operationMode(), OrvoOperationModes::SUPPORTEDIT_MODE);
+        // From below and in front: the underside, the chamfer and the tray.
+        d->viewTransform->setRotation(
+            QQuaternion::rotationTo(QVector3D(0, -0.6f, -1).normalized(), QVector3D(0, 0, 1)));
+        frame();
+    }
+    void TearDown() override
+    {
+        OrvoSupportParam* param = OrvoSupportParam::instance();
+        param->setTiltAngle(saved.tiltAngle, false);
+        param->setConnection(saved.connection);
+        param->setBaseType(saved.baseType);
+        MainWindowGLFixture::TearDown();
+    }
+
+    OrvoWorldView* view() const { return workspace()->worldView(); }
+    QUndoStack* undo() const { return workspace()->undoStack(); }
+
+    QPoint widgetPointOf(const QVector3D& p) const
+    {
+        const QVector3D w = view()->windowMatrix().map(p);
+        return QPoint(int(std::lround(w.x())), int(std::lround(float(view()->height()) - w.y())));
+    }
+    // How many mm one pixel spans at the point, across the view.
+    float pixelAt(const QVector3D& p) const
+    {
+        const QMatrix4x4 m = view()->windowMatrix();
+        const QVector3D w = m.map(p);
+        return (m.inverted().map(w + QVector3D(1, 0, 0)) - p).length();
+    }
+    void hoverAt(const QPoint& p)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view()->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view(), &move);
+    }
+    void clickAt(const QPoint& p)
+    {
+        hoverAt(p);
+        QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, p);
+    }
+    void dragAlong(const QPoint& from, const QPoint& to, int steps = 10)
+    {
+        hoverAt(from);
+        QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(view(), from + (to - from) * i / steps);
+        QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+    QVector4D domeColour() const
+    {
+        const auto& uniforms = d->hemispheroidIndicator->getStateSet()->getUniformList();
+        return uniforms.at(QStringLiteral("color")).uniform->getValue().value<QVector4D>();
+    }
+    SupportInstanceList parts() const
+    {
+        const spSupportInstanceList list = editedSupports().supportLists().value(model);
+        return list ? *list : SupportInstanceList();
+    }
+    QList<spOrvoSupportPoint> ofType(int type) const
+    {
+        QList<spOrvoSupportPoint> found;
+        for (const spOrvoSupportInstance& part : parts())
+            if (part->supportPoint()->type == type)
+                found.append(part->supportPoint());
+        return found;
+    }
+    // An empty corner of the view: nothing under it.
+    QPoint emptySpot() const { return QPoint(4, 4); }
+
+    OrvoSupportParam::Snapshot saved;
+    OrvoWorldViewPrivate* d = nullptr;
+    OrvoModelInstance* model = nullptr;
+};
+
+TEST_F(SupportEditingInWindow, HoverClickSelectTurnAndResizeEachOneUndoStep)
+{
+    start();
+    if (HasFatalFailure())
+        return;
+    const QVector3D onChamfer(-4, -12, 7);
+    const QVector3D onWall(0, -15, 11.5f);
+
+    // Hover: green on the chamfer, orange-red on the vertical front wall.
+    hoverAt(widgetPointOf(onWall));
+    ASSERT_TRUE(d->hemispheroidIndicator->isVisible());
+    EXPECT_EQ(domeColour(), kEditOrangeRed);
+    hoverAt(widgetPointOf(onChamfer));
+    ASSERT_TRUE(d->hemispheroidIndicator->isVisible());
+    EXPECT_EQ(domeColour(), kEditGreen);
+
+    // Click: exactly one support, touching where the pointer is, its foot on the tray.
+    hoverAt(emptySpot());
+    const QImage without = frame();
+    const int steps = undo()->index();
+    clickAt(widgetPointOf(onChamfer));
+    ASSERT_EQ(ofType(OrvoSupportPoint::TopTouch).size(), 1);
+    EXPECT_EQ(undo()->index(), steps + 1);
+    EXPECT_LE((ofType(OrvoSupportPoint::TopTouch).first()->startPoint - onChamfer).length(), pixelAt(onChamfer));
+    ASSERT_EQ(ofType(OrvoSupportPoint::Foot).size(), 1);
+    EXPECT_EQ(ofType(OrvoSupportPoint::Foot).first()->endPoint.z(), 0.0f);
+    hoverAt(emptySpot());
+    const QImage with = frame();
+    EXPECT_NE(with, without) << "the support is drawn";
+    undo()->undo();
+    EXPECT_TRUE(parts().isEmpty());
+    hoverAt(emptySpot());
+    EXPECT_EQ(frame(), without) << "undo restores the frame";
+    undo()->redo();
+    EXPECT_EQ(ofType(OrvoSupportPoint::TopTouch).size(), 1);
+
+    // From the front and a little above the parts are drawn opaque and can
+    // be picked: a click on a part highlights its chain.
+    d->viewTransform->setRotation(QQuaternion::rotationTo(QVector3D(0, -1, 0.35f).normalized(), QVector3D(0, 0, 1)));
+    frame();
+    const spOrvoSupportPoint body = ofType(OrvoSupportPoint::Body).first();
+    const QVector3D bodyMiddle = (body->startPoint + body->endPoint) * 0.5f;
+    clickAt(widgetPointOf(bodyMiddle));
+    ASSERT_TRUE(editedSupports().selectedSupports().value(model)) << "the body was hit";
+    ASSERT_EQ(editedSupports().selectedSupports().value(model)->size(), 5);
+    EXPECT_EQ(body->instance.toStrongRef()->getStateSet(),
+              editedSupports().stateSetOf(OrvoSupportManager::Look::Selected));
+
+    // Up turns the selected head by 5 degrees; Undo turns it back.
+    const spOrvoSupportPoint head = ofType(OrvoSupportPoint::TopHead).first();
+    const QVector3D headDirection = head->direction;
+    const int beforeTurn = undo()->index();
+    QTest::keyClick(view(), Qt::Key_Up);
+    const float turned = qRadiansToDegrees(std::acos(std::clamp(
+        QVector3D::dotProduct(head->direction.normalized(), headDirection.normalized()), -1.0f, 1.0f)));
+    EXPECT_NEAR(turned, 5.0f, 1e-3f);
+    EXPECT_EQ(undo()->index(), beforeTurn + 1);
+    undo()->undo();
+    EXPECT_NEAR((head->direction - headDirection).length(), 0.0f, 1e-5f);
+
+    // Five diameter steps, then focus out: one undo step.
+    auto* diameter = window->findChild<QDoubleSpinBox*>(QStringLiteral("m_Diameter"));
+    ASSERT_TRUE(diameter);
+    const float radius = body->startRadius;
+    const int beforeSize = undo()->index();
+    diameter->setFocus();
+    for (int i = 0; i < 5; ++i)
+        diameter->stepUp();
+    Q_EMIT diameter->editingFinished();
+    EXPECT_EQ(undo()->index(), beforeSize + 1);
+    EXPECT_NEAR(body->startRadius, float(diameter->value() * 0.5), 1e-5f);
+    undo()->undo();
+    EXPECT_NEAR(body->startRadius, radius, 1e-5f);
+
+    // A second support; a rubber band over both selects both chains.
+    const QVector3D second(6, -12, 7);
+    clickAt(widgetPointOf(second));
+    ASSERT_EQ(ofType(OrvoSupportPoint::Body).size(), 2);
+    QRect band;
+    for (const spOrvoSupportPoint& b : ofType(OrvoSupportPoint::Body))
+        band |= QRect(widgetPointOf((b->startPoint + b->endPoint) * 0.5f), QSize(1, 1));
+    band.adjust(-30, -30, 30, 30);
+    dragAlong(band.topLeft(), band.bottomRight());
+    ASSERT_TRUE(editedSupports().selectedSupports().value(model));
+    EXPECT_EQ(editedSupports().selectedSupports().value(model)->size(), 10);
+}
+
+}  // namespace
