@@ -1,7 +1,8 @@
 #include "instances/CustomDragAttachSupportCommand.h"
 
-CustomDragAttachSupportCommand::CustomDragAttachSupportCommand(OrvoSupportCommandTarget* target, const QSharedPointer<const DragAttachRecord>& record)
-    : m_target(target), m_record(record)
+CustomDragAttachSupportCommand::CustomDragAttachSupportCommand(OrvoSupportCommandTarget* target, const QSharedPointer<const DragAttachRecord>& record,
+                                                               QUndoCommand* parent)
+    : QUndoCommand(parent), m_target(target), m_record(record)
 {
 }
 

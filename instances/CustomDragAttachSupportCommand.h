@@ -8,7 +8,9 @@
 class CustomDragAttachSupportCommand : public QUndoCommand
 {
 public:
-    CustomDragAttachSupportCommand(OrvoSupportCommandTarget* target, const QSharedPointer<const DragAttachRecord>& record);
+    // A parent makes the command one step of a larger one.
+    CustomDragAttachSupportCommand(OrvoSupportCommandTarget* target, const QSharedPointer<const DragAttachRecord>& record,
+                                   QUndoCommand* parent = nullptr);
     void undo() override;
     void redo() override;
 

@@ -1,7 +1,8 @@
 #include "instances/CustomDragConnectionCommand.h"
 
-CustomDragConnectionCommand::CustomDragConnectionCommand(OrvoSupportCommandTarget* target, const QSharedPointer<const DragConnectionRecord>& record)
-    : m_target(target), m_record(record)
+CustomDragConnectionCommand::CustomDragConnectionCommand(OrvoSupportCommandTarget* target, const QSharedPointer<const DragConnectionRecord>& record,
+                                                         QUndoCommand* parent)
+    : QUndoCommand(parent), m_target(target), m_record(record)
 {
 }
 

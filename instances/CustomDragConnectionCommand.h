@@ -8,7 +8,9 @@
 class CustomDragConnectionCommand : public QUndoCommand
 {
 public:
-    CustomDragConnectionCommand(OrvoSupportCommandTarget* target, const QSharedPointer<const DragConnectionRecord>& record);
+    // A parent makes the command one step of a larger one.
+    CustomDragConnectionCommand(OrvoSupportCommandTarget* target, const QSharedPointer<const DragConnectionRecord>& record,
+                                QUndoCommand* parent = nullptr);
     void undo() override;
     void redo() override;
 

@@ -1,7 +1,7 @@
 #include "instances/CustomDragDettachModelCommand.h"
 
-CustomDragDettachModelCommand::CustomDragDettachModelCommand(OrvoSupportCommandTarget* target, const spSupportInstanceList& parts)
-    : m_target(target), m_parts(parts)
+CustomDragDettachModelCommand::CustomDragDettachModelCommand(OrvoSupportCommandTarget* target, const spSupportInstanceList& parts, QUndoCommand* parent)
+    : QUndoCommand(parent), m_target(target), m_parts(parts)
 {
 }
 

@@ -8,7 +8,8 @@
 class CustomDragDettachModelCommand : public QUndoCommand
 {
 public:
-    CustomDragDettachModelCommand(OrvoSupportCommandTarget* target, const spSupportInstanceList& parts);
+    // A parent makes the command one step of a larger one.
+    CustomDragDettachModelCommand(OrvoSupportCommandTarget* target, const spSupportInstanceList& parts, QUndoCommand* parent = nullptr);
     void undo() override;
     void redo() override;
 

@@ -1,7 +1,7 @@
 #include "instances/CustomDragLittleSupportCommand.h"
 
-CustomDragLittleSupportCommand::CustomDragLittleSupportCommand(OrvoSupportCommandTarget* target, const spSupportInstanceList& parts)
-    : m_target(target), m_parts(parts)
+CustomDragLittleSupportCommand::CustomDragLittleSupportCommand(OrvoSupportCommandTarget* target, const spSupportInstanceList& parts, QUndoCommand* parent)
+    : QUndoCommand(parent), m_target(target), m_parts(parts)
 {
 }
 

@@ -8,7 +8,8 @@
 class CustomDragLittleSupportCommand : public QUndoCommand
 {
 public:
-    CustomDragLittleSupportCommand(OrvoSupportCommandTarget* target, const spSupportInstanceList& parts);
+    // A parent makes the command one step of a larger one.
+    CustomDragLittleSupportCommand(OrvoSupportCommandTarget* target, const spSupportInstanceList& parts, QUndoCommand* parent = nullptr);
     void undo() override;
     void redo() override;
 

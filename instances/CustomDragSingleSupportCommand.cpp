@@ -1,7 +1,7 @@
 #include "instances/CustomDragSingleSupportCommand.h"
 
-CustomDragSingleSupportCommand::CustomDragSingleSupportCommand(OrvoSupportCommandTarget* target, const SupportPointMap& support)
-    : m_target(target), m_support(support)
+CustomDragSingleSupportCommand::CustomDragSingleSupportCommand(OrvoSupportCommandTarget* target, const SupportListMap& support, QUndoCommand* parent)
+    : QUndoCommand(parent), m_target(target), m_support(support)
 {
 }
 

@@ -8,11 +8,12 @@
 class CustomDragSingleSupportCommand : public QUndoCommand
 {
 public:
-    CustomDragSingleSupportCommand(OrvoSupportCommandTarget* target, const SupportPointMap& support);
+    // A parent makes the command one step of a larger one.
+    CustomDragSingleSupportCommand(OrvoSupportCommandTarget* target, const SupportListMap& support, QUndoCommand* parent = nullptr);
     void undo() override;
     void redo() override;
 
 private:
     OrvoSupportCommandTarget* const m_target;
-    const SupportPointMap m_support;
+    const SupportListMap m_support;
 };

@@ -50,8 +50,8 @@ public:
     virtual void redoEditDragSupport(const EditDragRecord& /*record*/) {}
     virtual void undoEditDragSupport(const EditDragRecord& /*record*/) {}
 
-    virtual void redoDragSingleSupport(const SupportPointMap& /*support*/) {}
-    virtual void undoDragSingleSupport(const SupportPointMap& /*support*/) {}
+    virtual void redoDragSingleSupport(const SupportListMap& /*support*/) {}
+    virtual void undoDragSingleSupport(const SupportListMap& /*support*/) {}
 
     virtual void redoDragLittleSupport(const spSupportInstanceList& /*parts*/) {}
     virtual void undoDragLittleSupport(const spSupportInstanceList& /*parts*/) {}

@@ -4,6 +4,7 @@
 #include "instances/RemoveSupportGroupsCommand.h"
 #include "scene/OrvoSceneNode.h"
 #include "scene/OrvoSupportBase.h"
+#include "supportedit/OrvoSupportGrowDrag.h"
 #include "supports/OrvoSupportParam.h"
 
 #include <QUndoStack>
@@ -37,6 +38,7 @@ OrvoSupportManager::OrvoSupportManager()
     , m_partState(spOrvoStateSet::create())
     , m_selectedModelGroupState(spOrvoStateSet::create())
     , m_modelGroupState(spOrvoStateSet::create())
+    , m_grow(std::make_unique<OrvoSupportGrowDrag>(*this))
 {
     registerSupportMetaTypes();
     setupMaterial();

@@ -30,6 +30,7 @@ class QUndoCommand;
 class QUndoStack;
 
 class SupportDeletionRecord;
+class OrvoSupportGrowDrag;
 
 // The support editor of the process: the support group and part list of
 // every model, the parts that belong to no model, the selection and the
@@ -283,7 +284,7 @@ public:
     // Non-zero while a support is being grown.
     virtual int dragState() const { return m_growing ? 1 : 0; }
     // The part a growing support rests on, or null.
-    virtual OrvoSupportInstance* dragStartPoint() const { return m_growTarget; }
+    virtual OrvoSupportInstance* dragStartPoint() const;
     // Whether the part is in the current support selection.
     virtual bool isSupportSelected(OrvoSupportInstance* part) const;
     // Selection: a click on a part, the chain a press takes along, the
@@ -293,7 +294,8 @@ public:
     virtual void deselectAllSupports();
     virtual void selectChainsInRubberBand(const QList<OrvoSupportInstance*>& parts);
     virtual void pushBoxSelection();
-    virtual void clearDragState() { m_growing = false; }
+    // Ends a grow drag still open, as Escape does.
+    virtual void clearDragState() { cancelGrowDrag(); }
     // A press that starts no drag: the selection becomes the drag set and
     // takes its normal look.
     virtual void onEndRefresh();
@@ -310,20 +312,20 @@ public:
                                               const QVector3D& trayPoint);
     virtual void finishPartDrag(const QVector3D& point, const QVector3D& normal, bool overModel,
                                 const QVector3D& trayPoint);
-    // Growing a support by dragging: the press, each move and the release.
-    virtual void onDragingStart_GenSup_fromModel(OrvoModelInstance* /*model*/, const QVector3D& /*point*/,
-                                                 QVector3D& /*normal*/) {}
-    virtual void onDragingStart_GenSup_fromSupport(OrvoSupportInstance* /*part*/, const QVector3D& /*point*/) {}
-    virtual void onDragingStart_GenSup_fromTray(const QVector3D& /*point*/) {}
-    virtual void onDraging_GenSup_OnModel(OrvoModelInstance* /*model*/, const QVector3D& /*point*/,
-                                          QVector3D& /*normal*/, OrvoSupportInstance* /*part*/,
-                                          const QVector3D& /*hit*/) {}
-    virtual void onDraging_GenSup_OnTray(const QVector3D& /*trayPoint*/, bool /*onTray*/,
-                                         OrvoSupportInstance* /*part*/, const QVector3D& /*hit*/) {}
-    virtual void onDragingEnd_GenSup_OnModel(OrvoModelInstance* /*model*/) {}
-    virtual void onDragingEnd_GenSup_OnTray(const QVector3D& /*point*/, bool /*onTray*/) {}
-    virtual void onDragingEnd_GenSup_onSupport(OrvoSupportInstance* /*part*/, const QVector3D& /*point*/) {}
-    virtual void cancelGrowDrag() {}
+    // Growing a support by dragging: the press, each move and the release;
+    // one drag is one undo step, and Escape leaves no trace of it.
+    virtual void onDragingStart_GenSup_fromModel(OrvoModelInstance* model, const QVector3D& point,
+                                                 QVector3D& normal);
+    virtual void onDragingStart_GenSup_fromSupport(OrvoSupportInstance* part, const QVector3D& point);
+    virtual void onDragingStart_GenSup_fromTray(const QVector3D& point);
+    virtual void onDraging_GenSup_OnModel(OrvoModelInstance* model, const QVector3D& point, QVector3D& normal,
+                                          OrvoSupportInstance* part, const QVector3D& hit);
+    virtual void onDraging_GenSup_OnTray(const QVector3D& trayPoint, bool onTray, OrvoSupportInstance* part,
+                                         const QVector3D& hit);
+    virtual void onDragingEnd_GenSup_OnModel(OrvoModelInstance* model);
+    virtual void onDragingEnd_GenSup_OnTray(const QVector3D& point, bool onTray);
+    virtual void onDragingEnd_GenSup_onSupport(OrvoSupportInstance* part, const QVector3D& point);
+    virtual void cancelGrowDrag();
     // Keys: Delete and the arrow nudges.
     // One undo step for the selected parts, their braces and links; none
     // for an empty selection.
@@ -333,6 +335,22 @@ public:
     virtual void nudgeSelectedRight();
     virtual void nudgeSelectedDown();
     // ==== end of the operations the world view calls ====
+
+    // ==== The grow drag's commands and its state ====
+    void redoDragSingleSupport(const SupportListMap& support) override;
+    void undoDragSingleSupport(const SupportListMap& support) override;
+    void redoDragLittleSupport(const spSupportInstanceList& parts) override;
+    void undoDragLittleSupport(const spSupportInstanceList& parts) override;
+    void redoDragDettachModel(const spSupportInstanceList& parts) override;
+    void undoDragDettachModel(const spSupportInstanceList& parts) override;
+    void redoDragAttachSupport(const DragAttachRecord& record) override;
+    void undoDragAttachSupport(const DragAttachRecord& record) override;
+    void redoDragConnection(const DragConnectionRecord& record) override;
+    void undoDragConnection(const DragConnectionRecord& record) override;
+    const OrvoSupportGrowDrag& growDrag() const { return *m_grow; }
+    // The pointer on the plane through the anchor that faces the viewer, its
+    // height taken onto the vertical through the anchor.
+    QVector3D pointerOnViewPlane(const QVector3D& anchor) const;
 
 public Q_SLOTS:
     void onAddSupportsToInstance(OrvoModelInstance* instance, spOrvoGroup supports, spSupportInstanceList list);
@@ -347,7 +365,21 @@ Q_SIGNALS:
     void sig_supportEditModeChanged(QString mode);
 
 private:
+    friend class OrvoSupportGrowDrag;
     using PartSet = QSet<const OrvoSupportInstance*>;
+
+    // Where a part lives: registered with a model, free, or provisional
+    // (under the scene root only). Each part is in one place.
+    void unhangPart(const spOrvoSupportInstance& part);
+    void hangPartUnderRoot(const spOrvoSupportInstance& part);
+    void registerPart(const spOrvoSupportInstance& part, OrvoModelInstance* model);
+    void unregisterPart(const spOrvoSupportInstance& part, OrvoModelInstance* model);
+    void makeFreePart(const spOrvoSupportInstance& part);
+    void dropFreePart(const spOrvoSupportInstance& part);
+    void findOrMakeEntries(OrvoModelInstance* model);
+    void eraseEntriesIfEmpty(OrvoModelInstance* model);
+    void restoreModelListDisplay(OrvoModelInstance* model);
+    void notifySupportChanged();
 
     void endGeneration(bool finished);
     void requestDraw();
@@ -430,7 +462,6 @@ private:
     SupportValueMap m_bodyRadiusSnapshot;
     bool m_moved = false;
     spSupportInstanceList m_freeSupports;
-    OrvoSupportInstance* m_growTarget = nullptr;
     spOrvoStateSet m_selectedTransparentState;
     spOrvoStateSet m_normalTransparentState;
     spOrvoStateSet m_selectedState;
@@ -456,4 +487,6 @@ private:
         void operator()(ProbeContext* context) const;
     };
     std::unique_ptr<ProbeContext, ProbeContextDeleter> m_probeContext;
+    // The grow drag's stores and its one undo step.
+    std::unique_ptr<OrvoSupportGrowDrag> m_grow;
 };

@@ -90,7 +90,8 @@ PressCapture pressCaptureOf(const spOrvoSupportPoint& r)
 
 void OrvoSupportManager::capturePressedChain(OrvoSupportInstance* part)
 {
-    m_growing = false;
+    // An edit drag ends a grow drag still open, as Escape does.
+    cancelGrowDrag();
     const spOrvoSupportPoint record = part ? part->supportPoint() : spOrvoSupportPoint();
     if (!record || record->type == OrvoSupportPoint::Body || record->type == OrvoSupportPoint::Brace ||
         record->type == OrvoSupportPoint::Base)

@@ -107,8 +107,8 @@ public:
     void undoDeleteSupportInstances(const SupportDeletionRecord& r) override { note("undoDeleteSupportInstances", &r); }
     void redoEditDragSupport(const EditDragRecord& r) override { note("redoEditDragSupport", &r); }
     void undoEditDragSupport(const EditDragRecord& r) override { note("undoEditDragSupport", &r); }
-    void redoDragSingleSupport(const SupportPointMap& s) override { note("redoDragSingleSupport", s.first().data()); }
-    void undoDragSingleSupport(const SupportPointMap& s) override { note("undoDragSingleSupport", s.first().data()); }
+    void redoDragSingleSupport(const SupportListMap& s) override { note("redoDragSingleSupport", s.first().data()); }
+    void undoDragSingleSupport(const SupportListMap& s) override { note("undoDragSingleSupport", s.first().data()); }
     void redoDragLittleSupport(const spSupportInstanceList& p) override { note("redoDragLittleSupport", p.data()); }
     void undoDragLittleSupport(const spSupportInstanceList& p) override { note("undoDragLittleSupport", p.data()); }
     void redoDragDettachModel(const spSupportInstanceList& p) override { note("redoDragDettachModel", p.data()); }
@@ -186,7 +186,6 @@ TEST_P(SupportEditCommands, ForwardOneCallWithTheStoredPayload)
 
 const auto groupOf = [](const Payload& p) -> const void* { return p.group.data(); };
 const auto listOf = [](const Payload& p) -> const void* { return p.list.data(); };
-const auto pointOf = [](const Payload& p) -> const void* { return p.point.data(); };
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, SupportEditCommands,
@@ -226,9 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Payload& p) -> const void* { return p.nudge.data(); }},
         ForwardCase{"single support",
                     [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
-                        return new CustomDragSingleSupportCommand(t, {{p.model, p.point}});
+                        return new CustomDragSingleSupportCommand(t, {{p.model, p.list}});
                     },
-                    "redoDragSingleSupport", "undoDragSingleSupport", pointOf},
+                    "redoDragSingleSupport", "undoDragSingleSupport", listOf},
         ForwardCase{"little support",
                     [](OrvoSupportCommandTarget* t, const Payload& p) -> QUndoCommand* {
                         return new CustomDragLittleSupportCommand(t, p.list);
@@ -343,6 +342,28 @@ TEST(SupportEditCommands, NudgesMergeOnlyWhenTheEditorSaysTheyAreOne)
     editor.mergeAnswer = false;
     stack.push(new NudgeSupportHeadsCommand(&editor, QSharedPointer<SupportNudgeRecord>::create()));
     EXPECT_EQ(stack.count(), 2);
+}
+
+// A drag's commands are children of its one step: pushing the step redoes
+// them in order, undoing it undoes them in reverse.
+TEST(SupportEditCommands, DragCommandsRunAsChildrenOfOneStep)
+{
+    RecordingSupportEditor editor;
+    Payload p;
+    QUndoStack stack;
+    auto* step = new QUndoCommand();
+    new CustomDragSingleSupportCommand(&editor, {{p.model, p.list}}, step);
+    new CustomDragAttachSupportCommand(&editor, p.attach, step);
+    new CustomDragDettachModelCommand(&editor, p.list, step);
+    new CustomDragLittleSupportCommand(&editor, p.list, step);
+    new CustomDragConnectionCommand(&editor, p.connection, step);
+    stack.push(step);
+    stack.undo();
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(editor.calls, QStringList({"redoDragSingleSupport", "redoDragAttachSupport", "redoDragDettachModel",
+                                         "redoDragLittleSupport", "redoDragConnection", "undoDragConnection",
+                                         "undoDragLittleSupport", "undoDragDettachModel", "undoDragAttachSupport",
+                                         "undoDragSingleSupport"}));
 }
 
 // The command keeps the editor's objects alive after the editor lets go.
