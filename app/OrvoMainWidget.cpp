@@ -687,7 +687,8 @@ void OrvoMainWidget::connectMeshOperationEnds()
             &OrvoMainWidget::deleteOperands);
     connect(m_hollowWorker, &orvoHollow::sig_DeleteSelectInstances, this, &OrvoMainWidget::deleteOperands);
     connect(m_splitHelper, &OrvoModeSpliteHelper::sig_DeleteSpliteSelectInstances, this,
-            &OrvoMainWidget::deleteOperands);
+            &OrvoMainWidget::deleteCutOperands);
+    connect(m_splitHelper, &OrvoModeSpliteHelper::setUIstate, this, &OrvoMainWidget::updateUIWhenBoolOperate);
     connect(m_boolHelper, &OrvoBoolOperationHelper::BoolOperateModelFinished, this,
             &OrvoMainWidget::onBoolOperateLoadingModelFinished);
     connect(m_splitHelper, &OrvoModeSpliteHelper::BoolOperateModelFinished, this,
@@ -701,7 +702,9 @@ void OrvoMainWidget::connectMeshOperationEnds()
     if (!m_worldView)
         return;
     OrvoWorldView* view = m_worldView;
-    connect(view, &OrvoWorldView::BoolSplite1, m_splitHelper, &OrvoModeSpliteHelper::runSplit);
+    // The cut takes its snapshot of the plane here, on the GUI thread.
+    OrvoModeSpliteHelper* splitter = m_splitHelper;
+    connect(view, &OrvoWorldView::BoolSplite1, this, [splitter] { splitter->requestSplit(); });
     // The click hands the job a snapshot of the tool taken here, on the GUI thread.
     OrvoBoolOperationHelper* helper = m_boolHelper;
     connect(view, &OrvoWorldView::BoolDigHole, this, [helper](OrvoModelInstance* instance) {
@@ -1017,6 +1020,18 @@ void OrvoMainWidget::deleteOperands(QList<OrvoModelInstance*> instances)
         return;
     m_uiStates->openOperationMacro();
     OrvoModelInstanceManager::instance().deleteInstancesWithUndo(instances);
+}
+
+// The cut models' supports go first, so that one Undo brings back the models
+// and their supports with them.
+void OrvoMainWidget::deleteCutOperands(QList<OrvoModelInstance*> instances)
+{
+    if (instances.isEmpty())
+        return;
+    m_uiStates->openOperationMacro();
+    OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    manager.removeSupportsOfInstances(instances);
+    manager.deleteInstancesWithUndo(instances);
 }
 
 void OrvoMainWidget::promptErrorAboutOpengl()

@@ -243,6 +243,7 @@ public Q_SLOTS:
     void procOpereteModelInstances(QVector<OrvoModelInstance *> instances, int code);
     void procSelectOrNotSelectInstance(QVector<OrvoModelInstance *> instances, int code);
     void deleteOperands(QList<OrvoModelInstance *> instances);
+    void deleteCutOperands(QList<OrvoModelInstance *> instances);
     void onReapairScanDentalModelFinsh(bool ok);
     void onCannotReapairScanDentalModel();
     void startAutoArrange();

@@ -10,6 +10,10 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcDigHole, "kestova.boolOperation.dighole", QtInfoMsg)
 
@@ -27,6 +31,16 @@ QVector3D digHoleCentreOf(const OrvoModelData& data)
     for (const QVector3D& v : *data.vertexArrayShared())
         box.expandBy(v);
     return box.valid() ? box.center() : QVector3D();
+}
+
+// The largest distance of the tool's outline from its own axis, in world
+// millimetres: the shapes are scaled alike across their axis.
+double digHoleRimRadiusOf(const OrvoBoolModel& shape, const QMatrix4x4& toolMatrix)
+{
+    double local = 0.0;
+    for (const QVector3D& v : *shape.model()->vertexArrayShared())
+        local = std::max(local, std::hypot(double(v.x()), double(v.y())));
+    return local * double(toolMatrix.column(0).toVector3D().length());
 }
 
 }  // namespace
@@ -219,14 +233,16 @@ void OrvoBoolOperationHelper::slot_depth_value_changed(double depth)
     Q_EMIT sig_update();
 }
 
-// The depth stays the one the panel last sent.
+// The depth is the one the panel shows (its start value before any change),
+// or without a panel the one last set.
 void OrvoBoolOperationHelper::slot_size_value_changed(double size)
 {
+    const double panelDepth = m_panel ? m_panel->depth() : -1.0;
     {
         QMutexLocker lock(&m_toolMutex);
         m_toolScale.setX(float(size));
         m_toolScale.setY(float(size));
-        setDepthLocked(double(m_toolScale.z() - kMargin));
+        setDepthLocked(panelDepth > 0.0 ? panelDepth : double(m_toolScale.z() - kMargin));
         placeToolLocked();
     }
     Q_EMIT sig_update();
@@ -310,14 +326,8 @@ bool OrvoBoolOperationHelper::digInto(OrvoModelInstance& instance, const DigHole
     OrvoModelData model;
     if (!OrvoMeshInput::worldCopy(instance, model))
         return false;
-    auto toolVertices = QSharedPointer<OrvoModelData::VertexList>::create();
-    auto toolIndices = QSharedPointer<OrvoModelData::IndexList>::create();
-    shape->collectWorldGeometry(request.toolMatrix, *toolVertices, *toolIndices);
-    OrvoModelData tool;
-    tool.setVertexArray(toolVertices);
-    tool.setIndexArray(toolIndices);
     OrvoModelDataList results;
-    if (!m_worker->exactblooenDigHole(model, tool, results, instance.isDefective(), instance.isBooleanResult()))
+    if (!digWithTurns(instance, shape, request.toolMatrix, model, results))
         return false;
     OrvoModelLoader loader;
     connect(&loader, &OrvoModelLoader::BoolOperateModelFinished, this,
@@ -327,6 +337,36 @@ bool OrvoBoolOperationHelper::digInto(OrvoModelInstance& instance, const DigHole
     const QList<spOrvoModelInstance> built = loader.buildInstancesFromMeshes(
         results, true, position, {request.name}, false, QQuaternion(), QVector3D(1.0f, 1.0f, 1.0f));
     return built.size() == results.size();
+}
+
+// The engine runs out of ways to cut some placements (rims and floors flush
+// with those of an earlier hole); the same hole turned by a few micrometres
+// about the tool's axis is a different problem for it.
+bool OrvoBoolOperationHelper::digWithTurns(OrvoModelInstance& instance, const spOrvoBoolModel& shape,
+                                           const QMatrix4x4& toolMatrix, OrvoModelData& model,
+                                           OrvoModelDataList& results)
+{
+    m_lastJobRetries.store(0);
+    const double rim = digHoleRimRadiusOf(*shape, toolMatrix);
+    for (int turn = 0; turn <= kTurnRetries; ++turn) {
+        QMatrix4x4 matrix = toolMatrix;
+        if (turn > 0 && rim > 0.0)
+            matrix.rotate(float(qRadiansToDegrees(turn * kTurnStepMm / rim)), 0.0f, 0.0f, 1.0f);
+        auto toolVertices = QSharedPointer<OrvoModelData::VertexList>::create();
+        auto toolIndices = QSharedPointer<OrvoModelData::IndexList>::create();
+        shape->collectWorldGeometry(matrix, *toolVertices, *toolIndices);
+        OrvoModelData tool;
+        tool.setVertexArray(toolVertices);
+        tool.setIndexArray(toolIndices);
+        if (m_worker->exactblooenDigHole(model, tool, results, instance.isDefective(), instance.isBooleanResult()))
+            return true;
+        if (m_worker->lastDigHoleFailure() != OrvoModelDataToOffFormat::DigHoleFailure::Unresolved || rim <= 0.0
+            || turn == kTurnRetries)
+            return false;
+        m_lastJobRetries.store(turn + 1);
+        qCInfo(lcDigHole) << "hole not resolved; turning the tool, try" << turn + 1;
+    }
+    return false;
 }
 
 void OrvoBoolOperationHelper::hideToolOnGuiThread()

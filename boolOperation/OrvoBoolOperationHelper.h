@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <QVector3D>
 
@@ -19,6 +20,8 @@
 class OrvoDigHoleWidget;
 class OrvoModelDataToOffFormat;
 class OrvoModelInstance;
+class OrvoModelData;
+using OrvoModelDataList = QList<QSharedPointer<OrvoModelData>>;
 
 // The dig-hole tool of the process: the three hole shapes, the transform
 // that places the current one under the view's camera, the panel's tool
@@ -100,6 +103,14 @@ public:
     void requestDigHole(OrvoModelInstance* instance);
     // The keep flag of the running job, or the panel's choice outside one.
     bool keepsPlugForJob() const;
+    // How often the last job turned the tool because the engine could not
+    // resolve the hole where it stood (0 to kTurnRetries).
+    int lastJobRetries() const { return m_lastJobRetries.load(); }
+    // A hole the engine cannot resolve is tried again with the tool turned
+    // about its own axis so that its rim moves k times kTurnStepMm, k = 1,
+    // 2, 3: far below what a print shows.
+    static constexpr int kTurnRetries = 3;
+    static constexpr double kTurnStepMm = 0.005;
 
 public Q_SLOTS:
     // The dig-hole job with the tool as it stands when the job starts.
@@ -124,6 +135,8 @@ private:
     void setDepthLocked(double depth);
     void placeToolLocked();
     void hideToolOnGuiThread();
+    bool digWithTurns(OrvoModelInstance& instance, const spOrvoBoolModel& shape, const QMatrix4x4& toolMatrix,
+                      OrvoModelData& model, OrvoModelDataList& results);
 
     mutable QMutex m_toolMutex;  // guards the tool state below against a job's snapshot
     std::array<spOrvoBoolModel, kShapeSlots> m_shapes;
@@ -139,4 +152,5 @@ private:
     QPointer<QObject> m_view;
     // -1 outside a job, else the running job's keep flag.
     std::atomic<int> m_jobKeepPlug{-1};
+    std::atomic<int> m_lastJobRetries{0};
 };

@@ -2,10 +2,12 @@
 
 #include "boolOperation/ExactMeshBridge.h"
 #include "boolOperation/OrvoBoolOperationHelper.h"
+#include "boolOperation/OrvoLocalSelfIntersection.h"
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/detail/OrvoOwnedExactSoup.h"
 #include "boolOperation/detail/OrvoStageProgress.h"
 #include "core/OrvoDefaltProgressHandler.h"
+#include "exact/ExactInputError.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
@@ -13,11 +15,26 @@
 #include <QLoggingCategory>
 #include <QQuaternion>
 
+#include <cstring>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcMeshOperations, "kestova.boolOperation", QtInfoMsg)
 
 namespace {
+
+// How far beyond the tool's box a hole's result is checked.
+constexpr float kOrvoDigHoleCheckMargin = 0.05f;
+
+OrvoBoundingBox worldCentreBoxOf(const OrvoModelData& data)
+{
+    OrvoBoundingBox box;
+    for (const QVector3D& v : *data.vertexArrayShared())
+        box.expandBy(v);
+    return box;
+}
+
+// The engine's report of a boolean that no way of cutting resolved.
+constexpr const char* kOrvoUnresolvedBoolean = "could not be resolved";
 
 // Every result stays where it was computed: the loader centres the mesh and
 // places it at the position it is given.
@@ -87,7 +104,21 @@ bool OrvoModelDataToOffFormat::exactblooenDigHole(OrvoModelData& data1, OrvoMode
                                                   OrvoModelDataList& allmodelDatas, bool /*repair*/,
                                                   bool /*labeled*/)
 {
+    return digHoleInto(data1, data2, allmodelDatas);
+}
+
+bool OrvoModelDataToOffFormat::exactblooenDigHole(OrvoModelData& data1, OrvoModelData& data2,
+                                                  OrvoModelDataList& allmodelDatas, bool /*repair*/)
+{
+    return digHoleInto(data1, data2, allmodelDatas);
+}
+
+// The holed model first, then the plug when the tool keeps it.
+bool OrvoModelDataToOffFormat::digHoleInto(OrvoModelData& data1, OrvoModelData& data2,
+                                           OrvoModelDataList& allmodelDatas)
+{
     beginOperation();
+    m_lastDigHoleFailure = DigHoleFailure::Refused;
     if (!OrvoMeshInput::isUsable(data1) || !OrvoMeshInput::isUsable(data2) || OrvoMeshInput::isEmpty(data1)
         || OrvoMeshInput::isEmpty(data2))
         return false;
@@ -107,20 +138,44 @@ bool OrvoModelDataToOffFormat::exactblooenDigHole(OrvoModelData& data1, OrvoMode
             if (holed.isEmpty() || stopRequested())
                 return false;
             results << modelDataFromSoup(*m_exact, holed.soup);
+            // Where the tool cut, the result must not cross itself as stored:
+            // a result that does is no hole to hand on (another placement of
+            // the tool may give a sound one).
+            const OrvoBoundingBox cut = worldCentreBoxOf(data2);
+            if (orvoSelfIntersectsNear(*results.first(), cut, kOrvoDigHoleCheckMargin)) {
+                m_lastDigHoleFailure = DigHoleFailure::Unresolved;
+                qCWarning(lcMeshOperations) << "dig hole result crosses itself at the hole";
+                return false;
+            }
             if (keepPlug) {
                 progress.report(4);
                 OrvoOwnedExactSoup plug;
                 m_exact->exactBoolean(model.soup, tool.soup, &plug.soup, ExactMeshBridge::Intersection);
                 if (!plug.isEmpty())
                     results << modelDataFromSoup(*m_exact, plug.soup);
+                if (results.size() > 1 && orvoSelfIntersectsNear(*results.last(), cut, kOrvoDigHoleCheckMargin)) {
+                    m_lastDigHoleFailure = DigHoleFailure::Unresolved;
+                    qCWarning(lcMeshOperations) << "dig hole plug crosses itself";
+                    return false;
+                }
             }
-        } catch (const std::exception& error) {
+        } catch (const exact::ExactInputError& error) {
+            // The operand checks refuse for good; a boolean left unresolved
+            // depends on where the tool stands.
+            if (std::strstr(error.what(), kOrvoUnresolvedBoolean))
+                m_lastDigHoleFailure = DigHoleFailure::Unresolved;
             qCWarning(lcMeshOperations) << "dig hole refused:" << error.what();
+            return false;
+        } catch (const std::exception& error) {
+            // Out of perturbation tries.
+            m_lastDigHoleFailure = DigHoleFailure::Unresolved;
+            qCWarning(lcMeshOperations) << "dig hole not resolved:" << error.what();
             return false;
         }
         if (stopRequested())
             return false;
     }
+    m_lastDigHoleFailure = DigHoleFailure::None;
     allmodelDatas += results;
     Q_EMIT digHoleFinish(true);
     return true;

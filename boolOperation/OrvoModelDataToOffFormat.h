@@ -50,6 +50,12 @@ public:
     enum TaskTitle { Splitting, DiggingHole, AddingLabel, AddingBase, Repairing };
     QString taskTitle(TaskTitle title) const;
 
+    // Why the last dig hole gave nothing: the engine could not resolve the
+    // intersections (another placement of the tool may work), or the input
+    // or the result (a swallowed model) leaves nothing to retry.
+    enum class DigHoleFailure { None, Unresolved, Refused };
+    DigHoleFailure lastDigHoleFailure() const { return m_lastDigHoleFailure; }
+
 public Q_SLOTS:
     // The kernel repair and the scan-model repair are not built yet: each
     // request ends at once with taskCanceled.
@@ -66,8 +72,11 @@ public Q_SLOTS:
                                   bool repair, bool labeled = false);
     // The same with the exact engine: model and tool in world coordinates.
     // An empty difference is a failure; an empty plug is not appended.
+    // repair and labeled are not read: every model is cut alike.
     bool exactblooenDigHole(OrvoModelData& data1, OrvoModelData& data2, OrvoModelDataList& allmodelDatas,
-                            bool repair, bool labeled = false);
+                            bool repair, bool labeled);
+    bool exactblooenDigHole(OrvoModelData& data1, OrvoModelData& data2, OrvoModelDataList& allmodelDatas,
+                            bool repair);
 
     // The instance minus the tool instances (world coordinates) by CGAL
     // corefinement; the result goes to the loader as a new model.
@@ -115,7 +124,10 @@ private:
     // A fresh operation: a stop asked for an earlier one is forgotten.
     void beginOperation() { m_stop.store(false); }
 
+    bool digHoleInto(OrvoModelData& model, OrvoModelData& tool, OrvoModelDataList& results);
+
     OrvoModelInstanceManager* m_instanceManager = nullptr;
+    DigHoleFailure m_lastDigHoleFailure = DigHoleFailure::None;
     std::atomic<bool> m_stop{false};
     std::unique_ptr<OrvoDefaltProgressHandler> m_progress;
     std::unique_ptr<ExactMeshBridge> m_exact;

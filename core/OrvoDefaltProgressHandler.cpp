@@ -34,7 +34,11 @@ void OrvoDefaltProgressHandler::connectToBarLocked()
 int OrvoDefaltProgressHandler::percentOf(float fraction)
 {
     // Single precision, as reported: 0.4f * 100 is exactly 40, not 40.0000006.
-    const float percent = std::ceil(fraction * 100.0f);
+    // A step that lands on a whole percent up to float noise is that percent:
+    // stage 3 of 5 is 0.6f, whose product 60.000004 must show 60, not 61.
+    const float product = fraction * 100.0f;
+    const float whole = std::round(product);
+    const float percent = std::fabs(product - whole) < 1e-3f ? whole : std::ceil(product);
     if (!(percent < 100.0f))  // also catches NaN
         return 100;
     return percent > -1e9f ? static_cast<int>(percent) : -1000000000;

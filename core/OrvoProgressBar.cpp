@@ -98,6 +98,7 @@ void OrvoProgressBar::setInfo(QString info, int percent)
     m_info = info;
     applyValue(percent);
     scheduleRepaint();
+    Q_EMIT reported(m_info, m_percent);
 }
 
 void OrvoProgressBar::applyValue(int percent)

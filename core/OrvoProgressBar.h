@@ -51,6 +51,10 @@ public:
 
     static constexpr int kRepaintIntervalMs = 50;
 
+Q_SIGNALS:
+    // Every report the bar takes, before its throttled repaint shows it.
+    void reported(QString info, int percent);
+
 public Q_SLOTS:
     void setInfo(QString info, int percent);
     void setCloseBtnshow(bool show);

@@ -169,6 +169,49 @@
     </message>
 </context>
 <context>
+    <name>OrvoDigHoleWidget</name>
+    <message>
+        <source>  mm</source>
+        <translation>  mm</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>Keep subtracted parts</source>
+        <translation>Conservar las partes restadas</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Forma</translation>
+    </message>
+    <message>
+        <source>Cylinder</source>
+        <translation>Cilindro</translation>
+    </message>
+    <message>
+        <source>Cube</source>
+        <translation>Cubo</translation>
+    </message>
+    <message>
+        <source>Hexahedron</source>
+        <translation>Hexaedro</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Profundidad</translation>
+    </message>
+</context>
+<context>
     <name>OrvoEditSupportUI</name>
     <message>
         <source>Form</source>
@@ -1075,6 +1118,13 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModeSpliteHelper</name>
+    <message>
+        <source>Splitting Model...</source>
+        <translation>Cortando el modelo...</translation>
+    </message>
+</context>
+<context>
     <name>OrvoModelDataToOffFormat</name>
     <message>
         <source>Splitting...</source>
@@ -1894,6 +1944,45 @@ Error: %2</translation>
     <message>
         <source>Slicing</source>
         <translation>Laminando</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoSpliteView</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cortar</translation>
+    </message>
+    <message>
+        <source>Keep Lower</source>
+        <translation>Conservar la parte inferior</translation>
+    </message>
+    <message>
+        <source>Keep Upper</source>
+        <translation>Conservar la parte superior</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>Tres puntos</translation>
+    </message>
+    <message>
+        <source>Plane</source>
+        <translation>Plano</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Girar</translation>
     </message>
 </context>
 <context>

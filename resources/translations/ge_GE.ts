@@ -169,6 +169,49 @@
     </message>
 </context>
 <context>
+    <name>OrvoDigHoleWidget</name>
+    <message>
+        <source>  mm</source>
+        <translation>  mm</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Keep subtracted parts</source>
+        <translation>Abgezogene Teile behalten</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Cylinder</source>
+        <translation>Zylinder</translation>
+    </message>
+    <message>
+        <source>Cube</source>
+        <translation>Würfel</translation>
+    </message>
+    <message>
+        <source>Hexahedron</source>
+        <translation>Sechskantprisma</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Tiefe</translation>
+    </message>
+</context>
+<context>
     <name>OrvoEditSupportUI</name>
     <message>
         <source>Form</source>
@@ -1075,6 +1118,13 @@ Möchten Sie jetzt aktualisieren?</translation>
     </message>
 </context>
 <context>
+    <name>OrvoModeSpliteHelper</name>
+    <message>
+        <source>Splitting Model...</source>
+        <translation>Modell wird geschnitten...</translation>
+    </message>
+</context>
+<context>
     <name>OrvoModelDataToOffFormat</name>
     <message>
         <source>Splitting...</source>
@@ -1894,6 +1944,45 @@ Fehler: %2</translation>
     <message>
         <source>Slicing</source>
         <translation>Wird geschnitten</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoSpliteView</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Schneiden</translation>
+    </message>
+    <message>
+        <source>Keep Lower</source>
+        <translation>Unteren Teil behalten</translation>
+    </message>
+    <message>
+        <source>Keep Upper</source>
+        <translation>Oberen Teil behalten</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>Drei Punkte</translation>
+    </message>
+    <message>
+        <source>Plane</source>
+        <translation>Ebene</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Drehen</translation>
     </message>
 </context>
 <context>

@@ -169,6 +169,49 @@
     </message>
 </context>
 <context>
+    <name>OrvoDigHoleWidget</name>
+    <message>
+        <source>  mm</source>
+        <translation>  мм</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Keep subtracted parts</source>
+        <translation>Сохранить вырезанные части</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Cylinder</source>
+        <translation>Цилиндр</translation>
+    </message>
+    <message>
+        <source>Cube</source>
+        <translation>Куб</translation>
+    </message>
+    <message>
+        <source>Hexahedron</source>
+        <translation>Шестигранник</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> мм</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Глубина</translation>
+    </message>
+</context>
+<context>
     <name>OrvoEditSupportUI</name>
     <message>
         <source>Form</source>
@@ -1075,6 +1118,13 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModeSpliteHelper</name>
+    <message>
+        <source>Splitting Model...</source>
+        <translation>Разрезание модели...</translation>
+    </message>
+</context>
+<context>
     <name>OrvoModelDataToOffFormat</name>
     <message>
         <source>Splitting...</source>
@@ -1894,6 +1944,45 @@ Error:%2</source>
     <message>
         <source>Slicing</source>
         <translation>Нарезка</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoSpliteView</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Разрезать</translation>
+    </message>
+    <message>
+        <source>Keep Lower</source>
+        <translation>Оставить нижнюю</translation>
+    </message>
+    <message>
+        <source>Keep Upper</source>
+        <translation>Оставить верхнюю</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>Три точки</translation>
+    </message>
+    <message>
+        <source>Plane</source>
+        <translation>Плоскость</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Положение</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>мм</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Поворот</translation>
     </message>
 </context>
 <context>

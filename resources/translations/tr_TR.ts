@@ -169,6 +169,49 @@
     </message>
 </context>
 <context>
+    <name>OrvoDigHoleWidget</name>
+    <message>
+        <source>  mm</source>
+        <translation>  mm</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Keep subtracted parts</source>
+        <translation>Çıkarılan parçaları koru</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Şekil</translation>
+    </message>
+    <message>
+        <source>Cylinder</source>
+        <translation>Silindir</translation>
+    </message>
+    <message>
+        <source>Cube</source>
+        <translation>Küp</translation>
+    </message>
+    <message>
+        <source>Hexahedron</source>
+        <translation>Altıgen prizma</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Boyut</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Derinlik</translation>
+    </message>
+</context>
+<context>
     <name>OrvoEditSupportUI</name>
     <message>
         <source>Form</source>
@@ -1075,6 +1118,13 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModeSpliteHelper</name>
+    <message>
+        <source>Splitting Model...</source>
+        <translation>Model kesiliyor...</translation>
+    </message>
+</context>
+<context>
     <name>OrvoModelDataToOffFormat</name>
     <message>
         <source>Splitting...</source>
@@ -1894,6 +1944,45 @@ Hata: %2</translation>
     <message>
         <source>Slicing</source>
         <translation>Dilimleniyor</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoSpliteView</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Kes</translation>
+    </message>
+    <message>
+        <source>Keep Lower</source>
+        <translation>Alt kısmı koru</translation>
+    </message>
+    <message>
+        <source>Keep Upper</source>
+        <translation>Üst kısmı koru</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>Üç nokta</translation>
+    </message>
+    <message>
+        <source>Plane</source>
+        <translation>Düzlem</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Konum</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Döndür</translation>
     </message>
 </context>
 <context>

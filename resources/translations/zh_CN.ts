@@ -169,6 +169,49 @@
     </message>
 </context>
 <context>
+    <name>OrvoDigHoleWidget</name>
+    <message>
+        <source>  mm</source>
+        <translation>  mm</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Keep subtracted parts</source>
+        <translation>保留减去的部分</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>形状</translation>
+    </message>
+    <message>
+        <source>Cylinder</source>
+        <translation>圆柱体</translation>
+    </message>
+    <message>
+        <source>Cube</source>
+        <translation>立方体</translation>
+    </message>
+    <message>
+        <source>Hexahedron</source>
+        <translation>六棱柱</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>尺寸</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>深度</translation>
+    </message>
+</context>
+<context>
     <name>OrvoEditSupportUI</name>
     <message>
         <source>Form</source>
@@ -1075,6 +1118,13 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModeSpliteHelper</name>
+    <message>
+        <source>Splitting Model...</source>
+        <translation>正在切割模型...</translation>
+    </message>
+</context>
+<context>
     <name>OrvoModelDataToOffFormat</name>
     <message>
         <source>Splitting...</source>
@@ -1894,6 +1944,45 @@ Error:%2</source>
     <message>
         <source>Slicing</source>
         <translation>正在切片</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoSpliteView</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>切割</translation>
+    </message>
+    <message>
+        <source>Keep Lower</source>
+        <translation>保留下部</translation>
+    </message>
+    <message>
+        <source>Keep Upper</source>
+        <translation>保留上部</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>三点</translation>
+    </message>
+    <message>
+        <source>Plane</source>
+        <translation>平面</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>旋转</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,8 @@
 #include "view/OrvoWorldViewPrivate.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -86,8 +88,9 @@ protected:
     {
         // The tool is one per process: the next test finds it as it was.
         if (window) {
-            Q_EMIT panel()->sig_size_changed(3.0);
-            Q_EMIT panel()->sig_depth_changed(4.0);
+            panel()->findChild<QDoubleSpinBox*>(QStringLiteral("_depthSpin"))->setValue(4.0);
+            panel()->findChild<QDoubleSpinBox*>(QStringLiteral("_sizeSpin"))->setValue(3.0);
+            panel()->findChild<QCheckBox*>(QStringLiteral("_saveHoleCheckBox"))->setChecked(true);
             Q_EMIT panel()->sig_save_changed(true);
         }
         MainWindowGLFixture::TearDown();
@@ -121,8 +124,10 @@ protected:
         }
         ASSERT_EQ(workspace()->operationMode(), 10);
         Q_EMIT panel()->sig_shape_changed(OrvoBoolOperationHelper::Cylinder);
-        Q_EMIT panel()->sig_depth_changed(depth);
-        Q_EMIT panel()->sig_size_changed(size);
+        // Through the panel's boxes: the tool reads the depth box on a size change.
+        panel()->findChild<QDoubleSpinBox*>(QStringLiteral("_depthSpin"))->setValue(depth);
+        panel()->findChild<QDoubleSpinBox*>(QStringLiteral("_sizeSpin"))->setValue(size);
+        panel()->findChild<QCheckBox*>(QStringLiteral("_saveHoleCheckBox"))->setChecked(keep);
         Q_EMIT panel()->sig_save_changed(keep);
     }
 

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMetaType>
@@ -441,8 +442,11 @@ TEST_F(MeshOperationPanels, TheKernelRepairsEndClosesTheRepairPanelAndEndsTheOpe
 TEST_F(MeshOperationPanels, TheDigHolePanelsSettingsReachItsTool)
 {
     OrvoDigHoleWidget* panel = workspace->digHolePanel();
-    Q_EMIT panel->sig_size_changed(6.5);
-    Q_EMIT panel->sig_depth_changed(9.0);
+    QDoubleSpinBox* size = panel->findChild<QDoubleSpinBox*>(QStringLiteral("_sizeSpin"));
+    QDoubleSpinBox* depth = panel->findChild<QDoubleSpinBox*>(QStringLiteral("_depthSpin"));
+    ASSERT_TRUE(size && depth);
+    size->setValue(6.5);
+    depth->setValue(9.0);
     Q_EMIT panel->sig_shape_changed(2);
     Q_EMIT panel->sig_save_changed(false);
     OrvoBoolOperationHelper* tool = workspace->boolHelper();
@@ -451,8 +455,8 @@ TEST_F(MeshOperationPanels, TheDigHolePanelsSettingsReachItsTool)
     EXPECT_DOUBLE_EQ(panel->depth(), 9.0);
     EXPECT_EQ(tool->currentShape(), 2);
     EXPECT_FALSE(tool->keepsPlug());
-    Q_EMIT panel->sig_size_changed(3.0);
-    Q_EMIT panel->sig_depth_changed(4.0);
+    size->setValue(3.0);
+    depth->setValue(4.0);
     Q_EMIT panel->sig_shape_changed(0);
     Q_EMIT panel->sig_save_changed(true);
 }

@@ -9,11 +9,13 @@
 #include "boolOperation/OrvoMeshConverters.h"
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/OrvoModelDataToOffFormat.h"
+#include "core/OrvoProgressBar.h"
 #include "io/OrvoModelLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace booltest;
 using exact::test::BoolOp;
@@ -70,6 +72,123 @@ TEST_F(ModelBooleans, ADigHoleLeavesTheHoledModelFirstAndThePlugSecond)
     ASSERT_TRUE(worker.exactblooenDigHole(model, tool, only, true, true));
     ASSERT_EQ(only.size(), 1) << "no plug without the keep flag";
     EXPECT_EQ(soupOf(*only[0]).indices, soupOf(*results[1]).indices) << "the flags do not change the hole";
+}
+
+// The keep flag against where the tool stands: the entries appended, the
+// holed model first and the plug second, or nothing at all.
+struct KeepCase
+{
+    const char* name;
+    bool keep;
+    SoupMesh (*tool)();
+    int entries;       // -1: the dig hole fails
+    double holed;      // volume of the first entry
+    double plug;       // volume of the second entry
+};
+
+void PrintTo(const KeepCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
+
+SoupMesh touchingTool()
+{
+    return exact::test::cubeSoup(1, 1, 1, 2);
+}
+
+SoupMesh missingTool()
+{
+    return exact::test::cubeSoup(5, 5, 5, 1);
+}
+
+SoupMesh swallowingTool()
+{
+    return exact::test::cubeSoup(-1, -1, -1, 4);
+}
+
+class DigHoleKeep : public ModelBooleans, public ::testing::WithParamInterface<KeepCase>
+{
+};
+
+TEST_P(DigHoleKeep, AppendsTheHoledModelThenThePlugOrNothing)
+{
+    const KeepCase& c = GetParam();
+    OrvoBoolOperationHelper::instance()->slot_save_type_value_changed(c.keep);
+    OrvoModelData model, tool;
+    setMesh(model, exact::test::cubeSoup(0, 0, 0, 2));
+    setMesh(tool, c.tool());
+    OrvoModelDataList results;
+    ::testing::internal::CaptureStderr();
+    const bool dug = worker.exactblooenDigHole(model, tool, results, false);
+    ::testing::internal::GetCapturedStderr();
+    if (c.entries < 0) {
+        EXPECT_FALSE(dug);
+        EXPECT_TRUE(results.isEmpty()) << "never an empty model";
+        EXPECT_EQ(worker.lastDigHoleFailure(), OrvoModelDataToOffFormat::DigHoleFailure::Refused)
+            << "nothing a turned tool would change";
+        return;
+    }
+    ASSERT_TRUE(dug);
+    ASSERT_EQ(results.size(), c.entries);
+    EXPECT_TRUE(isSoundSolid(soupOf(*results[0])));
+    EXPECT_NEAR(resultVolumeOf(soupOf(*results[0])), c.holed, 1e-9);
+    if (c.entries == 2) {
+        EXPECT_TRUE(isSoundSolid(soupOf(*results[1])));
+        EXPECT_NEAR(resultVolumeOf(soupOf(*results[1])), c.plug, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModelBooleans, DigHoleKeep,
+    ::testing::Values(KeepCase{"kept, a tool in a corner", true, touchingTool, 2, 7.0, 1.0},
+                      KeepCase{"not kept, a tool in a corner", false, touchingTool, 1, 7.0, 0.0},
+                      // The empty plug is not appended.
+                      KeepCase{"kept, a tool that misses", true, missingTool, 1, 8.0, 0.0},
+                      KeepCase{"not kept, a tool that misses", false, missingTool, 1, 8.0, 0.0},
+                      KeepCase{"kept, a tool that swallows the model", true, swallowingTool, -1, 0.0, 0.0},
+                      KeepCase{"not kept, a tool that swallows the model", false, swallowingTool, -1, 0.0, 0.0}),
+    CaseNames::byName);
+
+// Both overloads, whatever repair and labeled hold, cut the same hole.
+TEST_F(ModelBooleans, TheOverloadsAndTheirFlagsCutTheSameHole)
+{
+    OrvoModelData model, tool;
+    setMesh(model, exact::test::sphereSoup(2.0, 12, 24));
+    setMesh(tool, exact::test::cylinderSoup(0.5, 1.0, 3.0, 16));
+    OrvoModelDataList reference;
+    ASSERT_TRUE(worker.exactblooenDigHole(model, tool, reference, false));
+    for (const bool repair : {false, true}) {
+        for (const bool labeled : {false, true}) {
+            OrvoModelDataList results;
+            ASSERT_TRUE(worker.exactblooenDigHole(model, tool, results, repair, labeled));
+            ASSERT_EQ(results.size(), reference.size());
+            for (int i = 0; i < results.size(); ++i) {
+                EXPECT_EQ(soupOf(*results[i]).coords, soupOf(*reference[i]).coords) << repair << labeled << i;
+                EXPECT_EQ(soupOf(*results[i]).indices, soupOf(*reference[i]).indices) << repair << labeled << i;
+            }
+        }
+    }
+}
+
+TEST_F(ModelBooleans, ADigHoleReportsItsStagesUnderItsTitle)
+{
+    OrvoProgressBar bar;
+    OrvoProgressBar::setInstance(&bar);
+    QList<int> seen;
+    QString title;
+    QObject::connect(&bar, &OrvoProgressBar::reported, &bar, [&](const QString& info, int percent) {
+        seen << percent;
+        title = info;
+    });
+    OrvoModelData model, tool;
+    setMesh(model, exact::test::cubeSoup(0, 0, 0, 2));
+    setMesh(tool, exact::test::cubeSoup(1, 1, 1, 2));
+    OrvoModelDataList results;
+    ASSERT_TRUE(worker.exactblooenDigHole(model, tool, results, false));
+    QTest::qWait(50);
+    OrvoProgressBar::setInstance(nullptr);
+    EXPECT_EQ(seen, (QList<int>{20, 60, 80, 100}));
+    EXPECT_EQ(title, QStringLiteral("Digging Hole..."));
 }
 
 // Dig holes that must fail and leave the caller's list as it was.

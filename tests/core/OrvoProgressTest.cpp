@@ -75,7 +75,7 @@ TEST(OrvoDefaltProgressHandler, PercentIsCeilingCappedAt100)
         float fraction;
         int percent;
     } cases[] = {
-        {0.375f, 38}, {0.001f, 1}, {0.4f, 40}, {0.29f, 29}, {0.57f, 57}, {0.0f, 0}, {0.5f, 50}, {0.999f, 100}, {1.0f, 100}, {1.5f, 100}, {-0.5f, -50},
+        {0.375f, 38}, {0.001f, 1}, {0.4f, 40}, {0.6f, 60}, {0.8f, 80}, {0.29f, 29}, {0.57f, 57}, {0.0f, 0}, {0.5f, 50}, {0.999f, 100}, {1.0f, 100}, {1.5f, 100}, {-0.5f, -50},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OrvoDefaltProgressHandler::percentOf(c.fraction), c.percent) << c.fraction;

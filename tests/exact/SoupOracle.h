@@ -45,6 +45,10 @@ StoredReport inspectStored(const SoupMesh& soup);
 // The volume left after CGAL cuts the tools out of the model one after
 // another; false when CGAL refuses a step.
 bool cgalSuccessiveDifferenceVolume(const SoupMesh& model, const std::vector<SoupMesh>& tools, double& volume);
+// The same on CGAL's exact-constructions kernel, which also takes the floors
+// and rims flush with those of earlier holes that the other refuses.
+bool cgalExactSuccessiveDifferenceVolume(const SoupMesh& model, const std::vector<SoupMesh>& tools,
+                                         double& volume);
 
 std::string describe(const SurfaceReport& r);
 

@@ -200,14 +200,17 @@ StoredReport inspectStored(const SoupMesh& soup)
     return r;
 }
 
-bool cgalSuccessiveDifferenceVolume(const SoupMesh& model, const std::vector<SoupMesh>& tools, double& volume)
+namespace {
+
+template <class Mesh>
+bool successiveDifferenceVolume(const SoupMesh& model, const std::vector<SoupMesh>& tools, double& volume)
 {
-    SurfaceMesh current;
+    Mesh current;
     if (!toSurfaceMesh(model, current))
         return false;
     try {
         for (const SoupMesh& tool : tools) {
-            SurfaceMesh cutter, out;
+            Mesh cutter, out;
             if (!toSurfaceMesh(tool, cutter) || !PMP::corefine_and_compute_difference(current, cutter, out))
                 return false;
             current = std::move(out);
@@ -215,8 +218,20 @@ bool cgalSuccessiveDifferenceVolume(const SoupMesh& model, const std::vector<Sou
     } catch (...) {
         return false;
     }
-    volume = current.number_of_faces() ? PMP::volume(current) : 0.0;
+    volume = current.number_of_faces() ? volumeToDouble(PMP::volume(current)) : 0.0;
     return true;
+}
+
+}  // namespace
+
+bool cgalSuccessiveDifferenceVolume(const SoupMesh& model, const std::vector<SoupMesh>& tools, double& volume)
+{
+    return successiveDifferenceVolume<SurfaceMesh>(model, tools, volume);
+}
+
+bool cgalExactSuccessiveDifferenceVolume(const SoupMesh& model, const std::vector<SoupMesh>& tools, double& volume)
+{
+    return successiveDifferenceVolume<ExactMesh>(model, tools, volume);
 }
 
 std::string describe(const SurfaceReport& r)

@@ -1,5 +1,6 @@
 #include "WorldViewGLHelpers.h"
 
+#include "boolOperation/OrvoModeSpliteHelper.h"
 #include "instances/OrvoInstanceRecord.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "printer/OrvoCurrentPrinterType.h"
@@ -121,6 +122,9 @@ bool isModelColour(const QColor& c)
 void ShownWorldViewFixture::SetUp()
 {
     currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
+    // The cut plane is one per process and draws while shown: an earlier
+    // test's plane must not shade this one's frames.
+    OrvoModeSpliteHelper::instance()->setPlaneVisible(false, QVector3D(), QVector3D());
     OrvoModelInstanceManager::instance().setUndoStack(&undo);
     view = std::make_unique<OrvoWorldView>();
     d = view->privateRecord();
