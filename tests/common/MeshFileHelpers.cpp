@@ -537,3 +537,105 @@ IndexedMesh barMesh(float length, float width, float height, float turnDegrees)
 }
 
 }  // namespace MeshFileHelpers
+
+namespace MeshFileHelpers {
+
+IndexedMesh withoutTriangles(const IndexedMesh& mesh,
+                             const std::function<bool(const QVector3D&, const QVector3D&, const QVector3D&)>& drop)
+{
+    IndexedMesh out;
+    out.vertices = mesh.vertices;
+    for (qsizetype i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const QVector3D& a = mesh.vertices[qsizetype(mesh.indices[i])];
+        const QVector3D& b = mesh.vertices[qsizetype(mesh.indices[i + 1])];
+        const QVector3D& c = mesh.vertices[qsizetype(mesh.indices[i + 2])];
+        if (!drop(a, b, c))
+            out.indices.append({mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
+    }
+    return out;
+}
+
+IndexedMesh cubeWithoutTop(const QVector3D& lo, const QVector3D& hi)
+{
+    const float top = hi.z();
+    return withoutTriangles(cubeMesh(lo, hi), [top](const QVector3D& a, const QVector3D& b, const QVector3D& c) {
+        return a.z() == top && b.z() == top && c.z() == top;
+    });
+}
+
+IndexedMesh withFlippedTriangles(const IndexedMesh& mesh, const QList<int>& triangles)
+{
+    IndexedMesh out = mesh;
+    for (int t : triangles)
+        std::swap(out.indices[qsizetype(3 * t + 1)], out.indices[qsizetype(3 * t + 2)]);
+    return out;
+}
+
+IndexedMesh withDuplicatedTriangles(const IndexedMesh& mesh, const QList<int>& triangles)
+{
+    IndexedMesh out = mesh;
+    for (int t : triangles) {
+        const qsizetype i = qsizetype(3 * t);
+        out.indices.append({mesh.indices[i + 1], mesh.indices[i + 2], mesh.indices[i]});
+    }
+    return out;
+}
+
+IndexedMesh joinedMeshes(const IndexedMesh& a, const IndexedMesh& b)
+{
+    IndexedMesh out = a;
+    const auto offset = unsigned(a.vertices.size());
+    out.vertices += b.vertices;
+    for (unsigned index : b.indices)
+        out.indices.append(index + offset);
+    return out;
+}
+
+IndexedMesh sphereWithSmallAndLargeHole(int facets, float r, float capDepth)
+{
+    const IndexedMesh sphere = sphereMesh(facets, r);
+    const auto centroidZ = [&sphere](qsizetype i) {
+        return (sphere.vertices[qsizetype(sphere.indices[i])].z() + sphere.vertices[qsizetype(sphere.indices[i + 1])].z()
+                + sphere.vertices[qsizetype(sphere.indices[i + 2])].z())
+               / 3.0f;
+    };
+    qsizetype top = 0;
+    for (qsizetype i = 0; i + 2 < sphere.indices.size(); i += 3) {
+        if (centroidZ(i) > centroidZ(top))
+            top = i;
+    }
+    IndexedMesh out;
+    out.vertices = sphere.vertices;
+    for (qsizetype i = 0; i + 2 < sphere.indices.size(); i += 3) {
+        if (i != top && centroidZ(i) >= -capDepth)
+            out.indices.append({sphere.indices[i], sphere.indices[i + 1], sphere.indices[i + 2]});
+    }
+    return out;
+}
+
+IndexedMesh sphereWithHoles(int facets, float r, int holes, int ringEdges)
+{
+    const IndexedMesh sphere = sphereMesh(facets, r);
+    const double triangleArea = 4.0 * M_PI * double(r) * r / std::max(1, facets);
+    const double edge = std::sqrt(4.0 * triangleArea / std::sqrt(3.0));
+    const double capRadius = std::min(0.45 * M_PI, std::asin(std::min(1.0, ringEdges * edge / (2.0 * M_PI * r))));
+    // Fibonacci directions keep the holes apart.
+    QList<QVector3D> centres;
+    const double golden = M_PI * (3.0 - std::sqrt(5.0));
+    for (int i = 0; i < holes; ++i) {
+        const double y = 1.0 - 2.0 * (i + 0.5) / holes;
+        const double ring = std::sqrt(1.0 - y * y);
+        centres.append(QVector3D(float(ring * std::cos(golden * i)), float(y), float(ring * std::sin(golden * i))));
+    }
+    const float cosLimit = float(std::cos(capRadius));
+    return withoutTriangles(sphere, [&centres, cosLimit](const QVector3D& a, const QVector3D& b, const QVector3D& c) {
+        const QVector3D direction = ((a + b + c) / 3.0f).normalized();
+        for (const QVector3D& centre : centres) {
+            if (QVector3D::dotProduct(direction, centre) > cosLimit)
+                return true;
+        }
+        return false;
+    });
+}
+
+}  // namespace MeshFileHelpers
