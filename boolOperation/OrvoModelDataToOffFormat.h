@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class ExactMeshBridge;
 class OrvoDefaltProgressHandler;
@@ -55,6 +56,10 @@ public:
     // flags (the hollowing's repair). True when the mesh came out closed;
     // unusable input is left as it was and gives false.
     static bool repairModelData(OrvoModelData& data);
+    // On the GUI thread, before repairModel is queued: copies of the selected
+    // models for the repair to work on, so that the worker never waits for
+    // the GUI thread (which may itself be waiting for the worker).
+    void prepareRepairFromSelection();
 
 public Q_SLOTS:
     // The geometry-kernel repair of the selected models: every hole is
@@ -146,6 +151,8 @@ private:
 
     OrvoModelInstanceManager* m_instanceManager = nullptr;
     std::atomic<bool> m_stop{false};
+    std::mutex m_repairMutex;  // guards m_pendingRepair
+    std::shared_ptr<struct OrvoRepairPending> m_pendingRepair;
     std::unique_ptr<OrvoDefaltProgressHandler> m_progress;
     std::unique_ptr<ExactMeshBridge> m_exact;
     QString m_titles[5];

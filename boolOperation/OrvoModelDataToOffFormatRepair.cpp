@@ -10,6 +10,8 @@
 
 #include <QThread>
 
+#include <utility>
+
 namespace {
 
 // What the worker reads of one selected model, taken on the GUI thread: the
@@ -44,23 +46,21 @@ QList<OrvoRepairSnapshot> repairSnapshotsOfSelection(const OrvoModelInstanceMana
     return snapshots;
 }
 
-// The selection belongs to the GUI thread: a worker waits there for its copy.
-QList<OrvoRepairSnapshot> repairSnapshotsFrom(OrvoModelInstanceManager* manager)
+}  // namespace
+
+struct OrvoRepairPending
 {
     QList<OrvoRepairSnapshot> snapshots;
-    if (!manager)
-        return snapshots;
-    if (QThread::currentThread() == manager->thread()) {
-        snapshots = repairSnapshotsOfSelection(*manager);
-    } else {
-        QMetaObject::invokeMethod(
-            manager, [&snapshots, manager] { snapshots = repairSnapshotsOfSelection(*manager); },
-            Qt::BlockingQueuedConnection);
-    }
-    return snapshots;
-}
+};
 
-}  // namespace
+void OrvoModelDataToOffFormat::prepareRepairFromSelection()
+{
+    auto pending = std::make_shared<OrvoRepairPending>();
+    if (m_instanceManager)
+        pending->snapshots = repairSnapshotsOfSelection(*m_instanceManager);
+    std::lock_guard<std::mutex> lock(m_repairMutex);
+    m_pendingRepair = std::move(pending);
+}
 
 bool OrvoModelDataToOffFormat::repairModelData(OrvoModelData& data)
 {
@@ -75,7 +75,18 @@ bool OrvoModelDataToOffFormat::repairModelData(OrvoModelData& data)
 void OrvoModelDataToOffFormat::repairModel(double holeSize, int checkState)
 {
     beginOperation();
-    const QList<OrvoRepairSnapshot> snapshots = repairSnapshotsFrom(m_instanceManager);
+    // The copies the GUI thread prepared, or, called on the GUI thread
+    // itself, the selection as it stands.
+    std::shared_ptr<OrvoRepairPending> pending;
+    {
+        std::lock_guard<std::mutex> lock(m_repairMutex);
+        pending = std::exchange(m_pendingRepair, nullptr);
+    }
+    QList<OrvoRepairSnapshot> snapshots;
+    if (pending)
+        snapshots = pending->snapshots;
+    else if (m_instanceManager && QThread::currentThread() == m_instanceManager->thread())
+        snapshots = repairSnapshotsOfSelection(*m_instanceManager);
     const int n = int(snapshots.size());
     OrvoDefaltProgressHandler progress;
     progress.title = tr("Repairing......");

@@ -1096,6 +1096,17 @@ Would you like to updrade now ?</source>
         <source>Repairing...</source>
         <translation>Ремонт...</translation>
     </message>
+    <message>
+        <source>Repairing......</source>
+        <translation>Восстановление......</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoModelInstanceManager</name>
+    <message>
+        <source>Repair Model</source>
+        <translation>Восстановить модель</translation>
+    </message>
 </context>
 <context>
     <name>OrvoModelItemWidget</name>
@@ -1939,6 +1950,29 @@ Error:%1</source>
     <message>
         <source>Advanced</source>
         <translation>Расширенные</translation>
+    </message>
+</context>
+<context>
+    <name>RepairModel</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Repair Model</source>
+        <translation>Восстановить модель</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> мм</translation>
+    </message>
+    <message>
+        <source>Only small holes</source>
+        <translation>Только малые отверстия</translation>
+    </message>
+    <message>
+        <source>Invert Model</source>
+        <translation>Инвертировать модель</translation>
     </message>
 </context>
 <context>

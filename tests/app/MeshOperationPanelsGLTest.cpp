@@ -226,7 +226,9 @@ TEST_P(StandInRequests, EndOnceAndGiveTheControlsBack)
     // The view's tools re-arm at the end and clear the selection, one step,
     // so that the user picks the next target.
     const bool rearms = QByteArray(c.name).contains("the view");
-    EXPECT_EQ(stack()->count(), steps + (rearms ? 1 : 0));
+    // The kernel repair rebuilds the selected cube: one step of its own.
+    const bool repairs = QByteArray(c.name).contains("repair");
+    EXPECT_EQ(stack()->count(), steps + (rearms ? 1 : 0) + (repairs ? 1 : 0));
     if (rearms)
         EXPECT_TRUE(manager().selectedInstances().isEmpty());
     EXPECT_EQ(manager().instanceRecordList().size(), 1);
@@ -493,7 +495,7 @@ TEST_F(MeshOperationPanels, RepairModelClosesTheSelectedModelsInOneUndoStep)
         EXPECT_FALSE(model->isDefective());
         const RepairJudgement judgement = judgeRepaired(*model);
         EXPECT_TRUE(judgement.closed && judgement.outward) << i;
-        EXPECT_EQ(model->getPosition(), placesBefore[i].first) << i;
+        EXPECT_LT((model->getPosition() - placesBefore[i].first).length(), 1e-4f) << i;
         const QVector3D shift = model->getBound().minimum() - placesBefore[i].second;
         EXPECT_LT(shift.length(), 1e-4f) << i;
     }

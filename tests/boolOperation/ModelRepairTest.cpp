@@ -389,6 +389,7 @@ TEST_F(ModelRepairRun, TheWorkerRepairsACopyAndTheGuiThreadSwapsItIn)
                          counter.flagsClearedWhenListed = !cube->isDefective();
                      });
     QObject::connect(&threaded, &OrvoModelDataToOffFormat::repairFinish, &counter, [&counter] { ++counter.finished; });
+    threaded.prepareRepairFromSelection();
     QMetaObject::invokeMethod(&threaded, "repairModel", Qt::QueuedConnection, Q_ARG(double, 10.0),
                               Q_ARG(int, int(Qt::Unchecked)));
     for (int i = 0; i < 2000 && counter.finished == 0; ++i) {

@@ -122,9 +122,13 @@ IndexedMesh joinedMeshes(const IndexedMesh& a, const IndexedMesh& b);
 // north pole removed) and a large one (every triangle whose centroid lies
 // below z = -capDepth removed).
 IndexedMesh sphereWithSmallAndLargeHole(int facets, float r, float capDepth);
-// A sphere with `holes` holes, each of about `ringEdges` border edges,
-// spread over its surface.
-IndexedMesh sphereWithHoles(int facets, float r, int holes, int ringEdges);
+// The mesh with `holes` holes spread over it (seen from its centre, so for
+// roughly round shapes), their borders from about minRingEdges to about
+// maxRingEdges edges long.
+IndexedMesh withPunchedHoles(const IndexedMesh& mesh, int holes, int minRingEdges, int maxRingEdges);
+// The upper half of a UV sphere of radius r, open at z = 0, with `segments`
+// border edges and `rings` rings: 2 x rings x segments - segments triangles.
+IndexedMesh openDome(int segments, int rings, float r);
 
 // Writes bytes below `dir` and returns the path.
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);
