@@ -651,6 +651,10 @@ void OrvoMainWidget::buildRepairPanel()
     m_repairPanel->hide();
     OrvoModelInstanceManager::instance().addUIDelegate(m_repairPanel);
     connect(m_repairPanel, &OrvoRepairModelWnd::sigRepairModel, m_repairWorker, &OrvoModelRepair::repair);
+    // The copies are taken here, before the request is queued to the worker.
+    OrvoModelDataToOffFormat* meshOperations = m_meshOperations;
+    connect(m_repairPanel, &OrvoRepairModelWnd::sigCGALRepairModel, this,
+            [meshOperations] { meshOperations->prepareRepairFromSelection(); });
     connect(m_repairPanel, &OrvoRepairModelWnd::sigCGALRepairModel, m_meshOperations,
             &OrvoModelDataToOffFormat::repairModel);
     connect(m_meshOperations, &OrvoModelDataToOffFormat::repairFinish, m_repairPanel,

@@ -70,28 +70,6 @@ QString OrvoModelDataToOffFormat::taskTitle(TaskTitle title) const
     return m_titles[title];
 }
 
-void OrvoModelDataToOffFormat::repairModel(double /*accuracy*/, int /*mode*/)
-{
-    beginOperation();
-    Q_EMIT taskCanceled();
-}
-
-void OrvoModelDataToOffFormat::repairScanModelAndFairHole(OrvoModelInstance* /*instance*/, float /*baseHeight*/,
-                                                          float /*planeHeight*/, QVector3D /*normal*/,
-                                                          QVector3D /*point*/)
-{
-    beginOperation();
-    Q_EMIT taskCanceled();
-}
-
-void OrvoModelDataToOffFormat::repairScanModelListAndFairHole(QList<OrvoModelInstance*> /*instances*/,
-                                                              float /*baseHeight*/, float /*planeHeight*/,
-                                                              QVector3D /*normal*/, QVector3D /*point*/)
-{
-    beginOperation();
-    Q_EMIT taskCanceled();
-}
-
 void OrvoModelDataToOffFormat::onQuitWorkThread()
 {
     m_progress->stage = 5;

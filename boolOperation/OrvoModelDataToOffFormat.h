@@ -9,7 +9,9 @@
 #include <QVector3D>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 class ExactMeshBridge;
 class OrvoDefaltProgressHandler;
@@ -56,14 +58,36 @@ public:
     enum class DigHoleFailure { None, Unresolved, Refused };
     DigHoleFailure lastDigHoleFailure() const { return m_lastDigHoleFailure; }
 
+    // The repair of one model data in place, without progress, signals or
+    // flags (the hollowing's repair). True when the mesh came out closed;
+    // unusable input is left as it was and gives false.
+    static bool repairModelData(OrvoModelData& data);
+    // On the GUI thread, before repairModel is queued: copies of the selected
+    // models for the repair to work on, so that the worker never waits for
+    // the GUI thread (which may itself be waiting for the worker).
+    void prepareRepairFromSelection();
+
 public Q_SLOTS:
-    // The kernel repair and the scan-model repair are not built yet: each
-    // request ends at once with taskCanceled.
-    void repairModel(double accuracy, int mode);
-    void repairScanModelAndFairHole(OrvoModelInstance* instance, float baseHeight, float planeHeight,
-                                    QVector3D normal, QVector3D point);
-    void repairScanModelListAndFairHole(QList<OrvoModelInstance*> instances, float baseHeight, float planeHeight,
-                                        QVector3D normal, QVector3D point);
+    // The geometry-kernel repair of the selected models: every hole is
+    // filled, or with checkState Qt::Checked only those whose box is at most
+    // holeSize millimetres wide in the world. The models are repaired as
+    // copies here; the GUI thread swaps them in with their supports removed,
+    // as one undo step, before repairFinish1 and repairFinish arrive.
+    void repairModel(double holeSize, int checkState);
+    // A scan cut at the reference plane and closed onto a flat base
+    // basehight below it (plus 1 mm): with point zero the plane is z = z,
+    // otherwise it passes through point with normal norm and the result is
+    // turned so that the cut faces down. The scan instance is only read; the
+    // result comes as a new model through BoolOperateModelFinished, the scan's
+    // deletion is asked by sig_DeleteSelectInstances. Every run ends with
+    // reapairScanDentalModelFinsh(true); a failure adds
+    // cannotReapairScanDentalModel and builds or deletes nothing.
+    void repairScanModelAndFairHole(OrvoModelInstance* instance, float z, float basehight,
+                                    QVector3D norm = QVector3D(0, 0, -1), QVector3D point = QVector3D(0, 0, 0));
+    // The same for every listed scan; one failure cancels the whole list.
+    void repairScanModelListAndFairHole(QList<OrvoModelInstance*> instanceList, float z, float basehight,
+                                        QVector3D norm = QVector3D(0, 0, -1),
+                                        QVector3D point = QVector3D(0, 0, 0));
 
     // data1 minus data2 (model coordinates) by CGAL corefinement, appended to
     // allmodelDatas, then the plug (data1 and data2) when the dig-hole tool
@@ -114,6 +138,16 @@ Q_SIGNALS:
     void quitWorkThread();
 
 private:
+    // One scan's closed, based result in world coordinates (levelled when the
+    // plane is tilted), whether it is free of self-intersections, and where
+    // the scan's box centre lay in the world; false when the scan cannot
+    // take a base.
+    bool buildScanBase(OrvoModelInstance& instance, float z, float basehight, const QVector3D& norm,
+                       const QVector3D& point, QSharedPointer<OrvoModelData>& result, bool& valid,
+                       QVector3D& scanCentre, const std::function<void(int)>& report);
+    void endScanRepairFailed();
+    // Support removals push undo commands: they run on the GUI thread.
+    void removeSupportsOnGuiThread(const QList<OrvoModelInstance*>& instances);
     enum class ExactCombination { Union, Difference };
     bool exactOfObject(ExactCombination combination, OrvoModelInstance* instance,
                        const QList<OrvoModelInstance*>& tools, OrvoModelLoader* loader);
@@ -129,6 +163,8 @@ private:
     OrvoModelInstanceManager* m_instanceManager = nullptr;
     DigHoleFailure m_lastDigHoleFailure = DigHoleFailure::None;
     std::atomic<bool> m_stop{false};
+    std::mutex m_repairMutex;  // guards m_pendingRepair
+    std::shared_ptr<struct OrvoRepairPending> m_pendingRepair;
     std::unique_ptr<OrvoDefaltProgressHandler> m_progress;
     std::unique_ptr<ExactMeshBridge> m_exact;
     QString m_titles[5];

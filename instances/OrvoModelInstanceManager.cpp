@@ -6,6 +6,7 @@
 #include "instances/HideInstanceCommand.h"
 #include "instances/MirrorInstanceCommand.h"
 #include "instances/MoveInstancesCommand.h"
+#include "instances/RepairInstancesCommand.h"
 #include "instances/OrvoSupportCopier.h"
 #include "instances/RotateInstancesCommand.h"
 #include "instances/ScaleInstancesCommand.h"
@@ -441,6 +442,35 @@ void OrvoModelInstanceManager::giveSupportsBack(const spOrvoInstanceRecord& reco
     m_supportDelegate->addSupportsOfInstance(record->instance.data(), record->supportGroup, record->supportList);
     record->supportGroup.reset();
     record->supportList.reset();
+}
+
+void OrvoModelInstanceManager::repairInstancesWithUndo(const OrvoRepairedModelList& models)
+{
+    OrvoRepairedModelList present;
+    QList<OrvoModelInstance*> instances;
+    for (const OrvoRepairedModel& model : models) {
+        if (model.instance && recordOf(model.instance.data())) {
+            present << model;
+            instances << model.instance.data();
+        }
+    }
+    if (present.isEmpty())
+        return;
+    if (m_undoStack)
+        m_undoStack->beginMacro(tr("Repair Model"));
+    auto* command = new RepairInstancesCommand(this, present);
+    command->setText(tr("Repair Model"));
+    pushCommand(command);
+    removeSupportsOfInstances(instances);
+    if (m_undoStack)
+        m_undoStack->endMacro();
+}
+
+void OrvoModelInstanceManager::afterMeshesReplaced(const QList<OrvoModelInstance*>& instances)
+{
+    if (m_rightTools)
+        m_rightTools->refreshRepairMarks(instances);
+    updateAfterChange();
 }
 
 void OrvoModelInstanceManager::beginBoolOpMacro()

@@ -6,6 +6,7 @@
 #include "instances/ISupportModifyObserver.h"
 #include "instances/OrvoInstancePlacer.h"
 #include "instances/OrvoInstanceRecord.h"
+#include "instances/OrvoRepairedModel.h"
 #include "instances/OrvoSupportTypes.h"
 #include "instances/OrvoUIDelegate.h"
 #include "instances/TransformCommandMaps.h"
@@ -174,6 +175,12 @@ public:
     void removeSupportsOfInstances(const QList<OrvoModelInstance*>& instances);
 
     void beginBoolOpMacro();
+    // The repaired meshes swapped in and the models' supports removed, as one
+    // undo step; models no longer in the scene are left out.
+    void repairInstancesWithUndo(const OrvoRepairedModelList& models);
+    // Called by the repair command after it swapped meshes: bounds, panels,
+    // repair marks and the view follow.
+    void afterMeshesReplaced(const QList<OrvoModelInstance*>& instances);
     void endMacro();
 
     // Mirroring and support notifications of the transform commands.

@@ -16,4 +16,6 @@ public:
     // checkState: 0 not ticked, 2 ticked.
     virtual void setModelItemsVisible(const QList<OrvoModelInstance*>& /*instances*/, int /*checkState*/) {}
     virtual void syncModelSelection(OrvoModelInstance* /*instance*/, bool /*selected*/) {}
+    // The listed models' "Needs Repair" marks follow their defective flags.
+    virtual void refreshRepairMarks(const QList<OrvoModelInstance*>& /*instances*/) {}
 };

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -313,6 +315,65 @@ void OrvoModelData::flipFaces()
         fromWorker = editedLocked();
     }
     afterEdit(fromWorker, false, nullptr);
+}
+
+void OrvoModelData::adoptGeometryOf(const OrvoModelData& source)
+{
+    if (&source == this)
+        return;
+    // Each list is wrapped anew: in-place edits (centring, dropping to the
+    // floor) of one model must not reach the other through a shared holder.
+    auto fresh = [](const auto& list) {
+        using List = typename std::decay_t<decltype(list)>::Type;
+        return list ? QSharedPointer<List>::create(*list) : QSharedPointer<List>();
+    };
+    QSharedPointer<VertexList> newVertices, oldVertices;
+    QSharedPointer<NormalList> newNormals, oldNormals;
+    QSharedPointer<ColorList> newColors, oldColors;
+    QSharedPointer<IndexList> newIndices, oldIndices;
+    QSharedPointer<PickedList> newPicked, oldPicked;
+    QSharedPointer<EdgeTopology> newEdges, oldEdges;
+    QSharedPointer<FaceArray> newFaces, oldFaces;
+    QSharedPointer<ExtraTopology> newExtra, oldExtra;
+    OrvoBoundingBox box;
+    {
+        std::lock_guard<std::mutex> lock(source.m_listMutex);
+        newVertices = fresh(source.vertices);
+        newNormals = fresh(source.normals);
+        newColors = fresh(source.colors);
+        newIndices = fresh(source.indices);
+        newPicked = fresh(source.picked);
+        newEdges = source.edgeTopology;
+        newFaces = source.faceArray;
+        newExtra = source.extraTopology;
+        box = source.boundingBox;
+    }
+    bool fromWorker = false;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        oldVertices = std::exchange(vertices, newVertices);
+        oldNormals = std::exchange(normals, newNormals);
+        oldColors = std::exchange(colors, newColors);
+        oldIndices = std::exchange(indices, newIndices);
+        oldPicked = std::exchange(picked, newPicked);
+        oldEdges = std::exchange(edgeTopology, newEdges);
+        oldFaces = std::exchange(faceArray, newFaces);
+        oldExtra = std::exchange(extraTopology, newExtra);
+        boundingBox = box;
+        flipped = source.flipped;
+        buffersBuilt.store(false);
+        ++m_geometryStamp;
+        fromWorker = editedLocked();
+    }
+    std::shared_ptr<void> old;
+    if (fromWorker) {
+        old = std::make_shared<std::tuple<QSharedPointer<VertexList>, QSharedPointer<NormalList>,
+                                          QSharedPointer<ColorList>, QSharedPointer<IndexList>,
+                                          QSharedPointer<PickedList>, QSharedPointer<EdgeTopology>,
+                                          QSharedPointer<FaceArray>, QSharedPointer<ExtraTopology>>>(
+            oldVertices, oldNormals, oldColors, oldIndices, oldPicked, oldEdges, oldFaces, oldExtra);
+    }
+    afterEdit(fromWorker, true, std::move(old));
 }
 
 void OrvoModelData::reserveBuffers()

@@ -128,6 +128,11 @@ public:
     bool translateVertices(const QVector3D& offset);
     // Reverses every triangle and negates the normals.
     void flipFaces();
+    // Takes every list and the stored box of the source at once, so that a
+    // mesh rebuilt elsewhere (a repair, an undo) replaces this one whole.
+    // The lists are shared with the source; an in-place edit of either
+    // later detaches the vertex and index lists from the other.
+    void adoptGeometryOf(const OrvoModelData& source);
 
     // Version of the vertex and index lists: it changes with every list
     // installed and every edit of their contents through the mesh.

@@ -1146,6 +1146,17 @@ Would you like to updrade now ?</source>
         <source>Repairing...</source>
         <translation>Reparando...</translation>
     </message>
+    <message>
+        <source>Repairing......</source>
+        <translation>Reparando......</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoModelInstanceManager</name>
+    <message>
+        <source>Repair Model</source>
+        <translation>Reparar modelo</translation>
+    </message>
 </context>
 <context>
     <name>OrvoModelItemWidget</name>
@@ -2052,6 +2063,29 @@ Error: %2</translation>
     <message>
         <source>Advanced</source>
         <translation>Avanzado</translation>
+    </message>
+</context>
+<context>
+    <name>RepairModel</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>Repair Model</source>
+        <translation>Reparar modelo</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Only small holes</source>
+        <translation>Solo agujeros pequeños</translation>
+    </message>
+    <message>
+        <source>Invert Model</source>
+        <translation>Invertir modelo</translation>
     </message>
 </context>
 <context>

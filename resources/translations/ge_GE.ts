@@ -1146,6 +1146,17 @@ Möchten Sie jetzt aktualisieren?</translation>
         <source>Repairing...</source>
         <translation>Wird repariert...</translation>
     </message>
+    <message>
+        <source>Repairing......</source>
+        <translation>Reparieren......</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoModelInstanceManager</name>
+    <message>
+        <source>Repair Model</source>
+        <translation>Modell reparieren</translation>
+    </message>
 </context>
 <context>
     <name>OrvoModelItemWidget</name>
@@ -2052,6 +2063,29 @@ Fehler: %2</translation>
     <message>
         <source>Advanced</source>
         <translation>Erweitert</translation>
+    </message>
+</context>
+<context>
+    <name>RepairModel</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Repair Model</source>
+        <translation>Modell reparieren</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Only small holes</source>
+        <translation>Nur kleine Löcher</translation>
+    </message>
+    <message>
+        <source>Invert Model</source>
+        <translation>Modell umkehren</translation>
     </message>
 </context>
 <context>

@@ -1146,6 +1146,17 @@ Would you like to updrade now ?</source>
         <source>Repairing...</source>
         <translation>Ремонт...</translation>
     </message>
+    <message>
+        <source>Repairing......</source>
+        <translation>Восстановление......</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoModelInstanceManager</name>
+    <message>
+        <source>Repair Model</source>
+        <translation>Восстановить модель</translation>
+    </message>
 </context>
 <context>
     <name>OrvoModelItemWidget</name>
@@ -2052,6 +2063,29 @@ Error:%2</source>
     <message>
         <source>Advanced</source>
         <translation>Расширенные</translation>
+    </message>
+</context>
+<context>
+    <name>RepairModel</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Repair Model</source>
+        <translation>Восстановить модель</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> мм</translation>
+    </message>
+    <message>
+        <source>Only small holes</source>
+        <translation>Только малые отверстия</translation>
+    </message>
+    <message>
+        <source>Invert Model</source>
+        <translation>Инвертировать модель</translation>
     </message>
 </context>
 <context>

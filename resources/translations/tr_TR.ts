@@ -1146,6 +1146,17 @@ Would you like to updrade now ?</source>
         <source>Repairing...</source>
         <translation>Onarılıyor...</translation>
     </message>
+    <message>
+        <source>Repairing......</source>
+        <translation>Onarılıyor......</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoModelInstanceManager</name>
+    <message>
+        <source>Repair Model</source>
+        <translation>Modeli onar</translation>
+    </message>
 </context>
 <context>
     <name>OrvoModelItemWidget</name>
@@ -2052,6 +2063,29 @@ Hata: %2</translation>
     <message>
         <source>Advanced</source>
         <translation>Gelişmiş</translation>
+    </message>
+</context>
+<context>
+    <name>RepairModel</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Repair Model</source>
+        <translation>Modeli onar</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Only small holes</source>
+        <translation>Yalnızca küçük delikler</translation>
+    </message>
+    <message>
+        <source>Invert Model</source>
+        <translation>Modeli ters çevir</translation>
     </message>
 </context>
 <context>

@@ -1146,6 +1146,17 @@ Would you like to updrade now ?</source>
         <source>Repairing...</source>
         <translation>正在修复...</translation>
     </message>
+    <message>
+        <source>Repairing......</source>
+        <translation>正在修复......</translation>
+    </message>
+</context>
+<context>
+    <name>OrvoModelInstanceManager</name>
+    <message>
+        <source>Repair Model</source>
+        <translation>修复模型</translation>
+    </message>
 </context>
 <context>
     <name>OrvoModelItemWidget</name>
@@ -2052,6 +2063,29 @@ Error:%2</source>
     <message>
         <source>Advanced</source>
         <translation>高级</translation>
+    </message>
+</context>
+<context>
+    <name>RepairModel</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Repair Model</source>
+        <translation>修复模型</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Only small holes</source>
+        <translation>仅修复小孔</translation>
+    </message>
+    <message>
+        <source>Invert Model</source>
+        <translation>反转模型</translation>
     </message>
 </context>
 <context>

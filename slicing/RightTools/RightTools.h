@@ -136,6 +136,7 @@ public Q_SLOTS:
     void onSliceWorkFailed(int code);
     // Shows or hides the repair marker of the listed models' rows.
     void refresh_NeedRetopo(QList<OrvoModelInstance*> instances);
+    void refreshRepairMarks(const QList<OrvoModelInstance*>& instances) override { refresh_NeedRetopo(instances); }
     void procInstancesDelete();
     void procSelectionChanged();
     void procStateChanged(QListWidgetItem* item, int state);

@@ -27,6 +27,12 @@
 #include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoModelInstance.h"
 #include "view/OrvoWorldView.h"
+#include "boolOperation/OrvoMeshConverters.h"
+#include "boolOperation/OrvoMeshInput.h"
+#include "scene/OrvoModelData.h"
+
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Polygon_mesh_processing/orientation.h>
 
 #include <gtest/gtest.h>
 
@@ -221,7 +227,9 @@ TEST_P(StandInRequests, EndOnceAndGiveTheControlsBack)
     // The view's tools re-arm at the end and clear the selection, one step,
     // so that the user picks the next target.
     const bool rearms = QByteArray(c.name).contains("the view");
-    EXPECT_EQ(stack()->count(), steps + (rearms ? 1 : 0));
+    // The kernel repair rebuilds the selected cube: one step of its own.
+    const bool repairs = QByteArray(c.name).contains("repair");
+    EXPECT_EQ(stack()->count(), steps + (rearms ? 1 : 0) + (repairs ? 1 : 0));
     if (rearms)
         EXPECT_TRUE(manager().selectedInstances().isEmpty());
     EXPECT_EQ(manager().instanceRecordList().size(), 1);
@@ -244,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](OrvoMainWidget& w) { Q_EMIT w.repairPanel()->sigCGALRepairModel(0.5, 2); },
                     [](OrvoMainWidget& w) {
                         return std::make_unique<QSignalSpy>(w.meshOperations(),
-                                                            &OrvoModelDataToOffFormat::taskCanceled);
+                                                            &OrvoModelDataToOffFormat::repairFinish);
                     }}),
     CaseNames::byName);
 
@@ -424,6 +432,89 @@ TEST_F(MeshOperationPanels, EachToolButtonShowsItsPanelAndTheCutSetsItsPlane)
     EXPECT_TRUE(clip.at(0).at(0).toBool());
 }
 
+// The world mesh of a model as CGAL judges it: closed, outward, its volume.
+struct RepairJudgement
+{
+    bool closed = false;
+    bool outward = false;
+    double volume = 0.0;
+};
+
+RepairJudgement judgeRepaired(OrvoModelInstance& instance)
+{
+    RepairJudgement judgement;
+    OrvoModelData world;
+    OrvoCgalMesh mesh;
+    if (!OrvoMeshInput::worldCopy(instance, world) || !modelDataToSurfaceMesh(world, mesh))
+        return judgement;
+    judgement.closed = CGAL::is_closed(mesh);
+    if (judgement.closed) {
+        judgement.outward = CGAL::Polygon_mesh_processing::is_outward_oriented(mesh);
+        judgement.volume = CGAL::Polygon_mesh_processing::volume(mesh);
+    }
+    return judgement;
+}
+
+// A 20 mm cube without its top and a sphere missing two triangles come in
+// marked; "Repair Model" on both closes them in place, one undo step, the
+// panel closes and the marks go; Undo gives meshes and marks back.
+TEST_F(MeshOperationPanels, RepairModelClosesTheSelectedModelsInOneUndoStep)
+{
+    std::vector<Facet> sphere = sphereFacets(2000, 15.0f);
+    sphere.erase(sphere.begin() + 100);
+    sphere.erase(sphere.begin() + 700);
+    const QStringList files{writeFile(dir, QStringLiteral("open-cube.stl"),
+                                      binaryStl(cubeWithoutTop({0, 0, 0}, {20, 20, 20}).facets())),
+                            writeFile(dir, QStringLiteral("open-sphere.stl"), binaryStl(sphere))};
+    workspace->openFiles(files, false);
+    ASSERT_TRUE(waitUntil([this] { return !states()->jobRunning(); }));
+    const QList<OrvoModelInstance*> models = manager().instances();
+    ASSERT_EQ(models.size(), 2);
+    QList<QPair<QVector3D, QVector3D>> placesBefore;
+    QList<int> trianglesBefore;
+    for (OrvoModelInstance* model : models) {
+        EXPECT_TRUE(model->isDefective()) << "marked Needs Repair";
+        placesBefore << qMakePair(model->getPosition(), model->getBound().minimum());
+        trianglesBefore << OrvoMeshInput::modelDataOf(*model)->triangleCount();
+    }
+    manager().selectAllWithUndo();
+    window->show();
+    button("TopToolRepair")->click();
+    OrvoRepairModelWnd* panel = workspace->repairPanel();
+    auto* apply = panel->findChild<QPushButton*>(QStringLiteral("_apply"));
+    ASSERT_TRUE(apply);
+    ASSERT_TRUE(waitUntil([panel, apply] { return panel->isVisible() && apply->isEnabled(); }));
+    QSignalSpy finished(panel, &OrvoRepairModelWnd::finishRepairModel);
+    const int steps = stack()->count();
+    apply->click();
+    ASSERT_TRUE(waitUntil([&finished] { return finished.count() == 1; }));
+    drainWorkThread();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(stack()->count(), steps + 1);
+    for (int i = 0; i < models.size(); ++i) {
+        OrvoModelInstance* model = models[i];
+        EXPECT_FALSE(model->isDefective());
+        const RepairJudgement judgement = judgeRepaired(*model);
+        EXPECT_TRUE(judgement.closed && judgement.outward) << i;
+        EXPECT_LT((model->getPosition() - placesBefore[i].first).length(), 1e-4f) << i;
+        const QVector3D shift = model->getBound().minimum() - placesBefore[i].second;
+        EXPECT_LT(shift.length(), 1e-4f) << i;
+    }
+    EXPECT_NEAR(judgeRepaired(*models[0]).volume, 8000.0, 8000.0 * 1e-6);
+
+    stack()->undo();
+    for (int i = 0; i < models.size(); ++i) {
+        EXPECT_TRUE(models[i]->isDefective()) << i;
+        EXPECT_EQ(OrvoMeshInput::modelDataOf(*models[i])->triangleCount(), trianglesBefore[i]) << i;
+        EXPECT_FALSE(judgeRepaired(*models[i]).closed) << i;
+    }
+    stack()->redo();
+    for (OrvoModelInstance* model : models) {
+        EXPECT_FALSE(model->isDefective());
+        EXPECT_TRUE(judgeRepaired(*model).closed);
+    }
+}
+
 TEST_F(MeshOperationPanels, TheKernelRepairsEndClosesTheRepairPanelAndEndsTheOperation)
 {
     OrvoRepairModelWnd* panel = workspace->repairPanel();
@@ -472,7 +563,7 @@ TEST_F(MeshOperationPanels, QuitRequestOfTheMeshWorkerIsIgnoredSoSharedJobsKeepR
     EXPECT_TRUE(workspace->workThread()->isRunning());
     EXPECT_EQ(workspace->meshOperations(), worker);
 
-    QSignalSpy ended(worker, &OrvoModelDataToOffFormat::taskCanceled);  // the stand-in ends every request so
+    QSignalSpy ended(worker, &OrvoModelDataToOffFormat::repairFinish);
     Q_EMIT workspace->repairPanel()->sigCGALRepairModel(0.5, 0);
     drainWorkThread();
     EXPECT_TRUE(waitUntil([&ended] { return ended.count() > 0; }));

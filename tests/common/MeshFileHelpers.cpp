@@ -537,3 +537,150 @@ IndexedMesh barMesh(float length, float width, float height, float turnDegrees)
 }
 
 }  // namespace MeshFileHelpers
+
+namespace MeshFileHelpers {
+
+IndexedMesh withoutTriangles(const IndexedMesh& mesh,
+                             const std::function<bool(const QVector3D&, const QVector3D&, const QVector3D&)>& drop)
+{
+    IndexedMesh out;
+    out.vertices = mesh.vertices;
+    for (qsizetype i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const QVector3D& a = mesh.vertices[qsizetype(mesh.indices[i])];
+        const QVector3D& b = mesh.vertices[qsizetype(mesh.indices[i + 1])];
+        const QVector3D& c = mesh.vertices[qsizetype(mesh.indices[i + 2])];
+        if (!drop(a, b, c))
+            out.indices.append({mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
+    }
+    return out;
+}
+
+IndexedMesh cubeWithoutTop(const QVector3D& lo, const QVector3D& hi)
+{
+    const float top = hi.z();
+    return withoutTriangles(cubeMesh(lo, hi), [top](const QVector3D& a, const QVector3D& b, const QVector3D& c) {
+        return a.z() == top && b.z() == top && c.z() == top;
+    });
+}
+
+IndexedMesh withFlippedTriangles(const IndexedMesh& mesh, const QList<int>& triangles)
+{
+    IndexedMesh out = mesh;
+    for (int t : triangles)
+        std::swap(out.indices[qsizetype(3 * t + 1)], out.indices[qsizetype(3 * t + 2)]);
+    return out;
+}
+
+IndexedMesh withDuplicatedTriangles(const IndexedMesh& mesh, const QList<int>& triangles)
+{
+    IndexedMesh out = mesh;
+    for (int t : triangles) {
+        const qsizetype i = qsizetype(3 * t);
+        out.indices.append({mesh.indices[i + 1], mesh.indices[i + 2], mesh.indices[i]});
+    }
+    return out;
+}
+
+IndexedMesh joinedMeshes(const IndexedMesh& a, const IndexedMesh& b)
+{
+    IndexedMesh out = a;
+    const auto offset = unsigned(a.vertices.size());
+    out.vertices += b.vertices;
+    for (unsigned index : b.indices)
+        out.indices.append(index + offset);
+    return out;
+}
+
+IndexedMesh sphereWithSmallAndLargeHole(int facets, float r, float capDepth)
+{
+    const IndexedMesh sphere = sphereMesh(facets, r);
+    const auto centroidZ = [&sphere](qsizetype i) {
+        return (sphere.vertices[qsizetype(sphere.indices[i])].z() + sphere.vertices[qsizetype(sphere.indices[i + 1])].z()
+                + sphere.vertices[qsizetype(sphere.indices[i + 2])].z())
+               / 3.0f;
+    };
+    qsizetype top = 0;
+    for (qsizetype i = 0; i + 2 < sphere.indices.size(); i += 3) {
+        if (centroidZ(i) > centroidZ(top))
+            top = i;
+    }
+    IndexedMesh out;
+    out.vertices = sphere.vertices;
+    for (qsizetype i = 0; i + 2 < sphere.indices.size(); i += 3) {
+        if (i != top && centroidZ(i) >= -capDepth)
+            out.indices.append({sphere.indices[i], sphere.indices[i + 1], sphere.indices[i + 2]});
+    }
+    return out;
+}
+
+IndexedMesh withPunchedHoles(const IndexedMesh& mesh, int holes, int minRingEdges, int maxRingEdges)
+{
+    if (mesh.indices.isEmpty() || holes < 1)
+        return mesh;
+    QVector3D centre;
+    for (const QVector3D& v : mesh.vertices)
+        centre += v;
+    centre /= float(mesh.vertices.size());
+    double radius = 0.0, area = 0.0;
+    for (const QVector3D& v : mesh.vertices)
+        radius += double((v - centre).length());
+    radius /= double(mesh.vertices.size());
+    for (qsizetype i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const QVector3D& a = mesh.vertices[qsizetype(mesh.indices[i])];
+        const QVector3D& b = mesh.vertices[qsizetype(mesh.indices[i + 1])];
+        const QVector3D& c = mesh.vertices[qsizetype(mesh.indices[i + 2])];
+        area += 0.5 * double(QVector3D::crossProduct(b - a, c - a).length());
+    }
+    area /= double(mesh.indices.size() / 3);
+    const double edge = std::sqrt(4.0 * area / std::sqrt(3.0));
+    // Fibonacci directions keep the holes apart.
+    struct Hole {
+        QVector3D direction;
+        float cosLimit;
+    };
+    QList<Hole> cut;
+    const double golden = M_PI * (3.0 - std::sqrt(5.0));
+    for (int i = 0; i < holes; ++i) {
+        const double y = 1.0 - 2.0 * (i + 0.5) / holes;
+        const double ring = std::sqrt(1.0 - y * y);
+        const int edges = holes > 1 ? minRingEdges + (maxRingEdges - minRingEdges) * i / (holes - 1) : minRingEdges;
+        const double cap = std::asin(std::min(0.7, edges * edge / (2.0 * M_PI * radius)));
+        cut.append({QVector3D(float(ring * std::cos(golden * i)), float(y), float(ring * std::sin(golden * i))),
+                    float(std::cos(cap))});
+    }
+    return withoutTriangles(mesh, [&cut, centre](const QVector3D& a, const QVector3D& b, const QVector3D& c) {
+        const QVector3D direction = ((a + b + c) / 3.0f - centre).normalized();
+        for (const Hole& hole : cut) {
+            if (QVector3D::dotProduct(direction, hole.direction) > hole.cosLimit)
+                return true;
+        }
+        return false;
+    });
+}
+
+IndexedMesh openDome(int segments, int rings, float r)
+{
+    IndexedMesh mesh;
+    mesh.vertices.append(QVector3D(0, 0, r));
+    for (int ring = 1; ring <= rings; ++ring) {
+        const double theta = 0.5 * M_PI * ring / rings;
+        for (int s = 0; s < segments; ++s) {
+            const double phi = 2 * M_PI * s / segments;
+            mesh.vertices.append(QVector3D(float(r * std::sin(theta) * std::cos(phi)),
+                                           float(r * std::sin(theta) * std::sin(phi)), float(r * std::cos(theta))));
+        }
+    }
+    const auto at = [segments](int ring, int s) {
+        return ring == 0 ? 0u : unsigned(1 + (ring - 1) * segments + s % segments);
+    };
+    for (int ring = 0; ring < rings; ++ring) {
+        for (int s = 0; s < segments; ++s) {
+            mesh.indices.append({at(ring, s), at(ring + 1, s), at(ring + 1, s + 1)});
+            if (ring != 0)
+                mesh.indices.append({at(ring, s), at(ring + 1, s + 1), at(ring, s + 1)});
+        }
+    }
+    return mesh;
+}
+
+}  // namespace MeshFileHelpers

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector3D>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,31 @@ IndexedMesh archMesh(float turnDegrees = 0.0f, bool upsideDown = false, int segm
 IndexedMesh barMesh(float length, float width, float height, float turnDegrees = 0.0f);
 // The mesh with every triangle on its own three corners, in the same order.
 IndexedMesh unsharedCorners(const IndexedMesh& mesh);
+
+// Broken meshes for the repair tests and benchmarks.
+// The mesh without the triangles for which `drop` holds (given the
+// triangle's three corners); unused corners stay in the vertex list.
+IndexedMesh withoutTriangles(const IndexedMesh& mesh,
+                             const std::function<bool(const QVector3D&, const QVector3D&, const QVector3D&)>& drop);
+// The cube without the two triangles of its top face (z = hi): one square hole.
+IndexedMesh cubeWithoutTop(const QVector3D& lo = QVector3D(0, 0, 0), const QVector3D& hi = QVector3D(10, 10, 10));
+// The listed triangles turned inward (their corners reversed).
+IndexedMesh withFlippedTriangles(const IndexedMesh& mesh, const QList<int>& triangles);
+// Every listed triangle added a second time, its corners rotated by one.
+IndexedMesh withDuplicatedTriangles(const IndexedMesh& mesh, const QList<int>& triangles);
+// The two meshes in one list; the second's corners numbered after the first's.
+IndexedMesh joinedMeshes(const IndexedMesh& a, const IndexedMesh& b);
+// A sphere of radius r with a small hole (the one triangle nearest the
+// north pole removed) and a large one (every triangle whose centroid lies
+// below z = -capDepth removed).
+IndexedMesh sphereWithSmallAndLargeHole(int facets, float r, float capDepth);
+// The mesh with `holes` holes spread over it (seen from its centre, so for
+// roughly round shapes), their borders from about minRingEdges to about
+// maxRingEdges edges long.
+IndexedMesh withPunchedHoles(const IndexedMesh& mesh, int holes, int minRingEdges, int maxRingEdges);
+// The upper half of a UV sphere of radius r, open at z = 0, with `segments`
+// border edges and `rings` rings: 2 x rings x segments - segments triangles.
+IndexedMesh openDome(int segments, int rings, float r);
 
 // Writes bytes below `dir` and returns the path.
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);

@@ -1,0 +1,199 @@
+// The model repair on a 70k-triangle organic shape with 20 holes, flipped
+// and doubled faces, and on a 2M-triangle sphere with 20 holes of 50 to 500
+// edges, phase by phase in a child process each (soup repair and re-mesh,
+// hole filling, write-back with the derived lists; peak memory of that run
+// alone), beside the reference repair of the same files in the same run;
+// and the scan repair of a 1M-triangle open dome with a 20,000-edge border.
+#include "ChildMeasure.h"
+#include "MeshFileHelpers.h"
+#include "SupportShapes.h"
+
+#include "boolOperation/OrvoMeshRepair.h"
+#include "boolOperation/OrvoModelDataToOffFormat.h"
+#include "io/OrvoModelLoader.h"
+#include "printer/OrvoCurrentPrinterType.h"
+#include "scene/OrvoModelData.h"
+#include "scene/OrvoModelInstance.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct RepairBenchInput
+{
+    const char* name;
+    MeshFileHelpers::IndexedMesh mesh;
+    QString stlPath;
+};
+
+QTemporaryDir& repairBenchFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+MeshFileHelpers::IndexedMesh repairBenchOrganic()
+{
+    MeshFileHelpers::IndexedMesh mesh = MeshFileHelpers::withPunchedHoles(SupportShapes::bumpyShape(70000, 25.0f), 20, 20, 120);
+    QList<int> flipped, doubled;
+    const int triangles = int(mesh.indices.size() / 3);
+    for (int t = 7; t < triangles; t += 97)
+        flipped << t;
+    for (int t = 11; t < triangles; t += 131)
+        doubled << t;
+    return MeshFileHelpers::withDuplicatedTriangles(MeshFileHelpers::withFlippedTriangles(mesh, flipped), doubled);
+}
+
+const RepairBenchInput& repairBenchInput(int which)
+{
+    static std::unique_ptr<RepairBenchInput> inputs[2];
+    if (!inputs[which]) {
+        auto in = std::make_unique<RepairBenchInput>();
+        if (which == 0) {
+            in->name = "organic 70k, 20 holes, flipped and doubled faces";
+            in->mesh = repairBenchOrganic();
+        } else {
+            in->name = "sphere 2M, 20 holes of 50 to 500 edges";
+            in->mesh = MeshFileHelpers::withPunchedHoles(MeshFileHelpers::sphereMesh(2000000, 30.0f), 20, 50, 500);
+        }
+        in->stlPath =
+            MeshFileHelpers::writeFile(repairBenchFolder().path(), QString::fromLatin1(which ? "sphere.stl" : "organic.stl"),
+                                       MeshFileHelpers::binaryStl(in->mesh.facets()));
+        inputs[which] = std::move(in);
+    }
+    return *inputs[which];
+}
+
+QSharedPointer<OrvoModelData> repairBenchDataOf(const MeshFileHelpers::IndexedMesh& mesh)
+{
+    auto data = QSharedPointer<OrvoModelData>::create();
+    data->setVertexArray(QSharedPointer<QList<QVector3D>>::create(mesh.vertices));
+    data->setIndexArray(QSharedPointer<QList<unsigned>>::create(mesh.indices));
+    return data;
+}
+
+void BM_RepairModel(benchmark::State& state)
+{
+    const RepairBenchInput& in = repairBenchInput(int(state.range(0)));
+    for (auto _ : state) {
+        const auto figures = kestova::bench::measureInChild([&](const std::function<void()>& lap) {
+            const QSharedPointer<OrvoModelData> source = repairBenchDataOf(in.mesh);
+            OrvoMeshRepairRequest request;
+            request.reportPhase = [&lap](int) { lap(); };
+            OrvoModelData out;
+            const OrvoMeshRepairOutcome outcome = repairMeshInto(*source, request, out);
+            lap();
+            if (!outcome.closed)
+                std::fprintf(stderr, "repair left %d of %d holes open\n", outcome.holesFound - outcome.holesFilled,
+                             outcome.holesFound);
+        });
+        if (!figures.ok || figures.wallSeconds.size() != 3) {
+            state.SkipWithError("the child run failed");
+            break;
+        }
+        state.counters["soup_repair_s"] = figures.wallSeconds[0];
+        state.counters["filling_s"] = figures.wallSeconds[1];
+        state.counters["write_back_s"] = figures.wallSeconds[2];
+        state.counters["peak_MiB"] = figures.peakMiB;
+        state.SetIterationTime(figures.wallSeconds[0] + figures.wallSeconds[1] + figures.wallSeconds[2]);
+    }
+    state.SetLabel(in.name);
+}
+BENCHMARK(BM_RepairModel)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+struct RepairReferenceRun
+{
+    double seconds = 0;
+    double peakMiB = 0;
+};
+
+// Wall time and peak memory of a reference script on the file.
+RepairReferenceRun runRepairReference(const char* script, const QString& mesh)
+{
+    const QString root = qEnvironmentVariableIsSet("KESTOVA_REFERENCE_DIR")
+                             ? qEnvironmentVariable("KESTOVA_REFERENCE_DIR")
+                             : QDir::cleanPath(QStringLiteral(KESTOVA_SOURCE_DIR "/../shared/bench/"));
+    const QString figures = repairBenchFolder().filePath(QStringLiteral("time.txt"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("/usr/bin/time"), {QStringLiteral("-f"), QStringLiteral("%e %M"), QStringLiteral("-o"),
+                                                    figures, QStringLiteral("bash"),
+                                                    root + QLatin1Char('/') + QString::fromLatin1(script), mesh});
+    process.waitForFinished(-1);
+    std::fprintf(stderr, "%s: exit %d\n%s\n", script, process.exitCode(), process.readAll().constData());
+    RepairReferenceRun run;
+    QFile file(figures);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> parts = file.readAll().simplified().split(' ');
+        if (parts.size() >= 2) {
+            run.seconds = parts.at(parts.size() - 2).toDouble();
+            run.peakMiB = parts.last().toDouble() / 1024.0;
+        }
+    }
+    return run;
+}
+
+void BM_ReferenceRepair(benchmark::State& state)
+{
+    const RepairBenchInput& in = repairBenchInput(int(state.range(0)));
+    for (auto _ : state) {
+        const RepairReferenceRun repair = runRepairReference("reference-repair.sh", in.stlPath);
+        const RepairReferenceRun exportOnly = runRepairReference("reference-export.sh", in.stlPath);
+        state.SetIterationTime(std::max(0.0, repair.seconds - exportOnly.seconds));
+        state.counters["repair_s"] = repair.seconds;
+        state.counters["export_s"] = exportOnly.seconds;
+        state.counters["repair_peak_MiB"] = repair.peakMiB;
+    }
+    state.SetLabel(in.name);
+}
+BENCHMARK(BM_ReferenceRepair)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The whole scan slot: world copy, cut, base, hole closing, loader.
+void BM_ScanRepair(benchmark::State& state)
+{
+    currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
+    const MeshFileHelpers::IndexedMesh dome = MeshFileHelpers::openDome(20000, 25, 30.0f);
+    for (auto _ : state) {
+        const auto figures = kestova::bench::measureInChild([&](const std::function<void()>& lap) {
+            auto instance = QSharedPointer<OrvoModelInstance>::create();
+            instance->addChild(repairBenchDataOf(dome));
+            OrvoModelDataToOffFormat worker;
+            bool built = false;
+            QObject::connect(&worker, &OrvoModelDataToOffFormat::BoolOperateModelFinished, &worker,
+                             [&built](OrvoModelLoader::ModelInfo, bool) { built = true; });
+            worker.repairScanModelAndFairHole(instance.data(), 5.0f, 6.0f);
+            lap();
+            if (!built)
+                std::fprintf(stderr, "the scan repair built nothing\n");
+        });
+        if (!figures.ok || figures.wallSeconds.size() != 1) {
+            state.SkipWithError("the child run failed");
+            break;
+        }
+        state.SetIterationTime(figures.wallSeconds[0]);
+        state.counters["peak_MiB"] = figures.peakMiB;
+        state.counters["triangles"] = double(dome.indices.size() / 3);
+    }
+    state.SetLabel("open dome 1M, 20,000-edge border");
+}
+BENCHMARK(BM_ScanRepair)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
