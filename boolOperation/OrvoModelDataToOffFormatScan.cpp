@@ -183,8 +183,11 @@ void OrvoModelDataToOffFormat::repairScanModelAndFairHole(OrvoModelInstance* ins
 {
     beginOperation();
     qCDebug(lcScanRepair) << "wwwwwwwwwwww0" << point << norm;
-    if (!instance)
+    if (!instance) {
+        // Nothing to repair still ends the run, or the window would wait for it.
+        endScanRepairFailed();
         return;
+    }
     QSharedPointer<OrvoModelData> result;
     bool valid = false;
     bool built = false;
