@@ -118,8 +118,10 @@ TEST_P(SuccessiveDigHoles, EveryHoleIsSoundAndTheLastHoldsCgalsVolume)
     RecordProperty("refused", refused);
     ASSERT_LT(refused, kHoles) << "some holes are cut";
     double expected = 0.0;
-    ASSERT_TRUE(exact::test::cgalSuccessiveDifferenceVolume(model, tools, expected)
-                || exact::test::cgalExactSuccessiveDifferenceVolume(model, tools, expected));
+    // The exact-constructions kernel only: these floors lie flush with earlier
+    // holes, where the inexact kernel's corefinement is outside its contract
+    // (the sanitizer lane caught it overrunning a stack buffer there).
+    ASSERT_TRUE(exact::test::cgalExactSuccessiveDifferenceVolume(model, tools, expected));
     EXPECT_NEAR(exact::test::signedVolume(last), expected, 1e-6 * exact::test::signedVolume(model));
 }
 
