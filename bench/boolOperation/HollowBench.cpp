@@ -3,6 +3,7 @@
 // memory of that run alone), the level-set stages also on one core; and the
 // reference hollowing less its plain export, on the same files, in the same run.
 #include "ChildMeasure.h"
+#include "ReferenceRun.h"
 #include "MeshFileHelpers.h"
 #include "SupportShapes.h"
 
@@ -197,44 +198,17 @@ void BM_LevelSetStages(benchmark::State& state)
 BENCHMARK(BM_LevelSetStages)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // Wall time and peak memory of a reference script on the file.
-struct ReferenceRun
+kestova::bench::ReferenceRun runReference(const char* script, const QString& mesh)
 {
-    double seconds = 0;
-    double peakMiB = 0;
-};
-
-ReferenceRun runReference(const char* script, const QString& mesh)
-{
-    // A worktree beside the main checkout names the checkout's folder.
-    const QString root = qEnvironmentVariableIsSet("KESTOVA_REFERENCE_DIR")
-                             ? qEnvironmentVariable("KESTOVA_REFERENCE_DIR")
-                             : QDir::cleanPath(QStringLiteral(KESTOVA_SOURCE_DIR "/../shared/bench/"));
-    const QString figures = benchFolder().filePath(QStringLiteral("time.txt"));
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/bin/time"), {QStringLiteral("-f"), QStringLiteral("%e %M"), QStringLiteral("-o"),
-                                                    figures, QStringLiteral("bash"),
-                                                    root + QLatin1Char('/') + QString::fromLatin1(script), mesh});
-    process.waitForFinished(-1);
-    std::fprintf(stderr, "%s: exit %d\n%s\n", script, process.exitCode(), process.readAll().constData());
-    ReferenceRun run;
-    QFile file(figures);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> parts = file.readAll().simplified().split(' ');
-        if (parts.size() >= 2) {
-            run.seconds = parts.at(parts.size() - 2).toDouble();
-            run.peakMiB = parts.last().toDouble() / 1024.0;
-        }
-    }
-    return run;
+    return kestova::bench::runReferenceScript(script, mesh, benchFolder().filePath(QStringLiteral("time.txt")));
 }
 
 void BM_Reference(benchmark::State& state)
 {
     const BenchInput& in = benchInput(int(state.range(0)));
     for (auto _ : state) {
-        const ReferenceRun hollow = runReference("reference-hollow.sh", in.stlPath);
-        const ReferenceRun exportOnly = runReference("reference-export.sh", in.stlPath);
+        const kestova::bench::ReferenceRun hollow = runReference("reference-hollow.sh", in.stlPath);
+        const kestova::bench::ReferenceRun exportOnly = runReference("reference-export.sh", in.stlPath);
         state.SetIterationTime(std::max(0.0, hollow.seconds - exportOnly.seconds));
         state.counters["hollow_s"] = hollow.seconds;
         state.counters["export_s"] = exportOnly.seconds;

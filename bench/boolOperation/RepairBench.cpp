@@ -5,6 +5,7 @@
 // alone), beside the reference repair of the same files in the same run;
 // and the scan repair of a 1M-triangle open dome with a 20,000-edge border.
 #include "ChildMeasure.h"
+#include "ReferenceRun.h"
 #include "MeshFileHelpers.h"
 #include "SupportShapes.h"
 
@@ -110,44 +111,18 @@ void BM_RepairModel(benchmark::State& state)
 }
 BENCHMARK(BM_RepairModel)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-struct RepairReferenceRun
-{
-    double seconds = 0;
-    double peakMiB = 0;
-};
-
 // Wall time and peak memory of a reference script on the file.
-RepairReferenceRun runRepairReference(const char* script, const QString& mesh)
+kestova::bench::ReferenceRun runRepairReference(const char* script, const QString& mesh)
 {
-    const QString root = qEnvironmentVariableIsSet("KESTOVA_REFERENCE_DIR")
-                             ? qEnvironmentVariable("KESTOVA_REFERENCE_DIR")
-                             : QDir::cleanPath(QStringLiteral(KESTOVA_SOURCE_DIR "/../shared/bench/"));
-    const QString figures = repairBenchFolder().filePath(QStringLiteral("time.txt"));
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/bin/time"), {QStringLiteral("-f"), QStringLiteral("%e %M"), QStringLiteral("-o"),
-                                                    figures, QStringLiteral("bash"),
-                                                    root + QLatin1Char('/') + QString::fromLatin1(script), mesh});
-    process.waitForFinished(-1);
-    std::fprintf(stderr, "%s: exit %d\n%s\n", script, process.exitCode(), process.readAll().constData());
-    RepairReferenceRun run;
-    QFile file(figures);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> parts = file.readAll().simplified().split(' ');
-        if (parts.size() >= 2) {
-            run.seconds = parts.at(parts.size() - 2).toDouble();
-            run.peakMiB = parts.last().toDouble() / 1024.0;
-        }
-    }
-    return run;
+    return kestova::bench::runReferenceScript(script, mesh, repairBenchFolder().filePath(QStringLiteral("time.txt")));
 }
 
 void BM_ReferenceRepair(benchmark::State& state)
 {
     const RepairBenchInput& in = repairBenchInput(int(state.range(0)));
     for (auto _ : state) {
-        const RepairReferenceRun repair = runRepairReference("reference-repair.sh", in.stlPath);
-        const RepairReferenceRun exportOnly = runRepairReference("reference-export.sh", in.stlPath);
+        const kestova::bench::ReferenceRun repair = runRepairReference("reference-repair.sh", in.stlPath);
+        const kestova::bench::ReferenceRun exportOnly = runRepairReference("reference-export.sh", in.stlPath);
         state.SetIterationTime(std::max(0.0, repair.seconds - exportOnly.seconds));
         state.counters["repair_s"] = repair.seconds;
         state.counters["export_s"] = exportOnly.seconds;
