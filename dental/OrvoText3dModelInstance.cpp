@@ -1,18 +1,13 @@
 #include "dental/OrvoText3dModelInstance.h"
 
+#include "boolOperation/OrvoMeshRepair.h"
 #include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "core/OrvoConstants.h"
 #include "dental/OrvoFontEngine.h"
 #include "dental/OrvoLabelExactMerge.h"
 #include "instances/OrvoModelInstanceManager.h"
-#include "scene/OrvoGenFaceArrayFunctor.h"
-#include "scene/OrvoGenNormalFunctor.h"
-#include "scene/OrvoGeneratePickColorFunctor.h"
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
-#include "scene/OrvoTopologyFunctor.h"
-#include "scene/TriangleFunctor.h"
-#include "scene/TriangleIndexFunctor.h"
 
 #include <QLoggingCategory>
 #include <QQuaternion>
@@ -53,31 +48,7 @@ void prepareLetterMesh(OrvoModelData& data, const OrvoText3D::Geometry& mesh)
     data.setPickedFlags(picked);
     data.centerToOrigin();
 
-    auto normals = QSharedPointer<OrvoModelData::NormalList>::create();
-    TriangleFunctor<OrvoGenNormalFunctor> normalFunctor;
-    normalFunctor.setOutput(normals.data());
-    data.acceptFunctor(normalFunctor);
-    data.setNormalArray(normals);
-
-    auto colors = QSharedPointer<OrvoModelData::ColorList>::create();
-    TriangleIndexFunctor<OrvoGeneratePickColorFunctor> colorFunctor;
-    colorFunctor.setOutput(colors.data());
-    data.acceptFunctor(colorFunctor);
-    data.setColorArray(colors);
-
-    auto edges = QSharedPointer<OrvoModelData::EdgeTopology>::create();
-    auto extra = QSharedPointer<OrvoModelData::ExtraTopology>::create();
-    TriangleIndexFunctor<OrvoTopologyFunctor> topology;
-    topology.setOutput(edges.data(), extra.data());
-    data.acceptFunctor(topology);
-    data.setEdgeTopology(edges);
-    data.setExtraTopology(extra);
-
-    auto faces = QSharedPointer<OrvoModelData::FaceArray>::create();
-    TriangleIndexFunctor<OrvoGenFaceArrayFunctor> faceFunctor;
-    faceFunctor.setOutput(faces);
-    data.acceptFunctor(faceFunctor);
-    data.setFaceArray(faces);
+    deriveMeshLists(data);
     data.setUnit(OrvoConst::UnitMillimeter);
 }
 
