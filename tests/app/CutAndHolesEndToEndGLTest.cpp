@@ -115,7 +115,6 @@ protected:
         MainWindowGLFixture::TearDown();
     }
 
-    OrvoWorldView* view() const { return workspace()->worldView(); }
     QUndoStack* undo() const { return workspace()->undoStack(); }
     OrvoDigHoleWidget* digPanel() const { return workspace()->digHolePanel(); }
     OrvoSpliteView* cutPanel() const { return workspace()->splitPanel(); }
@@ -125,19 +124,6 @@ protected:
         return cutPanel()->findChild<T*>(QLatin1String(name));
     }
     bool operationEnded() const { return !workspace()->jobUiStates()->operationRunning(); }
-
-    QPoint widgetPointOf(const QVector3D& p) const
-    {
-        const QVector3D w = view()->windowMatrix().map(p);
-        return QPoint(int(std::floor(w.x())), int(std::floor(float(view()->height()) - w.y())));
-    }
-
-    void hoverAt(const QPoint& p)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view()->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view(), &move);
-    }
 
     void clickAt(const QPoint& p)
     {

@@ -96,22 +96,8 @@ protected:
         MainWindowGLFixture::TearDown();
     }
 
-    OrvoWorldView* view() const { return workspace()->worldView(); }
     QUndoStack* undo() const { return workspace()->undoStack(); }
     OrvoDigHoleWidget* panel() const { return workspace()->digHolePanel(); }
-
-    QPoint widgetPointOf(const QVector3D& p) const
-    {
-        const QVector3D w = view()->windowMatrix().map(p);
-        return QPoint(int(std::floor(w.x())), int(std::floor(float(view()->height()) - w.y())));
-    }
-
-    void hoverAt(const QPoint& p)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view()->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view(), &move);
-    }
 
     // Selects the cube, arms the tool by its button and sets the panel.
     void armTool(double size, double depth, bool keep)

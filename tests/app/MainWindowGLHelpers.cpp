@@ -10,6 +10,11 @@
 #include "printer/OrvoCurrentPrinterType.h"
 #include "view/OrvoWorldView.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <cmath>
+
 void MainWindowGLFixture::SetUp()
 {
     if (!TestEnvironment::hasGlDisplay())
@@ -52,6 +57,24 @@ QImage MainWindowGLFixture::frame()
     waitFor([] { return false; }, 400);
     view->grabFramebuffer();
     return view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+OrvoWorldView* MainWindowGLFixture::view() const
+{
+    return workspace()->worldView();
+}
+
+QPoint MainWindowGLFixture::widgetPointOf(const QVector3D& scene) const
+{
+    const QVector3D w = view()->windowMatrix().map(scene);
+    return QPoint(int(std::floor(w.x())), int(std::floor(float(view()->height()) - w.y())));
+}
+
+void MainWindowGLFixture::hoverAt(const QPoint& at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view()->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view(), &move);
 }
 
 bool MainWindowGLFixture::waitFor(const std::function<bool()>& done, int ms)

@@ -130,7 +130,6 @@ protected:
         });
     }
 
-    OrvoWorldView* view() const { return workspace()->worldView(); }
     QUndoStack* undo() const { return workspace()->undoStack(); }
     OrvoScanDentalModelReapairForm* panel() const { return workspace()->scanRepairPanel(); }
     QPushButton* repairButton() const { return panel()->findChild<QPushButton*>(QStringLiteral("pushButton")); }
@@ -144,19 +143,6 @@ protected:
         button->click();
         ASSERT_EQ(workspace()->operationMode(), 13);
         scanScene().selectOnlyWithUndo(scan);
-    }
-
-    QPoint widgetPointOf(const QVector3D& p) const
-    {
-        const QVector3D w = view()->windowMatrix().map(p);
-        return QPoint(int(std::floor(w.x())), int(std::floor(float(view()->height()) - w.y())));
-    }
-
-    void hoverAt(const QPoint& p)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view()->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view(), &move);
     }
 
     // A click on the scan's surface, once the pointer finds it there.
