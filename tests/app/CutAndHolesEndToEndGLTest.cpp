@@ -94,13 +94,7 @@ protected:
         const QList<OrvoModelInstance*> loaded = cutScene().instances();
         cube = boxVolumeOf(loaded[0]) < boxVolumeOf(loaded[1]) ? loaded[0] : loaded[1];
         sphere = loaded[0] == cube ? loaded[1] : loaded[0];
-        OrvoMessageBox::setAnswerProvider([this](OrvoMessageBox& box) {
-            QStringList texts;
-            for (QLabel* label : box.findChildren<QLabel*>())
-                texts << label->text();
-            boxes << texts.join(QLatin1Char('|'));
-            return 1;
-        });
+        recordBoxes(1);
     }
 
     void TearDown() override
@@ -178,7 +172,6 @@ protected:
 
     OrvoModelInstance* cube = nullptr;
     OrvoModelInstance* sphere = nullptr;
-    QStringList boxes;
 };
 
 TEST_F(CutAndHolesEndToEnd, APlaneTypedAtHalfHeightCutsTheCubeInTwoAndOneUndoBringsItBack)

@@ -75,13 +75,7 @@ protected:
         ASSERT_NE(view(), nullptr) << "a GL display gives the real view";
         cube = digScene().instances().first();
         // Warnings are recorded and answered.
-        OrvoMessageBox::setAnswerProvider([this](OrvoMessageBox& box) {
-            QStringList texts;
-            for (QLabel* label : box.findChildren<QLabel*>())
-                texts << label->text();
-            boxes << texts.join(QLatin1Char('|'));
-            return 1;
-        });
+        recordBoxes(1);
     }
 
     void TearDown() override
@@ -133,7 +127,6 @@ protected:
     bool operationEnded() const { return !workspace()->jobUiStates()->operationRunning(); }
 
     OrvoModelInstance* cube = nullptr;
-    QStringList boxes;
 };
 
 // The tool's box on the screen: its eight corners projected.

@@ -11,6 +11,7 @@
 #include "view/OrvoWorldView.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -75,6 +76,17 @@ void MainWindowGLFixture::hoverAt(const QPoint& at)
     QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view()->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(view(), &move);
+}
+
+void MainWindowGLFixture::recordBoxes(int answer)
+{
+    OrvoMessageBox::setAnswerProvider([this, answer](OrvoMessageBox& box) {
+        QStringList texts;
+        for (QLabel* label : box.findChildren<QLabel*>())
+            texts << label->text();
+        boxes << texts.join(QLatin1Char('|'));
+        return answer;
+    });
 }
 
 bool MainWindowGLFixture::waitFor(const std::function<bool()>& done, int ms)

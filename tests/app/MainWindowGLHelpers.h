@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QVector3D>
 
 #include <gtest/gtest.h>
@@ -35,9 +36,13 @@ protected:
     QPoint widgetPointOf(const QVector3D& scene) const;
     // A pointer move with no button held, as the view tracks the mouse.
     void hoverAt(const QPoint& at);
+    // From now on every prompt is answered so and its label texts, joined
+    // by '|', are kept in boxes.
+    void recordBoxes(int answer);
 
     static bool waitFor(const std::function<bool()>& done, int ms = 60000);
 
     QString dir;
     std::unique_ptr<OrvoMainWindow> window;
+    QStringList boxes;
 };

@@ -121,13 +121,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return models() == 1 && idle(); })) << "the scan arrives";
         ASSERT_NE(view(), nullptr) << "a GL display gives the real view";
         scan = scanScene().instances().first();
-        OrvoMessageBox::setAnswerProvider([this](OrvoMessageBox& box) {
-            QStringList texts;
-            for (QLabel* label : box.findChildren<QLabel*>())
-                texts << label->text();
-            boxes << texts.join(QLatin1Char('|'));
-            return 1;
-        });
+        recordBoxes(1);
     }
 
     QUndoStack* undo() const { return workspace()->undoStack(); }
@@ -168,7 +162,6 @@ protected:
     }
 
     OrvoModelInstance* scan = nullptr;
-    QStringList boxes;
 };
 
 TEST_F(ScanRepairEndToEnd, AHorizontalPlaneGivesOneClosedSolidOnAFlatBaseAndOneUndoBringsTheScanBack)
