@@ -154,11 +154,13 @@ bool OrvoModelDataToOffFormat::buildScanBase(OrvoModelInstance& instance, float 
         qCDebug(lcScanRepair) << "wwwwwwwwwwwww4";
         report(4);
         valid = !PMP::does_self_intersect(closed);
+        qCDebug(lcScanRepair) << "self-intersections:" << !valid;
     } catch (const std::exception& error) {
         qCWarning(lcScanRepair) << "scan base refused:" << error.what();
         return false;
     }
     surfaceMeshToDrawable(closed, *based);
+    qCDebug(lcScanRepair) << "written:" << based->triangleCount();
     result = based;
     return true;
 }

@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScanBaseCase{"upward normal keeps the part below, turned over", scanBowl, 0.0f, 2.0f, QVector3D(0, 0, 1),
                  QVector3D(30, 20, -5), 15 + 1 + 2},
         ScanBaseCase{"tilted plane comes out level", scanDome, 0.0f, 4.0f, QVector3D(0, 0.2f, -1), QVector3D(30, 20, 5),
-                 -1.0f}),
+                 -1.0f},
+        ScanBaseCase{"dental arch cut below its ridge", [] { return MeshFileHelpers::openArchScan(20000); }, 5.0f, 6.0f,
+                 QVector3D(0, 0, -1), QVector3D(), 5 + 1 + 6}),
     CaseNames::byName);
 
 // A mirrored scan still gives a base whose faces point outward.
