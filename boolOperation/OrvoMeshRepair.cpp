@@ -50,8 +50,15 @@ void meshRepairSoupOf(const OrvoModelData& data, std::vector<OrvoCgalPoint>& poi
     for (const QVector3D& v : vertices)
         points.emplace_back(v.x(), v.y(), v.z());
     triangles.reserve(std::size_t(indices->size() / 3));
-    for (qsizetype t = 0; t + 2 < indices->size(); t += 3)
-        triangles.push_back({indices->at(t), indices->at(t + 1), indices->at(t + 2)});
+    // The soup repair cannot shorten a fixed-size triangle, and the kernel's
+    // orientation never returns on one with a repeated corner (or two corners
+    // at one point, which the repair merges): such triangles, which cover
+    // nothing, are left out here.
+    for (qsizetype t = 0; t + 2 < indices->size(); t += 3) {
+        const unsigned int a = indices->at(t), b = indices->at(t + 1), c = indices->at(t + 2);
+        if (points[a] != points[b] && points[b] != points[c] && points[a] != points[c])
+            triangles.push_back({a, b, c});
+    }
 }
 
 // The hole's box in world coordinates, grown corner by corner; false as
@@ -136,6 +143,8 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
         std::vector<OrvoCgalPoint> points;
         std::vector<OrvoMeshRepairTriangle> triangles;
         meshRepairSoupOf(source, points, triangles);
+        if (triangles.empty())
+            return outcome;
         PMP::repair_polygon_soup(points, triangles);
         PMP::orient_polygon_soup(points, triangles);
         PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
@@ -163,4 +172,29 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
     outcome.closed = request.deriveLists ? deriveMeshLists(out) : CGAL::is_closed(mesh);
     outcome.usable = true;
     return outcome;
+}
+
+std::vector<std::array<int, 3>> triangulateLoopByKernel(const std::vector<QVector3D>& loop)
+{
+    std::vector<std::array<int, 3>> triangles;
+    if (loop.size() < 3)
+        return triangles;
+    std::vector<OrvoCgalPoint> points;
+    points.reserve(loop.size());
+    for (const QVector3D& p : loop)
+        points.emplace_back(p.x(), p.y(), p.z());
+    std::vector<CGAL::Triple<int, int, int>> patch;
+    try {
+        PMP::triangulate_hole_polyline(points, std::back_inserter(patch),
+                                       CGAL::parameters::use_2d_constrained_delaunay_triangulation(true)
+                                           .use_delaunay_triangulation(true)
+                                           .do_not_use_cubic_algorithm(true));
+    } catch (const std::exception& error) {
+        qCWarning(lcMeshRepair) << "loop triangulation refused:" << error.what();
+        return triangles;
+    }
+    triangles.reserve(patch.size());
+    for (const CGAL::Triple<int, int, int>& t : patch)
+        triangles.push_back({t.first, t.second, t.third});
+    return triangles;
 }

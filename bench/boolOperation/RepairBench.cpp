@@ -4,6 +4,7 @@
 // hole filling, write-back with the derived lists; peak memory of that run
 // alone), beside the reference repair of the same files in the same run;
 // and the scan repair of a 1M-triangle open dome with a 20,000-edge border.
+// The own repair's figures are in OwnRepairBench.cpp.
 #include "ChildMeasure.h"
 #include "ReferenceRun.h"
 #include "MeshFileHelpers.h"
