@@ -18,6 +18,13 @@ constexpr float kOrvoLoopJoinDistance = 1.1920929e-7f;
 constexpr int kOrvoStitchSweeps = 6;
 constexpr float kOrvoStitchToleranceStep = 1e-5f;
 
+// Heron's formula over the side lengths, in the order a-b, b-c, c-a.
+float orvoHeronArea(float x, float y, float z)
+{
+    const float s = (x + y + z) / 2.0f;
+    return std::sqrt(s * (s - x) * (s - y) * (s - z));
+}
+
 // The kernel's triangles turned, if need be, so that each rim edge runs
 // from a loop position to the next one, as the table's triangles do: the
 // winding that closes the hole consistently with the mesh around it.
@@ -452,9 +459,7 @@ void OrvoRepairPasses::addHoleTriangle(int a, int b, int c)
 
 float OrvoRepairPasses::triangleArea(const QVector3D& a, const QVector3D& b, const QVector3D& c)
 {
-    const float x = a.distanceToPoint(b), y = b.distanceToPoint(c), z = c.distanceToPoint(a);
-    const float s = (x + y + z) / 2.0f;
-    return std::sqrt(s * (s - x) * (s - y) * (s - z));
+    return orvoHeronArea(a.distanceToPoint(b), b.distanceToPoint(c), c.distanceToPoint(a));
 }
 
 std::vector<OrvoRepairPasses::Triangle> OrvoRepairPasses::minimumAreaFill(const std::vector<QVector3D>& loop)
@@ -464,6 +469,12 @@ std::vector<OrvoRepairPasses::Triangle> OrvoRepairPasses::minimumAreaFill(const 
     if (m < 3)
         return triangles;
     const auto at = [m](int p, int q) { return std::size_t(p) * std::size_t(m) + std::size_t(q); };
+    // Each side length once: the table reads every pair of corners many times.
+    std::vector<float> side(std::size_t(m) * std::size_t(m), 0.0f);
+    for (int p = 0; p < m; ++p) {
+        for (int q = p + 1; q < m; ++q)
+            side[at(p, q)] = loop[std::size_t(p)].distanceToPoint(loop[std::size_t(q)]);
+    }
     std::vector<float> weight(std::size_t(m) * std::size_t(m), 0.0f);
     std::vector<int> split(std::size_t(m) * std::size_t(m), -1);
     for (int gap = 2; gap < m; ++gap) {
@@ -471,7 +482,7 @@ std::vector<OrvoRepairPasses::Triangle> OrvoRepairPasses::minimumAreaFill(const 
             const int q = p + gap;
             float best = std::numeric_limits<float>::max();
             for (int k = p + 1; k < q; ++k) {
-                const float candidate = triangleArea(loop[std::size_t(p)], loop[std::size_t(k)], loop[std::size_t(q)])
+                const float candidate = orvoHeronArea(side[at(p, k)], side[at(k, q)], side[at(p, q)])
                                         + weight[at(p, k)] + weight[at(k, q)];
                 if (candidate < best) {
                     best = candidate;
