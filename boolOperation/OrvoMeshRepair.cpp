@@ -11,6 +11,7 @@
 #include "scene/TriangleIndexFunctor.h"
 
 #include <CGAL/Polygon_mesh_processing/border.h>
+#include <CGAL/Polygon_mesh_processing/manifoldness.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
@@ -22,7 +23,9 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <iterator>
+#include <unordered_set>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcMeshRepair, "kestova.boolOperation.repair.mesh", QtInfoMsg)
@@ -59,6 +62,58 @@ void meshRepairSoupOf(const OrvoModelData& data, std::vector<OrvoCgalPoint>& poi
         if (points[a] != points[b] && points[b] != points[c] && points[a] != points[c])
             triangles.push_back({a, b, c});
     }
+}
+
+// The triangles as they stand when they already join as one clean surface:
+// every triangle taken by the mesh, each used corner a point of its own, no
+// pinched vertex and no triangle lying back to back on another. The soup
+// repair, most of the time on a large mesh, would rebuild the same mesh.
+// Corners no triangle uses are left out, as the soup repair leaves them.
+bool meshRepairDirectMesh(const std::vector<OrvoCgalPoint>& points,
+                          const std::vector<OrvoMeshRepairTriangle>& triangles, OrvoCgalMesh& mesh)
+{
+    std::vector<char> used(points.size(), 0);
+    for (const OrvoMeshRepairTriangle& t : triangles)
+        used[t[0]] = used[t[1]] = used[t[2]] = 1;
+    struct PointHash
+    {
+        std::size_t operator()(const OrvoCgalPoint& p) const
+        {
+            const std::hash<double> h;
+            return h(p.x()) ^ (h(p.y()) * 31u) ^ (h(p.z()) * 1031u);
+        }
+    };
+    std::unordered_set<OrvoCgalPoint, PointHash> seen;
+    seen.reserve(points.size());
+    for (std::size_t v = 0; v < points.size(); ++v) {
+        if (used[v] && !seen.insert(points[v]).second)
+            return false;
+    }
+    mesh.reserve(OrvoCgalMesh::size_type(points.size()), OrvoCgalMesh::size_type(3 * triangles.size() / 2 + 3),
+                 OrvoCgalMesh::size_type(triangles.size()));
+    for (const OrvoCgalPoint& p : points)
+        mesh.add_vertex(p);
+    for (const OrvoMeshRepairTriangle& t : triangles) {
+        if (mesh.add_face(OrvoCgalMesh::Vertex_index(OrvoCgalMesh::size_type(t[0])),
+                          OrvoCgalMesh::Vertex_index(OrvoCgalMesh::size_type(t[1])),
+                          OrvoCgalMesh::Vertex_index(OrvoCgalMesh::size_type(t[2])))
+            == OrvoCgalMesh::null_face())
+            return false;
+    }
+    for (OrvoCgalMesh::Face_index f : mesh.faces()) {
+        const OrvoCgalMesh::Halfedge_index h = mesh.halfedge(f);
+        const OrvoCgalMesh::Face_index back = mesh.face(mesh.opposite(h));
+        if (back != OrvoCgalMesh::null_face() && back == mesh.face(mesh.opposite(mesh.next(h)))
+            && back == mesh.face(mesh.opposite(mesh.prev(h))))
+            return false;
+    }
+    for (OrvoCgalMesh::Vertex_index v : mesh.vertices()) {
+        if (mesh.is_isolated(v))
+            mesh.remove_vertex(v);
+        else if (PMP::is_non_manifold_vertex(v, mesh))
+            return false;
+    }
+    return true;
 }
 
 // The hole's box in world coordinates, grown corner by corner; false as
@@ -145,9 +200,12 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
         meshRepairSoupOf(source, points, triangles);
         if (triangles.empty())
             return outcome;
-        PMP::repair_polygon_soup(points, triangles);
-        PMP::orient_polygon_soup(points, triangles);
-        PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
+        if (!meshRepairDirectMesh(points, triangles, mesh)) {
+            mesh.clear();
+            PMP::repair_polygon_soup(points, triangles);
+            PMP::orient_polygon_soup(points, triangles);
+            PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
+        }
         if (request.reportPhase)
             request.reportPhase(1);
         meshRepairFillHoles(mesh, request, outcome);
