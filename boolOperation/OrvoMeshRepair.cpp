@@ -11,7 +11,6 @@
 #include "scene/TriangleIndexFunctor.h"
 
 #include <CGAL/Polygon_mesh_processing/border.h>
-#include <CGAL/Polygon_mesh_processing/manifoldness.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
@@ -107,10 +106,23 @@ bool meshRepairDirectMesh(const std::vector<OrvoCgalPoint>& points,
             && back == mesh.face(mesh.opposite(mesh.prev(h))))
             return false;
     }
+    // A vertex is pinched when the half-edges around it miss some of those
+    // that end at it (the kernel's own test costs a pass over the mesh per
+    // vertex).
+    std::vector<int> ending(points.size(), 0);
+    for (OrvoCgalMesh::Halfedge_index h : mesh.halfedges())
+        ++ending[mesh.target(h)];
     for (OrvoCgalMesh::Vertex_index v : mesh.vertices()) {
-        if (mesh.is_isolated(v))
+        if (mesh.is_isolated(v)) {
             mesh.remove_vertex(v);
-        else if (PMP::is_non_manifold_vertex(v, mesh))
+            continue;
+        }
+        int around = 0;
+        for (OrvoCgalMesh::Halfedge_index h : CGAL::halfedges_around_target(mesh.halfedge(v), mesh)) {
+            (void)h;
+            ++around;
+        }
+        if (around != ending[v])
             return false;
     }
     return true;
