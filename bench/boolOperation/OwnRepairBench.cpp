@@ -110,9 +110,11 @@ struct OwnBenchFill
 OwnBenchFill ownBenchFillOf(const OrvoCgalMesh& mesh, const std::set<OrvoCgalMesh::Face_index>& patch)
 {
     OwnBenchFill fill;
+    // Indexed as the mesh numbers its vertices, removed ones included.
+    fill.points.resize(mesh.num_vertices());
     for (OrvoCgalMesh::Vertex_index v : mesh.vertices()) {
         const OrvoCgalPoint& p = mesh.point(v);
-        fill.points.emplace_back(float(p.x()), float(p.y()), float(p.z()));
+        fill.points[v.idx()] = QVector3D(float(p.x()), float(p.y()), float(p.z()));
     }
     for (OrvoCgalMesh::Face_index f : mesh.faces()) {
         std::array<int, 3> t{};
@@ -148,8 +150,8 @@ double ownBenchDeviation(const OwnBenchFill& fill)
 }
 
 // The largest angle, in degrees, between a patch triangle and the surface
-// triangle across a rim edge.
-double ownBenchRimDihedral(const OwnBenchFill& fill)
+// triangle across a rim edge, and the median over the rim edges.
+std::pair<double, double> ownBenchRimDihedral(const OwnBenchFill& fill)
 {
     std::map<std::pair<int, int>, std::vector<std::size_t>> byEdge;
     for (std::size_t t = 0; t < fill.triangles.size(); ++t) {
@@ -164,15 +166,18 @@ double ownBenchRimDihedral(const OwnBenchFill& fill)
                                        fill.points[std::size_t(fill.triangles[t][2])] - a)
             .normalized();
     };
-    double worst = 0;
+    std::vector<double> angles;
     for (const auto& [edge, faces] : byEdge) {
         if (faces.size() != 2 || fill.patch[faces[0]] == fill.patch[faces[1]])
             continue;
         const double cosine =
             std::clamp(double(QVector3D::dotProduct(normalOf(faces[0]), normalOf(faces[1]))), -1.0, 1.0);
-        worst = std::max(worst, std::acos(cosine) * 180.0 / M_PI);
+        angles.push_back(std::acos(cosine) * 180.0 / M_PI);
     }
-    return worst;
+    if (angles.empty())
+        return {0.0, 0.0};
+    std::sort(angles.begin(), angles.end());
+    return {angles.back(), angles[angles.size() / 2]};
 }
 
 OrvoCgalMesh ownBenchMeshOf(const OwnBenchFill& fill)
@@ -248,15 +253,18 @@ void BM_HoleFillsCompared(benchmark::State& state)
         };
         state.counters["own_s"] = own.seconds;
         state.counters["own_deviation_mm"] = ownBenchDeviation(own);
-        state.counters["own_rim_deg"] = ownBenchRimDihedral(own);
+        state.counters["own_rim_deg"] = ownBenchRimDihedral(own).first;
+        state.counters["own_rim_median_deg"] = ownBenchRimDihedral(own).second;
         state.counters["own_hausdorff_mm"] = hausdorffToFaired(own);
         state.counters["refined_s"] = refined.seconds;
         state.counters["refined_deviation_mm"] = ownBenchDeviation(refined);
-        state.counters["refined_rim_deg"] = ownBenchRimDihedral(refined);
+        state.counters["refined_rim_deg"] = ownBenchRimDihedral(refined).first;
+        state.counters["refined_rim_median_deg"] = ownBenchRimDihedral(refined).second;
         state.counters["refined_hausdorff_mm"] = hausdorffToFaired(refined);
         state.counters["faired_s"] = faired.seconds;
         state.counters["faired_deviation_mm"] = ownBenchDeviation(faired);
-        state.counters["faired_rim_deg"] = ownBenchRimDihedral(faired);
+        state.counters["faired_rim_deg"] = ownBenchRimDihedral(faired).first;
+        state.counters["faired_rim_median_deg"] = ownBenchRimDihedral(faired).second;
         state.SetIterationTime(own.seconds);
     }
     state.SetLabel("sphere 500k, 20 holes of 50 to 500 edges");
