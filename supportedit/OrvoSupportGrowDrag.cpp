@@ -1004,10 +1004,12 @@ void OrvoSupportGrowDrag::finishStep(bool push)
     std::unique_ptr<QUndoCommand> step = std::move(m_step);
     if (!push) {
         step->undo();
+        m_manager.moveGrownTouchesToFront(false);
         return;
     }
     if (step->childCount() > 0)
         m_manager.pushCommand(step.release());
+    m_manager.moveGrownTouchesToFront(true);
 }
 
 void OrvoSupportGrowDrag::commitSupportStoreKept()

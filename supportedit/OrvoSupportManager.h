@@ -373,6 +373,9 @@ private:
     void unhangPart(const spOrvoSupportInstance& part);
     void hangPartUnderRoot(const spOrvoSupportInstance& part);
     void registerPart(const spOrvoSupportInstance& part, OrvoModelInstance* model);
+    // The touch points an open drag registered at the end of their groups
+    // go to the front (a release) or are only forgotten (Escape).
+    void moveGrownTouchesToFront(bool settle);
     void unregisterPart(const spOrvoSupportInstance& part, OrvoModelInstance* model);
     void makeFreePart(const spOrvoSupportInstance& part);
     void dropFreePart(const spOrvoSupportInstance& part);
@@ -489,4 +492,5 @@ private:
     std::unique_ptr<ProbeContext, ProbeContextDeleter> m_probeContext;
     // The grow drag's stores and its one undo step.
     std::unique_ptr<OrvoSupportGrowDrag> m_grow;
+    QList<QWeakPointer<OrvoSupportInstance>> m_touchesAtEnd;
 };

@@ -12,6 +12,7 @@
 #include "supports/OrvoBodyPositionChangedVistor.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -164,7 +165,11 @@ void OrvoSupportManager::hangPartUnderRoot(const spOrvoSupportInstance& part)
         m_sceneRoot->addChild(part);
 }
 
-// Touch points go first in the group, as generation puts them.
+// Touch points go first in the group, as generation puts them. A group and
+// its list hold the same parts, so a part that is not a child is not listed
+// either. While a grow drag is open its touch points wait at the end: a
+// front insert moves every part of the group, and a drag registers and
+// takes out parts at each move; the release brings them to the front.
 void OrvoSupportManager::registerPart(const spOrvoSupportInstance& part, OrvoModelInstance* model)
 {
     if (!part || !model)
@@ -176,15 +181,32 @@ void OrvoSupportManager::registerPart(const spOrvoSupportInstance& part, OrvoMod
     unhangPart(part);
     m_freeSupports->removeAll(part);
     if (!growIsChildOf(*part, group.data())) {
-        if (growIsTouch(*part))
-            group->insertChildFront(part);
-        else
+        if (!growIsTouch(*part)) {
             group->addChild(part);
-        const spSupportInstanceList list = m_supportLists.value(model);
-        if (list->lastIndexOf(part) < 0)
-            list->append(part);
+        } else if (m_grow->isOpen()) {
+            group->addChild(part);
+            m_touchesAtEnd.append(part);
+        } else {
+            group->insertChildFront(part);
+        }
+        m_supportLists.value(model)->append(part);
     }
     part->setModelInstance(model);
+}
+
+void OrvoSupportManager::moveGrownTouchesToFront(bool settle)
+{
+    const QList<QWeakPointer<OrvoSupportInstance>> touches = std::exchange(m_touchesAtEnd, {});
+    if (!settle)
+        return;
+    for (const QWeakPointer<OrvoSupportInstance>& weak : touches) {
+        const spOrvoSupportInstance part = weak.toStrongRef();
+        const spOrvoGroup group = part ? m_supportGroups.value(part->modelInstance()) : spOrvoGroup();
+        if (!group || !growIsChildOf(*part, group.data()))
+            continue;
+        growRemoveFromBack(*group, part.data());
+        group->insertChildFront(part);
+    }
 }
 
 void OrvoSupportManager::unregisterPart(const spOrvoSupportInstance& part, OrvoModelInstance* model)

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -78,6 +79,13 @@ struct GrowScene
 
 constexpr int kGrowMoves = 500;
 
+double threadCpuMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) * 1e-3;
+}
+
 void growReport(benchmark::State& state, const GrowScene& scene)
 {
     state.counters["chains"] = double(scene.supports.chains.size());
@@ -90,21 +98,27 @@ void BM_GrowMoves(benchmark::State& state)
 {
     GrowScene scene(int(state.range(0)));
     double worst = 0.0;
+    double worstCpu = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         scene.press();
         state.ResumeTiming();
         for (int i = 0; i < kGrowMoves; ++i) {
+            const double cpuBegin = threadCpuMicros();
             const auto begin = std::chrono::steady_clock::now();
             scene.move(i);
             const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - begin;
             worst = std::max(worst, took.count());
+            worstCpu = std::max(worstCpu, threadCpuMicros() - cpuBegin);
         }
         state.PauseTiming();
         scene.manager.cancelGrowDrag();
         state.ResumeTiming();
     }
+    // The wall figure takes in the moments the shared machine gives the
+    // thread no core; the thread's own time is the handling alone.
     state.counters["worst_move_us"] = worst;
+    state.counters["worst_move_cpu_us"] = worstCpu;
     state.counters["per_move_us"] = benchmark::Counter(double(state.iterations()) * kGrowMoves,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     growReport(state, scene);

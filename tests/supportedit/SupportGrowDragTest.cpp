@@ -126,6 +126,11 @@ TEST_P(SupportGrowDrag, IsOneStepThatUndoesToTheRecordsBeforeThePress)
         EXPECT_TRUE(target.body->supportPoint()->braces.contains(brace));
         EXPECT_TRUE(source.body->supportPoint()->braces.contains(brace));
     }
+    const auto expectTouchesLead = [&](const char* step) {
+        for (const spOrvoSupportInstance& part : grown)
+            if (part->isTouchType() && placeOf(part, part->modelInstance()) == "model")
+                EXPECT_TRUE(leadsItsGroup(part)) << step << ": a grown touch point comes first in its group";
+    };
     for (const spOrvoSupportInstance& part : grown) {
         const QString place = placeOf(part, part->modelInstance());
         if (c.pushed)
@@ -133,6 +138,7 @@ TEST_P(SupportGrowDrag, IsOneStepThatUndoesToTheRecordsBeforeThePress)
         else
             EXPECT_EQ(place, "gone");
     }
+    expectTouchesLead("released");
     if (!c.pushed) {
         EXPECT_EQ(recordBytes(), before);
         return;
@@ -145,6 +151,7 @@ TEST_P(SupportGrowDrag, IsOneStepThatUndoesToTheRecordsBeforeThePress)
         EXPECT_EQ(recordBytes(), before) << "round " << round;
         stack.redo();
         expectInvariants("redone");
+        expectTouchesLead("redone");
         EXPECT_EQ(recordBytes(), after) << "round " << round;
     }
 }
