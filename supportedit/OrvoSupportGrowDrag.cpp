@@ -54,6 +54,29 @@ private:
     std::function<void()> m_undo;
 };
 
+// The drag's one undo step: the commands it holds run as one change, which
+// the rest of the program is told once.
+class OrvoSupportGrowDragStep : public QUndoCommand
+{
+public:
+    explicit OrvoSupportGrowDragStep(OrvoSupportManager& manager) : m_manager(manager) {}
+    void redo() override
+    {
+        m_manager.holdSupportNotices();
+        QUndoCommand::redo();
+        m_manager.releaseSupportNotices(true);
+    }
+    void undo() override
+    {
+        m_manager.holdSupportNotices();
+        QUndoCommand::undo();
+        m_manager.releaseSupportNotices(true);
+    }
+
+private:
+    OrvoSupportManager& m_manager;
+};
+
 bool growFinite(const QVector3D& v)
 {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
@@ -283,9 +306,12 @@ void OrvoSupportGrowDrag::setTarget(OrvoSupportInstance* part)
     m_target = node.data() == part ? node : spOrvoSupportInstance();
 }
 
+// The moves' changes are told at the release; Escape, which takes them
+// back, tells nothing.
 void OrvoSupportGrowDrag::openStep()
 {
-    m_step = std::make_unique<QUndoCommand>();
+    m_step = std::make_unique<OrvoSupportGrowDragStep>(m_manager);
+    m_manager.holdSupportNotices();
     m_singleCommitted = false;
     m_attach.reset();
     m_commits = 0;
@@ -1005,11 +1031,13 @@ void OrvoSupportGrowDrag::finishStep(bool push)
     if (!push) {
         step->undo();
         m_manager.moveGrownTouchesToFront(false);
+        m_manager.releaseSupportNotices(false);
         return;
     }
     if (step->childCount() > 0)
         m_manager.pushCommand(step.release());
     m_manager.moveGrownTouchesToFront(true);
+    m_manager.releaseSupportNotices(true);
 }
 
 void OrvoSupportGrowDrag::commitSupportStoreKept()

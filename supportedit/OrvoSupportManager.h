@@ -348,6 +348,10 @@ public:
     void redoDragConnection(const DragConnectionRecord& record) override;
     void undoDragConnection(const DragConnectionRecord& record) override;
     const OrvoSupportGrowDrag& growDrag() const { return *m_grow; }
+    // Support changes made while notices are held are told once, when the
+    // last hold ends with tell set, or not at all (a drag taken back).
+    void holdSupportNotices() { ++m_noticeHolds; }
+    void releaseSupportNotices(bool tell);
     // The pointer on the plane through the anchor that faces the viewer, its
     // height taken onto the vertical through the anchor.
     QVector3D pointerOnViewPlane(const QVector3D& anchor) const;
@@ -493,4 +497,6 @@ private:
     // The grow drag's stores and its one undo step.
     std::unique_ptr<OrvoSupportGrowDrag> m_grow;
     QList<QWeakPointer<OrvoSupportInstance>> m_touchesAtEnd;
+    int m_noticeHolds = 0;
+    bool m_noticePending = false;
 };

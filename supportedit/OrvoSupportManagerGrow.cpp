@@ -270,10 +270,24 @@ void OrvoSupportManager::restoreModelListDisplay(OrvoModelInstance* model)
         restoreListDisplay(*list);
 }
 
+// Each notice makes the program measure every support again: a grow drag
+// tells its changes once, at the end of its step.
 void OrvoSupportManager::notifySupportChanged()
 {
-    Q_EMIT sig_supportChanged();
+    if (m_noticeHolds > 0)
+        m_noticePending = true;
+    else
+        Q_EMIT sig_supportChanged();
     requestDraw();
+}
+
+void OrvoSupportManager::releaseSupportNotices(bool tell)
+{
+    if (m_noticeHolds == 0 || --m_noticeHolds > 0)
+        return;
+    const bool pending = std::exchange(m_noticePending, false);
+    if (pending && tell)
+        Q_EMIT sig_supportChanged();
 }
 
 // ---- the five commands' callbacks ----------------------------------------------------

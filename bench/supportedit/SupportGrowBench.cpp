@@ -6,6 +6,7 @@
 
 #include "SupportChains.h"
 
+#include "instances/OrvoModelInstanceManager.h"
 #include "scene/OrvoModelInstance.h"
 #include "scene/OrvoSceneNode.h"
 #include "supportedit/OrvoSupportGrowDrag.h"
@@ -24,10 +25,16 @@ namespace {
 
 using namespace SupportChains;
 
+// The manager wired to the instance manager as the tray view wires them:
+// each support notice makes the program measure every support again.
 struct GrowScene
 {
     explicit GrowScene(int chains)
     {
+        OrvoModelInstanceManager& models = OrvoModelInstanceManager::instance();
+        models.setSupportDelegate(&manager);
+        QObject::connect(&manager, &OrvoSupportManager::sig_supportChanged, &models,
+                         &OrvoModelInstanceManager::onSupportChanged);
         manager.setSceneRoot(root);
         manager.setUndoStack(&stack);
         stack.setUndoLimit(8);
@@ -39,6 +46,7 @@ struct GrowScene
         target = supports.chains.first().body;
         OrvoSupportParam::instance()->setLittleSupport(false);
     }
+    ~GrowScene() { OrvoModelInstanceManager::instance().setSupportDelegate(nullptr); }
 
     void press()
     {
