@@ -382,6 +382,10 @@ private:
     void moveGrownTouchesToFront(bool settle);
     void unregisterPart(const spOrvoSupportInstance& part, OrvoModelInstance* model);
     void makeFreePart(const spOrvoSupportInstance& part);
+    // Each part registered with the model (free without one), then the
+    // parts' looks; and the way back to the free parts.
+    void placeParts(const SupportInstanceList& parts, OrvoModelInstance* model);
+    void freeParts(const SupportInstanceList& parts, OrvoModelInstance* model);
     void dropFreePart(const spOrvoSupportInstance& part);
     void findOrMakeEntries(OrvoModelInstance* model);
     void eraseEntriesIfEmpty(OrvoModelInstance* model);

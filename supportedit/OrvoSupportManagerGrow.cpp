@@ -55,6 +55,28 @@ bool growIsTouch(const OrvoSupportInstance& part)
     return r && (r->type == OrvoSupportPoint::TopTouch || r->type == OrvoSupportPoint::BottomTouch);
 }
 
+// The model of the first part that has one: the model a little support's
+// release settled on.
+OrvoModelInstance* growFirstModelOf(const SupportInstanceList& parts)
+{
+    for (const spOrvoSupportInstance& part : parts)
+        if (OrvoModelInstance* model = part->modelInstance())
+            return model;
+    return nullptr;
+}
+
+// The chain of the side of a link that has no model: it joins the other
+// side's model. Empty when both sides or neither have one.
+SupportInstanceList growChainWithoutModel(OrvoModelInstance* sourceModel, const spOrvoSupportPoint& source,
+                                          OrvoModelInstance* targetModel, const spOrvoSupportPoint& target)
+{
+    if (sourceModel && !targetModel)
+        return growChainOf(target);
+    if (!sourceModel && targetModel)
+        return growChainOf(source);
+    return {};
+}
+
 void growAppendWeakOnce(QList<QWeakPointer<OrvoSupportPoint>>& list, const spOrvoSupportPoint& record)
 {
     for (const QWeakPointer<OrvoSupportPoint>& weak : list)
@@ -292,6 +314,25 @@ void OrvoSupportManager::releaseSupportNotices(bool tell)
 
 // ---- the five commands' callbacks ----------------------------------------------------
 
+void OrvoSupportManager::placeParts(const SupportInstanceList& parts, OrvoModelInstance* model)
+{
+    for (const spOrvoSupportInstance& part : parts) {
+        if (model)
+            registerPart(part, model);
+        else
+            makeFreePart(part);
+    }
+    restoreListDisplay(parts);
+}
+
+void OrvoSupportManager::freeParts(const SupportInstanceList& parts, OrvoModelInstance* model)
+{
+    for (const spOrvoSupportInstance& part : parts) {
+        unregisterPart(part, model);
+        makeFreePart(part);
+    }
+}
+
 void OrvoSupportManager::redoDragDettachModel(const spSupportInstanceList& parts)
 {
     if (!parts)
@@ -350,17 +391,7 @@ void OrvoSupportManager::redoDragLittleSupport(const spSupportInstanceList& part
 {
     if (!parts)
         return;
-    OrvoModelInstance* model = nullptr;
-    for (const spOrvoSupportInstance& part : *parts)
-        if ((model = part->modelInstance()))
-            break;
-    for (const spOrvoSupportInstance& part : *parts) {
-        if (model)
-            registerPart(part, model);
-        else
-            makeFreePart(part);
-    }
-    restoreListDisplay(*parts);
+    placeParts(*parts, growFirstModelOf(*parts));
     notifySupportChanged();
 }
 
@@ -368,10 +399,7 @@ void OrvoSupportManager::undoDragLittleSupport(const spSupportInstanceList& part
 {
     if (!parts)
         return;
-    OrvoModelInstance* model = nullptr;
-    for (const spOrvoSupportInstance& part : *parts)
-        if ((model = part->modelInstance()))
-            break;
+    OrvoModelInstance* model = growFirstModelOf(*parts);
     for (const spOrvoSupportInstance& part : *parts) {
         if (model)
             unregisterPart(part, model);
@@ -408,13 +436,7 @@ void OrvoSupportManager::redoDragAttachSupport(const DragAttachRecord& record)
     SupportInstanceList parts = *record.grownParts;
     if (record.newModel && !record.oldModel)
         parts.append(growChainOf(record.source));
-    for (const spOrvoSupportInstance& part : std::as_const(parts)) {
-        if (model)
-            registerPart(part, model);
-        else
-            makeFreePart(part);
-    }
-    restoreListDisplay(parts);
+    placeParts(parts, model);
     notifySupportChanged();
 }
 
@@ -435,12 +457,8 @@ void OrvoSupportManager::undoDragAttachSupport(const DragAttachRecord& record)
         else
             dropFreePart(part);
     }
-    if (record.newModel && !record.oldModel) {
-        for (const spOrvoSupportInstance& part : growChainOf(record.source)) {
-            unregisterPart(part, record.newModel);
-            makeFreePart(part);
-        }
-    }
+    if (record.newModel && !record.oldModel)
+        freeParts(growChainOf(record.source), record.newModel);
     if (model)
         eraseEntriesIfEmpty(model);
     notifySupportChanged();
@@ -461,19 +479,10 @@ void OrvoSupportManager::redoDragConnection(const DragConnectionRecord& record)
     if (!bracePart)
         return;
     OrvoModelInstance* model = record.sourceModel ? record.sourceModel : record.targetModel;
-    SupportInstanceList parts;
-    if (record.sourceModel && !record.targetModel)
-        parts = growChainOf(record.target);
-    else if (!record.sourceModel && record.targetModel)
-        parts = growChainOf(record.source);
+    SupportInstanceList parts =
+        growChainWithoutModel(record.sourceModel, record.source, record.targetModel, record.target);
     parts.append(bracePart);
-    for (const spOrvoSupportInstance& part : std::as_const(parts)) {
-        if (model)
-            registerPart(part, model);
-        else
-            makeFreePart(part);
-    }
-    restoreListDisplay(parts);
+    placeParts(parts, model);
     notifySupportChanged();
 }
 
@@ -497,15 +506,7 @@ void OrvoSupportManager::undoDragConnection(const DragConnectionRecord& record)
     }
     unregisterPart(bracePart, model);
     unhangPart(bracePart);
-    SupportInstanceList chain;
-    if (record.sourceModel && !record.targetModel)
-        chain = growChainOf(record.target);
-    else if (!record.sourceModel && record.targetModel)
-        chain = growChainOf(record.source);
-    for (const spOrvoSupportInstance& part : std::as_const(chain)) {
-        unregisterPart(part, model);
-        makeFreePart(part);
-    }
+    freeParts(growChainWithoutModel(record.sourceModel, record.source, record.targetModel, record.target), model);
     eraseEntriesIfEmpty(model);
     notifySupportChanged();
 }

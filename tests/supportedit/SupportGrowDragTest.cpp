@@ -120,8 +120,9 @@ TEST_P(SupportGrowDrag, IsOneStepThatUndoesToTheRecordsBeforeThePress)
     expectInvariants("released");
     EXPECT_EQ(stack.count(), c.pushed);
     EXPECT_LE(notices.count(), 1) << "one drag is one change";
-    if (c.pushed)
+    if (c.pushed) {
         EXPECT_EQ(notices.count(), 1);
+    }
     EXPECT_FALSE(manager.growDrag().isOpen());
     EXPECT_EQ(manager.dragStartPoint(), nullptr);
     if (c.start == GrowStart::Support && c.release == GrowRelease::OnSupport && !c.little) {
@@ -132,9 +133,11 @@ TEST_P(SupportGrowDrag, IsOneStepThatUndoesToTheRecordsBeforeThePress)
         EXPECT_TRUE(source.body->supportPoint()->braces.contains(brace));
     }
     const auto expectTouchesLead = [&](const char* step) {
-        for (const spOrvoSupportInstance& part : grown)
-            if (part->isTouchType() && placeOf(part, part->modelInstance()) == "model")
+        for (const spOrvoSupportInstance& part : grown) {
+            if (part->isTouchType() && placeOf(part, part->modelInstance()) == "model") {
                 EXPECT_TRUE(leadsItsGroup(part)) << step << ": a grown touch point comes first in its group";
+            }
+        }
     };
     for (const spOrvoSupportInstance& part : grown) {
         const QString place = placeOf(part, part->modelInstance());
