@@ -268,8 +268,13 @@ void OrvoSupportManager::addSupportsOfInstance(OrvoModelInstance* instance, spOr
         m_sceneRoot->addChild(group);
 }
 
+// A model that leaves the scene takes along what a generation run still
+// holds for it: handed over later, it would give a model that is gone an
+// entry, which saving and slicing would then meet.
 void OrvoSupportManager::removeSupportsOfInstance(OrvoModelInstance* instance)
 {
+    m_pendingGroups.remove(instance);
+    m_pendingLists.remove(instance);
     const auto found = m_supportGroups.constFind(instance);
     if (found == m_supportGroups.cend())
         return;
