@@ -26,6 +26,7 @@
 
 namespace {
 
+using benchview::EventView;
 using benchview::frameSeconds;
 using benchview::secondsSince;
 using namespace SupportChains;
@@ -40,19 +41,10 @@ constexpr float kUnderside = 12.0f;
 constexpr float kSlabTop = 20.0f;
 constexpr int kGrowMoves = 500;
 
-class PickView : public OrvoWorldView
-{
-public:
-    using OrvoWorldView::mouseMoveEvent;
-    using OrvoWorldView::mousePressEvent;
-    using OrvoWorldView::mouseReleaseEvent;
-    using OrvoWorldView::paintGL;
-};
-
 struct Scene
 {
     QUndoStack undo;
-    std::unique_ptr<PickView> view;
+    std::unique_ptr<EventView> view;
     QSharedPointer<OrvoModelInstance> slab;
     std::unique_ptr<ModelSupports> supports;
     float front = 0.0f;  // y of the slab's front face
@@ -79,7 +71,7 @@ QMouseEvent mouse(QEvent::Type type, const QPoint& at, Qt::MouseButtons held)
 
 bool startScene(Scene& s)
 {
-    s.view = std::make_unique<PickView>();
+    s.view = std::make_unique<EventView>();
     if (!benchview::showView(*s.view, s.undo, kWidth, kHeight))
         return false;
     const float halfX = 0.5f * kSpacing * float(kColumns) + 1.0f;
@@ -118,13 +110,9 @@ QVector3D frontBodyPoint(int column)
 
 void BM_Frame(benchmark::State& state)
 {
-    PickView& view = *g_scene->view;
-    view.makeCurrent();
-    QOpenGLFunctions* f = view.context()->functions();
-    for (auto _ : state) {
-        view.paintGL();
-        f->glFinish();
-    }
+    EventView& view = *g_scene->view;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(frameSeconds(view, 1));
     state.counters["parts"] = double(g_scene->supports->list->size());
 }
 
@@ -132,7 +120,7 @@ void BM_Frame(benchmark::State& state)
 // grow drag ask for it; range(0) 1 picks every kind, as the drag does.
 void BM_PickSupportOnePart(benchmark::State& state)
 {
-    PickView& view = *g_scene->view;
+    EventView& view = *g_scene->view;
     const bool allKinds = state.range(0) != 0;
     const double frame = frameSeconds(view, 3);
     const QPoint at = widgetPointOf(frontBodyPoint(kColumns / 2));
@@ -157,7 +145,7 @@ void BM_PickSupportOnePart(benchmark::State& state)
 // enough apart that the view throttles none of them.
 void BM_GrowMoveEvents(benchmark::State& state)
 {
-    PickView& view = *g_scene->view;
+    EventView& view = *g_scene->view;
     OrvoSupportParam* param = OrvoSupportParam::instance();
     const int savedMode = param->mode();
     param->setMode(1);
