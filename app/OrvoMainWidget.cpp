@@ -480,7 +480,7 @@ void OrvoMainWidget::retranslateTextSecondHalf(QString which)
     m_positionPanel->retranslateUi();
     m_supportPanel->retranslateAll();
     m_copyPanel->retranslateUi();
-    m_scanRepairPanel->retranslate();
+    m_scanRepairPanel->retranslateUi();
     m_hollowPanel->retranslateUi();
     m_digHolePanel->retranslateUi();
     m_splitPanel->retranslateUi();
