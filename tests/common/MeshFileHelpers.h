@@ -137,6 +137,11 @@ IndexedMesh openDome(int segments, int rings, float r);
 // uniform in arc length both along and across the ridge), outward.
 IndexedMesh openArchScan(int triangles);
 
+// A tube of `segments` sides around the z axis, closed at z = 0 by a fan and
+// open at the top along a rim of `segments` edges at height + saddle x
+// cos(2 phi): a flat rim for saddle 0, a saddle-shaped one otherwise.
+IndexedMesh openTube(int segments, float radius, float height, float saddle);
+
 // Writes bytes below `dir` and returns the path.
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);
 
