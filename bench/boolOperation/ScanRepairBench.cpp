@@ -64,8 +64,10 @@ QSharedPointer<OrvoModelData> scanBenchDataOf(const MeshFileHelpers::IndexedMesh
     return data;
 }
 
-// The worker's own debug lines mark the ends of its stages; a stage the
-// run skips is reported as taking no time.
+// The worker's own debug lines mark the ends of its stages. When a mark is
+// skipped (a clean scan's mesh is built with its base, without the rebuild's
+// mark), the time up to the next mark goes to the first stage it covers and
+// the others read zero.
 std::function<void()> g_scanBenchLap;
 std::size_t g_scanBenchNextStage = 0;
 const char* const kScanStageEnds[] = {"wwwwwwwwwwww1",  "hhhhhhhhhhhhhhhh1",   "wwwwwwwwwwwww2", "wwwwwwwwwwwww3",
