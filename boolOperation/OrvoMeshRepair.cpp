@@ -2,6 +2,7 @@
 
 #include "boolOperation/OrvoMeshConverters.h"
 #include "boolOperation/OrvoMeshInput.h"
+#include "boolOperation/detail/OrvoSoundSoup.h"
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
@@ -41,17 +42,28 @@ OrvoBoundingBox meshRepairBoxOf(const QList<QVector3D>& vertices)
     return box;
 }
 
-void meshRepairSoupOf(const OrvoModelData& data, std::vector<OrvoCgalPoint>& points,
+// The soup of the model data for the kernel: as it stands, or merged at once
+// when it is already sound (then true).
+bool meshRepairSoupOf(const OrvoModelData& data, std::vector<OrvoCgalPoint>& points,
                       std::vector<OrvoMeshRepairTriangle>& triangles)
 {
     const QList<QVector3D> vertices = data.vertexListCopy();
     const QSharedPointer<OrvoModelData::IndexList> indices = data.indexArrayShared();
+    OrvoSoundSoup sound;
+    if (OrvoSoundSoup::merge(vertices, *indices, sound)) {
+        points.reserve(sound.points.size());
+        for (const QVector3D& v : sound.points)
+            points.emplace_back(v.x(), v.y(), v.z());
+        triangles = std::move(sound.triangles);
+        return true;
+    }
     points.reserve(std::size_t(vertices.size()));
     for (const QVector3D& v : vertices)
         points.emplace_back(v.x(), v.y(), v.z());
     triangles.reserve(std::size_t(indices->size() / 3));
     for (qsizetype t = 0; t + 2 < indices->size(); t += 3)
         triangles.push_back({indices->at(t), indices->at(t + 1), indices->at(t + 2)});
+    return false;
 }
 
 // The hole's box in world coordinates, grown corner by corner; false as
@@ -70,12 +82,20 @@ bool meshRepairHoleFits(const OrvoCgalMesh& mesh, OrvoCgalMesh::Halfedge_index b
     return true;
 }
 
-void meshRepairFillHoles(OrvoCgalMesh& mesh, const OrvoMeshRepairRequest& request, OrvoMeshRepairOutcome& outcome)
+bool meshRepairStopped(const OrvoMeshRepairRequest& request)
+{
+    return request.stop && request.stop();
+}
+
+// False when stopped before every hole was seen to.
+bool meshRepairFillHoles(OrvoCgalMesh& mesh, const OrvoMeshRepairRequest& request, OrvoMeshRepairOutcome& outcome)
 {
     std::vector<OrvoCgalMesh::Halfedge_index> borders;
     PMP::extract_boundary_cycles(mesh, std::back_inserter(borders));
     outcome.holesFound = int(borders.size());
     for (OrvoCgalMesh::Halfedge_index h : borders) {
+        if (meshRepairStopped(request))
+            return false;
         if (!mesh.is_border(h))
             continue;
         if (request.onlySmallHoles && !meshRepairHoleFits(mesh, h, request.toWorld, request.holeLimit))
@@ -86,6 +106,28 @@ void meshRepairFillHoles(OrvoCgalMesh& mesh, const OrvoMeshRepairRequest& reques
         if (!faces.empty())
             ++outcome.holesFilled;
     }
+    return true;
+}
+
+// Soup to mesh, the kernel's steps each run whole; false when a stop came
+// between them.
+bool meshRepairRemesh(const OrvoModelData& source, const OrvoMeshRepairRequest& request, OrvoCgalMesh& mesh)
+{
+    std::vector<OrvoCgalPoint> points;
+    std::vector<OrvoMeshRepairTriangle> triangles;
+    const bool sound = meshRepairSoupOf(source, points, triangles);
+    if (!sound) {
+        if (meshRepairStopped(request))
+            return false;
+        PMP::repair_polygon_soup(points, triangles);
+        if (meshRepairStopped(request))
+            return false;
+        PMP::orient_polygon_soup(points, triangles);
+    }
+    if (meshRepairStopped(request))
+        return false;
+    PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
+    return !meshRepairStopped(request);
 }
 
 }  // namespace
@@ -133,15 +175,16 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
         return outcome;
     OrvoCgalMesh mesh;
     try {
-        std::vector<OrvoCgalPoint> points;
-        std::vector<OrvoMeshRepairTriangle> triangles;
-        meshRepairSoupOf(source, points, triangles);
-        PMP::repair_polygon_soup(points, triangles);
-        PMP::orient_polygon_soup(points, triangles);
-        PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
+        if (!meshRepairRemesh(source, request, mesh)) {
+            outcome.stopped = true;
+            return outcome;
+        }
         if (request.reportPhase)
             request.reportPhase(1);
-        meshRepairFillHoles(mesh, request, outcome);
+        if (!meshRepairFillHoles(mesh, request, outcome) || meshRepairStopped(request)) {
+            outcome.stopped = true;
+            return outcome;
+        }
         // The soup's orientation is only consistent: a closed result that came
         // out inside out is turned over.
         if (CGAL::is_closed(mesh) && !PMP::is_outward_oriented(mesh))

@@ -62,10 +62,12 @@ void OrvoModelDataToOffFormat::prepareRepairFromSelection()
     m_pendingRepair = std::move(pending);
 }
 
-bool OrvoModelDataToOffFormat::repairModelData(OrvoModelData& data)
+bool OrvoModelDataToOffFormat::repairModelData(OrvoModelData& data, const std::function<bool()>& stop)
 {
     OrvoModelData repaired;
-    const OrvoMeshRepairOutcome outcome = repairMeshInto(data, OrvoMeshRepairRequest(), repaired);
+    OrvoMeshRepairRequest request;
+    request.stop = stop;
+    const OrvoMeshRepairOutcome outcome = repairMeshInto(data, request, repaired);
     if (!outcome.usable)
         return false;
     data.adoptGeometryOf(repaired);
