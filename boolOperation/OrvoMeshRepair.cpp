@@ -198,12 +198,16 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
     if (mesh.number_of_faces() == 0)
         return outcome;
     surfaceMeshToDrawable(mesh, out);
+    const bool meshClosed = CGAL::is_closed(mesh);
+    // The derived lists of a large model take as much again: the kernel's
+    // mesh goes first.
+    mesh = OrvoCgalMesh();
     out.setUnit(source.getUnit());
     if (request.centre) {
         outcome.centreShift = meshRepairBoxOf(out.vertexListCopy()).center();
         out.centerToOrigin();
     }
-    outcome.closed = request.deriveLists ? deriveMeshLists(out) : CGAL::is_closed(mesh);
+    outcome.closed = request.deriveLists ? deriveMeshLists(out) : meshClosed;
     outcome.usable = true;
     return outcome;
 }

@@ -62,11 +62,13 @@ void OrvoModelDataToOffFormat::prepareRepairFromSelection()
     m_pendingRepair = std::move(pending);
 }
 
-bool OrvoModelDataToOffFormat::repairModelData(OrvoModelData& data, const std::function<bool()>& stop)
+bool OrvoModelDataToOffFormat::repairModelData(OrvoModelData& data, const std::function<bool()>& stop,
+                                                DerivedLists lists)
 {
     OrvoModelData repaired;
     OrvoMeshRepairRequest request;
     request.stop = stop;
+    request.deriveLists = lists == DerivedLists::Refresh;
     const OrvoMeshRepairOutcome outcome = repairMeshInto(data, request, repaired);
     if (!outcome.usable)
         return false;

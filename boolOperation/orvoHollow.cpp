@@ -167,8 +167,9 @@ orvoHollow::Outcome orvoHollow::hollowOne(const OrvoHollowRequest::Source& sourc
     // for that. The repair keeps the box (holes close inside it).
     hollowData->updateBoundingBox();
     const QVector3D centre = hollowData->getBoundingBox().center();
-    const bool closed =
-        repairResult ? OrvoModelDataToOffFormat::repairModelData(*hollowData, canceled) : false;
+    const bool closed = repairResult ? OrvoModelDataToOffFormat::repairModelData(
+                                           *hollowData, canceled, OrvoModelDataToOffFormat::DerivedLists::LeaveToLoader)
+                                     : false;
     progress.setStageProgress(5.0f);
     if (cancel.isCanceled())
         return Outcome::Canceled;

@@ -105,6 +105,8 @@ void runJobStages(const MeshFileHelpers::IndexedMesh& input, const std::function
                                               hollowing::voxelScaleFor(params.quality), params.closingDistance);
     if (!interior || levelSetsOnly)
         return;
+    // The job's mesh is replaced by the interior here, as hollowMesh does.
+    mesh = hollowing::FacetMesh();
     counts[0] = double(interior->mesh.faces.size());
     hollowing::reverseFaces(interior->mesh);
     counts[2] = hollowing::simplifyMeshLossless(interior->mesh);
@@ -112,13 +114,15 @@ void runJobStages(const MeshFileHelpers::IndexedMesh& input, const std::function
     hollowing::mergeIdenticalVertices(interior->mesh, false);
     hollowing::reverseFaces(interior->mesh);
     counts[1] = double(interior->mesh.faces.size());
+    interior->grid.reset();
     lap();  // simplifier
     hollowing::FacetMesh inner(interior->mesh);
     inner.requireSharedVertices();
     auto hollow = spOrvoModelData::create();
     stlToModelData(inner.admeshFile(), *source, *hollow, toWorld.inverted());
     lap();  // interior repair and model data
-    const bool closed = OrvoModelDataToOffFormat::repairModelData(*hollow);
+    const bool closed = OrvoModelDataToOffFormat::repairModelData(
+        *hollow, {}, OrvoModelDataToOffFormat::DerivedLists::LeaveToLoader);
     lap();  // repairModelData
     OrvoModelLoader loader;
     QVector3D position;

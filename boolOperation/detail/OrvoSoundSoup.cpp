@@ -103,14 +103,14 @@ bool OrvoSoundSoup::merge(const QList<QVector3D>& vertices, const QList<unsigned
         return false;
     const std::vector<std::uint32_t> firstEqual = soupFirstEqualPoints(vertices);
     // Merged points that some triangle uses, numbered in list order.
-    std::vector<std::int64_t> number(std::size_t(vertices.size()), -1);
+    std::vector<std::int32_t> number(std::size_t(vertices.size()), -1);
     for (qsizetype i = 0; i < qsizetype(3 * triangleCount); ++i)
         number[firstEqual[indices[i]]] = 0;
     std::vector<QVector3D> points;
     for (std::size_t v = 0; v < number.size(); ++v) {
         if (number[v] < 0)
             continue;
-        number[v] = std::int64_t(points.size());
+        number[v] = std::int32_t(points.size());
         points.push_back(vertices[qsizetype(v)]);
     }
     std::vector<std::array<std::size_t, 3>> triangles(triangleCount);
