@@ -26,11 +26,11 @@ constexpr float kMinPartVolume = 1e-4f;
 constexpr double kGridOverhead = 3.0;
 constexpr double kBytesPerVoxel = 8.0;  // a float distance and an int32 polygon index
 constexpr double kBytesPerFace = 64.0;
-// Voxels of band either side of the surface the rebuild's grid is cut at:
-// the extraction reads the corners of every cell that surface crosses, each
-// within the cell's diagonal (1.73 voxels) of it, and these must hold true
-// distances.
-constexpr float kRebuildBandMargin = 2.0f;
+// Voxels of band beyond the surface the rebuild's grid is cut at, on either
+// side: the extraction reads the corners of every cell that surface crosses,
+// each within the cell's diagonal (1.73 voxels) of it, and these must hold
+// true distances.
+constexpr float kRebuildBandMargin = 1.85f;
 
 // Lets a long OpenVDB step end early when the job is cancelled.
 class HollowStopInterrupter : public openvdb::util::NullInterrupter
@@ -83,7 +83,7 @@ HollowBands hollowBandsFor(double thickness, double voxelScale, double closingDi
     bands.bandWidth = float(bands.offset) * 1.1f;
     bands.firstExteriorBand = float(bands.thickness) * 0.1f;
     bands.rebuildExteriorBand = float(bands.closing) + kRebuildBandMargin;
-    bands.rebuildInteriorBand = kRebuildBandMargin;
+    bands.rebuildInteriorBand = std::max(kRebuildBandMargin - float(bands.closing), 1.0f);
     return bands;
 }
 

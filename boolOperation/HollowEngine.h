@@ -57,7 +57,7 @@ struct HollowBands
     // closing distance, so its band reaches just past that surface: its
     // distances there are the same as a wider band's, at a fraction of the work.
     float rebuildExteriorBand;  // d + margin
-    float rebuildInteriorBand;  // margin
+    float rebuildInteriorBand;  // margin - d
 };
 HollowBands hollowBandsFor(double thickness, double voxelScale, double closingDistance);
 

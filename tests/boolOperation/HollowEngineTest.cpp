@@ -283,73 +283,6 @@ TEST(HollowEngine, BandEstimateGrowsWithAreaAndBand)
     EXPECT_GT(gridMemoryBudget(), 0.0);
 }
 
-// The interior the pipeline cuts from the grid rebuilt at the offset with a
-// band just past the closing distance, against the one cut from the grid
-// rebuilt with the wide band of the first conversion. Inside the narrow band
-// both hold the same distances, so the surfaces must coincide to a small part
-// of a voxel.
-struct SameInteriorCase
-{
-    const char* name;
-    std::function<IndexedMesh()> shape;
-    double thickness;
-};
-
-void PrintTo(const SameInteriorCase& c, std::ostream* out)
-{
-    CaseNames::printName(c.name, out);
-}
-
-class HollowNarrowRebuild : public ::testing::TestWithParam<SameInteriorCase>
-{
-};
-
-IndexedMesh interiorByTheWideBand(const IndexedMesh& mesh, double thickness)
-{
-    const double s = voxelScaleFor(kQuality);
-    const HollowBands bands = hollowBandsFor(thickness, s, kClosing);
-    auto grid = meshToLevelSet(mesh, openvdb::math::Transform(), s, bands.firstExteriorBand, bands.bandWidth, 0);
-    EXPECT_TRUE(grid);
-    if (!grid)
-        return {};
-    grid = rebuildLevelSet(*grid, float(-bands.offset), bands.bandWidth, bands.bandWidth);
-    return levelSetToMesh(*grid, bands.closing, 0.0, true);
-}
-
-TEST_P(HollowNarrowRebuild, CutsTheSameInteriorAsTheWideBand)
-{
-    const SameInteriorCase& c = GetParam();
-    const IndexedMesh outer = c.shape();
-    const auto narrow = hollowPipeline(outer, JobController(), c.thickness, voxelScaleFor(kQuality), kClosing);
-    ASSERT_TRUE(narrow);
-    const IndexedMesh wide = interiorByTheWideBand(outer, c.thickness);
-    ASSERT_FALSE(wide.empty());
-    const auto there = HollowOracle::spreadOf(HollowOracle::distancesTo(wide, HollowOracle::samplePoints(narrow->mesh, 5000)));
-    const auto back = HollowOracle::spreadOf(HollowOracle::distancesTo(narrow->mesh, HollowOracle::samplePoints(wide, 5000)));
-    EXPECT_LE(there.max, 0.1 * kVoxel);
-    EXPECT_LE(back.max, 0.1 * kVoxel);
-    EXPECT_NEAR(HollowOracle::signedVolume(narrow->mesh), HollowOracle::signedVolume(wide),
-                1e-3 * std::abs(HollowOracle::signedVolume(wide)));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, HollowNarrowRebuild,
-    ::testing::Values(
-        SameInteriorCase{"sphere of radius 15 at 2 mm",
-                         [] { return HollowOracle::toHollowMesh(MeshFileHelpers::sphereMesh(20000, 15.0f)); }, 2.0},
-        SameInteriorCase{"bumpy shape at 2 mm",
-                         [] { return HollowOracle::toHollowMesh(SupportShapes::bumpyShape(20000, 12.0f)); }, 2.0},
-        SameInteriorCase{"box of 20 by 16 by 12 at 1.5 mm", [] { return cube({0, 0, 0}, {20, 16, 12}); }, 1.5},
-        SameInteriorCase{"torus at 3 mm",
-                         [] { return HollowOracle::toHollowMesh(SupportShapes::torus(12.0f, 6.0f, 160, 80)); }, 3.0},
-        SameInteriorCase{"two boxes apart at 1 mm",
-                         [] { return HollowOracle::joined(cube({0, 0, 0}, {10, 10, 10}), cube({20, 0, 0}, {30, 10, 10})); },
-                         1.0},
-        SameInteriorCase{"two crossing boxes at 1 mm",
-                         [] { return HollowOracle::joined(cube({0, 0, 0}, {20, 8, 8}), cube({6, -6, 0}, {14, 14, 8})); },
-                         1.0}),
-    CaseNames::byName);
-
 // The wall the hollowing leaves, measured from 20,000 points of the inner
 // surface to the outer one: never thinner than the thickness less a voxel;
 // on these shapes the median within half a voxel, the maximum within one.
@@ -394,6 +327,61 @@ INSTANTIATE_TEST_SUITE_P(
                                [] { return cube({0, 0, 0}, {20, 16, 12}); }, 1.5},
                       WallCase{"bumpy shape at 2 mm",
                                [] { return HollowOracle::toHollowMesh(SupportShapes::bumpyShape(20000, 12.0f)); }, 2.0}),
+    CaseNames::byName);
+
+// The interior the pipeline cuts from the grid rebuilt at the offset with a
+// band just past the closing distance, against the one cut from the grid
+// rebuilt with the wide band of the first conversion. Inside the narrow band
+// both hold the same distances, so the surfaces must coincide to a small part
+// of a voxel.
+class HollowNarrowRebuild : public ::testing::TestWithParam<WallCase>
+{
+};
+
+IndexedMesh interiorByTheWideBand(const IndexedMesh& mesh, double thickness)
+{
+    const double s = voxelScaleFor(kQuality);
+    const HollowBands bands = hollowBandsFor(thickness, s, kClosing);
+    auto grid = meshToLevelSet(mesh, openvdb::math::Transform(), s, bands.firstExteriorBand, bands.bandWidth, 0);
+    EXPECT_TRUE(grid);
+    if (!grid)
+        return {};
+    grid = rebuildLevelSet(*grid, float(-bands.offset), bands.bandWidth, bands.bandWidth);
+    return levelSetToMesh(*grid, bands.closing, 0.0, true);
+}
+
+TEST_P(HollowNarrowRebuild, CutsTheSameInteriorAsTheWideBand)
+{
+    const WallCase& c = GetParam();
+    const IndexedMesh outer = c.shape();
+    const auto narrow = hollowPipeline(outer, JobController(), c.thickness, voxelScaleFor(kQuality), kClosing);
+    ASSERT_TRUE(narrow);
+    const IndexedMesh wide = interiorByTheWideBand(outer, c.thickness);
+    ASSERT_FALSE(wide.empty());
+    const auto there = HollowOracle::spreadOf(HollowOracle::distancesTo(wide, HollowOracle::samplePoints(narrow->mesh, 5000)));
+    const auto back = HollowOracle::spreadOf(HollowOracle::distancesTo(narrow->mesh, HollowOracle::samplePoints(wide, 5000)));
+    EXPECT_LE(there.max, 0.1 * kVoxel);
+    EXPECT_LE(back.max, 0.1 * kVoxel);
+    EXPECT_NEAR(HollowOracle::signedVolume(narrow->mesh), HollowOracle::signedVolume(wide),
+                1e-3 * std::abs(HollowOracle::signedVolume(wide)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, HollowNarrowRebuild,
+    ::testing::Values(
+        WallCase{"sphere of radius 15 at 2 mm",
+                         [] { return HollowOracle::toHollowMesh(MeshFileHelpers::sphereMesh(20000, 15.0f)); }, 2.0},
+        WallCase{"bumpy shape at 2 mm",
+                         [] { return HollowOracle::toHollowMesh(SupportShapes::bumpyShape(20000, 12.0f)); }, 2.0},
+        WallCase{"box of 20 by 16 by 12 at 1.5 mm", [] { return cube({0, 0, 0}, {20, 16, 12}); }, 1.5},
+        WallCase{"torus at 3 mm",
+                         [] { return HollowOracle::toHollowMesh(SupportShapes::torus(12.0f, 6.0f, 160, 80)); }, 3.0},
+        WallCase{"two boxes apart at 1 mm",
+                         [] { return HollowOracle::joined(cube({0, 0, 0}, {10, 10, 10}), cube({20, 0, 0}, {30, 10, 10})); },
+                         1.0},
+        WallCase{"two crossing boxes at 1 mm",
+                         [] { return HollowOracle::joined(cube({0, 0, 0}, {20, 8, 8}), cube({6, -6, 0}, {14, 14, 8})); },
+                         1.0}),
     CaseNames::byName);
 
 // A torus has saddle regions where the inner offset curves both ways and

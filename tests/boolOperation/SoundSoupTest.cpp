@@ -20,15 +20,6 @@ IndexedMesh unitCube(const QVector3D& lo = QVector3D(0, 0, 0))
     return MeshFileHelpers::cubeMesh(lo, lo + QVector3D(1, 1, 1));
 }
 
-IndexedMesh joined(IndexedMesh a, const IndexedMesh& b)
-{
-    const auto offset = unsigned(a.vertices.size());
-    a.vertices += b.vertices;
-    for (unsigned i : b.indices)
-        a.indices.append(i + offset);
-    return a;
-}
-
 // Every triangle with three points of its own, as an STL file holds them.
 IndexedMesh unshared(const IndexedMesh& mesh)
 {
@@ -103,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return m;
                   },
                   true, 8},
-        SoundCase{"two cubes apart", [] { return joined(unitCube(), unitCube({3, 0, 0})); }, true, 16},
+        SoundCase{"two cubes apart", [] { return MeshFileHelpers::joinedMeshes(unitCube(), unitCube({3, 0, 0})); }, true, 16},
         SoundCase{"cube with a triangle missing",
                   [] {
                       IndexedMesh m = unitCube();
@@ -145,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                       return m;
                   },
                   false, 0},
-        SoundCase{"two cubes on one edge", [] { return joined(unitCube(), unitCube({1, 1, 0})); }, false, 0},
-        SoundCase{"two cubes on one corner", [] { return joined(unitCube(), unitCube({1, 1, 1})); }, false, 0}),
+        SoundCase{"two cubes on one edge", [] { return MeshFileHelpers::joinedMeshes(unitCube(), unitCube({1, 1, 0})); }, false, 0},
+        SoundCase{"two cubes on one corner", [] { return MeshFileHelpers::joinedMeshes(unitCube(), unitCube({1, 1, 1})); }, false, 0}),
     CaseNames::byName);
 
 // Built from the merged soup, the repair gives what the kernel's own path
