@@ -1766,6 +1766,30 @@ Añada la impresora por su dirección.</translation>
         <source>Repair</source>
         <translation>Reparar</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>Tres puntos</translation>
+    </message>
+    <message>
+        <source>Horizontal Plane</source>
+        <translation>Plano horizontal</translation>
+    </message>
+    <message>
+        <source>Base-Height</source>
+        <translation>Altura de base</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSceneExporter</name>

@@ -1766,6 +1766,30 @@ Add the printer by its address instead.</source>
         <source>Repair</source>
         <translation>Ремонт</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>Три точки</translation>
+    </message>
+    <message>
+        <source>Horizontal Plane</source>
+        <translation>Горизонтальная плоскость</translation>
+    </message>
+    <message>
+        <source>Base-Height</source>
+        <translation>Высота основания</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> мм</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSceneExporter</name>

@@ -1766,6 +1766,30 @@ Yazıcıyı adresiyle ekleyin.</translation>
         <source>Repair</source>
         <translation>Onar</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>Üç Nokta</translation>
+    </message>
+    <message>
+        <source>Horizontal Plane</source>
+        <translation>Yatay Düzlem</translation>
+    </message>
+    <message>
+        <source>Base-Height</source>
+        <translation>Taban Yüksekliği</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSceneExporter</name>

@@ -1766,6 +1766,30 @@ Add the printer by its address instead.</source>
         <source>Repair</source>
         <translation>修复</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>三点</translation>
+    </message>
+    <message>
+        <source>Horizontal Plane</source>
+        <translation>水平面</translation>
+    </message>
+    <message>
+        <source>Base-Height</source>
+        <translation>底座高度</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
 </context>
 <context>
     <name>OrvoSceneExporter</name>
