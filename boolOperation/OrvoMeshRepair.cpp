@@ -2,7 +2,6 @@
 
 #include "boolOperation/OrvoMeshConverters.h"
 #include "boolOperation/OrvoMeshInput.h"
-#include "boolOperation/detail/OrvoSoundSoup.h"
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
@@ -23,7 +22,9 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcMeshRepair, "kestova.boolOperation.repair.mesh", QtInfoMsg)
@@ -42,28 +43,91 @@ OrvoBoundingBox meshRepairBoxOf(const QList<QVector3D>& vertices)
     return box;
 }
 
-// The soup of the model data for the kernel: as it stands, or merged at once
-// when it is already sound (then true).
-bool meshRepairSoupOf(const OrvoModelData& data, std::vector<OrvoCgalPoint>& points,
+void meshRepairSoupOf(const OrvoModelData& data, std::vector<OrvoCgalPoint>& points,
                       std::vector<OrvoMeshRepairTriangle>& triangles)
 {
     const QList<QVector3D> vertices = data.vertexListCopy();
     const QSharedPointer<OrvoModelData::IndexList> indices = data.indexArrayShared();
-    OrvoSoundSoup sound;
-    if (OrvoSoundSoup::merge(vertices, *indices, sound)) {
-        points.reserve(sound.points.size());
-        for (const QVector3D& v : sound.points)
-            points.emplace_back(v.x(), v.y(), v.z());
-        triangles = std::move(sound.triangles);
-        return true;
-    }
     points.reserve(std::size_t(vertices.size()));
     for (const QVector3D& v : vertices)
         points.emplace_back(v.x(), v.y(), v.z());
     triangles.reserve(std::size_t(indices->size() / 3));
-    for (qsizetype t = 0; t + 2 < indices->size(); t += 3)
-        triangles.push_back({indices->at(t), indices->at(t + 1), indices->at(t + 2)});
-    return false;
+    // The soup repair cannot shorten a fixed-size triangle, and the kernel's
+    // orientation never returns on one with a repeated corner (or two corners
+    // at one point, which the repair merges): such triangles, which cover
+    // nothing, are left out here.
+    for (qsizetype t = 0; t + 2 < indices->size(); t += 3) {
+        const unsigned int a = indices->at(t), b = indices->at(t + 1), c = indices->at(t + 2);
+        if (points[a] != points[b] && points[b] != points[c] && points[a] != points[c])
+            triangles.push_back({a, b, c});
+    }
+}
+
+// The triangles as they stand when they already join as one clean surface
+// once exactly equal points are merged (into the first of them, as the soup
+// repair merges them): every triangle taken by the mesh, no pinched vertex
+// and no triangle lying back to back on another. The soup repair, most of the
+// time on a large mesh, would rebuild the same mesh. Corners no triangle uses
+// (merged ones among them) are left out, as the soup repair leaves them.
+bool meshRepairDirectMesh(const std::vector<OrvoCgalPoint>& points,
+                          const std::vector<OrvoMeshRepairTriangle>& triangles, OrvoCgalMesh& mesh)
+{
+    std::vector<char> used(points.size(), 0);
+    for (const OrvoMeshRepairTriangle& t : triangles)
+        used[t[0]] = used[t[1]] = used[t[2]] = 1;
+    struct PointHash
+    {
+        std::size_t operator()(const OrvoCgalPoint& p) const
+        {
+            const std::hash<double> h;
+            return h(p.x()) ^ (h(p.y()) * 31u) ^ (h(p.z()) * 1031u);
+        }
+    };
+    // A soup whose triangles each hold their own three corners (as the
+    // hollowing writes its inner surface) joins once they are merged.
+    std::unordered_map<OrvoCgalPoint, std::size_t, PointHash> firstAt;
+    firstAt.reserve(points.size());
+    std::vector<std::size_t> merged(points.size());
+    for (std::size_t v = 0; v < points.size(); ++v)
+        merged[v] = used[v] ? firstAt.emplace(points[v], v).first->second : v;
+    const auto vertexOf = [&merged](std::size_t v) {
+        return OrvoCgalMesh::Vertex_index(OrvoCgalMesh::size_type(merged[v]));
+    };
+    mesh.reserve(OrvoCgalMesh::size_type(points.size()), OrvoCgalMesh::size_type(3 * triangles.size() / 2 + 3),
+                 OrvoCgalMesh::size_type(triangles.size()));
+    for (const OrvoCgalPoint& p : points)
+        mesh.add_vertex(p);
+    for (const OrvoMeshRepairTriangle& t : triangles) {
+        if (mesh.add_face(vertexOf(t[0]), vertexOf(t[1]), vertexOf(t[2])) == OrvoCgalMesh::null_face())
+            return false;
+    }
+    for (OrvoCgalMesh::Face_index f : mesh.faces()) {
+        const OrvoCgalMesh::Halfedge_index h = mesh.halfedge(f);
+        const OrvoCgalMesh::Face_index back = mesh.face(mesh.opposite(h));
+        if (back != OrvoCgalMesh::null_face() && back == mesh.face(mesh.opposite(mesh.next(h)))
+            && back == mesh.face(mesh.opposite(mesh.prev(h))))
+            return false;
+    }
+    // A vertex is pinched when the half-edges around it miss some of those
+    // that end at it (the kernel's own test costs a pass over the mesh per
+    // vertex).
+    std::vector<int> ending(points.size(), 0);
+    for (OrvoCgalMesh::Halfedge_index h : mesh.halfedges())
+        ++ending[mesh.target(h)];
+    for (OrvoCgalMesh::Vertex_index v : mesh.vertices()) {
+        if (mesh.is_isolated(v)) {
+            mesh.remove_vertex(v);
+            continue;
+        }
+        int around = 0;
+        for (OrvoCgalMesh::Halfedge_index h : CGAL::halfedges_around_target(mesh.halfedge(v), mesh)) {
+            (void)h;
+            ++around;
+        }
+        if (around != ending[v])
+            return false;
+    }
+    return true;
 }
 
 // The hole's box in world coordinates, grown corner by corner; false as
@@ -109,25 +173,33 @@ bool meshRepairFillHoles(OrvoCgalMesh& mesh, const OrvoMeshRepairRequest& reques
     return true;
 }
 
-// Soup to mesh, the kernel's steps each run whole; false when a stop came
-// between them.
-bool meshRepairRemesh(const OrvoModelData& source, const OrvoMeshRepairRequest& request, OrvoCgalMesh& mesh)
+enum class MeshRepairRemesh { Built, Empty, Stopped };
+
+// Soup to mesh, directly or through the kernel's soup repair, whose steps
+// each run whole: a stop is seen between them.
+MeshRepairRemesh meshRepairRemesh(const OrvoModelData& source, const OrvoMeshRepairRequest& request,
+                                  OrvoCgalMesh& mesh)
 {
     std::vector<OrvoCgalPoint> points;
     std::vector<OrvoMeshRepairTriangle> triangles;
-    const bool sound = meshRepairSoupOf(source, points, triangles);
-    if (!sound) {
-        if (meshRepairStopped(request))
-            return false;
-        PMP::repair_polygon_soup(points, triangles);
-        if (meshRepairStopped(request))
-            return false;
-        PMP::orient_polygon_soup(points, triangles);
-    }
+    meshRepairSoupOf(source, points, triangles);
+    if (triangles.empty())
+        return MeshRepairRemesh::Empty;
     if (meshRepairStopped(request))
-        return false;
+        return MeshRepairRemesh::Stopped;
+    if (meshRepairDirectMesh(points, triangles, mesh))
+        return meshRepairStopped(request) ? MeshRepairRemesh::Stopped : MeshRepairRemesh::Built;
+    mesh.clear();
+    if (meshRepairStopped(request))
+        return MeshRepairRemesh::Stopped;
+    PMP::repair_polygon_soup(points, triangles);
+    if (meshRepairStopped(request))
+        return MeshRepairRemesh::Stopped;
+    PMP::orient_polygon_soup(points, triangles);
+    if (meshRepairStopped(request))
+        return MeshRepairRemesh::Stopped;
     PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
-    return !meshRepairStopped(request);
+    return meshRepairStopped(request) ? MeshRepairRemesh::Stopped : MeshRepairRemesh::Built;
 }
 
 }  // namespace
@@ -175,8 +247,9 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
         return outcome;
     OrvoCgalMesh mesh;
     try {
-        if (!meshRepairRemesh(source, request, mesh)) {
-            outcome.stopped = true;
+        const MeshRepairRemesh remesh = meshRepairRemesh(source, request, mesh);
+        if (remesh != MeshRepairRemesh::Built) {
+            outcome.stopped = remesh == MeshRepairRemesh::Stopped;
             return outcome;
         }
         if (request.reportPhase)
@@ -210,4 +283,29 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
     outcome.closed = request.deriveLists ? deriveMeshLists(out) : meshClosed;
     outcome.usable = true;
     return outcome;
+}
+
+std::vector<std::array<int, 3>> triangulateLoopByKernel(const std::vector<QVector3D>& loop)
+{
+    std::vector<std::array<int, 3>> triangles;
+    if (loop.size() < 3)
+        return triangles;
+    std::vector<OrvoCgalPoint> points;
+    points.reserve(loop.size());
+    for (const QVector3D& p : loop)
+        points.emplace_back(p.x(), p.y(), p.z());
+    std::vector<CGAL::Triple<int, int, int>> patch;
+    try {
+        PMP::triangulate_hole_polyline(points, std::back_inserter(patch),
+                                       CGAL::parameters::use_2d_constrained_delaunay_triangulation(true)
+                                           .use_delaunay_triangulation(true)
+                                           .do_not_use_cubic_algorithm(true));
+    } catch (const std::exception& error) {
+        qCWarning(lcMeshRepair) << "loop triangulation refused:" << error.what();
+        return triangles;
+    }
+    triangles.reserve(patch.size());
+    for (const CGAL::Triple<int, int, int>& t : patch)
+        triangles.push_back({t.first, t.second, t.third});
+    return triangles;
 }

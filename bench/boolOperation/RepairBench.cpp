@@ -3,6 +3,7 @@
 // edges, phase by phase in a child process each (soup repair and re-mesh,
 // hole filling, write-back with the derived lists; peak memory of that run
 // alone), beside the reference repair of the same files in the same run.
+// The own repair's figures are in OwnRepairBench.cpp.
 #include "ChildMeasure.h"
 #include "ReferenceRun.h"
 #include "MeshFileHelpers.h"

@@ -1184,6 +1184,13 @@ Möchten Sie jetzt aktualisieren?</translation>
     </message>
 </context>
 <context>
+    <name>OrvoModelRepair</name>
+    <message>
+        <source>Repairing</source>
+        <translation>Wird repariert</translation>
+    </message>
+</context>
+<context>
     <name>OrvoPositionWin</name>
     <message>
         <source>Position</source>

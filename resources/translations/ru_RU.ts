@@ -1184,6 +1184,13 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModelRepair</name>
+    <message>
+        <source>Repairing</source>
+        <translation>Ремонт</translation>
+    </message>
+</context>
+<context>
     <name>OrvoPositionWin</name>
     <message>
         <source>Position</source>
