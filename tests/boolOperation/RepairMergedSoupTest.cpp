@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
     Soups, RepairMergedSoup,
     ::testing::Values(
         MergedSoupCase{"welded cube", [] { return mergedSoupCube(); }, 8, 12, 1.0},
-        MergedSoupCase{"cube of mergedSoupUnshared corners", [] { return mergedSoupUnshared(mergedSoupCube()); }, 8, 12, 1.0},
-        MergedSoupCase{"inside out cube of mergedSoupUnshared corners", [] { return mergedSoupTurnedOver(mergedSoupUnshared(mergedSoupCube()), 0, 12); },
+        MergedSoupCase{"cube of unshared corners", [] { return mergedSoupUnshared(mergedSoupCube()); }, 8, 12, 1.0},
+        MergedSoupCase{"inside out cube of unshared corners", [] { return mergedSoupTurnedOver(mergedSoupUnshared(mergedSoupCube()), 0, 12); },
                        8, 12, 1.0},
         MergedSoupCase{"cube with an unused point",
                        [] {
@@ -100,15 +100,26 @@ INSTANTIATE_TEST_SUITE_P(
                            return m;
                        },
                        8, 12, 1.0},
-        MergedSoupCase{"two cubes of mergedSoupUnshared corners apart",
+        MergedSoupCase{"two cubes of unshared corners apart",
                        [] { return mergedSoupUnshared(MeshFileHelpers::joinedMeshes(mergedSoupCube(), mergedSoupCube({3, 0, 0}))); }, 16,
                        24, 2.0},
-        MergedSoupCase{"cube of mergedSoupUnshared corners with a triangle turned over",
+        MergedSoupCase{"cube of unshared corners with a triangle turned over",
                        [] { return mergedSoupTurnedOver(mergedSoupUnshared(mergedSoupCube()), 0, 1); }, 8, 12, 1.0},
-        MergedSoupCase{"two cubes of mergedSoupUnshared corners on one corner",
+        MergedSoupCase{"two cubes of unshared corners on one corner",
                        [] { return mergedSoupUnshared(MeshFileHelpers::joinedMeshes(mergedSoupCube(), mergedSoupCube({1, 1, 1}))); }, 16,
                        24, 2.0},
-        MergedSoupCase{"two cubes of mergedSoupUnshared corners on one edge",
+        // A triangle whose two corners lie at one point, as an extraction may
+        // leave one: the kernel's orientation never returns on it.
+        MergedSoupCase{"cube of unshared corners with a sliver on two corners at one point",
+                       [] {
+                           IndexedMesh m = mergedSoupUnshared(mergedSoupCube());
+                           const unsigned first = unsigned(m.vertices.size());
+                           m.vertices.append({m.vertices[0], m.vertices[0], m.vertices[1]});
+                           m.indices.append({first, first + 1, first + 2});
+                           return m;
+                       },
+                       8, 12, 1.0},
+        MergedSoupCase{"two cubes of unshared corners on one edge",
                        [] { return mergedSoupUnshared(MeshFileHelpers::joinedMeshes(mergedSoupCube(), mergedSoupCube({1, 1, 0}))); }, 16,
                        24, 2.0}),
     CaseNames::byName);
