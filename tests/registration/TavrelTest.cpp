@@ -272,6 +272,28 @@ TEST(Tavrel, PartialScansWhoseOffsetIsBeyondAQuarterOfTheHalfSizeAreRegistered)
     }
 }
 
+// Crops of the symmetric mechanical part that the search, on its coarse
+// distance grid, left turned over or a plate's width aside (these trials of
+// the registration table failed so, fitting within the search's own
+// threshold). The choice after the search lays each where it belongs: by a
+// near map of the part onto itself, a tilt, or a turn along the part's axes.
+TEST(Tavrel, MechanicalCropsTheSearchLeavesAmissAreLaidWhereTheyBelong)
+{
+    const QList<QVector3D> &model = regtest::tableModel(regtest::TableShape::Mechanical, 2000);
+    for (int trial : {1, 14, 15}) {
+        const regtest::PartialScanTrial scan =
+            regtest::partialScanTrial(regtest::TableShape::Mechanical, 2000, 70, 0.0, trial);
+        QMatrix4x4 found;
+        ps::PointSetRegistration registration;
+        registration.run(found, model, scan.data);
+        EXPECT_TRUE(registration.statistics().turnReplaced) << "trial " << trial;
+        const MotionError e = regtest::motionError(found, scan.truth, scan.dataCentre);
+        const QVector3D landed = found.map(scan.truth.inverted().map(scan.dataCentre));
+        EXPECT_LT(e.degrees, 5.0) << "trial " << trial;
+        EXPECT_LT((landed - scan.dataCentre).length(), 0.02f * scan.diagonal) << "trial " << trial;
+    }
+}
+
 // The searched half-width: the union box's widest half-extent less the
 // data box's thinnest, in normalised units, never below a quarter.
 TEST(Tavrel, TranslationDomainComesFromTheBoxes)
