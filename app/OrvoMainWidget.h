@@ -19,6 +19,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class OrvoBoolOperationHelper;
@@ -181,6 +182,9 @@ Q_SIGNALS:
                                    QVector3D point);
     void scanDentalModelListForReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight,
                                        QVector3D normal, QVector3D point);
+    // The own repair of the selected models, and the items its kernel repair takes.
+    void repair();
+    void setModelInstance(OrvoModelRepair::ModelInfo failedItems);
     // Mesh-operation tools: dig hole, cut, hollow.
     void canDigHoleModel(bool can);
     void canSpliteModel(bool can);
@@ -312,6 +316,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Re-arms the dig-hole or cut tool at the end of its operation.
+    void rearmTool(const std::function<void()>& rearm);
     void ensureJobButtons();
     void endArrangeBusyState();
     void warn(const QString& title, const QString& text);

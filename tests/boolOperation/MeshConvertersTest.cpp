@@ -83,6 +83,21 @@ TEST(MeshConverters, RemovedElementsLeaveNoGapsInTheModelData)
     EXPECT_TRUE(OrvoMeshInput::isUsable(back)) << "every index names a written vertex";
 }
 
+// Triangles that each repeat a corner leave the soup repair nothing: both
+// conversions end with an empty mesh (the kernel's orientation of an empty
+// soup never returns).
+TEST(MeshConverters, TrianglesThatAllRepeatACornerGiveAnEmptyMesh)
+{
+    OrvoModelData data;
+    setMesh(data, exact::test::cubeSoup(0, 0, 0, 1));
+    data.setIndexArray(QSharedPointer<OrvoModelData::IndexList>::create(OrvoModelData::IndexList{0, 0, 1, 2, 3, 3}));
+    OrvoCgalMesh direct, soup;
+    modelDataToSurfaceMesh(data, direct);
+    modelDataToPolygonSoupMesh(data, soup, QMatrix4x4());
+    EXPECT_EQ(direct.number_of_faces(), 0u);
+    EXPECT_EQ(soup.number_of_faces(), 0u);
+}
+
 // Input that must not reach CGAL or the engine.
 struct BadInputCase
 {
@@ -318,6 +333,19 @@ TEST_P(WorldCopy, FacesOutwardWhateverTheMirrorAndTurnsNormalsAsDirections)
     QMatrix4x4 linear = visitor.matrix();
     linear.setColumn(3, QVector4D(0, 0, 0, 1));
     EXPECT_NEAR(QVector3D::dotProduct(n, linear.map(QVector3D(0, 1, -1))), 0.0f, 1e-5f);
+
+    // What the mesh operations copy: the same positions and triangles, and
+    // nothing else of the scene model.
+    OrvoModelWorldCoordVisitor positions(OrvoModelWorldCoordVisitor::PositionsOnly);
+    instance->accept(positions);
+    EXPECT_EQ(*positions.vertices(), *visitor.vertices());
+    EXPECT_EQ(*positions.indices(), *visitor.indices());
+    EXPECT_TRUE(positions.normals()->isEmpty());
+    EXPECT_TRUE(positions.edgeTopology()->empty());
+    OrvoModelData copy;
+    ASSERT_TRUE(OrvoMeshInput::worldCopy(*instance, copy));
+    EXPECT_EQ(*copy.indexArray(), *visitor.indices());
+    EXPECT_EQ(copy.normalArray(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(MeshConverters, WorldCopy,

@@ -423,8 +423,12 @@ TEST_F(WorldViewInput, ReArmingTheCutAndTheDigHoleClearsTheSelection)
         EXPECT_TRUE(models().selectedInstances().isEmpty());
         EXPECT_EQ(undo.count(), steps + 1);
     }
+    models().selectOnlyWithUndo(a);
+    const int steps = undo.count();
     view->onSpliteModle(false);
     EXPECT_FALSE(d->cutArmed) << "the cut panel may also disarm";
+    EXPECT_EQ(models().selectedInstances(), QList<OrvoModelInstance*>{a}) << "disarming keeps the selection";
+    EXPECT_EQ(undo.count(), steps) << "and pushes no step beside the cut's";
 }
 
 TEST_F(WorldViewInput, ReferenceAndClipPlaneModesResetThePickedPoints)
@@ -432,7 +436,7 @@ TEST_F(WorldViewInput, ReferenceAndClipPlaneModesResetThePickedPoints)
     OrvoModelInstance* a = add(QVector3D(0, 0, 0), QVector3D(8, 4, 12));
     OrvoGumLineManager& lines = *d->gumLineManager;
     for (const QVector3D& p : {QVector3D(0, 0, 1), QVector3D(1, 0, 1), QVector3D(0, 1, 1)})
-        lines.createGumLine(a, p, QVector3D(0, 0, 1), 0, nullptr, 0);
+        lines.addPoint(a, p, QVector3D(0, 0, 1), 0.0f, nullptr, false);
     ASSERT_TRUE(lines.currentLine());
     view->onReferencePlaneSet(true);
     EXPECT_TRUE(d->referencePlaneMode);
@@ -446,7 +450,7 @@ TEST_F(WorldViewInput, ReferenceAndClipPlaneModesResetThePickedPoints)
     EXPECT_EQ(OrvoBoolOperationHelper::instance()->shapeState(), 0);
 
     for (const QVector3D& p : {QVector3D(0, 0, 1), QVector3D(1, 0, 1), QVector3D(0, 1, 1)})
-        lines.createGumLine(a, p, QVector3D(0, 0, 1), 0, nullptr, 0);
+        lines.addPoint(a, p, QVector3D(0, 0, 1), 0.0f, nullptr, false);
     const spOrvoGumLineInstance line = lines.currentLine();
     view->onClipPlaneSet(true);
     EXPECT_TRUE(d->clipPlanePickMode);
