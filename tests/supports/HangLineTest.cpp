@@ -190,7 +190,8 @@ TEST(HangPoints, ACancelStopsTheWalksPartway)
     const auto walk = [&](OrvoTransformToWorldPointVisitor& world, OrvoCollectHangLineVisitor& hang) {
         world.setCancelFlag(flag);
         instance->accept(world);
-        hang.setSpacing(2.0f);
+        // A close spacing, so that the overhang edges carry many points.
+        hang.setSpacing(0.25f);
         hang.setCancelFlag(flag);
         instance->accept(hang);
     };
