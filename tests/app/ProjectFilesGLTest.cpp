@@ -253,6 +253,26 @@ protected:
         MainWindowGLFixture::TearDown();
     }
 
+    // Saves the scene as "scene.oprj" in the test's folder, keeping the frame
+    // of the saved scene and the saved document, then starts anew (answering
+    // No) and opens the project, which holds count models.
+    void saveStartAnewAndOpen(int count, QImage& saved, QByteArray& entry)
+    {
+        answer = dir + QStringLiteral("/scene");
+        const QString path = dir + QStringLiteral("/scene.oprj");
+        workspace()->sceneSaveAs();
+        ASSERT_TRUE(waitFor([&] { return idle() && QFileInfo(path).isFile(); }));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("scene.oprj-ORVO Vevazavi"));
+        projectManager().selectAllWithUndo();
+        saved = frame();
+        entry = projectEntry(path);
+
+        workspace()->toolBars()->button(QStringLiteral("TopToolNew"))->click();  // No
+        ASSERT_EQ(models(), 0);
+        workspace()->openFiles({path}, false);
+        ASSERT_TRUE(waitFor([&] { return models() == count && idle(); }));
+    }
+
     QString answer;
 };
 
@@ -281,20 +301,10 @@ TEST_F(ProjectFiles, SaveNewOpenAndCloseWithASave)
     OrvoSupportManager::instance().onGenerateSupportFinish();
     const QList<PlacedModel> before = placedModels();
 
-    answer = dir + QStringLiteral("/scene");
+    QImage saved;
+    QByteArray entry;
+    ASSERT_NO_FATAL_FAILURE(saveStartAnewAndOpen(3, saved, entry));
     const QString path = dir + QStringLiteral("/scene.oprj");
-    workspace()->sceneSaveAs();
-    ASSERT_TRUE(waitFor([&] { return idle() && QFileInfo(path).isFile(); }));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("scene.oprj-ORVO Vevazavi"));
-    manager.selectAllWithUndo();
-    const QImage saved = frame();
-    const QByteArray entry = projectEntry(path);
-
-    workspace()->toolBars()->button(QStringLiteral("TopToolNew"))->click();  // No
-    ASSERT_EQ(models(), 0);
-
-    workspace()->openFiles({path}, false);
-    ASSERT_TRUE(waitFor([&] { return models() == 3 && idle(); }));
     const QList<PlacedModel> after = placedModels();
     ASSERT_EQ(after.size(), before.size());
     for (qsizetype i = 0; i < after.size(); ++i) {
@@ -360,18 +370,10 @@ TEST_P(ProjectWithGeneratedSupports, ReopensAsSavedAndSavesTheSameDocument)
     const std::vector<PartRecord> before = recordsOfScene();
     ASSERT_FALSE(before.empty());
 
-    answer = dir + QStringLiteral("/scene");
+    QImage saved;
+    QByteArray entry;
+    ASSERT_NO_FATAL_FAILURE(saveStartAnewAndOpen(1, saved, entry));
     const QString path = dir + QStringLiteral("/scene.oprj");
-    workspace()->sceneSaveAs();
-    ASSERT_TRUE(waitFor([&] { return idle() && QFileInfo(path).isFile(); }));
-    projectManager().selectAllWithUndo();
-    const QImage saved = frame();
-    const QByteArray entry = projectEntry(path);
-
-    workspace()->toolBars()->button(QStringLiteral("TopToolNew"))->click();  // No
-    ASSERT_EQ(models(), 0);
-    workspace()->openFiles({path}, false);
-    ASSERT_TRUE(waitFor([&] { return models() == 1 && idle(); }));
     expectSameRecords(recordsOfScene(), before);
     projectManager().selectAllWithUndo();
     EXPECT_LE(differingPixels(frame(), saved), 20) << "the opened project looks as the saved scene did";

@@ -226,23 +226,9 @@ const ChainCase kChainCases[] = {
      [](const spSupportInstanceList& s) {
          EXPECT_FLOAT_EQ(firstOfType(s, Type::BottomTouch)->startRadius, 0.4f);
      }},
-    {"bar joining two columns",
-     [](Chains& c) {
-         const auto a = c.headless(0, 10);
-         const auto b = c.headless(5, 10);
-         c.foot(a);
-         c.foot(b);
-         c.bar({a, b});
-     },
-     {Type::Body, Type::Foot, Type::Body, Type::Foot, Type::Brace},
-     [](const spSupportInstanceList& s) {
-         const auto bar = firstOfType(s, Type::Brace);
-         ASSERT_EQ(bar->bracedBodies.size(), 2);
-         EXPECT_EQ(firstOfType(s, Type::Body)->braces.size(), 1);
-     }},
     // Read in the file's order, a saved bar comes back as it was and a second
     // save writes the same file.
-    {"bar keeps the order of its ends and its end radius",
+    {"bar joining two columns keeps the order of its ends and its end radius",
      [](Chains& c) {
          const auto a = c.headless(0, 10);
          const auto b = c.headless(5, 10);
@@ -259,6 +245,7 @@ const ChainCase kChainCases[] = {
          EXPECT_EQ(bar->bracedBodies[1].toStrongRef(), firstOfType(s, Type::Body, 1));
          EXPECT_FLOAT_EQ(bar->startRadius, 0.3f);
          EXPECT_FLOAT_EQ(bar->endRadius, 0.2f);
+         EXPECT_EQ(firstOfType(s, Type::Body)->braces.size(), 1);
      }},
     // Generation leaves a head this low without a column; it was once lost.
     {"head reaching the tray by itself is kept",
