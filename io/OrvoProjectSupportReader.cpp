@@ -23,6 +23,15 @@ void spanSupportPoints(OrvoSupportPoint& r)
     r.length = d.length();
 }
 
+// A bar's points are stored to six digits only; the direction stored beside
+// them keeps a bar saved again from drifting in its last digit.
+void spanBar(OrvoSupportPoint& r, const QVector3D& storedDirection)
+{
+    spanSupportPoints(r);
+    if (std::fabs(storedDirection.length() - 1.0f) < 1.0e-4f)
+        r.direction = storedDirection;
+}
+
 }  // namespace
 
 spOrvoSupportPoint OrvoProjectSupportReader::append(int type, int shape)
@@ -53,7 +62,7 @@ void OrvoProjectSupportReader::addSupport(const Support& s)
         const spOrvoSupportPoint r = append(Type::Strut, 1);
         r->startPoint = s.topPoint;
         r->endPoint = s.bottomPoint;
-        spanSupportPoints(*r);
+        spanBar(*r, s.topNormal);
         r->startRadius = s.radiusMid;
         r->endRadius = s.radiusTop;
         return;
@@ -66,7 +75,7 @@ void OrvoProjectSupportReader::addBar(const Support& s, int bodyShape)
     const spOrvoSupportPoint bar = append(Type::Brace, bodyShape);
     bar->startPoint = s.topPoint;
     bar->endPoint = s.bottomPoint;
-    spanSupportPoints(*bar);
+    spanBar(*bar, s.topNormal);
     bar->startRadius = s.radiusMid;
     bar->endRadius = s.radiusTop;
     const int index = s.index >= 0 ? s.index : --m_madeUpIndex;
