@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QUndoStack>
 
 #include <memory>
@@ -308,6 +309,8 @@ TEST_F(MainWindowFixture, LoaderRunsOnTheWorkerThreadInRequestOrder)
     ASSERT_EQ(second._items.size(), 1);
     EXPECT_TRUE(first._items[0]._name.contains(QStringLiteral("big")));
     EXPECT_TRUE(second._items[0]._name.contains(QStringLiteral("small")));
+    // The loader signals on its own thread; the workspace's answer to it is queued to this one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kinds.count() >= 2; }, 30000));
     ASSERT_EQ(kinds.count(), 2);
     EXPECT_EQ(kinds.at(0).at(0).value<OrvoMainWidget::loadedFileType>(), OrvoMainWidget::ModelFiles);
 }
