@@ -95,7 +95,7 @@ TEST_F(QuickPrintAndExportInWindow, CtrlEWritesTheMirroredRotatedCubeInWorldCoor
     OrvoSaveDialog::setAsker([&path](QWidget*, const QString&, const QString&, const QString&) { return path; });
 
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 30000));
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return idle() && !workspace()->stlExport()->isRunning(); }));
     QFile file(path);

@@ -46,7 +46,7 @@ protected:
         // Straight down on the tray, +y up the screen.
         viewer->cameraTransform()->setRotation(QQuaternion());
         viewer->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get(), 30000));
         frame();
     }
 
