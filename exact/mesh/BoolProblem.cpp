@@ -15,8 +15,10 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace exact {
@@ -394,6 +396,71 @@ std::vector<std::array<double, 3>> floatsAround(const ExactVertex& p)
 
 ExactVertex narrowed(const ExactVertex& v) { return ExactVertex{nearestFloat(v.x), nearestFloat(v.y), nearestFloat(v.z)}; }
 
+// The plan's moves on the mesh's vertices; the mesh is left as it was
+// when they do not make it sound.
+bool moveVerticesApart(ExactMesh& mesh, const MovePlan& plan)
+{
+    auto& vertices = mesh.vertexArray;
+    std::vector<double> points;
+    points.reserve(3 * vertices.size());
+    for (const ExactVertex& v : vertices)
+        points.insert(points.end(), {v.x, v.y, v.z});
+    std::vector<std::uint32_t> corners;
+    corners.reserve(3 * mesh.triangleArray.size());
+    for (const auto& t : mesh.triangleArray)
+        corners.insert(corners.end(), {t.a, t.b, t.c});
+    std::vector<std::uint32_t> moved;
+    if (!moveApart(points, corners, plan, &moved))
+        return false;
+    for (const std::uint32_t v : moved)
+        vertices[v] = ExactVertex{points[3 * std::size_t(v)], points[3 * std::size_t(v) + 1], points[3 * std::size_t(v) + 2]};
+    return true;
+}
+
+// Floats at most two steps apart on every axis.
+bool floatsAdjacent(const ExactVertex& p, const ExactVertex& q)
+{
+    constexpr int kSteps = 2;
+    const double a[3] = {p.x, p.y, p.z}, b[3] = {q.x, q.y, q.z};
+    for (int k = 0; k < 3; ++k)
+        if (floatStep(std::min(a[k], b[k]), kSteps) < std::max(a[k], b[k]))
+            return false;
+    return true;
+}
+
+// Each cut point that shares an edge with a vertex a float step or two
+// away takes that vertex's place and becomes it; what that collapses goes
+// and what it flattens folds away. False when no cut point is that close
+// or the folding fails.
+bool joinCloseCutPoints(ExactMesh& mesh, const std::function<bool(std::uint32_t)>& isCut)
+{
+    auto& vertices = mesh.vertexArray;
+    bool joined = false;
+    // A chain of close cut points ends on one place after a few passes.
+    for (int pass = 0; pass < 4; ++pass) {
+        bool again = false;
+        for (const auto& t : mesh.triangleArray) {
+            const std::uint32_t c[3] = {t.a, t.b, t.c};
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t u = c[k], v = c[(k + 1) % 3];
+                for (const auto [from, to] : {std::make_pair(u, v), std::make_pair(v, u)}) {
+                    const ExactVertex& p = vertices[from];
+                    const ExactVertex& q = vertices[to];
+                    if (!isCut(from) || (p.x == q.x && p.y == q.y && p.z == q.z) || !floatsAdjacent(p, q))
+                        continue;
+                    vertices[from] = q;
+                    again = true;
+                    break;
+                }
+            }
+        }
+        joined = joined || again;
+        if (!again)
+            break;
+    }
+    return joined && mergeCoincidentVertices(mesh, isCut);
+}
+
 }  // namespace
 
 bool BoolProblem::settleCutPoints()
@@ -420,14 +487,6 @@ bool BoolProblem::settleCutPoints()
     // collapses goes, and what it flattens folds away.
     if (!mergeCoincidentVertices(m_mesh, isCut))
         return false;
-    std::vector<double> points;
-    points.reserve(3 * vertices.size());
-    for (const ExactVertex& v : vertices)
-        points.insert(points.end(), {v.x, v.y, v.z});
-    std::vector<std::uint32_t> corners;
-    corners.reserve(3 * triangles.size());
-    for (const auto& t : triangles)
-        corners.insert(corners.end(), {t.a, t.b, t.c});
     // Where rounding still makes pieces cross or lose their area, their cut
     // points try the floats around their exact positions.
     MovePlan plan;
@@ -446,11 +505,11 @@ bool BoolProblem::settleCutPoints()
         }
         return floatsAround(m_contacts->exactPosition(m_cutVertexOf[v]));
     };
-    std::vector<std::uint32_t> moved;
-    if (!moveApart(points, corners, plan, &moved))
+    // Cut points within a float step or two of a neighbour (cut lines that
+    // meet at a shallow angle near an earlier cut) may find no float apart
+    // from it: they then become that neighbour, and the moves run again.
+    if (!moveVerticesApart(m_mesh, plan) && !(joinCloseCutPoints(m_mesh, isCut) && moveVerticesApart(m_mesh, plan)))
         return false;
-    for (const std::uint32_t v : moved)
-        vertices[v] = ExactVertex{points[3 * std::size_t(v)], points[3 * std::size_t(v) + 1], points[3 * std::size_t(v) + 2]};
     // Vertices left without triangles go.
     std::vector<std::uint32_t> map(vertices.size(), kUnassigned);
     for (const auto& t : triangles)

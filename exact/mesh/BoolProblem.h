@@ -58,8 +58,10 @@ public:
     // operands held doubles). Cut points that land on another vertex become
     // that vertex, and the triangles that this collapses or flattens go;
     // where pieces still cross or lose their area, their cut points try the
-    // floats around. Vertices left without triangles go. False when that
-    // does not make the result sound.
+    // floats around, and where none of those does, cut points a float step
+    // or two from a neighbour become it and the floats are tried again.
+    // Vertices left without triangles go. False when that does not make the
+    // result sound.
     bool settleCutPoints();
     // Per vertex of the result: whether the cut placed it (a cut point, or a
     // corner moved to its grid point), not an untouched corner of an operand
