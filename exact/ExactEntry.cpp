@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <atomic>
 #include <exception>
 #include <string>
@@ -243,13 +244,95 @@ std::string operandFaultText(int which, const SurfaceVerdict& v)
 // self-intersection: what the booleans' classification needs. An empty
 // operand is the empty set and needs nothing. True when a part of an
 // operand touches another in a corner or an edge of its own.
-bool checkOperands(const ExactMesh& a, const ExactMesh& b)
+// A surface's print: its triangles, each as its corners' coordinates from
+// the smallest corner on (so that the orientation counts), hashed and
+// summed in two independent ways, whatever the order and the numbering.
+struct SurfacePrint
+{
+    std::size_t triangles = 0;
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    bool operator==(const SurfacePrint& o) const
+    {
+        return triangles == o.triangles && first == o.first && second == o.second;
+    }
+};
+
+std::uint64_t mixBits(std::uint64_t x)
+{
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+SurfacePrint printOf(const ExactMesh& mesh)
+{
+    SurfacePrint print;
+    print.triangles = mesh.triangleArray.size();
+    for (const auto& t : mesh.triangleArray) {
+        const ExactVertex* c[3] = {&mesh.vertexArray[t.a], &mesh.vertexArray[t.b], &mesh.vertexArray[t.c]};
+        const auto before = [](const ExactVertex* p, const ExactVertex* q) {
+            return std::tie(p->x, p->y, p->z) < std::tie(q->x, q->y, q->z);
+        };
+        const int start = before(c[1], c[0]) ? (before(c[2], c[1]) ? 2 : 1) : (before(c[2], c[0]) ? 2 : 0);
+        std::uint64_t h = 0, g = 0x5bd1e995ull;
+        for (int k = 0; k < 3; ++k) {
+            const ExactVertex* p = c[(start + k) % 3];
+            for (const double v : {p->x, p->y, p->z}) {
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &v, sizeof bits);
+                h = mixBits(h ^ bits);
+                g = mixBits(g + bits * 0x2545f4914f6cdd1dull);
+            }
+        }
+        print.first += h;
+        print.second += g;
+    }
+    return print;
+}
+
+// The last results this engine gave, which need no operand check when they
+// come back as operands (a hole dug into the model the last hole left).
+// Held under the engine mutex.
+std::array<SurfacePrint, 4>& recentResults()
+{
+    static std::array<SurfacePrint, 4> prints;
+    return prints;
+}
+std::size_t g_nextRecent = 0;
+
+void rememberResult(const ExactMesh& mesh)
+{
+    if (mesh.triangleArray.empty())
+        return;
+    recentResults()[g_nextRecent] = printOf(mesh);
+    g_nextRecent = (g_nextRecent + 1) % recentResults().size();
+}
+
+bool givenByThisEngine(const ExactMesh& mesh)
+{
+    const SurfacePrint print = printOf(mesh);
+    for (const SurfacePrint& p : recentResults())
+        if (p.triangles != 0 && p == print)
+            return true;
+    return false;
+}
+
+// Operands that are a result this engine gave (see SurfacePrint) were
+// checked as stored when it gave them and are not checked again; whether
+// their parts touch is then left open (`unknownTouching`).
+bool checkOperands(const ExactMesh& a, const ExactMesh& b, bool* unknownTouching = nullptr)
 {
     const ExactMesh* operands[2] = {&a, &b};
     bool touching = false;
     for (int which = 0; which < 2; ++which) {
         if (operands[which]->triangleArray.empty())
             continue;
+        if (unknownTouching && givenByThisEngine(*operands[which])) {
+            *unknownTouching = true;
+            continue;
+        }
         const SurfaceVerdict verdict = checkOperand(*operands[which]);
         if (!verdict)
             inputError(__LINE__, operandFaultText(which, verdict));
@@ -339,6 +422,14 @@ Attempt settled(Operation op, ExactMesh& result, const std::vector<std::uint8_t>
     return {Outcome::Sound, {}};
 }
 
+// A result judged sound as stored; a closed one is remembered as checked.
+void storeChecked(Operation op, const ExactMesh& result, ExactTriangleSoup* out)
+{
+    storeExactTriangleSoup(result, out);
+    if (op != Operation::SymmetricDifference)
+        rememberResult(result);
+}
+
 std::atomic<std::uint64_t> g_corefinements{0};
 std::atomic<std::uint64_t> g_perturbed{0};
 
@@ -351,7 +442,8 @@ std::atomic<std::uint64_t> g_perturbed{0};
 void runBoolean(Operation op, const ExactMesh& a, const ExactMesh& b, ExactTriangleSoup* out, int attemptLimit)
 {
     // The corefinement takes parts that touch for an intersection.
-    const bool partsTouch = checkOperands(a, b);
+    bool touchingUnknown = false;
+    bool partsTouch = checkOperands(a, b, &touchingUnknown);
     if (sameSurface(a, b)) {
         const bool keep = op == Operation::Union || op == Operation::Intersection;
         storeExactTriangleSoup(keep ? a : ExactMesh(), out);
@@ -364,7 +456,7 @@ void runBoolean(Operation op, const ExactMesh& a, const ExactMesh& b, ExactTrian
         if (problem.prepareExactly(b)) {
             problem.applyTriangleRule(ruleOf(op));
             if (problem.settleCutPoints() && settled(op, result, problem.cutPointFlags()).outcome == Outcome::Sound) {
-                storeExactTriangleSoup(result, out);
+                storeChecked(op, result, out);
                 return;
             }
         }
@@ -379,7 +471,7 @@ void runBoolean(Operation op, const ExactMesh& a, const ExactMesh& b, ExactTrian
             if ((!closed || everyEdgePaired(result)) && narrowToFloats(result)
                 && judged(op, result).outcome == Outcome::Sound) {
                 ++g_perturbed;
-                storeExactTriangleSoup(result, out);
+                storeChecked(op, result, out);
                 return;
             }
         }
@@ -388,10 +480,12 @@ void runBoolean(Operation op, const ExactMesh& a, const ExactMesh& b, ExactTrian
     } catch (const std::runtime_error&) {
         exhausted = std::current_exception();
     }
+    if (touchingUnknown)
+        partsTouch = checkOperands(a, b);
     if (!partsTouch && corefineExactly(op, a, b, result) && narrowToFloats(result)
         && judged(op, result).outcome == Outcome::Sound) {
         ++g_corefinements;
-        storeExactTriangleSoup(result, out);
+        storeChecked(op, result, out);
         return;
     }
     if (exhausted)

@@ -154,6 +154,15 @@ void PrintTo(const BadOperand& c, std::ostream* os) { *os << c.name; }
 
 SoupMesh gear() { return floats(gearSoup(10.0, 3.0, 24)); }
 
+// The gear with a notch, as the engine gives it: a result it remembers as
+// checked, which must not let a changed copy of it through unchecked.
+SoupMesh notchedGear()
+{
+    OwnedSoup out;
+    runBoolean(BoolOp::Difference, gear(), cubeSoup(8, -1, -1, 4), &out.soup);
+    return copyOf(out.soup);
+}
+
 const BadOperand kBadOperands[] = {
     {"GearWithTrianglesRemoved",
      [] {
@@ -186,6 +195,21 @@ const BadOperand kBadOperands[] = {
          return m;
      },
      " of the boolean has duplicate triangles: "},
+    {"AResultOfTheEngineTurnedInsideOut",
+     [] {
+         SoupMesh m = notchedGear();
+         for (std::size_t t = 0; t < m.indices.size(); t += 3)
+             std::swap(m.indices[t], m.indices[t + 1]);
+         return m;
+     },
+     " of the boolean is inside out: its triangles face inward."},
+    {"AResultOfTheEngineWithAnotherOverlappingIt",
+     [] {
+         SoupMesh other = notchedGear();
+         other.translate(0.5, 0.2, 0.1);
+         return appended(notchedGear(), other);
+     },
+     " of the boolean intersects itself."},
     {"TwoOverlappingSpheresInOneSoup",
      [] {
          SoupMesh other = sphereSoup(1.0, 8, 16);
