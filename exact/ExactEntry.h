@@ -9,7 +9,8 @@
 // triangles, naming the operand and the fault, and a result that stays
 // unsound; every result they give is closed (the symmetric difference
 // aside) and keeps free of self-intersection and zero-area triangles when
-// narrowed to float. Broken invariants throw ExactInternalError. The
+// narrowed to float. An operand that is, triangle for triangle, one of the
+// last closed results given is not checked again. Broken invariants throw ExactInternalError. The
 // output record is written only on success.
 #pragma once
 
