@@ -463,8 +463,13 @@ RigidPose PoseRefinement::choose(const RigidPose &found, const double centre[3],
     }
     for (int k = 0; k < 3; ++k) {
         const double axis[3] = {axes[0][k], axes[1][k], axes[2][k]};
-        for (double sign : {-1.0, 1.0})
-            tryPose(found.turnedAbout(axis, sign * kTilt, landed));
+        for (double sign : {-1.0, 1.0}) {
+            const RigidPose tilted = found.turnedAbout(axis, sign * kTilt, landed);
+            tryPose(tilted);
+            // A tilt of a thin part can leave it beside itself; placed afresh too.
+            for (const RigidPose &pose : placeTranslations(tilted, halfWidth, 1))
+                tryPose(pose);
+        }
     }
     // The turns of a cube along the model's axes, each with the
     // translations that lay it best on the distance grid.

@@ -324,8 +324,9 @@ class NoisyMechanicalCrops : public ::testing::TestWithParam<NoisyCrop> {};
 
 // Noisy 40 % crops of the mechanical part that the search left turned over
 // or a quarter turn off, and that the choice after it then kept: the right
-// turn was either placed a plate's width aside, or fitted only a few per cent
-// better than the near twin, within the margin that kept the search's answer.
+// turn was placed a plate's width aside, or a tilt towards it was left beside
+// the part, or it fitted only a few per cent better than the near twin,
+// within the margin that kept the search's answer.
 TEST_P(NoisyMechanicalCrops, AreLaidWhereTheyBelongAlsoWhereATwinFitsNearlyAsWell)
 {
     const NoisyCrop c = GetParam();
@@ -342,6 +343,7 @@ TEST_P(NoisyMechanicalCrops, AreLaidWhereTheyBelongAlsoWhereATwinFitsNearlyAsWel
 INSTANTIATE_TEST_SUITE_P(Tavrel, NoisyMechanicalCrops,
                          ::testing::Values(NoisyCrop{"Points2000Trial8PlacedAPlateAside", 2000, 8},
                                            NoisyCrop{"Points2000Trial14PlacedAPlateAside", 2000, 14},
+                                           NoisyCrop{"Points2000Trial10TiltedBesideItself", 2000, 10},
                                            NoisyCrop{"Points20000Trial8TwinWithinTheMargin", 20000, 8},
                                            NoisyCrop{"Points20000Trial16QuarterTurnWithinTheMargin", 20000, 16}),
                          [](const ::testing::TestParamInfo<NoisyCrop> &info) { return std::string(info.param.name); });
