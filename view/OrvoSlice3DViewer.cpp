@@ -404,15 +404,63 @@ void OrvoSlice3DViewer::setLayerHeight(float height)
 
 QSharedPointer<OrvoSlice3DViewer::VertexList> OrvoSlice3DViewer::buildAreaRectangle(float height) const
 {
+    return buildAreaRectangle(height, QRectF(0.0, 0.0, 1.0, 1.0));
+}
+
+QSharedPointer<OrvoSlice3DViewer::VertexList> OrvoSlice3DViewer::buildAreaRectangle(float height,
+                                                                                    const QRectF& window) const
+{
     const QVector3D area = currentBuildArea();
-    const float x = area.x() / 2;
-    const float y = area.y() / 2;
-    return QSharedPointer<VertexList>::create(VertexList{{-x, -y, height},
-                                                         {x, -y, height},
-                                                         {x, y, height},
-                                                         {x, y, height},
-                                                         {-x, y, height},
-                                                         {-x, -y, height}});
+    const float x0 = area.x() * float(window.left() - 0.5);
+    const float x1 = area.x() * float(window.right() - 0.5);
+    const float y0 = area.y() * float(window.top() - 0.5);
+    const float y1 = area.y() * float(window.bottom() - 0.5);
+    return QSharedPointer<VertexList>::create(VertexList{{x0, y0, height},
+                                                         {x1, y0, height},
+                                                         {x1, y1, height},
+                                                         {x1, y1, height},
+                                                         {x0, y1, height},
+                                                         {x0, y0, height}});
+}
+
+QRectF OrvoSlice3DViewer::shownWindow(const QImage& image)
+{
+    const QRectF whole(0.0, 0.0, 1.0, 1.0);
+    if (image.format() != QImage::Format_Grayscale8 || image.isNull())
+        return whole;
+    // The layer shader discards a grey below 0.1, that is 25 of 255 or less.
+    constexpr uchar kDiscarded = 25;
+    // Beyond the window the outline's wide lines would read texels it shows.
+    constexpr int kMargin = 2;
+    const int w = image.width();
+    const int h = image.height();
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = image.constScanLine(y);
+        uchar brightest = 0;
+        for (int x = 0; x < w; ++x)
+            brightest = std::max(brightest, row[x]);
+        if (brightest <= kDiscarded)
+            continue;
+        top = std::min(top, y);
+        bottom = y;
+        int first = 0;
+        while (row[first] <= kDiscarded)
+            ++first;
+        int last = w - 1;
+        while (row[last] <= kDiscarded)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0)
+        return QRectF();
+    left = std::max(0, left - kMargin);
+    right = std::min(w, right + 1 + kMargin);
+    top = std::max(0, top - kMargin);
+    bottom = std::min(h, bottom + 1 + kMargin);
+    // Image row 0 is the far edge (+y) of an upright layer.
+    return QRectF(QPointF(double(left) / w, 1.0 - double(bottom) / h), QPointF(double(right) / w, 1.0 - double(top) / h));
 }
 
 QSharedPointer<OrvoSlice3DViewer::IndexList> OrvoSlice3DViewer::rectangleIndices()
@@ -515,9 +563,14 @@ void OrvoSlice3DViewer::addLayerGeometry(const QList<QImage>& images, const QLis
             continue;
         const float z = float(i) * thickness;
         auto layer = spOrvoSliceLayer::create();
-        layer->setVertices(buildAreaRectangle(z));
+        const QImage& image = images[found.value()];
+        // Only the part that shows is drawn: the rest of the frame is all
+        // discarded fragments, which the software renderer still shades.
+        const QRectF window = shownWindow(image);
+        layer->setVertices(buildAreaRectangle(z, window));
         layer->setIndices(indices);
-        layer->setImage(images[found.value()]);
+        layer->setImage(image);
+        layer->setImageWindow(window);
         layer->setColor(stackLayerColor(z, n, thickness));
         layer->setMode(OrvoSliceLayer::LayerImage);
         m_stack->addChild(layer);
