@@ -90,6 +90,11 @@ void OrvoSliceLayer::setKeepImage(bool keep)
         m_texture->setKeepImage(keep);
 }
 
+qsizetype OrvoSliceLayer::heldImageBytes() const
+{
+    return m_texture ? m_texture->getImage().sizeInBytes() : 0;
+}
+
 bool OrvoSliceLayer::uploadIndices()
 {
     if (!m_indices || m_indices->isEmpty() || m_indices->size() % 3 != 0)

@@ -41,6 +41,8 @@ public:
     const QRectF& imageWindow() const { return m_window; }
     // Whether the texture keeps the image once it is up (the default).
     void setKeepImage(bool keep);
+    // Bytes of the image the layer still holds (0 once let go).
+    qsizetype heldImageBytes() const;
     void setColor(const QVector4D& color) { m_color = color; }
     void setMode(int mode) { m_mode = mode; }
     void setVisible(bool visible) { m_visible = visible; }

@@ -534,6 +534,20 @@ void OrvoSlice3DViewer::showLayerContours(const ContourList& contours, float hei
     update();
 }
 
+OrvoSlice3DViewer::HeldImages OrvoSlice3DViewer::heldImages() const
+{
+    HeldImages held;
+    const auto count = [&held](const spOrvoSliceLayer& layer) {
+        const qsizetype bytes = layer ? layer->heldImageBytes() : 0;
+        held.images += bytes > 0 ? 1 : 0;
+        held.bytes += bytes;
+    };
+    for (const spOrvoSliceLayer& layer : std::as_const(m_stack->layersByHeight()))
+        count(layer);
+    count(m_currentLayer);
+    return held;
+}
+
 QVector4D OrvoSlice3DViewer::stackLayerColor(float z, int layers, float thickness)
 {
     const float q = 0.25f * z / (float(layers) * thickness);

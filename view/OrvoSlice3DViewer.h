@@ -78,6 +78,14 @@ public:
     // without an index list is left out.
     void buildLayers(const QList<QSharedPointer<VertexList>>& vertexLists,
                      const QList<QSharedPointer<IndexList>>& indexLists, float thickness);
+    // The images the layers hold on the CPU side: the stack's (shared with
+    // whoever made them) and the current layer's until it is up.
+    struct HeldImages
+    {
+        int images = 0;
+        qint64 bytes = 0;
+    };
+    HeldImages heldImages() const;
     void setStackHeight(float height) { m_stackHeight = height; }
     float stackHeight() const { return m_stackHeight; }
 

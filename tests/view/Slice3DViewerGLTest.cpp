@@ -8,6 +8,7 @@
 #include "view/OrvoSlice3DViewer.h"
 
 #include <QDir>
+#include <QOpenGLTexture>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -137,6 +138,48 @@ TEST_F(SliceViewerGL, TheStackShowsExactlyTheLayersStrictlyBelowTheHeight)
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->uploadedBytesPerPixel(), 1);
     EXPECT_EQ(texture->getImage().constBits(), file.previews.first().constBits());
+}
+
+// Stepping through full-size layers keeps no frame and adds nothing per step:
+// the viewer holds the stack's previews, and the current layer lets each
+// frame go once it is up, into the same texture.
+TEST_F(SliceViewerGL, SteppingThroughFullSizeLayersHoldsOnlyTheStack)
+{
+    const StackFile& file = stackFile();
+    ASSERT_TRUE(file.ok);
+    const int stackLayers = 60;
+    viewer->addLayerGeometry(file.previews.mid(0, stackLayers), file.numbers.mid(0, stackLayers), kThickness);
+    qint64 previewBytes = 0;
+    for (int i = 0; i < stackLayers; ++i)
+        previewBytes += file.previews[i].sizeInBytes();
+    const auto expectHeld = [&](int images, qint64 bytes) {
+        const OrvoSlice3DViewer::HeldImages held = viewer->heldImages();
+        EXPECT_EQ(held.images, images);
+        EXPECT_EQ(held.bytes, bytes);
+    };
+    expectHeld(stackLayers, previewBytes);
+    GLuint texture = 0;
+    for (int layer = 1; layer <= 40; ++layer) {
+        SCOPED_TRACE(layer);
+        const float z = float(layer) * kThickness;
+        viewer->setLayerHeight(z);
+        viewer->showLayerImage(layerImage(layer), z, false);
+        expectHeld(stackLayers + 1, previewBytes + qint64(kFrameWidth) * kFrameHeight);
+        frame();
+        expectHeld(stackLayers, previewBytes);
+        EXPECT_EQ(viewer->stackOutline()->getNumChildren(), unsigned(stackLayers));
+        const auto current = viewer->currentLayer()
+                                 ->getStateSet()
+                                 ->getTextureAttributeList()[0]
+                                 .begin()
+                                 ->second.attribute.dynamicCast<Texture2D>();
+        ASSERT_TRUE(current && current->getTexture());
+        if (layer == 1)
+            texture = current->getTexture()->textureId();
+        EXPECT_EQ(current->getTexture()->textureId(), texture);
+    }
+    viewer->clearLayers();
+    expectHeld(0, 0);
 }
 
 // Each stack layer's rectangle covers only the part of its image that shows;
