@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -81,6 +83,51 @@ private:
     QOpenGLWidget& m_widget;
     bool m_made = false;
 };
+
+// The layer shader discards a grey below 0.1, that is 25 of 255 or less.
+constexpr uchar kDiscardedGrey = 25;
+
+// Whether a byte of the eight is above the discarded grey: the low seven bits
+// plus 127 - 25 carry into the top bit exactly for 26..127, and the word's
+// own top bit marks 128..255.
+bool anyShownTexel(const uchar* eight)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t tops = 0x8080808080808080ull;
+    std::uint64_t word;
+    std::memcpy(&word, eight, sizeof word);
+    return ((((word & ~tops) + ones * (127 - kDiscardedGrey)) | word) & tops) != 0;
+}
+
+// The first and last columns the shader keeps, -1 for none; eight bytes at a
+// time over the discarded part, which is most of a layer's frame.
+int firstShownTexel(const uchar* row, int width)
+{
+    int x = 0;
+    while (x + 8 <= width && !anyShownTexel(row + x))
+        x += 8;
+    for (; x < width; ++x) {
+        if (row[x] > kDiscardedGrey)
+            return x;
+    }
+    return -1;
+}
+
+int lastShownTexel(const uchar* row, int width)
+{
+    int x = width;
+    for (; x % 8 != 0; --x) {
+        if (row[x - 1] > kDiscardedGrey)
+            return x - 1;
+    }
+    while (x >= 8 && !anyShownTexel(row + x - 8))
+        x -= 8;
+    for (; x > 0; --x) {
+        if (row[x - 1] > kDiscardedGrey)
+            return x - 1;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -428,8 +475,6 @@ QRectF OrvoSlice3DViewer::shownWindow(const QImage& image)
     const QRectF whole(0.0, 0.0, 1.0, 1.0);
     if (image.format() != QImage::Format_Grayscale8 || image.isNull())
         return whole;
-    // The layer shader discards a grey below 0.1, that is 25 of 255 or less.
-    constexpr uchar kDiscarded = 25;
     // Beyond the window the outline's wide lines would read texels it shows.
     constexpr int kMargin = 2;
     const int w = image.width();
@@ -437,21 +482,13 @@ QRectF OrvoSlice3DViewer::shownWindow(const QImage& image)
     int left = w, right = -1, top = h, bottom = -1;
     for (int y = 0; y < h; ++y) {
         const uchar* row = image.constScanLine(y);
-        uchar brightest = 0;
-        for (int x = 0; x < w; ++x)
-            brightest = std::max(brightest, row[x]);
-        if (brightest <= kDiscarded)
+        const int first = firstShownTexel(row, w);
+        if (first < 0)
             continue;
         top = std::min(top, y);
         bottom = y;
-        int first = 0;
-        while (row[first] <= kDiscarded)
-            ++first;
-        int last = w - 1;
-        while (row[last] <= kDiscarded)
-            --last;
         left = std::min(left, first);
-        right = std::max(right, last);
+        right = std::max(right, lastShownTexel(row, w));
     }
     if (bottom < 0)
         return QRectF();

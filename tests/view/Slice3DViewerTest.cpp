@@ -193,6 +193,10 @@ TEST_F(SliceViewer, AStackLayerCoversOnlyWhatItsImageShows)
         {"only grey the shader discards", grey(QRect(10, 10, 30, 20), 25), QRectF()},
         {"the faintest grey it keeps", grey(QRect(40, 10, 20, 10), 26), QRectF(QPointF(0.38, 0.56), QPointF(0.62, 0.84))},
         {"a pixel in the first row and column", grey(QRect(0, 0, 1, 1), 255), QRectF(QPointF(0, 0.94), QPointF(0.03, 1))},
+        // 100 columns: twelve words of eight, then four single bytes.
+        {"a pixel in the last row and column", grey(QRect(99, 49, 1, 1), 26), QRectF(QPointF(0.97, 0), QPointF(1, 0.06))},
+        {"a pixel at the end of the last word", grey(QRect(95, 20, 1, 1), 127), QRectF(QPointF(0.93, 0.54), QPointF(0.98, 0.64))},
+        {"grey from left to right", grey(QRect(3, 30, 90, 2), 128), QRectF(QPointF(0.01, 0.32), QPointF(0.95, 0.44))},
         {"the whole image", grey(QRect(0, 0, 100, 50), 255), QRectF(0, 0, 1, 1)},
         {"an image that is not grey", colour, QRectF(0, 0, 1, 1)},
     };
