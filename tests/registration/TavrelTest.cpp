@@ -320,8 +320,6 @@ void PrintTo(const NoisyCrop &c, std::ostream *os)
 
 class NoisyMechanicalCrops : public ::testing::TestWithParam<NoisyCrop> {};
 
-} // namespace
-
 // Noisy 40 % crops of the mechanical part that the search left turned over
 // or a quarter turn off, and that the choice after it then kept: the right
 // turn was placed a plate's width aside, or a tilt towards it was left beside
@@ -347,6 +345,8 @@ INSTANTIATE_TEST_SUITE_P(Tavrel, NoisyMechanicalCrops,
                                            NoisyCrop{"Points20000Trial8TwinWithinTheMargin", 20000, 8},
                                            NoisyCrop{"Points20000Trial16QuarterTurnWithinTheMargin", 20000, 16}),
                          [](const ::testing::TestParamInfo<NoisyCrop> &info) { return std::string(info.param.name); });
+
+} // namespace
 
 // The searched half-width: the union box's widest half-extent less the
 // data box's thinnest, in normalised units, never below a quarter.
