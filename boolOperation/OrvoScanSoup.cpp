@@ -10,53 +10,6 @@ namespace {
 
 constexpr std::uint32_t kNoSlot = ~std::uint32_t(0);
 
-std::uint64_t soupMix(std::uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
-}
-
-std::uint64_t soupHash(const OrvoScanSoup::Triangle& t)
-{
-    return soupMix((std::uint64_t(t[0]) << 32 | t[1]) ^ soupMix(t[2]));
-}
-
-OrvoScanSoup::Triangle soupSorted(OrvoScanSoup::Triangle t)
-{
-    std::sort(t.begin(), t.end());
-    return t;
-}
-
-// Whether no two triangles have the same three corners, in any order.
-bool soupTrianglesDistinct(const std::vector<OrvoScanSoup::Triangle>& triangles)
-{
-    std::vector<OrvoScanSoup::Triangle> sorted;
-    sorted.reserve(triangles.size());
-    for (const OrvoScanSoup::Triangle& t : triangles)
-        sorted.push_back(soupSorted(t));
-    std::size_t size = 64;
-    while (size < 2 * sorted.size())
-        size *= 2;
-    std::vector<std::uint32_t> slots(size, kNoSlot);
-    const std::size_t mask = size - 1;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        for (std::size_t slot = std::size_t(soupHash(sorted[i])) & mask;; slot = (slot + 1) & mask) {
-            const std::uint32_t held = slots[slot];
-            if (held == kNoSlot) {
-                slots[slot] = std::uint32_t(i);
-                break;
-            }
-            if (sorted[held] == sorted[i])
-                return false;
-        }
-    }
-    return true;
-}
-
 double soupAngle(const OrvoCgalPoint& a, const OrvoCgalPoint& b, const OrvoCgalPoint& c)
 {
     const OrvoCgalKernel::Vector_3 u = a - b, v = c - b;
@@ -86,7 +39,7 @@ bool OrvoScanSoup::assign(const OrvoModelData& data)
         clean = clean && triangle[0] != triangle[1] && triangle[1] != triangle[2] && triangle[0] != triangle[2];
         m_triangles.push_back(triangle);
     }
-    return clean && OrvoDirectSoupMesh::pointsDistinct(m_points) && soupTrianglesDistinct(m_triangles);
+    return clean && OrvoDirectSoupMesh::pointsDistinct(m_points) && OrvoDirectSoupMesh::trianglesDistinct(m_triangles);
 }
 
 void OrvoScanSoup::assign(const OrvoCgalMesh& mesh)

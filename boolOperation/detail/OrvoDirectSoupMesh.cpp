@@ -31,6 +31,11 @@ std::uint64_t directHash(const OrvoCgalPoint& p)
     return directMix(directBits(p.x()) ^ directMix(directBits(p.y()) ^ directMix(directBits(p.z()))));
 }
 
+std::uint64_t directHash(const std::array<std::uint32_t, 3>& t)
+{
+    return directMix((std::uint64_t(t[0]) << 32 | t[1]) ^ directMix(t[2]));
+}
+
 std::size_t directTableSize(std::size_t count)
 {
     std::size_t size = 64;
@@ -66,6 +71,27 @@ bool OrvoDirectSoupMesh::pointsDistinct(const std::vector<OrvoCgalPoint>& points
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (directFile(slots, std::uint32_t(i), pointAt) != kNoVertex)
             return false;
+    }
+    return true;
+}
+
+bool OrvoDirectSoupMesh::trianglesDistinct(const std::vector<std::array<std::uint32_t, 3>>& triangles)
+{
+    std::vector<std::array<std::uint32_t, 3>> sorted(triangles);
+    for (std::array<std::uint32_t, 3>& t : sorted)
+        std::sort(t.begin(), t.end());
+    std::vector<std::uint32_t> slots(directTableSize(sorted.size()), kNoVertex);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        for (std::size_t slot = std::size_t(directHash(sorted[i])) & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t held = slots[slot];
+            if (held == kNoVertex) {
+                slots[slot] = std::uint32_t(i);
+                break;
+            }
+            if (sorted[held] == sorted[i])
+                return false;
+        }
     }
     return true;
 }

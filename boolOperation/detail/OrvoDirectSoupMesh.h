@@ -9,6 +9,7 @@
 
 #include "boolOperation/detail/OrvoCgalMesh.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -35,6 +36,8 @@ public:
 
     // Whether no two of the points are equal in value, by the same test.
     static bool pointsDistinct(const std::vector<OrvoCgalPoint>& points);
+    // Whether no two triangles have the same three corners, in any order.
+    static bool trianglesDistinct(const std::vector<std::array<std::uint32_t, 3>>& triangles);
 
 private:
     bool fanWhole(const OrvoCgalMesh& mesh, std::uint32_t vertex) const;
