@@ -154,6 +154,20 @@ void PrintTo(const BadOperand& c, std::ostream* os) { *os << c.name; }
 
 SoupMesh gear() { return floats(gearSoup(10.0, 3.0, 24)); }
 
+SoupMesh turnedInsideOut(SoupMesh m)
+{
+    for (std::size_t t = 0; t < m.indices.size(); t += 3)
+        std::swap(m.indices[t], m.indices[t + 1]);
+    return m;
+}
+
+SoupMesh withOverlappingCopy(const SoupMesh& m)
+{
+    SoupMesh other = m;
+    other.translate(0.5, 0.2, 0.1);
+    return appended(m, other);
+}
+
 // The gear with a notch, as the engine gives it: a result it remembers as
 // checked, which must not let a changed copy of it through unchecked.
 SoupMesh notchedGear()
@@ -179,13 +193,7 @@ const BadOperand kBadOperands[] = {
          return m;
      },
      " of the boolean is not consistently oriented: "},
-    {"InsideOut",
-     [] {
-         SoupMesh m = gear();
-         for (std::size_t t = 0; t < m.indices.size(); t += 3)
-             std::swap(m.indices[t], m.indices[t + 1]);
-         return m;
-     },
+    {"InsideOut", [] { return turnedInsideOut(gear()); },
      " of the boolean is inside out: its triangles face inward."},
     {"ATriangleTwice",
      [] {
@@ -195,27 +203,11 @@ const BadOperand kBadOperands[] = {
          return m;
      },
      " of the boolean has duplicate triangles: "},
-    {"AResultOfTheEngineTurnedInsideOut",
-     [] {
-         SoupMesh m = notchedGear();
-         for (std::size_t t = 0; t < m.indices.size(); t += 3)
-             std::swap(m.indices[t], m.indices[t + 1]);
-         return m;
-     },
+    {"AResultOfTheEngineTurnedInsideOut", [] { return turnedInsideOut(notchedGear()); },
      " of the boolean is inside out: its triangles face inward."},
-    {"AResultOfTheEngineWithAnotherOverlappingIt",
-     [] {
-         SoupMesh other = notchedGear();
-         other.translate(0.5, 0.2, 0.1);
-         return appended(notchedGear(), other);
-     },
+    {"AResultOfTheEngineWithAnotherOverlappingIt", [] { return withOverlappingCopy(notchedGear()); },
      " of the boolean intersects itself."},
-    {"TwoOverlappingSpheresInOneSoup",
-     [] {
-         SoupMesh other = sphereSoup(1.0, 8, 16);
-         other.translate(0.5, 0.2, 0.1);
-         return appended(sphereSoup(1.0, 8, 16), other);
-     },
+    {"TwoOverlappingSpheresInOneSoup", [] { return withOverlappingCopy(sphereSoup(1.0, 8, 16)); },
      " of the boolean intersects itself."},
 };
 
