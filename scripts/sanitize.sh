@@ -16,7 +16,13 @@ KESTOVA_BUILD_DIR="$build" KESTOVA_BUILD_TARGETS="${KESTOVA_BUILD_TARGETS:-kesto
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}"
+# The leak check at exit sometimes crashed in its own tracer (a bogus dynamic
+# TLS block recorded through the runtime's __tls_get_addr interception, about
+# one run in twelve of a window test program, with both GCC's and clang's
+# runtimes).  Without that interception the dynamic TLS of loaded plugins is
+# not a root of the leak search, which can only report more, never hide a
+# leak; the suite reports none.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
 "$root/scripts/timed.sh" "ctest $(basename "$build")" \
