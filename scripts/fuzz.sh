@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer): the importers, the project reader, the registration entry, the
+# UndefinedBehaviorSanitizer) in the sanitizer lane's tree
+# (scripts/sanitized-build.sh), whose libraries that lane has mostly built
+# already: the importers, the project reader, the registration entry, the
 # exact engine's entries on small soups, the slice-file reader and its own
 # inflater (against zlib and libspng), the SLC reader, the FTP client (inside
 # a network namespace of its own), the printer configuration, the support
@@ -14,23 +16,16 @@
 # fuzz at once (each target runs on one core for its full time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${KESTOVA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+build="${KESTOVA_ASAN_BUILD_DIR:-$root/build-asan}"
 # 60 s per target, 30 s where fewer than four cores share the targets, so the
 # lane keeps its share of a small CI machine; every target still runs.
 default_seconds=60
 [ "$(nproc)" -lt 4 ] && default_seconds=30
 seconds="${FUZZ_SECONDS:-$default_seconds}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kestova-ccache}"
-export CCACHE_BASEDIR="$root"
-export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKESTOVA_BUILD_FUZZ=ON -DKESTOVA_BUILD_TESTS=OFF -DKESTOVA_BUILD_BENCH=OFF -DKESTOVA_DEBUG_INFO=lines
 targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf fuzz_oprj fuzz_tavrel fuzz_exactsoup fuzz_executeParse fuzz_previewDecoder
          fuzz_slc fuzz_ftp fuzz_printerConfig fuzz_supportPreset fuzz_ocfg fuzz_cloudReply fuzz_printRequest fuzz_recentFiles fuzz_glyph)
-"$root/scripts/timed.sh" "build $(basename "$build")" \
-  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" fuzz_write_seeds
+KESTOVA_ASAN_BUILD_DIR="$build" KESTOVA_JOBS="$jobs" "$root/scripts/sanitized-build.sh" "${targets[@]}" fuzz_write_seeds
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
