@@ -148,11 +148,21 @@ endfunction()
 #   kestova_unity_exclude(SomeFile.cpp)
 #
 # It then compiles on its own, as do generated files and files with compile
-# options or definitions of their own.  Batches include their members by
-# paths relative to the batch, so that ccache shares results between clones
-# in different folders.
+# options or definitions of their own.  Files that read the same heavy
+# template library (CGAL's mesh processing, say) but little else of the
+# target's headers compile fastest together, apart from the rest:
+#
+#   kestova_unity_group(<name> A.cpp B.cpp ...)
+#
+# makes them one batch of their own, whatever the batch size.  Batches include
+# their members by paths relative to the batch, so that ccache shares results
+# between clones in different folders.
 function(kestova_unity_exclude)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+function(kestova_unity_group name)
+  set_source_files_properties(${ARGN} PROPERTIES KESTOVA_UNITY_GROUP ${name})
 endfunction()
 
 # Whether <src> of <target> may join a batch.
@@ -208,7 +218,24 @@ function(_kestova_unity_target target)
   set(in_batch 0)
   set(content "")
   set(batches "")
+  set(groups "")
+  set(ungrouped "")
   foreach(path IN LISTS members)
+    get_source_file_property(group "${path}" TARGET_DIRECTORY ${target} KESTOVA_UNITY_GROUP)
+    if(group)
+      file(RELATIVE_PATH rel "${dir}" "${path}")
+      list(APPEND groups ${group})
+      string(APPEND group_${group} "#include \"${rel}\"\n")
+    else()
+      list(APPEND ungrouped "${path}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES groups)
+  foreach(group IN LISTS groups)
+    file(CONFIGURE OUTPUT "${dir}/unity_${group}.cpp" CONTENT "${group_${group}}")
+    list(APPEND batches "${dir}/unity_${group}.cpp")
+  endforeach()
+  foreach(path IN LISTS ungrouped)
     file(RELATIVE_PATH rel "${dir}" "${path}")
     string(APPEND content "#include \"${rel}\"\n")
     math(EXPR in_batch "${in_batch} + 1")
