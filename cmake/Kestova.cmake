@@ -104,10 +104,18 @@ function(kestova_add_bench name)
   set_target_properties(${name} PROPERTIES KESTOVA_KIND bench)
 endfunction()
 
+# kestova_fixture_sources(<files...>): helper files that a library of
+# tests/common builds once; kestova_add_folder_tests leaves them out of its
+# programs, which link that library instead.
+function(kestova_fixture_sources)
+  set_property(GLOBAL APPEND PROPERTY KESTOVA_FIXTURE_SOURCES ${ARGN})
+endfunction()
+
 # kestova_add_folder_tests(<folder> DEPS <targets...> [CORE])
 # Every *Test.cpp of the calling folder goes into test_<folder>; every *GLTest.cpp
 # (tests that need a real OpenGL context) into test_<folder>_gl. Extra helper
-# sources (*Fixture.cpp, *Helpers.cpp) go into both.  CORE: test_<folder>
+# sources (*Fixture.cpp, *Helpers.cpp) go into both, except those a fixture
+# library builds (kestova_fixture_sources).  CORE: test_<folder>
 # needs no GUI (see kestova_add_test).
 function(kestova_add_folder_tests folder)
   cmake_parse_arguments(ARG "CORE" "" "DEPS" ${ARGN})
@@ -119,6 +127,10 @@ function(kestova_add_folder_tests folder)
   file(GLOB gl_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*GLTest.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Fixture.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*Helpers.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  get_property(fixture_sources GLOBAL PROPERTY KESTOVA_FIXTURE_SOURCES)
+  if(helpers AND fixture_sources)
+    list(REMOVE_ITEM helpers ${fixture_sources})
+  endif()
   set(plain_tests ${all_tests})
   if(gl_tests)
     list(REMOVE_ITEM plain_tests ${gl_tests})
