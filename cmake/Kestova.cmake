@@ -34,6 +34,13 @@ option(KESTOVA_TEST_PER_CASE "One ctest entry and process per test case" OFF)
 set(KESTOVA_TEST_SHARD_SIZE 16 CACHE STRING "Test cases per ctest entry when the programs run in shards")
 set(_kestova_shard_script "${CMAKE_CURRENT_LIST_DIR}/KestovaTestShards.cmake")
 
+# The test programs' own sources compile at -O1 in RelWithDebInfo builds:
+# they set up cases and compare results, while the work they check runs in
+# the libraries and fixture libraries, which keep -O2.  The test objects
+# compile in about two thirds of the time.
+set(KESTOVA_TEST_OPTIMIZATION "-O1" CACHE STRING
+    "Optimisation of the test programs' own sources in RelWithDebInfo builds (empty: as the libraries)")
+
 # kestova_add_test(<name> SOURCES <files...> DEPS <targets...> [GL | CORE])
 # One GoogleTest executable; GL tests get a real X display (run under xvfb-run)
 # with Mesa's software OpenGL, the others the offscreen platform.  CORE tests
@@ -42,7 +49,7 @@ set(_kestova_shard_script "${CMAKE_CURRENT_LIST_DIR}/KestovaTestShards.cmake")
 function(kestova_add_test name)
   cmake_parse_arguments(ARG "GL;CORE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${KESTOVA_WARNINGS})
+  target_compile_options(${name} PRIVATE ${KESTOVA_WARNINGS} $<$<CONFIG:RelWithDebInfo>:${KESTOVA_TEST_OPTIMIZATION}>)
   set(main kestova_testmain)
   if(ARG_CORE AND NOT ARG_GL)
     set(main kestova_testmain_core)
