@@ -61,14 +61,16 @@ function(kestova_add_test name)
   if(ARG_GL)
     set(env "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1;KESTOVA_TEST_GL=1")
     set(kind_properties LABELS gl SKIP_RETURN_CODE 77)
+    set(case_cost 10)
   else()
     set(env "QT_QPA_PLATFORM=offscreen")
     set(kind_properties LABELS plain)
+    set(case_cost 1)
     # The target kestova_plain_tests builds these and nothing else.
     set_property(GLOBAL APPEND PROPERTY KESTOVA_PLAIN_TESTS ${name})
   endif()
   if(NOT KESTOVA_TEST_PER_CASE)
-    _kestova_add_test_shards(${name} "${env}" ${kind_properties})
+    _kestova_add_test_shards(${name} "${env}" ${case_cost} ${kind_properties})
     return()
   endif()
   # The list passes through three unquoted expansions on its way to the
@@ -85,7 +87,7 @@ endfunction()
 # the program holds, which only the built program knows: as with
 # gtest_discover_tests, ctest runs a script before the tests that lists the
 # cases of a program newer than its last listing and writes the entries.
-function(_kestova_add_test_shards name env)
+function(_kestova_add_test_shards name env case_cost)
   set(labels ${ARGN})
   set(dir "${CMAKE_CURRENT_BINARY_DIR}")
   set(include_file "${dir}/${name}_shards_include.cmake")
@@ -97,6 +99,7 @@ set(KESTOVA_SHARD_TESTS_FILE \"${tests_file}\")
 set(KESTOVA_SHARD_SIZE \"${KESTOVA_TEST_SHARD_SIZE}\")
 set(KESTOVA_SHARD_ENV \"${env}\")
 set(KESTOVA_SHARD_PROPERTIES \"${labels}\")
+set(KESTOVA_SHARD_CASE_COST \"${case_cost}\")
 set(KESTOVA_SHARD_INCLUDE_FILE \"${include_file}\")
 include(\"${_kestova_shard_script}\")
 ")
@@ -288,7 +291,7 @@ endfunction()
 
 # Precompiled headers
 # -------------------
-# With KESTOVA_PCH (on by default) the tests, the benchmarks and the libraries
+# With KESTOVA_PCH (off by default) the tests, the benchmarks and the libraries
 # that use Qt's widgets each share one precompiled header of the heavy, stable
 # headers they all read (the standard library, Qt's core, GUI and widget
 # classes, GoogleTest and GoogleMock, Google Benchmark), built once by a small
