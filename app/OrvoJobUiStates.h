@@ -59,6 +59,8 @@ public:
     // into one undo macro, opened by the first edit and closed by its end.
     void openOperationMacro();
     bool operationRunning() const { return m_operationRunning; }
+    // Whether the running operation has edited the scene (its macro is open).
+    bool operationEditedScene() const { return m_macroOpen; }
 
     void refreshUndoRedoButtons();
     void setModelToolsEnabled(bool enabled);

@@ -724,14 +724,33 @@ void OrvoMainWidget::connectMeshOperationEnds()
 
 void OrvoMainWidget::onDigHoleFinish(bool ok)
 {
-    Q_EMIT canDigHoleModel(ok);
+    rearmTool([this, ok] { Q_EMIT canDigHoleModel(ok); });
     Q_EMIT endUIset(true);
 }
 
 void OrvoMainWidget::onSpliteFinish(bool ok)
 {
-    Q_EMIT canSpliteModel(ok);
+    rearmTool([this, ok] { Q_EMIT canSpliteModel(ok); });
     Q_EMIT endUIset(true);
+}
+
+// The view re-arms a tool with the selection cleared, so that the user picks
+// the target again; after an operation that edited the scene the clear is
+// part of its one undo step. An operation that added nothing changed
+// nothing: the tool re-arms on the same selection and no undo step is left,
+// which would otherwise only give the selection back and push a real step
+// out of the short undo stack.
+void OrvoMainWidget::rearmTool(const std::function<void()>& rearm)
+{
+    if (m_uiStates->operationEditedScene()) {
+        rearm();
+        return;
+    }
+    OrvoModelInstanceManager& manager = OrvoModelInstanceManager::instance();
+    const QList<OrvoModelInstance*> kept = manager.selectedInstances();
+    manager.selectInstancesNow({});
+    rearm();
+    manager.selectInstancesNow(kept);
 }
 
 void OrvoMainWidget::onCannotDigHole()

@@ -19,6 +19,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class OrvoBoolOperationHelper;
@@ -312,6 +313,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Re-arms the dig-hole or cut tool at the end of its operation.
+    void rearmTool(const std::function<void()>& rearm);
     void ensureJobButtons();
     void endArrangeBusyState();
     void warn(const QString& title, const QString& text);

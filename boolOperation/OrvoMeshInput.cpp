@@ -35,7 +35,7 @@ bool isEmpty(const OrvoModelData& data)
 
 bool worldCopy(OrvoModelInstance& instance, OrvoModelData& out)
 {
-    OrvoModelWorldCoordVisitor visitor;
+    OrvoModelWorldCoordVisitor visitor(OrvoModelWorldCoordVisitor::PositionsOnly);
     instance.accept(visitor);
     out.setVertexArray(visitor.vertices());
     out.setIndexArray(visitor.indices());

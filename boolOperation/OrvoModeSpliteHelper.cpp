@@ -367,7 +367,7 @@ void OrvoModeSpliteHelper::runSplitRequest(const OrvoModeSpliteHelper::SplitRequ
 QList<QSharedPointer<OrvoModelData>> OrvoModeSpliteHelper::cutInstance(OrvoModelInstance& instance,
                                                                        const SplitRequest& request)
 {
-    OrvoModelWorldCoordVisitor visitor;
+    OrvoModelWorldCoordVisitor visitor(OrvoModelWorldCoordVisitor::PositionsOnly);
     instance.accept(visitor);
     OrvoModelData world;
     world.setVertexArray(visitor.vertices());
@@ -379,5 +379,9 @@ QList<QSharedPointer<OrvoModelData>> OrvoModeSpliteHelper::cutInstance(OrvoModel
     QList<QSharedPointer<OrvoModelData>> pieces =
         m_worker->QieFen(normal, position, world, request.sideMask, needTopology);
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(), cutPieceIsEmpty), pieces.end());
+    // The loader makes every piece's picked flags anew; held while the next
+    // model is cut, they would only add to the run's peak.
+    for (const QSharedPointer<OrvoModelData>& piece : pieces)
+        piece->setPickedFlags({});
     return pieces;
 }

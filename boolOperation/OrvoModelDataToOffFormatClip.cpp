@@ -75,13 +75,17 @@ OrvoModelDataList clipSides(OrvoCgalMesh mesh, const QVector3D& normal, const QV
     if (keepsAlong(side)) {
         const QVector3D flipped = -normal;
         along = std::async(std::launch::async, [mesh, flipped, point, retryOpen]() mutable {
-            OrvoCgalMesh copy = mesh;
+            // Only a cut that may fall back to an open clip keeps the mesh
+            // for it: a copy of a million-triangle mesh is some 70 MiB.
+            OrvoCgalMesh copy;
+            if (retryOpen)
+                copy = mesh;
             try {
                 clipOrThrow(mesh, flipped, point, true);
             } catch (const std::runtime_error&) {
                 if (!retryOpen)
                     throw;
-                mesh = copy;
+                mesh = std::move(copy);
                 clipOrThrow(mesh, flipped, point, false);
             }
             return partOf(mesh);

@@ -4,12 +4,13 @@
 
 #include <QMatrix3x3>
 
-OrvoModelWorldCoordVisitor::OrvoModelWorldCoordVisitor()
+OrvoModelWorldCoordVisitor::OrvoModelWorldCoordVisitor(Contents contents)
     : OrvoNodeVistor(TRAVERSE_ALL_CHILDREN)
     , m_vertices(QSharedPointer<OrvoModelData::VertexList>::create())
     , m_indices(QSharedPointer<OrvoModelData::IndexList>::create())
     , m_normals(QSharedPointer<OrvoModelData::NormalList>::create())
     , m_edgeTopology(QSharedPointer<OrvoModelData::EdgeTopology>::create())
+    , m_contents(contents)
 {
 }
 
@@ -25,9 +26,12 @@ void OrvoModelWorldCoordVisitor::apply(OrvoModelInstance& node)
 
 void OrvoModelWorldCoordVisitor::apply(OrvoModelData& node)
 {
-    m_faceArray = node.getFaceArrayShared();
-    if (const QSharedPointer<OrvoModelData::EdgeTopology> edges = node.getEdgeTopologyShared())
-        m_edgeTopology->insert(m_edgeTopology->end(), edges->begin(), edges->end());
+    const bool everything = m_contents == Everything;
+    if (everything) {
+        m_faceArray = node.getFaceArrayShared();
+        if (const QSharedPointer<OrvoModelData::EdgeTopology> edges = node.getEdgeTopologyShared())
+            m_edgeTopology->insert(m_edgeTopology->end(), edges->begin(), edges->end());
+    }
     const QSharedPointer<OrvoModelData::VertexList> vertices = node.vertexArrayShared();
     const qsizetype first = m_vertices->size();
     if (vertices) {
@@ -37,7 +41,7 @@ void OrvoModelWorldCoordVisitor::apply(OrvoModelData& node)
     }
     // Normals are directions: the inverse transpose turns them, without the
     // translation, and scaling leaves them to be made unit again.
-    if (const QSharedPointer<OrvoModelData::NormalList> normals = node.normalArrayShared()) {
+    if (const QSharedPointer<OrvoModelData::NormalList> normals = everything ? node.normalArrayShared() : nullptr) {
         const QMatrix3x3 turn = m_matrix.normalMatrix();
         m_normals->reserve(m_normals->size() + normals->size());
         for (const QVector3D& n : *normals) {
@@ -52,6 +56,12 @@ void OrvoModelWorldCoordVisitor::apply(OrvoModelData& node)
         return;
     const bool reverse = OrvoModelInstance::reversesWinding(m_mirrorFlags);
     const auto offset = static_cast<unsigned int>(first);
+    // The first mesh in its own winding keeps its triangles as they are: the
+    // copy shares them until either side is edited.
+    if (!reverse && offset == 0 && m_indices->isEmpty() && indices->size() % 3 == 0) {
+        *m_indices = *indices;
+        return;
+    }
     m_indices->reserve(m_indices->size() + indices->size());
     for (qsizetype t = 0; t + 2 < indices->size(); t += 3) {
         m_indices->append((*indices)[t] + offset);

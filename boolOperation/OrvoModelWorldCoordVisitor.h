@@ -13,7 +13,12 @@
 class OrvoModelWorldCoordVisitor : public OrvoNodeVistor
 {
 public:
-    OrvoModelWorldCoordVisitor();
+    // The mesh operations read only positions and triangles: copying a
+    // scene model's per-corner normals and edge records as well would cost
+    // them more than the mapping itself.
+    enum Contents { Everything, PositionsOnly };
+
+    explicit OrvoModelWorldCoordVisitor(Contents contents = Everything);
     ~OrvoModelWorldCoordVisitor() override;
 
     using OrvoNodeVistor::apply;
@@ -36,4 +41,5 @@ private:
     QSharedPointer<OrvoModelData::EdgeTopology> m_edgeTopology;
     QMatrix4x4 m_matrix;
     int m_mirrorFlags = 0;
+    Contents m_contents = Everything;
 };

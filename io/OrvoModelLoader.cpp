@@ -76,6 +76,25 @@ OrvoBoundingBox boxOf(const OrvoModelData& modelData)
     return box;
 }
 
+// Whether the triangle check would keep every triangle: whole triangles
+// only, each naming three distinct vertices of the list.
+bool keepsEveryTriangle(const OrvoModelData& modelData)
+{
+    const VertexList* vertices = modelData.vertexArray();
+    const IndexList* indices = modelData.indexArray();
+    if (!vertices || vertices->isEmpty() || !indices || indices->isEmpty() || indices->size() % 3 != 0)
+        return false;
+    const auto limit = static_cast<unsigned int>(vertices->size());
+    const unsigned int* corner = indices->constData();
+    const unsigned int* end = corner + indices->size();
+    for (; corner != end; corner += 3) {
+        const unsigned int a = corner[0], b = corner[1], c = corner[2];
+        if (a >= limit || b >= limit || c >= limit || a == b || b == c || a == c)
+            return false;
+    }
+    return true;
+}
+
 // Runs the functor over the lists, then resets it whether or not it finished.
 template <typename Functor, typename Reset>
 void applyThenReset(const OrvoModelData& modelData, Functor& functor, Reset&& reset)
@@ -207,6 +226,13 @@ void OrvoModelLoader::weld(OrvoModelData& modelData)
 
 void OrvoModelLoader::checkTriangles(OrvoModelData& modelData)
 {
+    // Meshes that mesh operations computed have no triangle to drop: their
+    // index list stays as it is and only gets its flags.
+    if (keepsEveryTriangle(modelData)) {
+        const qsizetype corners = modelData.indexArray()->size();
+        modelData.setPickedFlags(QSharedPointer<OrvoModelData::PickedList>::create(corners));
+        return;
+    }
     auto indices = QSharedPointer<IndexList>::create();
     auto picked = QSharedPointer<OrvoModelData::PickedList>::create();
     const qsizetype corners = modelData.indexArray() ? modelData.indexArray()->size() : 0;

@@ -188,11 +188,14 @@ void OrvoWorldView::onDigHoleModle(bool /*can*/)
     d->instanceManager->clearSelectionWithUndo();
 }
 
+// Only arming clears the selection: the panel disarms the tool when Cut is
+// pressed, and a clear then would be an undo step of its own beside the cut's.
 void OrvoWorldView::onSpliteModle(bool can)
 {
     d->cutArmed = can;
     update();
-    d->instanceManager->clearSelectionWithUndo();
+    if (can)
+        d->instanceManager->clearSelectionWithUndo();
 }
 
 void OrvoWorldView::onWigetButtonClickRepairScan(double z, double baseHeight, QVector3D normal, QVector3D point)

@@ -2,17 +2,22 @@
 // process (processor time and the peak memory it added), beside their
 // references in the same run: one hole into a 500k-triangle sphere against
 // CGAL's corefine_and_compute_difference of the same operands, with the
-// engine, the conversions and the loader apart; ten successive holes, each
-// overlapping the last, the tenth against the first, with the retries; the
-// cut of two 1M-triangle models against two bare plane cuts.
+// world copy, the conversions, the engine, the result check and the loader
+// apart; ten successive holes, each overlapping the last, the tenth against
+// the first, with the retries; the cut of two 1M-triangle models against two
+// bare plane cuts, alternated over a few rounds (the shared machine's load
+// moves the processor time of any one run), with its stages apart. The
+// models are prepared by the loader, as the scene holds them.
 #include "ChildMeasure.h"
 #include "MeshFileHelpers.h"
 
 #include "boolOperation/ExactMeshBridge.h"
+#include "boolOperation/OrvoLocalSelfIntersection.h"
 #include "boolOperation/OrvoBoolOperationHelper.h"
 #include "boolOperation/OrvoMeshConverters.h"
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/OrvoModeSpliteHelper.h"
+#include "boolOperation/OrvoModelWorldCoordVisitor.h"
 #include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "boolOperation/detail/OrvoOwnedExactSoup.h"
 #include "io/OrvoModelLoader.h"
@@ -25,6 +30,7 @@
 
 #include <QQuaternion>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -32,17 +38,31 @@ namespace {
 using kestova::bench::ChildFigures;
 using kestova::bench::measureInChild;
 
-// A model standing on the tray at x, its mesh centred as the loader leaves it.
+// A model standing on the tray at x, prepared by the loader (normals, pick
+// colours, edge records) as a model of the scene is.
 spOrvoModelInstance digBenchInstanceOf(const MeshFileHelpers::IndexedMesh& mesh, float x)
 {
     auto data = spOrvoModelData::create();
     data->setVertexArray(QSharedPointer<OrvoModelData::VertexList>::create(mesh.vertices));
     data->setIndexArray(QSharedPointer<OrvoModelData::IndexList>::create(mesh.indices));
-    auto instance = spOrvoModelInstance::create();
-    instance->addChild(data);
-    instance->setPosition(QVector3D(x, 0, 20));
-    instance->setName(QStringLiteral("sphere.stl"));
+    OrvoModelLoader loader;
+    QVector3D position(x, 0, 0);
+    const QList<spOrvoModelInstance> built = loader.buildInstancesFromMeshes(
+        {data}, true, position, {QStringLiteral("sphere.stl")}, false, QQuaternion(), QVector3D(1, 1, 1));
+    spOrvoModelInstance instance = built.value(0);
+    if (instance)
+        instance->setPosition(QVector3D(x, 0, 20));
     return instance;
+}
+
+// The vertex and index lists of the data, in MiB.
+double listMiB(const OrvoModelData& data)
+{
+    const auto vertices = data.vertexArrayShared();
+    const auto indices = data.indexArrayShared();
+    const double bytes = double(vertices ? vertices->size() * qsizetype(sizeof(QVector3D)) : 0)
+                         + double(indices ? indices->size() * qsizetype(sizeof(unsigned int)) : 0);
+    return bytes / (1024.0 * 1024.0);
 }
 
 const MeshFileHelpers::IndexedMesh& digBenchSphere500k()
@@ -110,6 +130,7 @@ void BM_DigHoleJob500k(benchmark::State& state)
             OrvoModelData model, tool;
             OrvoMeshInput::worldCopy(*sphere, model);
             digBenchToolData(tool);
+            lap();
             OrvoOwnedExactSoup a, b;
             bridge.modelDataToExactMesh(model, &a.soup);
             bridge.modelDataToExactMesh(tool, &b.soup);
@@ -125,6 +146,12 @@ void BM_DigHoleJob500k(benchmark::State& state)
                 results << spOrvoModelData::create();
                 bridge.exactMeshToModelData(&plug.soup, *results.last());
             }
+            lap();
+            OrvoBoundingBox cut;
+            for (const QVector3D& v : *tool.vertexArray())
+                cut.expandBy(v);
+            for (const spOrvoModelData& result : results)
+                benchmark::DoNotOptimize(orvoSelfIntersectsNear(*result, cut, 0.05f));
             lap();
             OrvoModelLoader loader;
             QVector3D position;
@@ -150,10 +177,13 @@ void BM_DigHoleJob500k(benchmark::State& state)
         state.counters["job_s"] = job.seconds[0];
         state.counters["job_wall_s"] = job.wallSeconds[0];
         state.counters["job_peak_MiB"] = job.peakMiB;
-        state.counters["to_soup_s"] = stages.seconds[0];
-        state.counters["engine_s"] = stages.seconds[1];
-        state.counters["from_soup_s"] = stages.seconds[2];
-        state.counters["loader_s"] = stages.seconds[3];
+        state.counters["world_copy_s"] = stages.seconds[0];
+        state.counters["to_soup_s"] = stages.seconds[1];
+        state.counters["engine_s"] = stages.seconds[2];
+        state.counters["from_soup_s"] = stages.seconds[3];
+        state.counters["check_s"] = stages.seconds[4];
+        state.counters["loader_s"] = stages.seconds[5];
+        state.counters["outside_engine_s"] = job.seconds[0] - stages.seconds[2];
         state.counters["cgal_difference_s"] = cgal.seconds[1];
         state.counters["cgal_peak_MiB"] = cgal.peakMiB;
         state.SetIterationTime(job.seconds[0]);
@@ -161,6 +191,33 @@ void BM_DigHoleJob500k(benchmark::State& state)
     state.SetLabel(keep ? "plug kept" : "plug not kept");
 }
 BENCHMARK(BM_DigHoleJob500k)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The world copy a mesh operation starts from, of a scene model of 500k
+// triangles. Range 0: 0 with the normals and edge records the visitor can
+// also collect, 1 the positions and triangles the operations read.
+void BM_WorldCopyOfSceneModel500k(benchmark::State& state)
+{
+    const auto contents = state.range(0) == 0 ? OrvoModelWorldCoordVisitor::Everything
+                                              : OrvoModelWorldCoordVisitor::PositionsOnly;
+    const spOrvoModelInstance sphere = digBenchInstanceOf(digBenchSphere500k(), 0.0f);
+    for (auto _ : state) {
+        const ChildFigures copy = measureInChild([&](const std::function<void()>& lap) {
+            OrvoModelWorldCoordVisitor visitor(contents);
+            sphere->accept(visitor);
+            benchmark::DoNotOptimize(visitor.indices()->size());
+            lap();
+        });
+        if (!copy.ok) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        state.counters["copy_s"] = copy.seconds[0];
+        state.counters["peak_MiB"] = copy.peakMiB;
+        state.SetIterationTime(copy.seconds[0]);
+    }
+    state.SetLabel(state.range(0) == 0 ? "everything" : "positions only");
+}
+BENCHMARK(BM_WorldCopyOfSceneModel500k)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Ten holes in a row, each 0.7 mm beside the last (2 mm wide), each into the
 // model the last one left.
@@ -192,6 +249,10 @@ void BM_TenSuccessiveHoles500k(benchmark::State& state)
             state.SkipWithError("the child failed");
             return;
         }
+        std::fprintf(stderr, "successive holes, processor seconds:");
+        for (double s : holes.seconds)
+            std::fprintf(stderr, " %.2f", s);
+        std::fprintf(stderr, "\n");
         state.counters["first_s"] = holes.seconds.front();
         state.counters["tenth_s"] = holes.seconds.back();
         state.counters["tenth_per_first"] = holes.seconds.back() / holes.seconds.front();
@@ -205,46 +266,117 @@ void BM_TenSuccessiveHoles500k(benchmark::State& state)
 }
 BENCHMARK(BM_TenSuccessiveHoles500k)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// Range 0: 0 the cut run of the tool, 1 two bare plane cuts of the same
-// world copies.
+constexpr int kCutRounds = 3;
+const QVector3D kCutBenchPoint(0, 0, 20.3f);
+
+// The reference: each model's world copy cut by the bare plane cut.
+void bareCutsOf(const QList<spOrvoModelInstance>& models)
+{
+    OrvoModelDataToOffFormat worker;
+    for (const spOrvoModelInstance& model : models) {
+        OrvoModelData world;
+        OrvoMeshInput::worldCopy(*model, world);
+        QVector3D normal(0, 0, -1), point = kCutBenchPoint;
+        benchmark::DoNotOptimize(worker.QieFen(normal, point, world, 3).size());
+    }
+}
+
+void cutRunOf(const QList<spOrvoModelInstance>& models)
+{
+    OrvoModeSpliteHelper* split = OrvoModeSpliteHelper::instance();
+    QList<OrvoModelInstance*> instances;
+    for (const spOrvoModelInstance& model : models)
+        instances << model.data();
+    split->setInstances(instances);
+    split->setPlanePosition(kCutBenchPoint);
+    split->runSplit();
+}
+
+// The run's stages one after the other: world copies, cuts, the loader.
+ChildFigures cutStagesOf(const QList<spOrvoModelInstance>& models)
+{
+    return measureInChild([&](const std::function<void()>& lap) {
+        OrvoModelDataList worlds;
+        for (const spOrvoModelInstance& model : models) {
+            worlds << spOrvoModelData::create();
+            OrvoMeshInput::worldCopy(*model, *worlds.last());
+        }
+        lap();
+        OrvoModelDataToOffFormat worker;
+        OrvoModelDataList pieces;
+        for (const spOrvoModelData& world : worlds) {
+            QVector3D normal(0, 0, -1), point = kCutBenchPoint;
+            pieces += worker.QieFen(normal, point, *world, 3);
+        }
+        worlds.clear();
+        lap();
+        OrvoModelLoader loader;
+        QVector3D position;
+        loader.buildInstancesFromMeshes(pieces, true, position, {QStringLiteral("a.stl"), QStringLiteral("b.stl")},
+                                        false, QQuaternion(), QVector3D(1, 1, 1));
+        lap();
+    });
+}
+
+// The cut run of the tool over two models against two bare plane cuts of
+// the same world copies, alternated; the smallest time of each and the
+// largest peak of each are reported, with the vertex and index lists of the
+// models and of their pieces for the memory.
 void BM_CutTwoModels1M(benchmark::State& state)
 {
-    const bool bare = state.range(0) == 1;
-    const spOrvoModelInstance left = digBenchInstanceOf(cutBenchSphere1M(), -30.0f);
-    const spOrvoModelInstance right = digBenchInstanceOf(cutBenchSphere1M(), 30.0f);
+    const QList<spOrvoModelInstance> models{digBenchInstanceOf(cutBenchSphere1M(), -30.0f),
+                                            digBenchInstanceOf(cutBenchSphere1M(), 30.0f)};
+    double modelsMiB = 0, piecesMiB = 0;
+    {
+        OrvoModelDataToOffFormat worker;
+        for (const spOrvoModelInstance& model : models) {
+            OrvoModelData world;
+            OrvoMeshInput::worldCopy(*model, world);
+            modelsMiB += listMiB(world);
+            QVector3D normal(0, 0, -1), point = kCutBenchPoint;
+            for (const spOrvoModelData& piece : worker.QieFen(normal, point, world, 3))
+                piecesMiB += listMiB(*piece);
+        }
+    }
     for (auto _ : state) {
-        const ChildFigures figures = measureInChild([&](const std::function<void()>& lap) {
-            if (bare) {
-                OrvoModelDataToOffFormat worker;
-                for (const spOrvoModelInstance& model : {left, right}) {
-                    OrvoModelData world;
-                    OrvoMeshInput::worldCopy(*model, world);
-                    QVector3D normal(0, 0, -1), point(0, 0, 20.3f);
-                    benchmark::DoNotOptimize(worker.QieFen(normal, point, world, 3).size());
-                }
-            } else {
-                OrvoModeSpliteHelper* split = OrvoModeSpliteHelper::instance();
-                split->setInstances({left.data(), right.data()});
-                split->setPlanePosition(QVector3D(0, 0, 20.3f));
-                split->runSplit();
+        double run = 1e300, bare = 1e300, runPeak = 0, barePeak = 0;
+        for (int round = 0; round < kCutRounds; ++round) {
+            const ChildFigures ours = measureInChild([&](const std::function<void()>& lap) {
+                cutRunOf(models);
+                lap();
+            });
+            const ChildFigures reference = measureInChild([&](const std::function<void()>& lap) {
+                bareCutsOf(models);
+                lap();
+            });
+            if (!ours.ok || !reference.ok) {
+                state.SkipWithError("a child failed");
+                return;
             }
-            lap();
-        });
-        if (!figures.ok) {
-            state.SkipWithError("the child failed");
+            run = std::min(run, ours.seconds[0]);
+            bare = std::min(bare, reference.seconds[0]);
+            runPeak = std::max(runPeak, ours.peakMiB);
+            barePeak = std::max(barePeak, reference.peakMiB);
+        }
+        const ChildFigures stages = cutStagesOf(models);
+        if (!stages.ok || stages.seconds.size() < 3) {
+            state.SkipWithError("the stages child failed");
             return;
         }
-        state.counters["cut_s"] = figures.seconds[0];
-        state.counters["peak_MiB"] = figures.peakMiB;
-        // Both models and their pieces as the lists hold them.
-        const double modelMiB = double(cutBenchSphere1M().vertices.size() * sizeof(QVector3D)
-                                       + cutBenchSphere1M().indices.size() * sizeof(unsigned int))
-                                / (1024.0 * 1024.0);
-        state.counters["models_and_pieces_MiB"] = 2.0 * 2.0 * modelMiB;
-        state.SetIterationTime(figures.seconds[0]);
+        state.counters["run_s"] = run;
+        state.counters["bare_s"] = bare;
+        state.counters["run_per_bare"] = run / bare;
+        state.counters["run_peak_MiB"] = runPeak;
+        state.counters["bare_peak_MiB"] = barePeak;
+        state.counters["models_MiB"] = modelsMiB;
+        state.counters["pieces_MiB"] = piecesMiB;
+        state.counters["world_copies_s"] = stages.seconds[0];
+        state.counters["cuts_s"] = stages.seconds[1];
+        state.counters["loader_s"] = stages.seconds[2];
+        state.SetIterationTime(run);
     }
-    state.SetLabel(bare ? "two bare plane cuts" : "the cut run");
+    state.SetLabel("the cut run against two bare plane cuts");
 }
-BENCHMARK(BM_CutTwoModels1M)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CutTwoModels1M)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

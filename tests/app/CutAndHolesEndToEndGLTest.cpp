@@ -209,8 +209,9 @@ TEST_F(CutAndHolesEndToEnd, APlaneTypedAtHalfHeightCutsTheCubeInTwoAndOneUndoBri
     pressCut();
     ASSERT_TRUE(waitFor([&] { return models() == 3 && operationEnded(); })) << "two pieces replace the cube";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
-    // The cut, and the view's tool re-armed with a cleared selection.
-    EXPECT_LE(undo()->index(), steps + 2);
+    // The cut and the re-armed tool's cleared selection are one step.
+    EXPECT_EQ(undo()->index(), steps + 1);
+    EXPECT_TRUE(cutScene().selectedInstances().isEmpty()) << "the re-armed tool waits for a new target";
     const QList<OrvoModelInstance*> now = cutScene().instances();
     ASSERT_FALSE(now.contains(cube));
     ASSERT_TRUE(now.contains(sphere));
@@ -227,12 +228,11 @@ TEST_F(CutAndHolesEndToEnd, APlaneTypedAtHalfHeightCutsTheCubeInTwoAndOneUndoBri
     const QImage cut = frame();
     EXPECT_GT(cutChangedPixels(start, cut), 100) << "the frame shows the pieces";
 
-    while (undo()->index() > steps + 1)
-        undo()->undo();
     undo()->undo();
     ASSERT_EQ(models(), 2);
     EXPECT_TRUE(cutScene().instances().contains(cube)) << "one undo of the cut restores the cube";
-    cutScene().selectOnlyWithUndo(cube);
+    EXPECT_EQ(cutScene().selectedInstances(), QList<OrvoModelInstance*>{cube}) << "selected, as it was cut";
+    EXPECT_EQ(undo()->index(), steps);
     hoverAt(empty);
     EXPECT_EQ(cutChangedPixels(frame(), start), 0) << "and its frame";
 
@@ -246,7 +246,8 @@ TEST_F(CutAndHolesEndToEnd, APlaneTypedAtHalfHeightCutsTheCubeInTwoAndOneUndoBri
     EXPECT_TRUE(operationEnded());
     EXPECT_EQ(models(), 2);
     EXPECT_TRUE(cutScene().instances().contains(cube));
-    EXPECT_LE(undo()->index(), before + 1) << "no step beyond the re-armed selection";
+    EXPECT_EQ(undo()->index(), before) << "a cut that cuts nothing leaves no undo step";
+    EXPECT_EQ(cutScene().selectedInstances(), QList<OrvoModelInstance*>{cube}) << "nor a changed selection";
     EXPECT_TRUE(boxes.isEmpty());
 }
 
@@ -265,7 +266,7 @@ TEST_F(CutAndHolesEndToEnd, BothSelectedModelsAreCutByTheSameTurnedPlane)
     const int steps = undo()->index();
     pressCut();
     ASSERT_TRUE(waitFor([&] { return models() == 4 && operationEnded(); })) << "each model becomes two pieces";
-    EXPECT_LE(undo()->index(), steps + 2);
+    EXPECT_EQ(undo()->index(), steps + 1) << "one undo step for both models";
     QList<double> volumes;
     for (OrvoModelInstance* piece : cutScene().instances()) {
         ASSERT_NE(piece, cube);
@@ -277,10 +278,9 @@ TEST_F(CutAndHolesEndToEnd, BothSelectedModelsAreCutByTheSameTurnedPlane)
     ASSERT_EQ(volumes.size(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(volumes[i], expected[i], 1e-6 * std::max(expected[i], 1.0)) << "piece " << i;
-    while (undo()->index() > steps + 1)
-        undo()->undo();
     undo()->undo();
     EXPECT_EQ(models(), 2);
+    EXPECT_TRUE(cutScene().instances().contains(cube) && cutScene().instances().contains(sphere));
 }
 
 TEST_F(CutAndHolesEndToEnd, HolesInARowEachOverlappingTheLastGiveCgalsSuccessiveDifference)
@@ -311,13 +311,14 @@ TEST_F(CutAndHolesEndToEnd, HolesInARowEachOverlappingTheLastGiveCgalsSuccessive
         hoverAt(p);
         ASSERT_TRUE(dig->shapeState()) << "the tool shows over the model, hole " << i;
         const OrvoBoolOperationHelper::DigHoleRequest request = dig->snapshot(current);
-        const int steps = undo()->index();
+        // The stack holds eight steps: emptied, it counts this hole's alone.
+        undo()->clear();
         const int before = models();
         clickAt(p);
         ASSERT_TRUE(waitFor([&] { return operationEnded() && !cutScene().instances().contains(current); }))
             << "hole " << i;
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
-        EXPECT_LE(undo()->index(), steps + 2) << "the hole and at most the re-armed selection";
+        EXPECT_EQ(undo()->count(), 1) << "one undo step per hole";
         const QList<OrvoModelInstance*> now = cutScene().instances();
         if (!keep) {
             ASSERT_EQ(models(), before);

@@ -258,8 +258,10 @@ TEST_F(DigHoleEndToEnd, WithoutKeepingThePlugOneModelComesAndASwallowingToolIsRe
     EXPECT_TRUE(boxes.first().contains(workspace()->texts().digHoleFailed)) << boxes.first().toStdString();
     EXPECT_EQ(digScene().instances(), QList<OrvoModelInstance*>{cube}) << "the cube stays";
     EXPECT_FALSE(cube->isDefective());
-    EXPECT_LE(undo()->index(), steps + 1) << "no undo step beyond the re-armed selection";
+    EXPECT_EQ(undo()->index(), steps) << "a refused hole leaves no undo step";
     EXPECT_EQ(undo()->count(), undo()->index());
+    EXPECT_EQ(digScene().selectedInstances(), QList<OrvoModelInstance*>{cube})
+        << "the tool re-arms on the same selection, ready for another try";
 }
 
 }  // namespace

@@ -207,6 +207,7 @@ TEST_P(StandInRequests, EndOnceAndGiveTheControlsBack)
     loadCubes(1);
     const StandInCase& c = GetParam();
     const int steps = stack()->count();
+    const QList<OrvoModelInstance*> selected = manager().selectedInstances();
     OrvoWorldView* view = workspace->worldView();
     std::unique_ptr<QSignalSpy> end = c.end(*workspace);
     QSignalSpy general(states(), &OrvoJobUiStates::generalViewBtnEnable);
@@ -224,14 +225,14 @@ TEST_P(StandInRequests, EndOnceAndGiveTheControlsBack)
     EXPECT_TRUE(button("TopToolOpen")->isEnabled());
     EXPECT_TRUE(states()->mouseEditing());
     EXPECT_EQ(workspace->operationMode(), 0);
-    // The view's tools re-arm at the end and clear the selection, one step,
-    // so that the user picks the next target.
+    // The view's tools re-arm at the end; a cut that made no piece changed
+    // nothing, so the tool re-arms on the same selection and leaves no step.
     const bool rearms = QByteArray(c.name).contains("the view");
     // The kernel repair rebuilds the selected cube: one step of its own.
     const bool repairs = QByteArray(c.name).contains("repair");
-    EXPECT_EQ(stack()->count(), steps + (rearms ? 1 : 0) + (repairs ? 1 : 0));
+    EXPECT_EQ(stack()->count(), steps + (repairs ? 1 : 0));
     if (rearms)
-        EXPECT_TRUE(manager().selectedInstances().isEmpty());
+        EXPECT_EQ(manager().selectedInstances(), selected);
     EXPECT_EQ(manager().instanceRecordList().size(), 1);
 }
 

@@ -318,6 +318,19 @@ TEST_P(WorldCopy, FacesOutwardWhateverTheMirrorAndTurnsNormalsAsDirections)
     QMatrix4x4 linear = visitor.matrix();
     linear.setColumn(3, QVector4D(0, 0, 0, 1));
     EXPECT_NEAR(QVector3D::dotProduct(n, linear.map(QVector3D(0, 1, -1))), 0.0f, 1e-5f);
+
+    // What the mesh operations copy: the same positions and triangles, and
+    // nothing else of the scene model.
+    OrvoModelWorldCoordVisitor positions(OrvoModelWorldCoordVisitor::PositionsOnly);
+    instance->accept(positions);
+    EXPECT_EQ(*positions.vertices(), *visitor.vertices());
+    EXPECT_EQ(*positions.indices(), *visitor.indices());
+    EXPECT_TRUE(positions.normals()->isEmpty());
+    EXPECT_TRUE(positions.edgeTopology()->empty());
+    OrvoModelData copy;
+    ASSERT_TRUE(OrvoMeshInput::worldCopy(*instance, copy));
+    EXPECT_EQ(*copy.indexArray(), *visitor.indices());
+    EXPECT_EQ(copy.normalArray(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(MeshConverters, WorldCopy,

@@ -1,4 +1,5 @@
 #include "MeshFileHelpers.h"
+#include "common/CaseNames.h"
 #include "common/TestEnvironment.h"
 
 #include "io/OrvoModelLoader.h"
@@ -151,5 +152,48 @@ TEST(OrvoModelLoaderBuild, LoadIntoModelDataStopsAtAnUnreadableFile)
     EXPECT_EQ(target.triangleCount(), 12);
     EXPECT_EQ(canceled.count(), 0);
 }
+
+// A computed box with one unusable triangle added, or none: every sound
+// triangle is kept with an unpicked flag per corner, the unusable one is
+// dropped, and the box is judged closed.
+struct ComputedMeshCase {
+    const char* name;
+    QList<unsigned> extra;  // indices appended to the box's 36
+};
+
+void PrintTo(const ComputedMeshCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
+
+class ComputedMeshCheck : public ::testing::TestWithParam<ComputedMeshCase> {
+};
+
+TEST_P(ComputedMeshCheck, KeepsEverySoundTriangleAndDropsTheUnusableOne)
+{
+    const spOrvoModelData mesh = indexedBox({0, 0, 0}, {4, 4, 4});
+    const QList<unsigned> box = *mesh->indexArray();
+    auto indices = QSharedPointer<QList<unsigned>>::create(box + GetParam().extra);
+    mesh->setIndexArray(indices);
+    OrvoModelLoader loader;
+    QVector3D position;
+    const auto built =
+        loader.buildInstancesFromMeshes({mesh}, true, position, {"box.stl"}, false, QQuaternion(), QVector3D(1, 1, 1));
+    ASSERT_EQ(built.size(), 1);
+    ASSERT_EQ(mesh->indexArray()->size(), 36);
+    EXPECT_EQ(*mesh->indexArray(), box);
+    ASSERT_NE(mesh->pickedArray(), nullptr);
+    EXPECT_EQ(mesh->pickedArray()->size(), 36);
+    for (const QVector2D& flag : *mesh->pickedArray())
+        EXPECT_EQ(flag, QVector2D(0, 0));
+    EXPECT_FALSE(built.first()->isDefective());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrvoModelLoaderBuild, ComputedMeshCheck,
+    ::testing::Values(ComputedMeshCase{"a sound mesh", {}},
+                      ComputedMeshCase{"a triangle that repeats a vertex", {0, 1, 1}},
+                      ComputedMeshCase{"a last triangle cut short", {0, 1}}),
+    CaseNames::byName);
 
 }  // namespace

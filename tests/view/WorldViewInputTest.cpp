@@ -423,8 +423,12 @@ TEST_F(WorldViewInput, ReArmingTheCutAndTheDigHoleClearsTheSelection)
         EXPECT_TRUE(models().selectedInstances().isEmpty());
         EXPECT_EQ(undo.count(), steps + 1);
     }
+    models().selectOnlyWithUndo(a);
+    const int steps = undo.count();
     view->onSpliteModle(false);
     EXPECT_FALSE(d->cutArmed) << "the cut panel may also disarm";
+    EXPECT_EQ(models().selectedInstances(), QList<OrvoModelInstance*>{a}) << "disarming keeps the selection";
+    EXPECT_EQ(undo.count(), steps) << "and pushes no step beside the cut's";
 }
 
 TEST_F(WorldViewInput, ReferenceAndClipPlaneModesResetThePickedPoints)
