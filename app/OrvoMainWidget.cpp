@@ -480,7 +480,7 @@ void OrvoMainWidget::retranslateTextSecondHalf(QString which)
     m_positionPanel->retranslateUi();
     m_supportPanel->retranslateAll();
     m_copyPanel->retranslateUi();
-    m_scanRepairPanel->retranslate();
+    m_scanRepairPanel->retranslateUi();
     m_hollowPanel->retranslateUi();
     m_digHolePanel->retranslateUi();
     m_splitPanel->retranslateUi();
@@ -610,6 +610,12 @@ void OrvoMainWidget::createRepairWorker()
     connect(&m_workThread, &QThread::finished, m_repairWorker, &QObject::deleteLater);
     connect(m_repairWorker, &OrvoModelRepair::repairFinished, this, &OrvoMainWidget::repairFinished);
     connect(m_repairWorker, &OrvoModelRepair::cancelRepairTask, this, &OrvoMainWidget::repairFailed);
+    // The own repair is reached by these and by name only; no control sends
+    // them. The copies it repairs are taken here, before the request is queued.
+    OrvoModelRepair* worker = m_repairWorker;
+    connect(this, &OrvoMainWidget::repair, this, [worker] { worker->prepareRepairFromSelection(); });
+    connect(this, &OrvoMainWidget::repair, m_repairWorker, &OrvoModelRepair::repair);
+    connect(this, &OrvoMainWidget::setModelInstance, m_repairWorker, &OrvoModelRepair::setModelInstance);
 }
 
 void OrvoMainWidget::buildDigHolePanel()
@@ -650,6 +656,9 @@ void OrvoMainWidget::buildRepairPanel()
     m_repairPanel = new OrvoRepairModelWnd(this);
     m_repairPanel->hide();
     OrvoModelInstanceManager::instance().addUIDelegate(m_repairPanel);
+    OrvoModelRepair* repairWorker = m_repairWorker;
+    connect(m_repairPanel, &OrvoRepairModelWnd::sigRepairModel, this,
+            [repairWorker] { repairWorker->prepareRepairFromSelection(); });
     connect(m_repairPanel, &OrvoRepairModelWnd::sigRepairModel, m_repairWorker, &OrvoModelRepair::repair);
     // The copies are taken here, before the request is queued to the worker.
     OrvoModelDataToOffFormat* meshOperations = m_meshOperations;

@@ -182,6 +182,9 @@ Q_SIGNALS:
                                    QVector3D point);
     void scanDentalModelListForReapair(QList<OrvoModelInstance*> instances, float z, float baseHeight,
                                        QVector3D normal, QVector3D point);
+    // The own repair of the selected models, and the items its kernel repair takes.
+    void repair();
+    void setModelInstance(OrvoModelRepair::ModelInfo failedItems);
     // Mesh-operation tools: dig hole, cut, hollow.
     void canDigHoleModel(bool can);
     void canSpliteModel(bool can);

@@ -28,6 +28,10 @@ void rebuildFromSoup(ConverterPoints& points, ConverterPolygons& polygons, OrvoC
 {
     mesh.clear();
     PMP::repair_polygon_soup(points, polygons);
+    // The kernel's orientation never returns on a soup the repair emptied
+    // (every triangle had a repeated corner): such a soup is no mesh.
+    if (polygons.empty())
+        return;
     PMP::orient_polygon_soup(points, polygons);
     PMP::polygon_soup_to_polygon_mesh(points, polygons, mesh);
 }

@@ -22,7 +22,9 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <iterator>
+#include <unordered_set>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcMeshRepair, "kestova.boolOperation.repair.mesh", QtInfoMsg)
@@ -50,8 +52,80 @@ void meshRepairSoupOf(const OrvoModelData& data, std::vector<OrvoCgalPoint>& poi
     for (const QVector3D& v : vertices)
         points.emplace_back(v.x(), v.y(), v.z());
     triangles.reserve(std::size_t(indices->size() / 3));
-    for (qsizetype t = 0; t + 2 < indices->size(); t += 3)
-        triangles.push_back({indices->at(t), indices->at(t + 1), indices->at(t + 2)});
+    // The soup repair cannot shorten a fixed-size triangle, and the kernel's
+    // orientation never returns on one with a repeated corner (or two corners
+    // at one point, which the repair merges): such triangles, which cover
+    // nothing, are left out here.
+    for (qsizetype t = 0; t + 2 < indices->size(); t += 3) {
+        const unsigned int a = indices->at(t), b = indices->at(t + 1), c = indices->at(t + 2);
+        if (points[a] != points[b] && points[b] != points[c] && points[a] != points[c])
+            triangles.push_back({a, b, c});
+    }
+}
+
+// The triangles as they stand when they already join as one clean surface:
+// every triangle taken by the mesh, each used corner a point of its own, no
+// pinched vertex and no triangle lying back to back on another. The soup
+// repair, most of the time on a large mesh, would rebuild the same mesh.
+// Corners no triangle uses are left out, as the soup repair leaves them.
+bool meshRepairDirectMesh(const std::vector<OrvoCgalPoint>& points,
+                          const std::vector<OrvoMeshRepairTriangle>& triangles, OrvoCgalMesh& mesh)
+{
+    std::vector<char> used(points.size(), 0);
+    for (const OrvoMeshRepairTriangle& t : triangles)
+        used[t[0]] = used[t[1]] = used[t[2]] = 1;
+    struct PointHash
+    {
+        std::size_t operator()(const OrvoCgalPoint& p) const
+        {
+            const std::hash<double> h;
+            return h(p.x()) ^ (h(p.y()) * 31u) ^ (h(p.z()) * 1031u);
+        }
+    };
+    std::unordered_set<OrvoCgalPoint, PointHash> seen;
+    seen.reserve(points.size());
+    for (std::size_t v = 0; v < points.size(); ++v) {
+        if (used[v] && !seen.insert(points[v]).second)
+            return false;
+    }
+    mesh.reserve(OrvoCgalMesh::size_type(points.size()), OrvoCgalMesh::size_type(3 * triangles.size() / 2 + 3),
+                 OrvoCgalMesh::size_type(triangles.size()));
+    for (const OrvoCgalPoint& p : points)
+        mesh.add_vertex(p);
+    for (const OrvoMeshRepairTriangle& t : triangles) {
+        if (mesh.add_face(OrvoCgalMesh::Vertex_index(OrvoCgalMesh::size_type(t[0])),
+                          OrvoCgalMesh::Vertex_index(OrvoCgalMesh::size_type(t[1])),
+                          OrvoCgalMesh::Vertex_index(OrvoCgalMesh::size_type(t[2])))
+            == OrvoCgalMesh::null_face())
+            return false;
+    }
+    for (OrvoCgalMesh::Face_index f : mesh.faces()) {
+        const OrvoCgalMesh::Halfedge_index h = mesh.halfedge(f);
+        const OrvoCgalMesh::Face_index back = mesh.face(mesh.opposite(h));
+        if (back != OrvoCgalMesh::null_face() && back == mesh.face(mesh.opposite(mesh.next(h)))
+            && back == mesh.face(mesh.opposite(mesh.prev(h))))
+            return false;
+    }
+    // A vertex is pinched when the half-edges around it miss some of those
+    // that end at it (the kernel's own test costs a pass over the mesh per
+    // vertex).
+    std::vector<int> ending(points.size(), 0);
+    for (OrvoCgalMesh::Halfedge_index h : mesh.halfedges())
+        ++ending[mesh.target(h)];
+    for (OrvoCgalMesh::Vertex_index v : mesh.vertices()) {
+        if (mesh.is_isolated(v)) {
+            mesh.remove_vertex(v);
+            continue;
+        }
+        int around = 0;
+        for (OrvoCgalMesh::Halfedge_index h : CGAL::halfedges_around_target(mesh.halfedge(v), mesh)) {
+            (void)h;
+            ++around;
+        }
+        if (around != ending[v])
+            return false;
+    }
+    return true;
 }
 
 // The hole's box in world coordinates, grown corner by corner; false as
@@ -136,9 +210,14 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
         std::vector<OrvoCgalPoint> points;
         std::vector<OrvoMeshRepairTriangle> triangles;
         meshRepairSoupOf(source, points, triangles);
-        PMP::repair_polygon_soup(points, triangles);
-        PMP::orient_polygon_soup(points, triangles);
-        PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
+        if (triangles.empty())
+            return outcome;
+        if (!meshRepairDirectMesh(points, triangles, mesh)) {
+            mesh.clear();
+            PMP::repair_polygon_soup(points, triangles);
+            PMP::orient_polygon_soup(points, triangles);
+            PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
+        }
         if (request.reportPhase)
             request.reportPhase(1);
         meshRepairFillHoles(mesh, request, outcome);
@@ -163,4 +242,29 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
     outcome.closed = request.deriveLists ? deriveMeshLists(out) : CGAL::is_closed(mesh);
     outcome.usable = true;
     return outcome;
+}
+
+std::vector<std::array<int, 3>> triangulateLoopByKernel(const std::vector<QVector3D>& loop)
+{
+    std::vector<std::array<int, 3>> triangles;
+    if (loop.size() < 3)
+        return triangles;
+    std::vector<OrvoCgalPoint> points;
+    points.reserve(loop.size());
+    for (const QVector3D& p : loop)
+        points.emplace_back(p.x(), p.y(), p.z());
+    std::vector<CGAL::Triple<int, int, int>> patch;
+    try {
+        PMP::triangulate_hole_polyline(points, std::back_inserter(patch),
+                                       CGAL::parameters::use_2d_constrained_delaunay_triangulation(true)
+                                           .use_delaunay_triangulation(true)
+                                           .do_not_use_cubic_algorithm(true));
+    } catch (const std::exception& error) {
+        qCWarning(lcMeshRepair) << "loop triangulation refused:" << error.what();
+        return triangles;
+    }
+    triangles.reserve(patch.size());
+    for (const CGAL::Triple<int, int, int>& t : patch)
+        triangles.push_back({t.first, t.second, t.third});
+    return triangles;
 }

@@ -9,8 +9,10 @@
 #include <QMatrix4x4>
 #include <QVector3D>
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <vector>
 
 class OrvoModelData;
 
@@ -54,3 +56,11 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
 // model data's vertex and index lists, each installed on it. True when no
 // edge is open.
 bool deriveMeshLists(OrvoModelData& data);
+
+// Triangles closing one hole loop given by its corners in order, as
+// positions in the loop, by the kernel's search over the Delaunay
+// triangulation of the corners (in their fitted plane when they lie near
+// one): bounded in time and memory however long the loop, unlike the full
+// search the kernel would otherwise fall back to. Empty when that search
+// finds no triangulation; the triangles' winding follows the kernel.
+std::vector<std::array<int, 3>> triangulateLoopByKernel(const std::vector<QVector3D>& loop);

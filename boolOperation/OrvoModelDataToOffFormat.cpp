@@ -4,6 +4,7 @@
 #include "boolOperation/OrvoBoolOperationHelper.h"
 #include "boolOperation/OrvoLocalSelfIntersection.h"
 #include "boolOperation/OrvoMeshInput.h"
+#include "boolOperation/OrvoRepairCopies.h"
 #include "boolOperation/detail/OrvoOwnedExactSoup.h"
 #include "boolOperation/detail/OrvoStageProgress.h"
 #include "core/OrvoDefaltProgressHandler.h"
@@ -57,6 +58,7 @@ QSharedPointer<OrvoModelData> modelDataFromSoup(const ExactMeshBridge& bridge, c
 
 OrvoModelDataToOffFormat::OrvoModelDataToOffFormat()
     : m_progress(std::make_unique<OrvoDefaltProgressHandler>())
+    , m_repairCopies(std::make_unique<OrvoRepairCopies>())
     , m_exact(std::make_unique<ExactMeshBridge>())
     , m_titles{tr("Splitting..."), tr("Digging Hole..."), tr("Adding Label..."), tr("Adding Base..."),
                tr("Repairing...")}

@@ -11,13 +11,13 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class ExactMeshBridge;
 class OrvoDefaltProgressHandler;
 class OrvoModelData;
 class OrvoModelInstance;
 class OrvoModelInstanceManager;
+class OrvoRepairCopies;
 
 using OrvoModelDataList = QList<QSharedPointer<OrvoModelData>>;
 
@@ -163,9 +163,8 @@ private:
     OrvoModelInstanceManager* m_instanceManager = nullptr;
     DigHoleFailure m_lastDigHoleFailure = DigHoleFailure::None;
     std::atomic<bool> m_stop{false};
-    std::mutex m_repairMutex;  // guards m_pendingRepair
-    std::shared_ptr<struct OrvoRepairPending> m_pendingRepair;
     std::unique_ptr<OrvoDefaltProgressHandler> m_progress;
+    std::unique_ptr<OrvoRepairCopies> m_repairCopies;
     std::unique_ptr<ExactMeshBridge> m_exact;
     QString m_titles[5];
 };

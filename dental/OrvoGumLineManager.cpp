@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr double kPickRadius = 2.0;
 constexpr double kNoPick = 9999.0;
 
 }  // namespace
@@ -10,6 +9,56 @@ constexpr double kNoPick = 9999.0;
 OrvoGumLineManager::OrvoGumLineManager(QObject* parent) : QObject(parent) {}
 
 OrvoGumLineManager::~OrvoGumLineManager() = default;
+
+void OrvoGumLineManager::addPoint(OrvoModelInstance* model, const QVector3D& point, const QVector3D& normal,
+                                  float tag, QOpenGLContext* /*context*/, bool onlyExisting)
+{
+    if (!model || (onlyExisting && (!m_currentLine || m_currentLine->pointCount() == 0)))
+        return;
+    if (!m_currentLine)
+        m_currentLine = createSetFor(model);
+    m_currentLine->addPoint(point, normal);
+    m_points.append(point);
+    m_normals.append(normal);
+    m_tags.append(tag);
+    recolour();
+}
+
+// The new set joins the model's group, made (and hung under the root) with
+// the model's first set.
+spOrvoGumLineInstance OrvoGumLineManager::createSetFor(OrvoModelInstance* model)
+{
+    auto set = spOrvoGumLineInstance::create();
+    if (m_groups.contains(model)) {
+        m_groups.value(model)->addChild(set);
+        m_lists.value(model)->append(set);
+        return set;
+    }
+    auto group = spOrvoGroup::create();
+    group->addChild(set);
+    m_groups.insert(model, group);
+    m_lists.insert(model, spGumLineInstanceList::create(LineList{set}));
+    if (m_rootGroup && !m_rootGroup->containsNode(group))
+        m_rootGroup->addChild(group);
+    return set;
+}
+
+void OrvoGumLineManager::recolour()
+{
+    for (const spGumLineInstanceList& list : std::as_const(m_lists)) {
+        for (const spOrvoGumLineInstance& set : std::as_const(*list)) {
+            if (set && set->data())
+                set->data()->setColour(set == m_currentLine ? OrvoGumLineData::currentColour()
+                                                            : OrvoGumLineData::otherColour());
+        }
+    }
+}
+
+OrvoGumLineManager::LineList OrvoGumLineManager::linesOf(OrvoModelInstance* model) const
+{
+    const spGumLineInstanceList list = m_lists.value(model);
+    return list ? *list : LineList();
+}
 
 void OrvoGumLineManager::selectInstance()
 {
@@ -37,64 +86,45 @@ bool OrvoGumLineManager::pickControlPoint(const LineList& lines, const QVector3D
     return m_pickedPoint >= 0 && m_pickedLine >= 0;
 }
 
-void OrvoGumLineManager::createGumLine(OrvoModelInstance* instance, const QVector3D& point, const QVector3D& normal,
-                                       unsigned /*triangle*/, QOpenGLContext* /*context*/, int /*kind*/)
+void OrvoGumLineManager::movePickedPoint(const QVector3D& point, const QVector3D& normal)
 {
-    if (int(m_pickedPoints.size()) >= kLinePoints)
+    if (m_pickedPoint < 0 || m_pickedLine < 0 || m_pickedLine >= int(m_lines.size()) || !m_lines[m_pickedLine])
         return;
-    if (!m_instance)
-        m_instance = instance;
-    m_pickedPoints.append(point);
-    m_pickedNormals.append(normal);
-    if (int(m_pickedPoints.size()) < kLinePoints)
-        return;
-    // Every picked point is a control point, also where two coincide, so
-    // that the line's points and the picked ones keep one numbering.
-    m_currentLine = spOrvoGumLineInstance::create();
-    m_currentLine->setPoints(m_pickedPoints, m_pickedNormals);
-    selectInstance();
-}
-
-void OrvoGumLineManager::setPickedPoint(int index, const QVector3D& point, const QVector3D& normal)
-{
-    if (index < 0 || index >= int(m_pickedPoints.size()))
-        return;
-    m_pickedPoints[index] = point;
-    m_pickedNormals[index] = normal;
-    if (m_currentLine)
-        m_currentLine->setPoint(index, point, normal);
-}
-
-void OrvoGumLineManager::movePickedPoint(OrvoModelInstance* /*instance*/, const QVector3D& point,
-                                         const QVector3D& normal)
-{
-    if (m_pickedLine < 0 || m_pickedLine >= int(m_lines.size()) || m_pickedPoint < 0)
-        return;
-    const spOrvoGumLineInstance& line = m_lines[m_pickedLine];
-    if (line == m_currentLine)
-        setPickedPoint(m_pickedPoint, point, normal);
-    else if (line)
-        line->setPoint(m_pickedPoint, point, normal);
+    const spOrvoGumLineInstance& set = m_lines[m_pickedLine];
+    set->setPoint(m_pickedPoint, point, normal);
+    const QList<QVector3D> drawn = set->points();
+    for (int i = 0; i < int(drawn.size()) && i < int(m_points.size()); ++i)
+        m_points[i] = drawn[i];
 }
 
 void OrvoGumLineManager::setControlPoint(int index, const QVector3D& point)
 {
-    if (index < 0 || index >= kLinePoints || !m_currentLine || index >= m_currentLine->pointCount())
+    if (index < 0 || index >= int(m_points.size()))
         return;
-    setPickedPoint(index, point, m_pickedNormals.value(index));
+    m_points[index] = point;
+    m_pickedPoint = index;
+    if (m_pickedLine == -1)
+        m_pickedLine = 0;
+    if (index < kLinePoints && m_pickedLine < int(m_lines.size()) && m_lines[m_pickedLine])
+        m_lines[m_pickedLine]->setPoint(index, point, QVector3D(0.0f, 0.0f, 1.0f));
 }
 
 void OrvoGumLineManager::resetEdit()
 {
-    if (m_currentLine) {
-        m_currentLine->clearPoints();
-        m_currentLine->setAttitude(QQuaternion());
-    }
-    m_currentLine.reset();
-    m_lines.clear();
-    m_pickedPoints.clear();
-    m_pickedNormals.clear();
-    m_pickedPoint = -1;
-    m_pickedLine = -1;
-    m_instance = nullptr;
+    if (!m_currentLine)
+        return;
+    m_points.clear();
+    m_currentLine->clearPoints();
+    m_currentLine->setAttitude(QQuaternion());
+}
+
+void OrvoGumLineManager::removeNode(OrvoModelInstance* model)
+{
+    const spOrvoGroup group = m_groups.value(model);
+    if (!group)
+        return;
+    if (m_rootGroup)
+        m_rootGroup->removeChild(group);
+    m_groups.remove(model);
+    m_lists.remove(model);
 }

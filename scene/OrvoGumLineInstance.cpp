@@ -2,7 +2,10 @@
 
 #include "scene/OrvoNodeVistor.h"
 
-OrvoGumLineInstance::OrvoGumLineInstance() = default;
+OrvoGumLineInstance::OrvoGumLineInstance() : m_line(QSharedPointer<OrvoGumLineData>::create())
+{
+    addChild(m_line);
+}
 
 OrvoGumLineInstance::OrvoGumLineInstance(const OrvoGumLineInstance& other) = default;
 OrvoGumLineInstance::~OrvoGumLineInstance() = default;
@@ -19,11 +22,8 @@ QSharedPointer<OrvoGumLineData> OrvoGumLineInstance::data() const
 
 void OrvoGumLineInstance::addPoint(const QVector3D& point, const QVector3D& normal)
 {
-    if (!m_line) {
-        m_line = QSharedPointer<OrvoGumLineData>::create();
-        addChild(m_line);
-    }
-    m_line->addPoint(point, normal);
+    if (m_line)
+        m_line->addPoint(point, normal);
 }
 
 void OrvoGumLineInstance::setPoint(int index, const QVector3D& point, const QVector3D& normal)
@@ -38,24 +38,18 @@ void OrvoGumLineInstance::clearPoints()
         m_line->clearPoints();
 }
 
-void OrvoGumLineInstance::setPoints(const QList<QVector3D>& points, const QList<QVector3D>& normals)
+QList<QVector3D> OrvoGumLineInstance::points() const
 {
-    if (!m_line) {
-        m_line = QSharedPointer<OrvoGumLineData>::create();
-        addChild(m_line);
-    }
-    m_line->setPoints(points, normals);
+    return m_line ? m_line->points() : QList<QVector3D>();
 }
 
 int OrvoGumLineInstance::pointCount() const
 {
-    const QSharedPointer<OrvoGumLineData> line = data();
-    return line ? line->pointCount() : 0;
+    return m_line ? m_line->pointCount() : 0;
 }
 
 int OrvoGumLineInstance::pickPoint(const QVector3D& position, double maxDist, double& dist) const
 {
     dist = 99999.0;
-    const QSharedPointer<OrvoGumLineData> line = data();
-    return line ? line->pickPoint(position, maxDist, dist) : -1;
+    return m_line ? m_line->pickPoint(position, maxDist, dist) : -1;
 }

@@ -3,9 +3,9 @@
 #include "scene/OrvoGumLineData.h"
 #include "scene/OrvoPositionAttitudeTransfrom.h"
 
-// Transform holding one gum line; its drawable becomes a child with the first
-// point. It is reached whatever the visitor's mask and stays out of the node
-// path.
+// Transform holding one set of reference points: its drawable, made with
+// it, is its only child. It is reached whatever the visitor's mask and stays
+// out of the node path.
 class OrvoGumLineInstance : public OrvoPositionAttitudeTransfrom
 {
 public:
@@ -20,8 +20,7 @@ public:
     // Moves one point; an index outside the points is ignored.
     void setPoint(int index, const QVector3D& point, const QVector3D& normal);
     void clearPoints();
-    // The line's points as given (the drawable comes with the first).
-    void setPoints(const QList<QVector3D>& points, const QList<QVector3D>& normals);
+    QList<QVector3D> points() const;
     int pointCount() const;
     // The drawable's search; -1 without a drawable.
     int pickPoint(const QVector3D& position, double maxDist, double& dist) const;

@@ -366,6 +366,8 @@ private:
     // The plane through the three picked points, facing down; false while
     // they lie on one line.
     bool threePointNormal(QVector3D& normal) const;
+    // The hovered surface point, on the tool instance, into the picked points.
+    void addReferencePoint();
     QVector3D lowestPickedPoint() const;
     void placeThreePointPlane(const QVector3D& normal);
 

@@ -220,6 +220,13 @@ bool OrvoWorldView::threePointNormal(QVector3D& normal) const
     return true;
 }
 
+// The hovered triangle goes along as the point's tag.
+void OrvoWorldView::addReferencePoint()
+{
+    d->gumLineManager->addPoint(d->toolInstance, d->hoverPoint, d->hoverNormal, float(std::max(0, d->hoverTriangle)),
+                                context(), false);
+}
+
 QVector3D OrvoWorldView::lowestPickedPoint() const
 {
     const QList<QVector3D>& p = d->gumLineManager->pickedPoints();
@@ -287,7 +294,7 @@ void OrvoWorldView::controlPointDrag(QMouseEvent* event)
     unsigned triangle = 0;
     if (!intersectModelPoint(event->position().toPoint(), instance, point, normal, triangle))
         return;
-    lines.movePickedPoint(instance, point, normal);
+    lines.movePickedPoint(point, normal);
     d->gumLineInstance = instance;
     if (!complete || !threePointNormal(n))
         return;
@@ -357,8 +364,7 @@ void OrvoWorldView::cutRelease(QMouseEvent* /*event*/)
             d->gumPointPicked = false;
             return;
         }
-        lines.createGumLine(d->toolInstance, d->hoverPoint, d->hoverNormal, unsigned(std::max(0, d->hoverTriangle)),
-                            context(), 0);
+        addReferencePoint();
         if (lines.pickedPoints().size() < OrvoGumLineManager::kLinePoints || !threePointNormal(n))
             return;
         const OrvoBoundingBox box = d->pickedInstance ? d->pickedInstance->getBound() : OrvoBoundingBox();
@@ -432,8 +438,7 @@ void OrvoWorldView::dentalRelease(QMouseEvent* event)
             d->gumPointPicked = false;
             return;
         }
-        lines.createGumLine(d->toolInstance, d->hoverPoint, d->hoverNormal, unsigned(std::max(0, d->hoverTriangle)),
-                            context(), 0);
+        addReferencePoint();
         if (lines.pickedPoints().size() == OrvoGumLineManager::kLinePoints && threePointNormal(n)) {
             const OrvoBoundingBox box = picked->getBound();
             OrvoModeSpliteHelper::instance()->setPlaneScale(threePointScaleFor(box));

@@ -2,19 +2,15 @@
 // and doubled faces, and on a 2M-triangle sphere with 20 holes of 50 to 500
 // edges, phase by phase in a child process each (soup repair and re-mesh,
 // hole filling, write-back with the derived lists; peak memory of that run
-// alone), beside the reference repair of the same files in the same run;
-// and the scan repair of a 1M-triangle open dome with a 20,000-edge border.
+// alone), beside the reference repair of the same files in the same run.
+// The own repair's figures are in OwnRepairBench.cpp.
 #include "ChildMeasure.h"
 #include "ReferenceRun.h"
 #include "MeshFileHelpers.h"
 #include "SupportShapes.h"
 
 #include "boolOperation/OrvoMeshRepair.h"
-#include "boolOperation/OrvoModelDataToOffFormat.h"
-#include "io/OrvoModelLoader.h"
-#include "printer/OrvoCurrentPrinterType.h"
 #include "scene/OrvoModelData.h"
-#include "scene/OrvoModelInstance.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,36 +127,6 @@ void BM_ReferenceRepair(benchmark::State& state)
     state.SetLabel(in.name);
 }
 BENCHMARK(BM_ReferenceRepair)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-
-// The whole scan slot: world copy, cut, base, hole closing, loader.
-void BM_ScanRepair(benchmark::State& state)
-{
-    currentPrinterType()->setPrinterType(QStringLiteral("TOLK"));
-    const MeshFileHelpers::IndexedMesh dome = MeshFileHelpers::openDome(20000, 25, 30.0f);
-    for (auto _ : state) {
-        const auto figures = kestova::bench::measureInChild([&](const std::function<void()>& lap) {
-            auto instance = QSharedPointer<OrvoModelInstance>::create();
-            instance->addChild(repairBenchDataOf(dome));
-            OrvoModelDataToOffFormat worker;
-            bool built = false;
-            QObject::connect(&worker, &OrvoModelDataToOffFormat::BoolOperateModelFinished, &worker,
-                             [&built](OrvoModelLoader::ModelInfo, bool) { built = true; });
-            worker.repairScanModelAndFairHole(instance.data(), 5.0f, 6.0f);
-            lap();
-            if (!built)
-                std::fprintf(stderr, "the scan repair built nothing\n");
-        });
-        if (!figures.ok || figures.wallSeconds.size() != 1) {
-            state.SkipWithError("the child run failed");
-            break;
-        }
-        state.SetIterationTime(figures.wallSeconds[0]);
-        state.counters["peak_MiB"] = figures.peakMiB;
-        state.counters["triangles"] = double(dome.indices.size() / 3);
-    }
-    state.SetLabel("open dome 1M, 20,000-edge border");
-}
-BENCHMARK(BM_ScanRepair)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -1184,6 +1184,13 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModelRepair</name>
+    <message>
+        <source>Repairing</source>
+        <translation>Reparando</translation>
+    </message>
+</context>
+<context>
     <name>OrvoPositionWin</name>
     <message>
         <source>Position</source>
@@ -1765,6 +1772,30 @@ Añada la impresora por su dirección.</translation>
     <message>
         <source>Repair</source>
         <translation>Reparar</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>Tres puntos</translation>
+    </message>
+    <message>
+        <source>Horizontal Plane</source>
+        <translation>Plano horizontal</translation>
+    </message>
+    <message>
+        <source>Base-Height</source>
+        <translation>Altura de base</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
     </message>
 </context>
 <context>

@@ -1184,6 +1184,13 @@ Möchten Sie jetzt aktualisieren?</translation>
     </message>
 </context>
 <context>
+    <name>OrvoModelRepair</name>
+    <message>
+        <source>Repairing</source>
+        <translation>Wird repariert</translation>
+    </message>
+</context>
+<context>
     <name>OrvoPositionWin</name>
     <message>
         <source>Position</source>
@@ -1765,6 +1772,30 @@ Fügen Sie den Drucker stattdessen über seine Adresse hinzu.</translation>
     <message>
         <source>Repair</source>
         <translation>Reparieren</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>Drei Punkte</translation>
+    </message>
+    <message>
+        <source>Horizontal Plane</source>
+        <translation>Horizontale Ebene</translation>
+    </message>
+    <message>
+        <source>Base-Height</source>
+        <translation>Sockelhöhe</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
     </message>
 </context>
 <context>

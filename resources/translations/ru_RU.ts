@@ -1184,6 +1184,13 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModelRepair</name>
+    <message>
+        <source>Repairing</source>
+        <translation>Ремонт</translation>
+    </message>
+</context>
+<context>
     <name>OrvoPositionWin</name>
     <message>
         <source>Position</source>
@@ -1765,6 +1772,30 @@ Add the printer by its address instead.</source>
     <message>
         <source>Repair</source>
         <translation>Ремонт</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>Три точки</translation>
+    </message>
+    <message>
+        <source>Horizontal Plane</source>
+        <translation>Горизонтальная плоскость</translation>
+    </message>
+    <message>
+        <source>Base-Height</source>
+        <translation>Высота основания</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> мм</translation>
     </message>
 </context>
 <context>

@@ -1184,6 +1184,13 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModelRepair</name>
+    <message>
+        <source>Repairing</source>
+        <translation>Onarılıyor</translation>
+    </message>
+</context>
+<context>
     <name>OrvoPositionWin</name>
     <message>
         <source>Position</source>
@@ -1765,6 +1772,30 @@ Yazıcıyı adresiyle ekleyin.</translation>
     <message>
         <source>Repair</source>
         <translation>Onar</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>Üç Nokta</translation>
+    </message>
+    <message>
+        <source>Horizontal Plane</source>
+        <translation>Yatay Düzlem</translation>
+    </message>
+    <message>
+        <source>Base-Height</source>
+        <translation>Taban Yüksekliği</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
     </message>
 </context>
 <context>

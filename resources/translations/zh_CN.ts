@@ -1184,6 +1184,13 @@ Would you like to updrade now ?</source>
     </message>
 </context>
 <context>
+    <name>OrvoModelRepair</name>
+    <message>
+        <source>Repairing</source>
+        <translation>正在修复</translation>
+    </message>
+</context>
+<context>
     <name>OrvoPositionWin</name>
     <message>
         <source>Position</source>
@@ -1765,6 +1772,30 @@ Add the printer by its address instead.</source>
     <message>
         <source>Repair</source>
         <translation>修复</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Three Points</source>
+        <translation>三点</translation>
+    </message>
+    <message>
+        <source>Horizontal Plane</source>
+        <translation>水平面</translation>
+    </message>
+    <message>
+        <source>Base-Height</source>
+        <translation>底座高度</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
     </message>
 </context>
 <context>

@@ -94,13 +94,7 @@ protected:
         const QList<OrvoModelInstance*> loaded = cutScene().instances();
         cube = boxVolumeOf(loaded[0]) < boxVolumeOf(loaded[1]) ? loaded[0] : loaded[1];
         sphere = loaded[0] == cube ? loaded[1] : loaded[0];
-        OrvoMessageBox::setAnswerProvider([this](OrvoMessageBox& box) {
-            QStringList texts;
-            for (QLabel* label : box.findChildren<QLabel*>())
-                texts << label->text();
-            boxes << texts.join(QLatin1Char('|'));
-            return 1;
-        });
+        recordBoxes(1);
     }
 
     void TearDown() override
@@ -115,7 +109,6 @@ protected:
         MainWindowGLFixture::TearDown();
     }
 
-    OrvoWorldView* view() const { return workspace()->worldView(); }
     QUndoStack* undo() const { return workspace()->undoStack(); }
     OrvoDigHoleWidget* digPanel() const { return workspace()->digHolePanel(); }
     OrvoSpliteView* cutPanel() const { return workspace()->splitPanel(); }
@@ -125,19 +118,6 @@ protected:
         return cutPanel()->findChild<T*>(QLatin1String(name));
     }
     bool operationEnded() const { return !workspace()->jobUiStates()->operationRunning(); }
-
-    QPoint widgetPointOf(const QVector3D& p) const
-    {
-        const QVector3D w = view()->windowMatrix().map(p);
-        return QPoint(int(std::floor(w.x())), int(std::floor(float(view()->height()) - w.y())));
-    }
-
-    void hoverAt(const QPoint& p)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view()->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view(), &move);
-    }
 
     void clickAt(const QPoint& p)
     {
@@ -192,7 +172,6 @@ protected:
 
     OrvoModelInstance* cube = nullptr;
     OrvoModelInstance* sphere = nullptr;
-    QStringList boxes;
 };
 
 TEST_F(CutAndHolesEndToEnd, APlaneTypedAtHalfHeightCutsTheCubeInTwoAndOneUndoBringsItBack)

@@ -75,13 +75,7 @@ protected:
         ASSERT_NE(view(), nullptr) << "a GL display gives the real view";
         cube = digScene().instances().first();
         // Warnings are recorded and answered.
-        OrvoMessageBox::setAnswerProvider([this](OrvoMessageBox& box) {
-            QStringList texts;
-            for (QLabel* label : box.findChildren<QLabel*>())
-                texts << label->text();
-            boxes << texts.join(QLatin1Char('|'));
-            return 1;
-        });
+        recordBoxes(1);
     }
 
     void TearDown() override
@@ -96,22 +90,8 @@ protected:
         MainWindowGLFixture::TearDown();
     }
 
-    OrvoWorldView* view() const { return workspace()->worldView(); }
     QUndoStack* undo() const { return workspace()->undoStack(); }
     OrvoDigHoleWidget* panel() const { return workspace()->digHolePanel(); }
-
-    QPoint widgetPointOf(const QVector3D& p) const
-    {
-        const QVector3D w = view()->windowMatrix().map(p);
-        return QPoint(int(std::floor(w.x())), int(std::floor(float(view()->height()) - w.y())));
-    }
-
-    void hoverAt(const QPoint& p)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view()->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view(), &move);
-    }
 
     // Selects the cube, arms the tool by its button and sets the panel.
     void armTool(double size, double depth, bool keep)
@@ -147,7 +127,6 @@ protected:
     bool operationEnded() const { return !workspace()->jobUiStates()->operationRunning(); }
 
     OrvoModelInstance* cube = nullptr;
-    QStringList boxes;
 };
 
 // The tool's box on the screen: its eight corners projected.

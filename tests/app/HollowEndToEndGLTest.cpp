@@ -160,13 +160,7 @@ protected:
             MeshFileHelpers::binaryStl(MeshFileHelpers::sphereFacets(200000, kHollowE2eRadius)));
         window = OrvoStartup::startMainWindow(nullptr, {sphere});
         ASSERT_TRUE(waitFor([&] { return models() == 1 && idle(); })) << "the sphere arrives";
-        OrvoMessageBox::setAnswerProvider([this](OrvoMessageBox& box) {
-            QStringList texts;
-            for (QLabel* label : box.findChildren<QLabel*>())
-                texts << label->text();
-            boxes << texts.join(QLatin1Char('|'));
-            return 3;
-        });
+        recordBoxes(3);
     }
 
     void TearDown() override
@@ -192,8 +186,6 @@ protected:
             return {};
         return panel->sliceFilePath();
     }
-
-    QStringList boxes;
 };
 
 TEST_F(HollowEndToEnd, TheHollowSphereSlicesIntoAWallRingAndOneUndoBringsTheSphereBack)

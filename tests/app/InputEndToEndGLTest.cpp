@@ -81,7 +81,6 @@ protected:
         ASSERT_TRUE(big && small);
     }
 
-    OrvoWorldView* view() const { return workspace()->worldView(); }
     QUndoStack* undo() const { return workspace()->undoStack(); }
 
     void clickTool(const char* name)
@@ -97,24 +96,11 @@ protected:
         frame();
     }
 
-    QPoint widgetPointOf(const QVector3D& p) const
-    {
-        const QVector3D w = view()->windowMatrix().map(p);
-        return QPoint(int(std::floor(w.x())), int(std::floor(float(view()->height()) - w.y())));
-    }
-
     QVector3D trayAt(const QPoint& p) const
     {
         QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(view()->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
         return view()->trayPointAt(&e);
-    }
-
-    void hoverAt(const QPoint& p)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view()->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view(), &move);
     }
 
     // Every event of a drag is timed; the longest is the GUI's stall.

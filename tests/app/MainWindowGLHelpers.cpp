@@ -10,6 +10,12 @@
 #include "printer/OrvoCurrentPrinterType.h"
 #include "view/OrvoWorldView.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <cmath>
+
 void MainWindowGLFixture::SetUp()
 {
     if (!TestEnvironment::hasGlDisplay())
@@ -52,6 +58,35 @@ QImage MainWindowGLFixture::frame()
     waitFor([] { return false; }, 400);
     view->grabFramebuffer();
     return view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+OrvoWorldView* MainWindowGLFixture::view() const
+{
+    return workspace()->worldView();
+}
+
+QPoint MainWindowGLFixture::widgetPointOf(const QVector3D& scene) const
+{
+    const QVector3D w = view()->windowMatrix().map(scene);
+    return QPoint(int(std::floor(w.x())), int(std::floor(float(view()->height()) - w.y())));
+}
+
+void MainWindowGLFixture::hoverAt(const QPoint& at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view()->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view(), &move);
+}
+
+void MainWindowGLFixture::recordBoxes(int answer)
+{
+    OrvoMessageBox::setAnswerProvider([this, answer](OrvoMessageBox& box) {
+        QStringList texts;
+        for (QLabel* label : box.findChildren<QLabel*>())
+            texts << label->text();
+        boxes << texts.join(QLatin1Char('|'));
+        return answer;
+    });
 }
 
 bool MainWindowGLFixture::waitFor(const std::function<bool()>& done, int ms)

@@ -296,16 +296,24 @@ TEST_F(MeshOperationPanels, ADigHoleClickedInTheViewReplacesTheModelInOneStep)
     tool->updateToolPlacement();
 }
 
-TEST_F(MeshOperationPanels, TheOwnRepairEndsWithItsCancelAndGivesMouseEditingBack)
+// The own repair is reached only through its request signal: it repairs the
+// selection as one undo step and ends like any repair, without a cancel.
+TEST_F(MeshOperationPanels, TheOwnRepairRepairsTheSelectionAndGivesMouseEditingBack)
 {
     loadCubes(1);
+    OrvoModelInstance* cube = manager().instances().first();
+    cube->setDefective(true);
+    manager().selectRecordsWithUndo({cube});
     states()->setMouseEditing(false);
+    const int steps = stack()->count();
     QSignalSpy cancelled(workspace->repairWorker(), &OrvoModelRepair::cancelRepairTask);
     Q_EMIT workspace->repairPanel()->sigRepairModel();
     ASSERT_TRUE(waitUntil([this] { return states()->mouseEditing(); }));
     drainWorkThread();
-    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_EQ(cancelled.count(), 0);
     EXPECT_EQ(manager().instanceRecordList().size(), 1);
+    EXPECT_FALSE(cube->isDefective());
+    EXPECT_EQ(stack()->count(), steps + 1);
 }
 
 TEST_F(MeshOperationPanels, ARepairResultCrossesTheThreadAndKeepsTheDirtyFlag)

@@ -63,7 +63,6 @@ protected:
         ASSERT_EQ(editedManager().selectedInstances(), QList<OrvoModelInstance*>({model}));
     }
 
-    OrvoWorldView* view() const { return workspace()->worldView(); }
     QUndoStack* undo() const { return workspace()->undoStack(); }
     template <typename Panel>
     Panel* panel() const

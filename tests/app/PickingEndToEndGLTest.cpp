@@ -39,8 +39,6 @@ OrvoModelInstanceManager& modelManager()
 class PickingEndToEnd : public MainWindowGLFixture
 {
 protected:
-    OrvoWorldView* view() const { return workspace()->worldView(); }
-
     // The widget point over a scene point.
     QPoint pointOf(const QVector3D& scene) const
     {

@@ -107,7 +107,6 @@ protected:
         MainWindowGLFixture::TearDown();
     }
 
-    OrvoWorldView* view() const { return workspace()->worldView(); }
     QUndoStack* undo() const { return workspace()->undoStack(); }
 
     QPoint widgetPointOf(const QVector3D& p) const
@@ -121,12 +120,6 @@ protected:
         const QMatrix4x4 m = view()->windowMatrix();
         const QVector3D w = m.map(p);
         return (m.inverted().map(w + QVector3D(1, 0, 0)) - p).length();
-    }
-    void hoverAt(const QPoint& p)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view()->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view(), &move);
     }
     void clickAt(const QPoint& p)
     {

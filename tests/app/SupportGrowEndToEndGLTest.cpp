@@ -74,7 +74,6 @@ protected:
         MainWindowGLFixture::TearDown();
     }
 
-    OrvoWorldView* view() const { return workspace()->worldView(); }
 
     void start()
     {

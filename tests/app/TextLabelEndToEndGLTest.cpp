@@ -92,7 +92,6 @@ protected:
         QDir::setCurrent(previousFolder);
     }
 
-    OrvoWorldView* view() const { return workspace()->worldView(); }
     OrvoText3dModelInstance& preview() const { return *view()->privateRecord()->text3d; }
 
     QPoint pointOf(const QVector3D& scene) const

@@ -83,6 +83,21 @@ TEST(MeshConverters, RemovedElementsLeaveNoGapsInTheModelData)
     EXPECT_TRUE(OrvoMeshInput::isUsable(back)) << "every index names a written vertex";
 }
 
+// Triangles that each repeat a corner leave the soup repair nothing: both
+// conversions end with an empty mesh (the kernel's orientation of an empty
+// soup never returns).
+TEST(MeshConverters, TrianglesThatAllRepeatACornerGiveAnEmptyMesh)
+{
+    OrvoModelData data;
+    setMesh(data, exact::test::cubeSoup(0, 0, 0, 1));
+    data.setIndexArray(QSharedPointer<OrvoModelData::IndexList>::create(OrvoModelData::IndexList{0, 0, 1, 2, 3, 3}));
+    OrvoCgalMesh direct, soup;
+    modelDataToSurfaceMesh(data, direct);
+    modelDataToPolygonSoupMesh(data, soup, QMatrix4x4());
+    EXPECT_EQ(direct.number_of_faces(), 0u);
+    EXPECT_EQ(soup.number_of_faces(), 0u);
+}
+
 // Input that must not reach CGAL or the engine.
 struct BadInputCase
 {

@@ -4,6 +4,7 @@
 #include "BoolOperationTestHelpers.h"
 #include "CaseNames.h"
 #include "MeshFileHelpers.h"
+#include "RepairRunFixture.h"
 
 #include "boolOperation/FacetMesh.h"
 #include "boolOperation/OrvoMeshInput.h"
@@ -29,11 +30,7 @@ using booltest::soupOf;
 
 QSharedPointer<OrvoModelData> repairDataOf(const RepairMesh& mesh)
 {
-    auto data = QSharedPointer<OrvoModelData>::create();
-    data->setVertexArray(QSharedPointer<OrvoModelData::VertexList>::create(mesh.vertices));
-    data->setIndexArray(QSharedPointer<OrvoModelData::IndexList>::create(mesh.indices));
-    data->setPickedFlags(QSharedPointer<OrvoModelData::PickedList>::create(mesh.indices.size()));
-    return data;
+    return repairRunDataOf(mesh);
 }
 
 double repairCgalVolumeOf(const OrvoModelData& data)
@@ -58,6 +55,15 @@ RepairMesh repairCrossingCubes()
 RepairMesh repairTwoHoleSphere()
 {
     return MeshFileHelpers::sphereWithSmallAndLargeHole(800, 20.0f, 12.0f);
+}
+
+// The cube and a sliver whose first two corners are two vertices at one point.
+RepairMesh repairCubeWithCollapsedSliver()
+{
+    RepairMesh mesh = MeshFileHelpers::cubeMesh();
+    mesh.vertices.append(mesh.vertices[0]);
+    mesh.indices.append({0, 8, 1});
+    return mesh;
 }
 
 RepairMesh repairFlippedAndDuplicatedCube()
@@ -126,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         RepairFilterCase{"two holes checked negative limit", repairTwoHoleSphere, Qt::Checked, -1.0, false, 0},
         RepairFilterCase{"duplicated vertex cube checked negative limit", kRepairDuplicatedVertexCube, Qt::Checked, -1.0, true, 0},
         RepairFilterCase{"flipped and duplicated faces unchecked", repairFlippedAndDuplicatedCube, Qt::Unchecked, 0.0, true, 0},
-        RepairFilterCase{"crossing cubes unchecked", repairCrossingCubes, Qt::Unchecked, 0.0, true, 0}),
+        RepairFilterCase{"crossing cubes unchecked", repairCrossingCubes, Qt::Unchecked, 0.0, true, 0},
+        RepairFilterCase{"a sliver on two corners at one point", repairCubeWithCollapsedSliver, Qt::Unchecked, 0.0,
+                         true, 0}),
     CaseNames::byName);
 
 // The limit is the user's millimetres: a 10-unit hole of a model shown 25.4
@@ -167,18 +175,7 @@ TEST(ModelRepair, AClosedModelIsRebuiltCentredAndSound)
     EXPECT_EQ(out.getFaceArray()->size(), 12u);
 }
 
-struct RepairRefusedCase
-{
-    const char* name;
-    std::function<void(RepairMesh&)> spoil;
-};
-
-void PrintTo(const RepairRefusedCase& c, std::ostream* out)
-{
-    CaseNames::printName(c.name, out);
-}
-
-class RepairRefusesInput : public ::testing::TestWithParam<RepairRefusedCase>
+class RepairRefusesInput : public ::testing::TestWithParam<RepairSpoilCase>
 {
 };
 
@@ -199,16 +196,8 @@ TEST_P(RepairRefusesInput, BeforeTheKernelAndChangesNothing)
     EXPECT_EQ(source->vertexArrayShared(), verticesBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ModelRepair, RepairRefusesInput,
-    ::testing::Values(RepairRefusedCase{"a NaN coordinate",
-                                  [](RepairMesh& m) { m.vertices[1].setX(std::numeric_limits<float>::quiet_NaN()); }},
-                      RepairRefusedCase{"an infinite coordinate",
-                                  [](RepairMesh& m) { m.vertices[2].setZ(std::numeric_limits<float>::infinity()); }},
-                      RepairRefusedCase{"an index beyond the vertices", [](RepairMesh& m) { m.indices[4] = 99; }},
-                      RepairRefusedCase{"an index count not a multiple of three", [](RepairMesh& m) { m.indices.append(0); }},
-                      RepairRefusedCase{"no triangle", [](RepairMesh& m) { m.indices.clear(); }}),
-    CaseNames::byName);
+INSTANTIATE_TEST_SUITE_P(ModelRepair, RepairRefusesInput, ::testing::ValuesIn(repairSpoilCases()),
+                         CaseNames::byName);
 
 // The hollowing's entry: the model data itself becomes the repaired mesh.
 TEST(ModelRepair, RepairModelDataClosesTheModelDataInPlace)
@@ -222,75 +211,15 @@ TEST(ModelRepair, RepairModelDataClosesTheModelDataInPlace)
 
 // ---- the worker's run --------------------------------------------------------
 
-// Stands in for the support editor: its removal is an undoable command on the
-// scene's stack, as the editor's is.
-class RepairSupportProbe : public OrvoModelInstanceManager::SelectedModelSupportChangedDelegate
-{
-public:
-    explicit RepairSupportProbe(QUndoStack& stack) : m_stack(stack) {}
-    void removeSupportsOfInstances(QList<OrvoModelInstance*> instances) override
-    {
-        struct Removal : QUndoCommand {
-            RepairSupportProbe* probe = nullptr;
-            QList<OrvoModelInstance*> models;
-            void redo() override
-            {
-                for (OrvoModelInstance* model : std::as_const(models))
-                    probe->withSupports.removeAll(model);
-            }
-            void undo() override { probe->withSupports += models; }
-        };
-        auto* removal = new Removal;
-        removal->probe = this;
-        for (OrvoModelInstance* model : instances) {
-            if (withSupports.contains(model))
-                removal->models << model;
-        }
-        if (removal->models.isEmpty()) {
-            delete removal;
-            return;
-        }
-        m_stack.push(removal);
-    }
-    OrvoBoundingBox selectedSupportsBound() override { return {}; }
-    OrvoBoundingBox allSupportsBound() override { return {}; }
-
-    QList<OrvoModelInstance*> withSupports;
-
-private:
-    QUndoStack& m_stack;
-};
-
-class ModelRepairRun : public ::testing::Test
+class ModelRepairRun : public RepairRunFixture
 {
 protected:
     void SetUp() override
     {
-        manager.setUndoStack(&stack);
-        manager.setRootGroup(QSharedPointer<OrvoGroup>::create());
-        manager.setSupportDelegate(&supports);
-        manager.setBuildAreaSource([] { return QVector3D(200.0f, 100.0f, 150.0f); });
+        RepairRunFixture::SetUp();
         worker.setInstanceManager(&manager);
     }
-    void TearDown() override { stack.clear(); }
 
-    QSharedPointer<OrvoModelInstance> place(const RepairMesh& mesh, const QVector3D& position, bool defective)
-    {
-        auto instance = QSharedPointer<OrvoModelInstance>::create();
-        instance->addChild(repairDataOf(mesh));
-        instance->setPosition(position);
-        instance->setDefective(defective);
-        auto record = spOrvoInstanceRecord::create();
-        record->instance = instance;
-        record->sourcePath = QStringLiteral("model.stl");
-        manager.addInstancesInPlace({record});
-        return instance;
-    }
-    static OrvoModelData& meshOf(OrvoModelInstance& instance) { return *OrvoMeshInput::modelDataOf(instance); }
-
-    QUndoStack stack;
-    OrvoModelInstanceManager manager;
-    RepairSupportProbe supports{stack};
     OrvoModelDataToOffFormat worker;
 };
 

@@ -683,4 +683,24 @@ IndexedMesh openDome(int segments, int rings, float r)
     return mesh;
 }
 
+IndexedMesh openTube(int segments, float radius, float height, float saddle)
+{
+    IndexedMesh mesh;
+    mesh.vertices.append(QVector3D(0, 0, 0));
+    for (int s = 0; s < segments; ++s) {
+        const double phi = 2 * M_PI * s / segments;
+        const float x = float(radius * std::cos(phi)), y = float(radius * std::sin(phi));
+        mesh.vertices.append(QVector3D(x, y, 0.0f));
+        mesh.vertices.append(QVector3D(x, y, float(height + saddle * std::cos(2 * phi))));
+    }
+    const auto bottom = [segments](int s) { return unsigned(1 + 2 * (s % segments)); };
+    const auto top = [segments](int s) { return unsigned(2 + 2 * (s % segments)); };
+    for (int s = 0; s < segments; ++s) {
+        mesh.indices.append({0u, bottom(s + 1), bottom(s)});
+        mesh.indices.append({bottom(s), bottom(s + 1), top(s + 1)});
+        mesh.indices.append({bottom(s), top(s + 1), top(s)});
+    }
+    return mesh;
+}
+
 }  // namespace MeshFileHelpers

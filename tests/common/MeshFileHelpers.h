@@ -130,6 +130,11 @@ IndexedMesh withPunchedHoles(const IndexedMesh& mesh, int holes, int minRingEdge
 // border edges and `rings` rings: 2 x rings x segments - segments triangles.
 IndexedMesh openDome(int segments, int rings, float r);
 
+// A tube of `segments` sides around the z axis, closed at z = 0 by a fan and
+// open at the top along a rim of `segments` edges at height + saddle x
+// cos(2 phi): a flat rim for saddle 0, a saddle-shaped one otherwise.
+IndexedMesh openTube(int segments, float radius, float height, float saddle);
+
 // Writes bytes below `dir` and returns the path.
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);
 

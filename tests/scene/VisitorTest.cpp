@@ -144,7 +144,8 @@ TEST(Visitor, ZeroMaskHidesNodeAndSubtreeExceptGumLines)
         hidden->setNodeMask(0);
         NodeRecorder recorder;
         root->accept(recorder);
-        EXPECT_EQ(recorder.seen.size(), c.hidden ? 1u : 3u);
+        // A shown node brings its children: below, and a gum line's own drawable.
+        EXPECT_EQ(recorder.seen.size(), c.hidden ? 1u : 2u + hidden->getNumChildren());
     }
 }
 

@@ -237,7 +237,10 @@ TEST_F(ThreePoints, MakeADownwardPlaneThatFlipsToTheClickedSide)
     EXPECT_LT(angleBetween(plane[3][0].value<QVector3D>(), QVector3D(0, 0, -1)), 0.5) << "the same side keeps it";
 }
 
-TEST_F(ThreePoints, ThatCoincideMakeNoPlaneUntilTheyAreDraggedApart)
+// The drawn set keeps one of the coinciding points, so a drag cannot pull
+// the others apart: the points are picked again after a reset, into the
+// same set.
+TEST_F(ThreePoints, ThatCoincideAreDrawnOnceAndMakeNoPlaneUntilPickedAgain)
 {
     const auto model = placeMesh(cubeMesh(QVector3D(-20, -10, 0), QVector3D(20, 10, 10)));
     ASSERT_TRUE(pickfixture::waitForRayTrees(*view));
@@ -248,7 +251,11 @@ TEST_F(ThreePoints, ThatCoincideMakeNoPlaneUntilTheyAreDraggedApart)
     const QVector3D spot(0, 0, 10);
     for (int i = 0; i < 3; ++i)
         clickAt(spot);
-    ASSERT_EQ(d->gumLineManager->pickedPoints().size(), 3);
+    OrvoGumLineManager& lines = *d->gumLineManager;
+    ASSERT_EQ(lines.pickedPoints().size(), 3);
+    const spOrvoGumLineInstance drawn = lines.currentLine();
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->pointCount(), 1) << "one point drawn for the three clicks";
     EXPECT_TRUE(plane.isEmpty()) << "three points in one place have no plane";
     EXPECT_TRUE(ready.isEmpty());
     EXPECT_FALSE(OrvoModeSpliteHelper::instance()->isPlaneVisible());
@@ -256,13 +263,21 @@ TEST_F(ThreePoints, ThatCoincideMakeNoPlaneUntilTheyAreDraggedApart)
     hoverAt(widgetPointOf(QVector3D(5, 5, 10)));
     EXPECT_FALSE(OrvoModeSpliteHelper::instance()->isPlaneVisible()) << "nor does a hover show one";
 
-    // Two of them still coincide after the first drag.
     drag(widgetPointOf(spot), widgetPointOf(QVector3D(12, 0, 10)), 4);
-    EXPECT_TRUE(plane.isEmpty());
-    drag(widgetPointOf(spot), widgetPointOf(QVector3D(0, 7, 10)), 4);
-    ASSERT_FALSE(plane.isEmpty());
+    EXPECT_NEAR(drawn->points().value(0).x(), 12.0f, 0.3f) << "the drawn point follows the drag";
+    EXPECT_NEAR(lines.pickedPoints().value(0).x(), 12.0f, 0.3f);
+    EXPECT_TRUE(plane.isEmpty()) << "the other two still coincide";
+
+    view->onReferencePlaneSet(false);
+    view->onReferencePlaneSet(true);
+    for (const QVector3D& p : {QVector3D(-15, -5, 10), QVector3D(5, -5, 10), QVector3D(0, 6, 10)})
+        clickAt(p);
+    ASSERT_EQ(plane.size(), 1);
     EXPECT_LT(angleBetween(plane.last()[0].value<QVector3D>(), QVector3D(0, 0, -1)), 0.5);
+    EXPECT_EQ(ready.size(), 1);
     EXPECT_NE(model->clipColorPlane(), QVector4D());
+    EXPECT_EQ(lines.currentLine(), drawn) << "the set is used again";
+    EXPECT_EQ(drawn->pointCount(), 3);
 }
 
 TEST_F(ThreePoints, TheCutToolTakesPointsFromOneModelOnly)

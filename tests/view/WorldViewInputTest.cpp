@@ -436,7 +436,7 @@ TEST_F(WorldViewInput, ReferenceAndClipPlaneModesResetThePickedPoints)
     OrvoModelInstance* a = add(QVector3D(0, 0, 0), QVector3D(8, 4, 12));
     OrvoGumLineManager& lines = *d->gumLineManager;
     for (const QVector3D& p : {QVector3D(0, 0, 1), QVector3D(1, 0, 1), QVector3D(0, 1, 1)})
-        lines.createGumLine(a, p, QVector3D(0, 0, 1), 0, nullptr, 0);
+        lines.addPoint(a, p, QVector3D(0, 0, 1), 0.0f, nullptr, false);
     ASSERT_TRUE(lines.currentLine());
     view->onReferencePlaneSet(true);
     EXPECT_TRUE(d->referencePlaneMode);
@@ -450,7 +450,7 @@ TEST_F(WorldViewInput, ReferenceAndClipPlaneModesResetThePickedPoints)
     EXPECT_EQ(OrvoBoolOperationHelper::instance()->shapeState(), 0);
 
     for (const QVector3D& p : {QVector3D(0, 0, 1), QVector3D(1, 0, 1), QVector3D(0, 1, 1)})
-        lines.createGumLine(a, p, QVector3D(0, 0, 1), 0, nullptr, 0);
+        lines.addPoint(a, p, QVector3D(0, 0, 1), 0.0f, nullptr, false);
     const spOrvoGumLineInstance line = lines.currentLine();
     view->onClipPlaneSet(true);
     EXPECT_TRUE(d->clipPlanePickMode);
