@@ -54,6 +54,29 @@ private:
     std::function<void()> m_undo;
 };
 
+// The drag's one undo step: the commands it holds run as one change, which
+// the rest of the program is told once.
+class OrvoSupportGrowDragStep : public QUndoCommand
+{
+public:
+    explicit OrvoSupportGrowDragStep(OrvoSupportManager& manager) : m_manager(manager) {}
+    void redo() override
+    {
+        m_manager.holdSupportNotices();
+        QUndoCommand::redo();
+        m_manager.releaseSupportNotices(true);
+    }
+    void undo() override
+    {
+        m_manager.holdSupportNotices();
+        QUndoCommand::undo();
+        m_manager.releaseSupportNotices(true);
+    }
+
+private:
+    OrvoSupportManager& m_manager;
+};
+
 bool growFinite(const QVector3D& v)
 {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
@@ -283,9 +306,12 @@ void OrvoSupportGrowDrag::setTarget(OrvoSupportInstance* part)
     m_target = node.data() == part ? node : spOrvoSupportInstance();
 }
 
+// The moves' changes are told at the release; Escape, which takes them
+// back, tells nothing.
 void OrvoSupportGrowDrag::openStep()
 {
-    m_step = std::make_unique<QUndoCommand>();
+    m_step = std::make_unique<OrvoSupportGrowDragStep>(m_manager);
+    m_manager.holdSupportNotices();
     m_singleCommitted = false;
     m_attach.reset();
     m_commits = 0;
@@ -535,6 +561,78 @@ spOrvoSupportPoint OrvoSupportGrowDrag::takeOutLowerEnd(const spOrvoSupportPoint
     return root;
 }
 
+spOrvoSupportPoint OrvoSupportGrowDrag::detachLowerEnd(const spOrvoSupportPoint& root, OrvoModelInstance* model,
+                                                      bool orFree)
+{
+    const spOrvoSupportPoint body = takeOutLowerEnd(root, model, orFree);
+    if (body)
+        growUnlink(body, body->successor.toStrongRef());
+    return body;
+}
+
+// The support store's foot goes with its body's model, or from the free
+// parts when the body has none.
+spOrvoSupportPoint OrvoSupportGrowDrag::liftOffFoot(const spOrvoSupportPoint& foot)
+{
+    const spOrvoSupportPoint body = growFirstUpper(foot);
+    if (!body)
+        return {};
+    const spOrvoSupportInstance bodyPart = growPartOf(body);
+    takeOut(growPartOf(foot), bodyPart ? bodyPart->modelInstance() : nullptr, true);
+    growUnlink(body, foot);
+    return body;
+}
+
+// An attachment of the support store is taken out only when its part has a
+// model.
+spOrvoSupportPoint OrvoSupportGrowDrag::detachOwnedAttachment(const spOrvoSupportPoint& touch)
+{
+    const spOrvoSupportInstance part = growPartOf(touch);
+    OrvoModelInstance* owner = part ? part->modelInstance() : nullptr;
+    return owner ? detachLowerEnd(touch, owner, false) : spOrvoSupportPoint();
+}
+
+// A lower attachment is lifted off only over a model; over the tray the
+// branch keeps it.
+bool OrvoSupportGrowDrag::followTargetAxis(spOrvoSupportPoint root, OrvoSupportInstance* part, const QVector3D& hit,
+                                           OrvoModelInstance* model)
+{
+    const spOrvoSupportPoint aimed = takeAim(part);
+    if (!aimed || aimed == m_source)
+        return false;
+    const QVector3D q = axisPoint(*aimed, hit);
+    if (OrvoSupportParam::instance()->littleSupport()) {
+        strutFollow(root, q, model);
+        return true;
+    }
+    if (root->type == OrvoSupportPoint::Foot)
+        root = liftOffFoot(root);
+    else if (model && root->type == OrvoSupportPoint::BottomTouch)
+        root = detachOwnedAttachment(root);
+    if (root && root->type == OrvoSupportPoint::Body)
+        refitBody(root, q);
+    return true;
+}
+
+void OrvoSupportGrowDrag::restOnBody(const spOrvoSupportPoint& root, const QVector3D& q, OrvoSupportInstance* target,
+                                     OrvoModelInstance* model)
+{
+    const spOrvoSupportPoint body = detachLowerEnd(root, model, false);
+    if (!body)
+        return;
+    body->endPoint = q;
+    growFitDirection(*body);
+    adoptTarget(target, model);
+    growApplyBody(body);
+}
+
+spOrvoSupportPoint OrvoSupportGrowDrag::takeAim(OrvoSupportInstance* part)
+{
+    const bool targeted = part && !isProvisional(part);
+    setTarget(targeted ? part : nullptr);
+    return targeted ? growRecordOf(part) : spOrvoSupportPoint();
+}
+
 // A free part the grown support comes to rest on joins the model, as one
 // step of the drag, so that Escape and Undo give it back to the free parts.
 void OrvoSupportGrowDrag::adoptTarget(OrvoSupportInstance* target, OrvoModelInstance* model)
@@ -702,22 +800,13 @@ void OrvoSupportGrowDrag::moveModelStoreOverModel(OrvoModelInstance* model, cons
     if (!root)
         return;
     const bool little = OrvoSupportParam::instance()->littleSupport();
-    const bool targeted = part && !isProvisional(part);
-    setTarget(targeted ? part : nullptr);
-    const spOrvoSupportPoint aimed = targeted ? growRecordOf(part) : spOrvoSupportPoint();
+    const spOrvoSupportPoint aimed = takeAim(part);
     if (aimed && little) {
         strutFollow(root, axisPoint(*aimed, hit), model);
         return;
     }
     if (aimed && aimed->type == OrvoSupportPoint::Body) {
-        root = takeOutLowerEnd(root, model, false);
-        if (!root)
-            return;
-        growUnlink(root, root->successor.toStrongRef());
-        root->endPoint = axisPoint(*aimed, hit);
-        growFitDirection(*root);
-        adoptTarget(part, model);
-        growApplyBody(root);
+        restOnBody(root, axisPoint(*aimed, hit), part, model);
         return;
     }
     if (little) {
@@ -760,9 +849,7 @@ void OrvoSupportGrowDrag::moveModelStoreOverTray(const QVector3D& trayPoint, boo
     if (!root)
         return;
     const bool little = OrvoSupportParam::instance()->littleSupport();
-    const bool targeted = part && !isProvisional(part);
-    setTarget(targeted ? part : nullptr);
-    const spOrvoSupportPoint aimed = targeted ? growRecordOf(part) : spOrvoSupportPoint();
+    const spOrvoSupportPoint aimed = takeAim(part);
     if (aimed && little) {
         strutFollow(root, axisPoint(*aimed, hit), nullptr);
         return;
@@ -776,14 +863,7 @@ void OrvoSupportGrowDrag::moveModelStoreOverTray(const QVector3D& trayPoint, boo
             q.setZ(base);
         if (part->modelInstance() && part->modelInstance() != modelKey())
             return;
-        root = takeOutLowerEnd(root, owner, false);
-        if (!root)
-            return;
-        growUnlink(root, root->successor.toStrongRef());
-        root->endPoint = q;
-        growFitDirection(*root);
-        adoptTarget(part, owner);
-        growApplyBody(root);
+        restOnBody(root, q, part, owner);
         return;
     }
     if (little) {
@@ -799,11 +879,8 @@ void OrvoSupportGrowDrag::moveModelStoreOverTray(const QVector3D& trayPoint, boo
             growAttachmentToFoot(root, trayPoint);
         return;
     }
-    root = takeOutLowerEnd(root, owner, false);
-    if (!root)
-        return;
-    growUnlink(root, root->successor.toStrongRef());
-    hangToward(root, trayPoint);
+    if (const spOrvoSupportPoint body = detachLowerEnd(root, owner, false))
+        hangToward(body, trayPoint);
 }
 
 void OrvoSupportGrowDrag::moveSupportStoreOverModel(OrvoModelInstance* model, const QVector3D& point,
@@ -813,39 +890,9 @@ void OrvoSupportGrowDrag::moveSupportStoreOverModel(OrvoModelInstance* model, co
     spOrvoSupportPoint root = growRoot(true);
     if (!root)
         return;
-    const bool little = OrvoSupportParam::instance()->littleSupport();
-    const bool targeted = part && !isProvisional(part);
-    setTarget(targeted ? part : nullptr);
-    const spOrvoSupportPoint aimed = targeted ? growRecordOf(part) : spOrvoSupportPoint();
-    if (aimed && aimed != m_source) {
-        const QVector3D q = axisPoint(*aimed, hit);
-        if (little) {
-            strutFollow(root, q, model);
-            return;
-        }
-        const spOrvoSupportInstance rootPart = growPartOf(root);
-        if (root->type == OrvoSupportPoint::Foot) {
-            const spOrvoSupportPoint body = growFirstUpper(root);
-            const spOrvoSupportInstance bodyPart = growPartOf(body);
-            if (!body)
-                return;
-            takeOut(rootPart, bodyPart ? bodyPart->modelInstance() : nullptr, true);
-            growUnlink(body, root);
-            root = body;
-        } else if (root->type == OrvoSupportPoint::BottomTouch) {
-            OrvoModelInstance* owner = rootPart ? rootPart->modelInstance() : nullptr;
-            if (!owner)
-                return;
-            root = takeOutAttachment(root, owner, false);
-            if (!root)
-                return;
-            growUnlink(root, root->successor.toStrongRef());
-        }
-        if (root->type == OrvoSupportPoint::Body)
-            refitBody(root, q);
+    if (followTargetAxis(root, part, hit, model))
         return;
-    }
-    if (little) {
+    if (OrvoSupportParam::instance()->littleSupport()) {
         strutFollow(root, point, model);
         return;
     }
@@ -859,15 +906,10 @@ void OrvoSupportGrowDrag::attachSupportStoreToModel(spOrvoSupportPoint root, Orv
                                                     const QVector3D& point, QVector3D& normal)
 {
     turnLowerAim(normal);
-    if (root->type == OrvoSupportPoint::Foot) {
-        const spOrvoSupportPoint body = growFirstUpper(root);
-        if (!body)
-            return;
-        const spOrvoSupportInstance bodyPart = growPartOf(body);
-        takeOut(growPartOf(root), bodyPart ? bodyPart->modelInstance() : nullptr, true);
-        growUnlink(body, root);
-        root = body;
-    }
+    if (root->type == OrvoSupportPoint::Foot)
+        root = liftOffFoot(root);
+    if (!root)
+        return;
     const OrvoSupportParam& param = *OrvoSupportParam::instance();
     const float b = param.bodyRadius();
     root->endPoint = point + param.headLength() * normalized(normal);
@@ -907,54 +949,26 @@ void OrvoSupportGrowDrag::moveSupportStoreOverTray(const QVector3D& trayPoint, b
     spOrvoSupportPoint root = growRoot(false);
     if (!root)
         return;
-    const bool little = OrvoSupportParam::instance()->littleSupport();
     const spOrvoSupportInstance rootPart = growPartOf(root);
     OrvoModelInstance* owner = rootPart ? rootPart->modelInstance() : nullptr;
-    const bool targeted = part && !isProvisional(part);
-    setTarget(targeted ? part : nullptr);
-    const spOrvoSupportPoint aimed = targeted ? growRecordOf(part) : spOrvoSupportPoint();
-    if (aimed && aimed != m_source) {
-        const QVector3D q = axisPoint(*aimed, hit);
-        if (little) {
-            strutFollow(root, q, nullptr);
-            return;
-        }
-        if (root->type == OrvoSupportPoint::Foot) {
-            const spOrvoSupportPoint body = takeOutFoot(root, owner, true);
-            if (!body)
-                return;
-            growUnlink(body, root);
-            root = body;
-        }
-        if (root->type == OrvoSupportPoint::Body)
-            refitBody(root, q);
+    if (followTargetAxis(root, part, hit, nullptr))
         return;
-    }
-    if (little) {
+    if (OrvoSupportParam::instance()->littleSupport()) {
         strutFollow(root, trayPoint, nullptr);
         return;
     }
     if (!onTray) {
-        root = takeOutLowerEnd(root, owner, true);
-        if (!root)
-            return;
-        growUnlink(root, root->successor.toStrongRef());
-        hangToward(root, trayPoint);
+        if (const spOrvoSupportPoint body = detachLowerEnd(root, owner, true))
+            hangToward(body, trayPoint);
         return;
     }
     if (root->type == OrvoSupportPoint::Foot) {
         m_manager.moveFootOnTray(root, trayPoint);
         return;
     }
-    if (root->type == OrvoSupportPoint::BottomTouch) {
-        if (!owner)
-            return;
-        root = takeOutAttachment(root, owner, false);
-        if (!root)
-            return;
-        growUnlink(root, root->successor.toStrongRef());
-    }
-    if (root->type == OrvoSupportPoint::Body)
+    if (root->type == OrvoSupportPoint::BottomTouch)
+        root = detachOwnedAttachment(root);
+    if (root && root->type == OrvoSupportPoint::Body)
         footUnderSupportStore(root, owner, trayPoint);
 }
 
@@ -1004,10 +1018,14 @@ void OrvoSupportGrowDrag::finishStep(bool push)
     std::unique_ptr<QUndoCommand> step = std::move(m_step);
     if (!push) {
         step->undo();
+        m_manager.moveGrownTouchesToFront(false);
+        m_manager.releaseSupportNotices(false);
         return;
     }
     if (step->childCount() > 0)
         m_manager.pushCommand(step.release());
+    m_manager.moveGrownTouchesToFront(true);
+    m_manager.releaseSupportNotices(true);
 }
 
 void OrvoSupportGrowDrag::commitSupportStoreKept()
@@ -1023,6 +1041,13 @@ void OrvoSupportGrowDrag::commitSupportStoreKept()
     commitAttach(body, sourcePart ? sourcePart->modelInstance() : nullptr);
 }
 
+// A column grown from the tray is committed wherever the button comes up.
+void OrvoSupportGrowDrag::commitTrayStore()
+{
+    commit(new CustomDragDettachModelCommand(&m_manager, m_fromTray, m_step.get()));
+    finishStep(true);
+}
+
 void OrvoSupportGrowDrag::releaseOverModel(OrvoModelInstance* model)
 {
     const bool little = OrvoSupportParam::instance()->littleSupport();
@@ -1034,8 +1059,7 @@ void OrvoSupportGrowDrag::releaseOverModel(OrvoModelInstance* model)
         finishStep(true);
         break;
     case Store::Tray:
-        commit(new CustomDragDettachModelCommand(&m_manager, m_fromTray, m_step.get()));
-        finishStep(true);
+        commitTrayStore();
         break;
     case Store::Support:
         if (little) {
@@ -1083,8 +1107,7 @@ void OrvoSupportGrowDrag::releaseElsewhere(bool onTray)
     const bool little = OrvoSupportParam::instance()->littleSupport();
     switch (store()) {
     case Store::Tray:
-        commit(new CustomDragDettachModelCommand(&m_manager, m_fromTray, m_step.get()));
-        finishStep(true);
+        commitTrayStore();
         break;
     case Store::Model:
     case Store::Support:
@@ -1121,8 +1144,7 @@ void OrvoSupportGrowDrag::releaseOnSupport()
     const spOrvoSupportPoint aimed = growRecordOf(target.data());
     switch (store()) {
     case Store::Tray:
-        commit(new CustomDragDettachModelCommand(&m_manager, m_fromTray, m_step.get()));
-        finishStep(true);
+        commitTrayStore();
         break;
     case Store::Support:
         if (!aimed) {

@@ -115,6 +115,22 @@ private:
     spOrvoSupportPoint takeOutFoot(const spOrvoSupportPoint& foot, OrvoModelInstance* model, bool orFree);
     spOrvoSupportPoint takeOutAttachment(const spOrvoSupportPoint& touch, OrvoModelInstance* model, bool orFree);
     spOrvoSupportPoint takeOutLowerEnd(const spOrvoSupportPoint& root, OrvoModelInstance* model, bool orFree);
+    // The body above the lower end taken out, its end now free; null when
+    // the chain has none.
+    spOrvoSupportPoint detachLowerEnd(const spOrvoSupportPoint& root, OrvoModelInstance* model, bool orFree);
+    spOrvoSupportPoint liftOffFoot(const spOrvoSupportPoint& foot);
+    spOrvoSupportPoint detachOwnedAttachment(const spOrvoSupportPoint& touch);
+    // The support store's branch follows the axis of the body under the
+    // pointer (model: the one under it, null over the tray); false when no
+    // such target is there.
+    bool followTargetAxis(spOrvoSupportPoint root, OrvoSupportInstance* part, const QVector3D& hit,
+                          OrvoModelInstance* model);
+    // A model-grown support rests on the target body's axis at q.
+    void restOnBody(const spOrvoSupportPoint& root, const QVector3D& q, OrvoSupportInstance* target,
+                    OrvoModelInstance* model);
+    // The part under the pointer is the drag's target unless it is one of
+    // the drag's own; its record, or none.
+    spOrvoSupportPoint takeAim(OrvoSupportInstance* part);
     void adoptTarget(OrvoSupportInstance* target, OrvoModelInstance* model);
     QList<spOrvoSupportPoint> lowerAttachment(const spOrvoSupportPoint& body, const QVector3D& point,
                                               const QVector3D& aim, float headEndRadius, float jointRadius);
@@ -132,6 +148,7 @@ private:
     void footUnderSupportStore(const spOrvoSupportPoint& body, OrvoModelInstance* model, const QVector3D& trayPoint);
     void commitAttach(const spOrvoSupportPoint& body, OrvoModelInstance* newModel);
     void commitModelStore();
+    void commitTrayStore();
     void commitSupportStoreKept();
     void commitLittleSupport();
     void connectSupportStore(const spOrvoSupportInstance& target, const spOrvoSupportPoint& aimed, bool little);

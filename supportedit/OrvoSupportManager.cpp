@@ -21,6 +21,20 @@ bool usableBound(const OrvoBoundingBox& box)
     return box.valid();
 }
 
+// A group measures every vertex of every part again after any change; the
+// parts keep their own bounds, so only the parts a change touched are
+// measured anew.
+OrvoBoundingBox partsBound(const OrvoGroup& group)
+{
+    OrvoBoundingBox box;
+    for (const spOrvoNode& child : group.getChildren()) {
+        const OrvoBoundingBox bound = child->getBound();
+        if (usableBound(bound))
+            box.expandBy(bound);
+    }
+    return box;
+}
+
 }  // namespace
 
 OrvoSupportManager& OrvoSupportManager::instance()
@@ -254,8 +268,13 @@ void OrvoSupportManager::addSupportsOfInstance(OrvoModelInstance* instance, spOr
         m_sceneRoot->addChild(group);
 }
 
+// A model that leaves the scene takes along what a generation run still
+// holds for it: handed over later, it would give a model that is gone an
+// entry, which saving and slicing would then meet.
 void OrvoSupportManager::removeSupportsOfInstance(OrvoModelInstance* instance)
 {
+    m_pendingGroups.remove(instance);
+    m_pendingLists.remove(instance);
     const auto found = m_supportGroups.constFind(instance);
     if (found == m_supportGroups.cend())
         return;
@@ -308,7 +327,7 @@ OrvoBoundingBox OrvoSupportManager::selectedSupportsBound()
     for (const spOrvoGroup& group : std::as_const(m_selectedModelGroups)) {
         if (!group)
             continue;
-        const OrvoBoundingBox bound = group->getBound();
+        const OrvoBoundingBox bound = partsBound(*group);
         if (usableBound(bound))
             box.expandBy(bound);
     }
@@ -321,7 +340,7 @@ OrvoBoundingBox OrvoSupportManager::allSupportsBound()
     for (const spOrvoGroup& group : std::as_const(m_supportGroups)) {
         if (!group)
             continue;
-        const OrvoBoundingBox bound = group->getBound();
+        const OrvoBoundingBox bound = partsBound(*group);
         if (usableBound(bound))
             box.expandBy(bound);
     }

@@ -348,6 +348,10 @@ public:
     void redoDragConnection(const DragConnectionRecord& record) override;
     void undoDragConnection(const DragConnectionRecord& record) override;
     const OrvoSupportGrowDrag& growDrag() const { return *m_grow; }
+    // Support changes made while notices are held are told once, when the
+    // last hold ends with tell set, or not at all (a drag taken back).
+    void holdSupportNotices() { ++m_noticeHolds; }
+    void releaseSupportNotices(bool tell);
     // The pointer on the plane through the anchor that faces the viewer, its
     // height taken onto the vertical through the anchor.
     QVector3D pointerOnViewPlane(const QVector3D& anchor) const;
@@ -373,8 +377,15 @@ private:
     void unhangPart(const spOrvoSupportInstance& part);
     void hangPartUnderRoot(const spOrvoSupportInstance& part);
     void registerPart(const spOrvoSupportInstance& part, OrvoModelInstance* model);
+    // The touch points an open drag registered at the end of their groups
+    // go to the front (a release) or are only forgotten (Escape).
+    void moveGrownTouchesToFront(bool settle);
     void unregisterPart(const spOrvoSupportInstance& part, OrvoModelInstance* model);
     void makeFreePart(const spOrvoSupportInstance& part);
+    // Each part registered with the model (free without one), then the
+    // parts' looks; and the way back to the free parts.
+    void placeParts(const SupportInstanceList& parts, OrvoModelInstance* model);
+    void freeParts(const SupportInstanceList& parts, OrvoModelInstance* model);
     void dropFreePart(const spOrvoSupportInstance& part);
     void findOrMakeEntries(OrvoModelInstance* model);
     void eraseEntriesIfEmpty(OrvoModelInstance* model);
@@ -489,4 +500,7 @@ private:
     std::unique_ptr<ProbeContext, ProbeContextDeleter> m_probeContext;
     // The grow drag's stores and its one undo step.
     std::unique_ptr<OrvoSupportGrowDrag> m_grow;
+    QList<QWeakPointer<OrvoSupportInstance>> m_touchesAtEnd;
+    int m_noticeHolds = 0;
+    bool m_noticePending = false;
 };

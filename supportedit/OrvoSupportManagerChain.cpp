@@ -368,8 +368,7 @@ void OrvoSupportManager::recomputeModelAttachment(const spOrvoSupportPoint& touc
     body->endPoint = head->endPoint;
     chainRefitSegment(*body);
     chainApplyBody(body);
-    Q_EMIT sig_supportChanged();
-    requestDraw();
+    notifySupportChanged();
 }
 
 void OrvoSupportManager::attachFootToModel(const spOrvoSupportPoint& foot, const QVector3D& point,
@@ -507,6 +506,5 @@ void OrvoSupportManager::replaceAttachmentWithFoot(const spOrvoSupportPoint& rec
         putIntoDragScene(part, model, false);
     }
     highlightParts(*drag);
-    Q_EMIT sig_supportChanged();
-    requestDraw();
+    notifySupportChanged();
 }

@@ -298,6 +298,13 @@ void OrvoSupportManager::undoDeleteSupportInstances(const SupportDeletionRecord&
         if (link.second)
             appendRecordOnce(link.second->predecessors, link.first);
     }
+    // The parts left the selection when they went, so they come back with
+    // the look of unselected parts, not the highlight they went with.
+    for (auto it = record.deletedParts.cbegin(); it != record.deletedParts.cend(); ++it)
+        if (it.value())
+            for (const spOrvoSupportInstance& part : std::as_const(*it.value()))
+                if (part && !isSupportSelected(part.data()))
+                    restorePartLook(*part);
     Q_EMIT sig_supportChanged();
     requestDraw();
 }

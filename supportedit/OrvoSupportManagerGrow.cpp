@@ -12,6 +12,7 @@
 #include "supports/OrvoBodyPositionChangedVistor.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -52,6 +53,28 @@ bool growIsTouch(const OrvoSupportInstance& part)
 {
     const spOrvoSupportPoint r = part.supportPoint();
     return r && (r->type == OrvoSupportPoint::TopTouch || r->type == OrvoSupportPoint::BottomTouch);
+}
+
+// The model of the first part that has one: the model a little support's
+// release settled on.
+OrvoModelInstance* growFirstModelOf(const SupportInstanceList& parts)
+{
+    for (const spOrvoSupportInstance& part : parts)
+        if (OrvoModelInstance* model = part->modelInstance())
+            return model;
+    return nullptr;
+}
+
+// The chain of the side of a link that has no model: it joins the other
+// side's model. Empty when both sides or neither have one.
+SupportInstanceList growChainWithoutModel(OrvoModelInstance* sourceModel, const spOrvoSupportPoint& source,
+                                          OrvoModelInstance* targetModel, const spOrvoSupportPoint& target)
+{
+    if (sourceModel && !targetModel)
+        return growChainOf(target);
+    if (!sourceModel && targetModel)
+        return growChainOf(source);
+    return {};
 }
 
 void growAppendWeakOnce(QList<QWeakPointer<OrvoSupportPoint>>& list, const spOrvoSupportPoint& record)
@@ -164,7 +187,11 @@ void OrvoSupportManager::hangPartUnderRoot(const spOrvoSupportInstance& part)
         m_sceneRoot->addChild(part);
 }
 
-// Touch points go first in the group, as generation puts them.
+// Touch points go first in the group, as generation puts them. A group and
+// its list hold the same parts, so a part that is not a child is not listed
+// either. While a grow drag is open its touch points wait at the end: a
+// front insert moves every part of the group, and a drag registers and
+// takes out parts at each move; the release brings them to the front.
 void OrvoSupportManager::registerPart(const spOrvoSupportInstance& part, OrvoModelInstance* model)
 {
     if (!part || !model)
@@ -176,15 +203,32 @@ void OrvoSupportManager::registerPart(const spOrvoSupportInstance& part, OrvoMod
     unhangPart(part);
     m_freeSupports->removeAll(part);
     if (!growIsChildOf(*part, group.data())) {
-        if (growIsTouch(*part))
-            group->insertChildFront(part);
-        else
+        if (!growIsTouch(*part)) {
             group->addChild(part);
-        const spSupportInstanceList list = m_supportLists.value(model);
-        if (list->lastIndexOf(part) < 0)
-            list->append(part);
+        } else if (m_grow->isOpen()) {
+            group->addChild(part);
+            m_touchesAtEnd.append(part);
+        } else {
+            group->insertChildFront(part);
+        }
+        m_supportLists.value(model)->append(part);
     }
     part->setModelInstance(model);
+}
+
+void OrvoSupportManager::moveGrownTouchesToFront(bool settle)
+{
+    const QList<QWeakPointer<OrvoSupportInstance>> touches = std::exchange(m_touchesAtEnd, {});
+    if (!settle)
+        return;
+    for (const QWeakPointer<OrvoSupportInstance>& weak : touches) {
+        const spOrvoSupportInstance part = weak.toStrongRef();
+        const spOrvoGroup group = part ? m_supportGroups.value(part->modelInstance()) : spOrvoGroup();
+        if (!group || !growIsChildOf(*part, group.data()))
+            continue;
+        growRemoveFromBack(*group, part.data());
+        group->insertChildFront(part);
+    }
 }
 
 void OrvoSupportManager::unregisterPart(const spOrvoSupportInstance& part, OrvoModelInstance* model)
@@ -248,13 +292,46 @@ void OrvoSupportManager::restoreModelListDisplay(OrvoModelInstance* model)
         restoreListDisplay(*list);
 }
 
+// Each notice makes the program measure every support again: a grow drag
+// tells its changes once, at the end of its step.
 void OrvoSupportManager::notifySupportChanged()
 {
-    Q_EMIT sig_supportChanged();
+    if (m_noticeHolds > 0)
+        m_noticePending = true;
+    else
+        Q_EMIT sig_supportChanged();
     requestDraw();
 }
 
+void OrvoSupportManager::releaseSupportNotices(bool tell)
+{
+    if (m_noticeHolds == 0 || --m_noticeHolds > 0)
+        return;
+    const bool pending = std::exchange(m_noticePending, false);
+    if (pending && tell)
+        Q_EMIT sig_supportChanged();
+}
+
 // ---- the five commands' callbacks ----------------------------------------------------
+
+void OrvoSupportManager::placeParts(const SupportInstanceList& parts, OrvoModelInstance* model)
+{
+    for (const spOrvoSupportInstance& part : parts) {
+        if (model)
+            registerPart(part, model);
+        else
+            makeFreePart(part);
+    }
+    restoreListDisplay(parts);
+}
+
+void OrvoSupportManager::freeParts(const SupportInstanceList& parts, OrvoModelInstance* model)
+{
+    for (const spOrvoSupportInstance& part : parts) {
+        unregisterPart(part, model);
+        makeFreePart(part);
+    }
+}
 
 void OrvoSupportManager::redoDragDettachModel(const spSupportInstanceList& parts)
 {
@@ -314,17 +391,7 @@ void OrvoSupportManager::redoDragLittleSupport(const spSupportInstanceList& part
 {
     if (!parts)
         return;
-    OrvoModelInstance* model = nullptr;
-    for (const spOrvoSupportInstance& part : *parts)
-        if ((model = part->modelInstance()))
-            break;
-    for (const spOrvoSupportInstance& part : *parts) {
-        if (model)
-            registerPart(part, model);
-        else
-            makeFreePart(part);
-    }
-    restoreListDisplay(*parts);
+    placeParts(*parts, growFirstModelOf(*parts));
     notifySupportChanged();
 }
 
@@ -332,10 +399,7 @@ void OrvoSupportManager::undoDragLittleSupport(const spSupportInstanceList& part
 {
     if (!parts)
         return;
-    OrvoModelInstance* model = nullptr;
-    for (const spOrvoSupportInstance& part : *parts)
-        if ((model = part->modelInstance()))
-            break;
+    OrvoModelInstance* model = growFirstModelOf(*parts);
     for (const spOrvoSupportInstance& part : *parts) {
         if (model)
             unregisterPart(part, model);
@@ -372,13 +436,7 @@ void OrvoSupportManager::redoDragAttachSupport(const DragAttachRecord& record)
     SupportInstanceList parts = *record.grownParts;
     if (record.newModel && !record.oldModel)
         parts.append(growChainOf(record.source));
-    for (const spOrvoSupportInstance& part : std::as_const(parts)) {
-        if (model)
-            registerPart(part, model);
-        else
-            makeFreePart(part);
-    }
-    restoreListDisplay(parts);
+    placeParts(parts, model);
     notifySupportChanged();
 }
 
@@ -399,12 +457,8 @@ void OrvoSupportManager::undoDragAttachSupport(const DragAttachRecord& record)
         else
             dropFreePart(part);
     }
-    if (record.newModel && !record.oldModel) {
-        for (const spOrvoSupportInstance& part : growChainOf(record.source)) {
-            unregisterPart(part, record.newModel);
-            makeFreePart(part);
-        }
-    }
+    if (record.newModel && !record.oldModel)
+        freeParts(growChainOf(record.source), record.newModel);
     if (model)
         eraseEntriesIfEmpty(model);
     notifySupportChanged();
@@ -425,19 +479,10 @@ void OrvoSupportManager::redoDragConnection(const DragConnectionRecord& record)
     if (!bracePart)
         return;
     OrvoModelInstance* model = record.sourceModel ? record.sourceModel : record.targetModel;
-    SupportInstanceList parts;
-    if (record.sourceModel && !record.targetModel)
-        parts = growChainOf(record.target);
-    else if (!record.sourceModel && record.targetModel)
-        parts = growChainOf(record.source);
+    SupportInstanceList parts =
+        growChainWithoutModel(record.sourceModel, record.source, record.targetModel, record.target);
     parts.append(bracePart);
-    for (const spOrvoSupportInstance& part : std::as_const(parts)) {
-        if (model)
-            registerPart(part, model);
-        else
-            makeFreePart(part);
-    }
-    restoreListDisplay(parts);
+    placeParts(parts, model);
     notifySupportChanged();
 }
 
@@ -461,15 +506,7 @@ void OrvoSupportManager::undoDragConnection(const DragConnectionRecord& record)
     }
     unregisterPart(bracePart, model);
     unhangPart(bracePart);
-    SupportInstanceList chain;
-    if (record.sourceModel && !record.targetModel)
-        chain = growChainOf(record.target);
-    else if (!record.sourceModel && record.targetModel)
-        chain = growChainOf(record.source);
-    for (const spOrvoSupportInstance& part : std::as_const(chain)) {
-        unregisterPart(part, model);
-        makeFreePart(part);
-    }
+    freeParts(growChainWithoutModel(record.sourceModel, record.source, record.targetModel, record.target), model);
     eraseEntriesIfEmpty(model);
     notifySupportChanged();
 }

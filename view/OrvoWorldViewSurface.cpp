@@ -106,8 +106,11 @@ QVector3D OrvoWorldView::trayPointOrClosestAt(QMouseEvent* event) const
     devicePixelOf(event->position().toPoint(), pixel);
     QVector3D hit, closest;
     const bool onPlane = projector.projectWithClosest(pixel.x(), pixel.y(), hit, closest);
+    // The hit lies on the tray plane; its computed height carries the
+    // rounding of a ray as long as the view is deep, enough for the support
+    // drags to take a point on the tray for one beyond it.
     if (onPlane && std::abs(hit.x()) <= d->traySize.x() * 0.5f && std::abs(hit.y()) <= d->traySize.y() * 0.5f)
-        return hit;
+        return QVector3D(hit.x(), hit.y(), 0.0f);
     return closest;
 }
 

@@ -5,6 +5,7 @@
 #include "instances/OrvoInstanceRecord.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "printer/OrvoCurrentPrinterType.h"
+#include "view/OrvoWorldView.h"
 
 #include <QApplication>
 #include <QOpenGLContext>
@@ -15,6 +16,16 @@
 
 // Shared steps of the benchmarks that draw the tray view.
 namespace benchview {
+
+// A tray view whose mouse handlers and paintGL a benchmark calls itself.
+class EventView : public OrvoWorldView
+{
+public:
+    using OrvoWorldView::mouseMoveEvent;
+    using OrvoWorldView::mousePressEvent;
+    using OrvoWorldView::mouseReleaseEvent;
+    using OrvoWorldView::paintGL;
+};
 
 inline double secondsSince(std::chrono::steady_clock::time_point start)
 {

@@ -6,6 +6,7 @@
 
 #include "SupportChains.h"
 
+#include "instances/OrvoModelInstanceManager.h"
 #include "scene/OrvoModelInstance.h"
 #include "scene/OrvoSceneNode.h"
 #include "supportedit/OrvoSupportGrowDrag.h"
@@ -18,15 +19,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace {
 
 using namespace SupportChains;
 
+// The manager wired to the instance manager as the tray view wires them:
+// each support notice makes the program measure every support again.
 struct GrowScene
 {
     explicit GrowScene(int chains)
     {
+        OrvoModelInstanceManager& models = OrvoModelInstanceManager::instance();
+        models.setSupportDelegate(&manager);
+        QObject::connect(&manager, &OrvoSupportManager::sig_supportChanged, &models,
+                         &OrvoModelInstanceManager::onSupportChanged);
         manager.setSceneRoot(root);
         manager.setUndoStack(&stack);
         stack.setUndoLimit(8);
@@ -38,6 +46,7 @@ struct GrowScene
         target = supports.chains.first().body;
         OrvoSupportParam::instance()->setLittleSupport(false);
     }
+    ~GrowScene() { OrvoModelInstanceManager::instance().setSupportDelegate(nullptr); }
 
     void press()
     {
@@ -78,6 +87,13 @@ struct GrowScene
 
 constexpr int kGrowMoves = 500;
 
+double threadCpuMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) * 1e-3;
+}
+
 void growReport(benchmark::State& state, const GrowScene& scene)
 {
     state.counters["chains"] = double(scene.supports.chains.size());
@@ -90,21 +106,27 @@ void BM_GrowMoves(benchmark::State& state)
 {
     GrowScene scene(int(state.range(0)));
     double worst = 0.0;
+    double worstCpu = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         scene.press();
         state.ResumeTiming();
         for (int i = 0; i < kGrowMoves; ++i) {
+            const double cpuBegin = threadCpuMicros();
             const auto begin = std::chrono::steady_clock::now();
             scene.move(i);
             const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - begin;
             worst = std::max(worst, took.count());
+            worstCpu = std::max(worstCpu, threadCpuMicros() - cpuBegin);
         }
         state.PauseTiming();
         scene.manager.cancelGrowDrag();
         state.ResumeTiming();
     }
+    // The wall figure takes in the moments the shared machine gives the
+    // thread no core; the thread's own time is the handling alone.
     state.counters["worst_move_us"] = worst;
+    state.counters["worst_move_cpu_us"] = worstCpu;
     state.counters["per_move_us"] = benchmark::Counter(double(state.iterations()) * kGrowMoves,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     growReport(state, scene);

@@ -25,6 +25,7 @@
 
 namespace {
 
+using benchview::EventView;
 using benchview::frameSeconds;
 using benchview::secondsSince;
 
@@ -32,19 +33,10 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 constexpr float kRadius = 40.0f;
 
-class InputView : public OrvoWorldView
-{
-public:
-    using OrvoWorldView::mouseMoveEvent;
-    using OrvoWorldView::mousePressEvent;
-    using OrvoWorldView::mouseReleaseEvent;
-    using OrvoWorldView::paintGL;
-};
-
 struct Scene
 {
     QUndoStack undo;
-    std::unique_ptr<InputView> view;
+    std::unique_ptr<EventView> view;
     QSharedPointer<OrvoModelInstance> sphere;
     OrvoModelData* mesh = nullptr;
     QPoint onSphere;
@@ -71,7 +63,7 @@ QPoint widgetPointOf(const OrvoWorldView& view, const QVector3D& p)
 
 bool startScene(Scene& s)
 {
-    s.view = std::make_unique<InputView>();
+    s.view = std::make_unique<EventView>();
     if (!benchview::showView(*s.view, s.undo, kWidth, kHeight))
         return false;
     s.sphere = pickfixture::instanceOf(MeshFileHelpers::sphereMesh(2000000, kRadius), false);
@@ -93,7 +85,7 @@ bool startScene(Scene& s)
 // event one pixel to the side and back, so that the drag stays in place.
 void dragSteps(benchmark::State& state, int mode, const QPoint& press)
 {
-    InputView& view = *g_scene->view;
+    EventView& view = *g_scene->view;
     view.onOperationModeChanged(mode);
     models().selectOnlyWithUndo(g_scene->sphere.data());
     view.grabFramebuffer();
@@ -144,7 +136,7 @@ void BM_ScaleDragStep2M(benchmark::State& state)
 // On the Z ring of the gizmo, which the press takes.
 void BM_RingTurnDragStep2M(benchmark::State& state)
 {
-    InputView& view = *g_scene->view;
+    EventView& view = *g_scene->view;
     models().selectOnlyWithUndo(g_scene->sphere.data());
     view.onOperationModeChanged(2);
     view.grabFramebuffer();
@@ -163,7 +155,7 @@ void BM_RingTurnDragStep2M(benchmark::State& state)
 // gadget pass, since the gizmo is shown over the selected sphere).
 void BM_HoverStep2M(benchmark::State& state)
 {
-    InputView& view = *g_scene->view;
+    EventView& view = *g_scene->view;
     view.onOperationModeChanged(2);
     models().selectOnlyWithUndo(g_scene->sphere.data());
     view.grabFramebuffer();
@@ -194,7 +186,7 @@ void BM_HoverStep2M(benchmark::State& state)
 // each hover runs the surface query and the support pick.
 void BM_SupportHover5000Parts(benchmark::State& state)
 {
-    InputView& view = *g_scene->view;
+    EventView& view = *g_scene->view;
     OrvoWorldViewPrivate* d = view.privateRecord();
     RecordingSupportManager recorder;
     OrvoSupportManager* real = d->supportManager;

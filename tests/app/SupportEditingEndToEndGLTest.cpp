@@ -2,7 +2,8 @@
 // underside has a 45-degree chamfer, seen from below and in front. The dome
 // shows where a click adds a support; a click adds one, a click on a part
 // selects its chain, a rubber band two chains; Up turns a head; five
-// diameter steps are one undo step.
+// diameter steps are one undo step; a foot follows the pointer across the
+// tray, and dropped beyond it takes its support along until Undo.
 #include "MainWindowGLHelpers.h"
 #include "MeshFileHelpers.h"
 
@@ -155,6 +156,21 @@ protected:
     }
     // An empty corner of the view: nothing under it.
     QPoint emptySpot() const { return QPoint(4, 4); }
+    // The pointer on the tray plane inside the tray, else the ray's point
+    // nearest the origin, as the view's drags take it.
+    QVector3D trayAt(const QPoint& p) const
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view()->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        return view()->trayPointOrClosestAt(&move);
+    }
+    // Clicks where nothing is: the supports are shown unselected.
+    QImage unselectedFrame()
+    {
+        clickAt(emptySpot());
+        hoverAt(emptySpot());
+        return frame();
+    }
 
     OrvoSupportParam::Snapshot saved;
     OrvoWorldViewPrivate* d = nullptr;
@@ -234,6 +250,39 @@ TEST_F(SupportEditingInWindow, HoverClickSelectTurnAndResizeEachOneUndoStep)
     EXPECT_NEAR(body->startRadius, float(diameter->value() * 0.5), 1e-5f);
     undo()->undo();
     EXPECT_NEAR(body->startRadius, radius, 1e-5f);
+
+    // A foot dragged across the tray follows the pointer; dropped beyond the
+    // tray, its whole support goes as one step, and Undo gives it back.
+    const spOrvoSupportPoint foot = ofType(OrvoSupportPoint::Foot).first();
+    const QVector3D footAt = foot->endPoint;
+    const QImage beforeDrag = unselectedFrame();
+    const QPoint from = widgetPointOf((foot->startPoint + foot->endPoint) * 0.5f
+                                      - QVector3D(0, foot->startRadius * 0.8f, 0));
+    hoverAt(from);
+    ASSERT_EQ(d->hoveredPart, foot->instance.toStrongRef().data()) << "the foot is under the pointer";
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, from);
+    const int beforeDrop = undo()->index();
+    const QPoint across = widgetPointOf(footAt + QVector3D(10, -6, 0));
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint p = from + (across - from) * i / 10;
+        QTest::mouseMove(view(), p);
+        const QVector3D under = trayAt(p);
+        ASSERT_LE(std::abs(under.z()), 1e-5f) << "step " << i << " is over the tray";
+        EXPECT_NEAR(foot->endPoint.x(), under.x(), 1e-4f) << "step " << i;
+        EXPECT_NEAR(foot->endPoint.y(), under.y(), 1e-4f) << "step " << i;
+    }
+    ASSERT_GT(std::abs(trayAt(emptySpot()).z()), 1e-5f) << "the empty corner lies beyond the tray";
+    QTest::mouseMove(view(), emptySpot());
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, emptySpot());
+    EXPECT_TRUE(parts().isEmpty()) << "dropped beyond the tray, the whole support goes";
+    EXPECT_EQ(undo()->index(), beforeDrop + 1);
+    undo()->undo();
+    ASSERT_EQ(parts().size(), 5);
+    ASSERT_EQ(ofType(OrvoSupportPoint::Foot).size(), 1);
+    EXPECT_LE((ofType(OrvoSupportPoint::Foot).first()->endPoint - footAt).length(), 1e-4f)
+        << "the foot is back where the press found it";
+    const QImage afterUndo = unselectedFrame();
+    EXPECT_EQ(afterUndo, beforeDrag) << "undo restores the frame";
 
     // A second support; a rubber band over both selects both chains.
     const QVector3D second(6, -12, 7);

@@ -183,9 +183,7 @@ TEST_F(SupportsEndToEnd, FromFreshSettingsToGeneratedFollowedRemovedEditedAndRes
     const int beforeRemove = undo->index();
     control<QPushButton>("m_pBtnDeleteAllSupport")->click();
     EXPECT_EQ(undo->index(), beforeRemove + 1);
-    // Only this model's entry is asked for: the manager is one per process, and
-    // an earlier window's test can leave an entry of a model that is gone.
-    EXPECT_FALSE(supportManager().supportGroups().contains(model));
+    EXPECT_TRUE(supportManager().supportGroups().isEmpty()) << "no entry is left, not even of a model that is gone";
     undo->undo();
     EXPECT_TRUE(supportManager().supportGroups().contains(model));
 

@@ -10,6 +10,7 @@
 #include <QUndoCommand>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -81,6 +82,30 @@ TEST_F(SupportManagerTest, FinishedAndCancelledRunsTellEveryPanelAndLeaveNothing
     manager.onGenerateSupportFinish();
     EXPECT_EQ(first.ends, QStringList({"cancelled", "finished"}));
     EXPECT_EQ(second.ends, first.ends);
+}
+
+// A run that never ended (its window closed) left supports waiting for a
+// model that has since left the scene: a later run hands over only its own,
+// and no entry names the model that is gone.
+TEST_F(SupportManagerTest, AModelThatLeftTheSceneIsGivenNoSupportsOfAnUnendedRun)
+{
+    auto gone = std::make_unique<OrvoModelInstance>();
+    ModelSupports stale(gone.get());
+    trayChain(stale, {0, 0, 10});
+    manager.onAddSupportsToInstance(gone.get(), stale.group, stale.list);
+    manager.removeSupportsOfInstance(gone.get());
+    EXPECT_TRUE(manager.pendingGroups().isEmpty());
+    EXPECT_TRUE(manager.pendingLists().isEmpty());
+    const OrvoModelInstance* goneKey = gone.get();
+    gone.reset();
+    OrvoModelInstance b;
+    ModelSupports sb(&b);
+    trayChain(sb, {5, 0, 10});
+    generate(sb);
+    EXPECT_EQ(manager.supportGroups().keys(), QList<OrvoModelInstance*>({&b}));
+    EXPECT_FALSE(manager.supportLists().contains(const_cast<OrvoModelInstance*>(goneKey)));
+    EXPECT_FALSE(root->containsNode(stale.group.data())) << "the stale group is not drawn";
+    expectInvariants("later run");
 }
 
 // The earlier group of a model leaves the scene when a later run replaces

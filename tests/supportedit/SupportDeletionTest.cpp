@@ -163,6 +163,27 @@ TEST_F(SupportDeletion, FreePartStaysOneEntryOverThreeCycles)
     expectInvariants("all free parts back");
 }
 
+// Deleted parts leave the selection, so undo gives them back unhighlighted.
+TEST_F(SupportDeletion, PartsComeBackWithTheLookOfUnselectedParts)
+{
+    using Look = OrvoSupportManager::Look;
+    manager.setOperationMode(OrvoSupportManager::kSupportEditMode);
+    const SupportInstanceList parts = a.parts();
+    for (const spOrvoSupportInstance& part : parts)
+        part->setTransparency(1.0f);
+    select(&model, parts);
+    manager.highlightParts(parts);
+    manager.deleteSelectedSupports();
+    for (int round = 0; round < 2; ++round) {
+        stack.undo();
+        for (const spOrvoSupportInstance& part : parts) {
+            const Look unselected = part == a.touch ? Look::Normal : Look::NormalTransparent;
+            EXPECT_EQ(part->getStateSet(), manager.stateSetOf(unselected)) << "round " << round;
+        }
+        stack.redo();
+    }
+}
+
 TEST_F(SupportDeletion, EmptySelectionPushesNothing)
 {
     for (int i = 0; i < 7; ++i)

@@ -105,12 +105,15 @@ TEST_P(SupportDrag, UndoGivesThePressBackAndRedoTheDragsEnd)
     const Shape after = shapeOf(body);
     EXPECT_EQ(after.lowerType, c.lowerType);
     expectInvariants("dragged");
+    EXPECT_EQ(manager.allSupportsBound(), measuredSupportsBound()) << "the bound follows the drag";
     stack.undo();
     EXPECT_TRUE(shapeOf(body) == before) << "undo gives the press back";
     expectInvariants("undone");
+    EXPECT_EQ(manager.allSupportsBound(), measuredSupportsBound()) << "undone";
     stack.redo();
     EXPECT_TRUE(shapeOf(body) == after) << "redo gives the drag's end";
     expectInvariants("redone");
+    EXPECT_EQ(manager.allSupportsBound(), measuredSupportsBound()) << "redone";
     stack.undo();
     EXPECT_TRUE(shapeOf(body) == before);
 }

@@ -110,13 +110,19 @@ TEST_P(SupportGrowDrag, IsOneStepThatUndoesToTheRecordsBeforeThePress)
     const GrowDragCase& c = GetParam();
     useLittleSupport(c.little);
     const QByteArray before = recordBytes();
+    QSignalSpy notices(&manager, &OrvoSupportManager::sig_supportChanged);
     press(c.start);
     moveAround();
     EXPECT_EQ(stack.count(), 0) << "nothing is pushed before the release";
+    EXPECT_EQ(notices.count(), 0) << "the moves' changes are told at the release";
     const SupportInstanceList grown = provisional();
     release(c.release);
     expectInvariants("released");
     EXPECT_EQ(stack.count(), c.pushed);
+    EXPECT_LE(notices.count(), 1) << "one drag is one change";
+    if (c.pushed) {
+        EXPECT_EQ(notices.count(), 1);
+    }
     EXPECT_FALSE(manager.growDrag().isOpen());
     EXPECT_EQ(manager.dragStartPoint(), nullptr);
     if (c.start == GrowStart::Support && c.release == GrowRelease::OnSupport && !c.little) {
@@ -126,6 +132,13 @@ TEST_P(SupportGrowDrag, IsOneStepThatUndoesToTheRecordsBeforeThePress)
         EXPECT_TRUE(target.body->supportPoint()->braces.contains(brace));
         EXPECT_TRUE(source.body->supportPoint()->braces.contains(brace));
     }
+    const auto expectTouchesLead = [&](const char* step) {
+        for (const spOrvoSupportInstance& part : grown) {
+            if (part->isTouchType() && placeOf(part, part->modelInstance()) == "model") {
+                EXPECT_TRUE(leadsItsGroup(part)) << step << ": a grown touch point comes first in its group";
+            }
+        }
+    };
     for (const spOrvoSupportInstance& part : grown) {
         const QString place = placeOf(part, part->modelInstance());
         if (c.pushed)
@@ -133,6 +146,8 @@ TEST_P(SupportGrowDrag, IsOneStepThatUndoesToTheRecordsBeforeThePress)
         else
             EXPECT_EQ(place, "gone");
     }
+    expectTouchesLead("released");
+    EXPECT_EQ(manager.allSupportsBound(), measuredSupportsBound()) << "released";
     if (!c.pushed) {
         EXPECT_EQ(recordBytes(), before);
         return;
@@ -140,11 +155,18 @@ TEST_P(SupportGrowDrag, IsOneStepThatUndoesToTheRecordsBeforeThePress)
     const QByteArray after = recordBytes();
     EXPECT_NE(after, before);
     for (int round = 0; round < 2; ++round) {
+        notices.clear();
         stack.undo();
+        EXPECT_EQ(notices.count(), 1) << "the step's undo is one change";
         expectInvariants("undone");
+        EXPECT_EQ(manager.allSupportsBound(), measuredSupportsBound()) << "undone";
         EXPECT_EQ(recordBytes(), before) << "round " << round;
+        notices.clear();
         stack.redo();
+        EXPECT_EQ(notices.count(), 1) << "the step's redo is one change";
         expectInvariants("redone");
+        expectTouchesLead("redone");
+        EXPECT_EQ(manager.allSupportsBound(), measuredSupportsBound()) << "redone";
         EXPECT_EQ(recordBytes(), after) << "round " << round;
     }
 }
@@ -185,12 +207,14 @@ TEST_P(SupportGrowCancel, LeavesTheSceneAndTheStackAsBeforeThePress)
     stack.push(new QUndoCommand());
     const int index = stack.index();
     const QByteArray before = recordBytes();
+    QSignalSpy notices(&manager, &OrvoSupportManager::sig_supportChanged);
     press(c.start);
     moveAround();
     if (c.start != GrowStart::Tray && !c.little) {
         EXPECT_GT(manager.growDrag().committedSteps(), 0);
     }
     manager.cancelGrowDrag();
+    EXPECT_EQ(notices.count(), 0) << "the scene is as it was: nothing to tell";
     expectInvariants("cancelled");
     EXPECT_EQ(manager.dragState(), 0);
     EXPECT_EQ(stack.index(), index);

@@ -99,6 +99,21 @@ QString SupportGrowTest::placeOf(const spOrvoSupportInstance& part, OrvoModelIns
     return QStringLiteral("gone");
 }
 
+bool SupportGrowTest::leadsItsGroup(const spOrvoSupportInstance& touch) const
+{
+    const spOrvoGroup group = manager.supportGroups().value(touch->modelInstance());
+    if (!group)
+        return false;
+    for (const spOrvoNode& child : group->getChildren()) {
+        if (child.data() == touch.data())
+            return true;
+        const auto* part = dynamic_cast<const OrvoSupportInstance*>(child.data());
+        if (!part || !part->isTouchType())
+            return false;
+    }
+    return false;
+}
+
 SupportChains::TrayChain SupportGrowTest::freeChain(const QVector3D& top)
 {
     SupportChains::TrayChain chain = SupportChains::trayChain(m_free, top);

@@ -27,6 +27,9 @@ protected:
     // Where a part is: "model" (registered with the given model), "free",
     // "provisional" (only under the scene root) or "gone".
     QString placeOf(const spOrvoSupportInstance& part, OrvoModelInstance* model) const;
+    // Whether the touch point stands before every part of its model's group
+    // that is not a touch point, as generation orders them.
+    bool leadsItsGroup(const spOrvoSupportInstance& touch) const;
     // A tray chain without a model, registered as free parts.
     SupportChains::TrayChain freeChain(const QVector3D& top);
 

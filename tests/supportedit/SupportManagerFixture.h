@@ -49,6 +49,19 @@ protected:
         EXPECT_TRUE(faults.isEmpty()) << step << ": " << faults.join(QStringLiteral("; ")).toStdString();
     }
 
+    // Every model's supports measured afresh, vertex by vertex: what the
+    // manager's bound must agree with.
+    OrvoBoundingBox measuredSupportsBound() const
+    {
+        OrvoBoundingBox box;
+        for (const spOrvoGroup& group : manager.supportGroups()) {
+            const OrvoBoundingBox bound = group ? group->computeBound(QMatrix4x4()) : OrvoBoundingBox();
+            if (bound.valid())
+                box.expandBy(bound);
+        }
+        return box;
+    }
+
     QSharedPointer<OrvoSceneNode> root = QSharedPointer<OrvoSceneNode>::create();
     QUndoStack stack;
     CountingDraw draws;

@@ -11,6 +11,8 @@
 #include "supports/OrvoSupportParam.h"
 #include "view/OrvoWorldViewPrivate.h"
 
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,6 +211,31 @@ TEST_F(SupportInput, APressedPartThatIsGoneIsForgotten)
     hoverAt(other);
     click(other);
     EXPECT_EQ(d->pressedPart, foot);
+}
+
+// Seen from low over the tray, as the support drags see it: every tray
+// point under the pointer lies on the tray, so a foot dragged across it
+// never counts as dragged beyond it.
+TEST_F(SupportInput, TrayPointsUnderThePointerLieOnTheTray)
+{
+    d->viewTransform->setRotation(QQuaternion::rotationTo(QVector3D(0, -1, 0.35f).normalized(), QVector3D(0, 0, 1)));
+    view->applyCameraDistance(500.0f);
+    frame();
+    int onTray = 0;
+    for (int i = -8; i <= 8; ++i) {
+        for (int j = -5; j <= 5; ++j) {
+            const QVector3D point(11.0f * float(i), 11.0f * float(j), 0.0f);
+            const QPoint at = widgetPointOf(point);
+            if (!view->rect().contains(at))
+                continue;
+            QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+            const QVector3D under = view->trayPointOrClosestAt(&e);
+            EXPECT_EQ(under.z(), 0.0f) << "under (" << point.x() << ", " << point.y() << ")";
+            onTray += under.z() == 0.0f;
+        }
+    }
+    EXPECT_GT(onTray, 50) << "the tray fills the view";
 }
 
 TEST_F(SupportInput, NormalStylePressesDragsAndReleases)
