@@ -15,6 +15,12 @@
 # FUZZ_JOBS (all cores) bounds the build's parallel jobs and how many targets
 # fuzz at once (each target runs on one core for its full time).
 set -euo pipefail
+# Prints a line of the lane's final list of failures, also into the file
+# KESTOVA_FAILURES names, if set (.ci/run repeats them at the end of its log).
+report() {
+  echo "$1"
+  [ -z "${KESTOVA_FAILURES:-}" ] || echo "$1" >>"$KESTOVA_FAILURES"
+}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${KESTOVA_ASAN_BUILD_DIR:-$root/build-asan}"
 # 60 s per target, 30 s where fewer than four cores share the targets, so the
@@ -33,6 +39,7 @@ trap 'rm -rf "$scratch"' EXIT
 if ! diff -r "$scratch/seeds" "$root/fuzz/corpus" >/dev/null; then
   echo "fuzz.sh: fuzz/corpus differs from what fuzz_write_seeds writes; regenerate it with" >&2
   echo "  $build/fuzz/fuzz_write_seeds fuzz/corpus" >&2
+  report "=== fuzz/corpus differs from what fuzz_write_seeds writes; no target ran"
   exit 1
 fi
 
@@ -82,7 +89,16 @@ reap() {
   if [ "$rc" -ne 0 ]; then
     tail -n 60 "$scratch/$format.log" >&2
     echo "fuzz.sh: $target found a fault; the input is in $build/artifacts" >&2
-    failed+=("$target")
+    # libFuzzer names the file it saved the input in; a target that failed
+    # before fuzzing (it did not start, or its namespace could not be made)
+    # saved none.
+    local input
+    input=$(sed -n 's/.*Test unit written to //p' "$scratch/$format.log" | tail -n 1)
+    if [ -n "$input" ]; then
+      failed+=("$target: input $input")
+    else
+      failed+=("$target: no input saved, see its log above")
+    fi
   fi
   grep -E "^stat::(number_of_executed_units|peak_rss_mb)|Done [0-9]+ runs" "$scratch/$format.log" || true
 }
@@ -94,4 +110,10 @@ done
 while [ "${#running[@]}" -gt 0 ]; do
   reap
 done
-[ "${#failed[@]}" -eq 0 ]
+if [ "${#failed[@]}" -gt 0 ]; then
+  report "=== failed fuzz targets (${#failed[@]}):"
+  for failure in "${failed[@]}"; do
+    report "  $failure"
+  done
+  exit 1
+fi

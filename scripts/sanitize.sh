@@ -13,5 +13,7 @@ KESTOVA_ASAN_BUILD_DIR="$build" "$root/scripts/sanitized-build.sh" "${targets[@]
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
+rm -f Testing/Temporary/LastTestsFailed.log
 "$root/scripts/timed.sh" "ctest $(basename "$build")" \
-  ctest --output-on-failure --no-tests=error --label-regex '^plain$' --parallel "$("$root/scripts/test-jobs.sh")" "$@"
+  ctest --output-on-failure --no-tests=error --label-regex '^plain$' --parallel "$("$root/scripts/test-jobs.sh")" "$@" ||
+  { rc=$?; "$root/scripts/failed-tests.sh" "ctest $(basename "$build")"; exit "$rc"; }
