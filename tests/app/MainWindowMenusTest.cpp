@@ -83,8 +83,15 @@ protected:
     void showActive()
     {
         window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // The tests of a run share one display, so another test's window may
+        // take the focus first: ask again until this window holds it.
+        ASSERT_TRUE(TestEnvironment::waitFor(
+            [&] {
+                if (!window->isActiveWindow())
+                    window->activateWindow();
+                return window->isActiveWindow();
+            },
+            60000));
     }
 
     std::unique_ptr<OrvoMainWindow> window;

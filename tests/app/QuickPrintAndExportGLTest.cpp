@@ -94,8 +94,13 @@ TEST_F(QuickPrintAndExportInWindow, CtrlEWritesTheMirroredRotatedCubeInWorldCoor
     const QString path = dir + QStringLiteral("/cube out.stl");
     OrvoSaveDialog::setAsker([&path](QWidget*, const QString&, const QString&, const QString&) { return path; });
 
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Every GL test of a run shares one display, so another test's window may
+    // take the focus first: ask again until this window holds it.
+    ASSERT_TRUE(waitFor([&] {
+        if (!window->isActiveWindow())
+            window->activateWindow();
+        return window->isActiveWindow();
+    }));
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return idle() && !workspace()->stlExport()->isRunning(); }));
     QFile file(path);
