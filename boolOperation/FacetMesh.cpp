@@ -310,7 +310,10 @@ bool FacetMesh::hollowMesh(const HollowParams& params, const JobController& cont
     std::optional<HollowInterior> interior = generateInterior(m_indexed, params, controller);
     if (!interior || interior->mesh.empty())
         return false;
-    *this = FacetMesh(interior->mesh);
+    // Only the mesh is read: its grid goes before the facets are made.
+    const IndexedMesh inner = std::move(interior->mesh);
+    interior.reset();
+    *this = FacetMesh(inner);
     requireSharedVertices(controller.stopQuery);
     return m_repaired && facetCount() > 0;
 }

@@ -26,6 +26,11 @@ constexpr float kMinPartVolume = 1e-4f;
 constexpr double kGridOverhead = 3.0;
 constexpr double kBytesPerVoxel = 8.0;  // a float distance and an int32 polygon index
 constexpr double kBytesPerFace = 64.0;
+// Voxels of band beyond the surface the rebuild's grid is cut at, on either
+// side: the extraction reads the corners of every cell that surface crosses,
+// each within the cell's diagonal (1.73 voxels) of it, and these must hold
+// true distances.
+constexpr float kRebuildBandMargin = 1.85f;
 
 // Lets a long OpenVDB step end early when the job is cancelled.
 class HollowStopInterrupter : public openvdb::util::NullInterrupter
@@ -86,6 +91,8 @@ HollowBands hollowBandsFor(double thickness, double voxelScale, double closingDi
     bands.offset = bands.closing + bands.thickness;
     bands.bandWidth = float(bands.offset) * 1.1f;
     bands.firstExteriorBand = float(bands.thickness) * 0.1f;
+    bands.rebuildExteriorBand = float(bands.closing) + kRebuildBandMargin;
+    bands.rebuildInteriorBand = std::max(kRebuildBandMargin - float(bands.closing), 1.0f);
     return bands;
 }
 
@@ -94,7 +101,7 @@ double estimatedGridBytes(const IndexedMesh& mesh, const HollowParams& params)
     const double s = voxelScaleFor(params.quality);
     const HollowBands bands = hollowBandsFor(params.thickness, s, params.closingDistance);
     const double firstBand = double(bands.firstExteriorBand) + bands.bandWidth;
-    const double rebuildBand = 2.0 * bands.bandWidth;
+    const double rebuildBand = double(bands.rebuildExteriorBand) + bands.rebuildInteriorBand;
     const double surfaceVoxels = surfaceArea(mesh) * s * s;
     const double voxels = surfaceVoxels * (std::max(firstBand, rebuildBand) + 2.0);
     return kGridOverhead * voxels * kBytesPerVoxel + kBytesPerFace * double(mesh.faces.size());
@@ -126,18 +133,31 @@ openvdb::FloatGrid::Ptr meshToLevelSet(const IndexedMesh& mesh, const openvdb::m
                                [](const IndexedMesh& part) { return signedVolume(part) < kMinPartVolume; }),
                 parts.end());
     openvdb::FloatGrid::Ptr grid;
+    std::vector<openvdb::CoordBBox> converted;
+    bool overlapping = false;
     for (const IndexedMesh& part : parts) {
         if (interrupter.wasInterrupted())
             return nullptr;
         openvdb::FloatGrid::Ptr next =
             convertMesh(part, transform, voxelScale, exteriorBand, interiorBand, flags, interrupter);
+        if (!next)
+            continue;
+        const openvdb::CoordBBox box = next->evalActiveVoxelBoundingBox();
+        overlapping = overlapping || std::any_of(converted.begin(), converted.end(), [&box](const openvdb::CoordBBox& b) {
+                          return b.hasOverlap(box);
+                      });
+        converted.push_back(box);
         if (!grid)
             grid = next;
-        else if (next)
+        else
             openvdb::tools::csgUnion(*grid, *next, true);
     }
     if (grid) {
-        grid = rebuildThroughLibrary(*grid, 0.0f, exteriorBand, interiorBand, interrupter);
+        // One part's conversion, or a union of parts whose bands lie in
+        // boxes apart, holds the distances already; where the boxes meet,
+        // the union's minimum may only bound them and the grid is rebuilt.
+        if (overlapping)
+            grid = rebuildThroughLibrary(*grid, 0.0f, exteriorBand, interiorBand, interrupter);
     } else if (!mesh.empty()) {
         // Points go into index space at the same scale by which the
         // extraction divides them again.
@@ -209,7 +229,7 @@ std::optional<HollowInterior> hollowPipeline(const IndexedMesh& mesh, const JobC
     if (!grid || controller.stopped())
         return std::nullopt;
     controller.statusReport(30, status);
-    grid = rebuildLevelSet(*grid, float(-bands.offset), bands.bandWidth, bands.bandWidth, stop);
+    grid = rebuildLevelSet(*grid, float(-bands.offset), bands.rebuildExteriorBand, bands.rebuildInteriorBand, stop);
     if (!grid || controller.stopped())
         return std::nullopt;
     controller.statusReport(70, status);

@@ -53,6 +53,11 @@ struct HollowBands
     double offset;            // e = d + x
     float bandWidth;          // b = 1.1 e
     float firstExteriorBand;  // 0.1 x
+    // The rebuild at the inward offset only feeds the extraction at the
+    // closing distance, so its band reaches just past that surface: its
+    // distances there are the same as a wider band's, at a fraction of the work.
+    float rebuildExteriorBand;  // d + margin
+    float rebuildInteriorBand;  // margin - d
 };
 HollowBands hollowBandsFor(double thickness, double voxelScale, double closingDistance);
 

@@ -24,7 +24,7 @@
 #include <exception>
 #include <functional>
 #include <iterator>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcMeshRepair, "kestova.boolOperation.repair.mesh", QtInfoMsg)
@@ -63,11 +63,12 @@ void meshRepairSoupOf(const OrvoModelData& data, std::vector<OrvoCgalPoint>& poi
     }
 }
 
-// The triangles as they stand when they already join as one clean surface:
-// every triangle taken by the mesh, each used corner a point of its own, no
-// pinched vertex and no triangle lying back to back on another. The soup
-// repair, most of the time on a large mesh, would rebuild the same mesh.
-// Corners no triangle uses are left out, as the soup repair leaves them.
+// The triangles as they stand when they already join as one clean surface
+// once exactly equal points are merged (into the first of them, as the soup
+// repair merges them): every triangle taken by the mesh, no pinched vertex
+// and no triangle lying back to back on another. The soup repair, most of the
+// time on a large mesh, would rebuild the same mesh. Corners no triangle uses
+// (merged ones among them) are left out, as the soup repair leaves them.
 bool meshRepairDirectMesh(const std::vector<OrvoCgalPoint>& points,
                           const std::vector<OrvoMeshRepairTriangle>& triangles, OrvoCgalMesh& mesh)
 {
@@ -82,21 +83,22 @@ bool meshRepairDirectMesh(const std::vector<OrvoCgalPoint>& points,
             return h(p.x()) ^ (h(p.y()) * 31u) ^ (h(p.z()) * 1031u);
         }
     };
-    std::unordered_set<OrvoCgalPoint, PointHash> seen;
-    seen.reserve(points.size());
-    for (std::size_t v = 0; v < points.size(); ++v) {
-        if (used[v] && !seen.insert(points[v]).second)
-            return false;
-    }
+    // A soup whose triangles each hold their own three corners (as the
+    // hollowing writes its inner surface) joins once they are merged.
+    std::unordered_map<OrvoCgalPoint, std::size_t, PointHash> firstAt;
+    firstAt.reserve(points.size());
+    std::vector<std::size_t> merged(points.size());
+    for (std::size_t v = 0; v < points.size(); ++v)
+        merged[v] = used[v] ? firstAt.emplace(points[v], v).first->second : v;
+    const auto vertexOf = [&merged](std::size_t v) {
+        return OrvoCgalMesh::Vertex_index(OrvoCgalMesh::size_type(merged[v]));
+    };
     mesh.reserve(OrvoCgalMesh::size_type(points.size()), OrvoCgalMesh::size_type(3 * triangles.size() / 2 + 3),
                  OrvoCgalMesh::size_type(triangles.size()));
     for (const OrvoCgalPoint& p : points)
         mesh.add_vertex(p);
     for (const OrvoMeshRepairTriangle& t : triangles) {
-        if (mesh.add_face(OrvoCgalMesh::Vertex_index(OrvoCgalMesh::size_type(t[0])),
-                          OrvoCgalMesh::Vertex_index(OrvoCgalMesh::size_type(t[1])),
-                          OrvoCgalMesh::Vertex_index(OrvoCgalMesh::size_type(t[2])))
-            == OrvoCgalMesh::null_face())
+        if (mesh.add_face(vertexOf(t[0]), vertexOf(t[1]), vertexOf(t[2])) == OrvoCgalMesh::null_face())
             return false;
     }
     for (OrvoCgalMesh::Face_index f : mesh.faces()) {
@@ -144,12 +146,20 @@ bool meshRepairHoleFits(const OrvoCgalMesh& mesh, OrvoCgalMesh::Halfedge_index b
     return true;
 }
 
-void meshRepairFillHoles(OrvoCgalMesh& mesh, const OrvoMeshRepairRequest& request, OrvoMeshRepairOutcome& outcome)
+bool meshRepairStopped(const OrvoMeshRepairRequest& request)
+{
+    return request.stop && request.stop();
+}
+
+// False when stopped before every hole was seen to.
+bool meshRepairFillHoles(OrvoCgalMesh& mesh, const OrvoMeshRepairRequest& request, OrvoMeshRepairOutcome& outcome)
 {
     std::vector<OrvoCgalMesh::Halfedge_index> borders;
     PMP::extract_boundary_cycles(mesh, std::back_inserter(borders));
     outcome.holesFound = int(borders.size());
     for (OrvoCgalMesh::Halfedge_index h : borders) {
+        if (meshRepairStopped(request))
+            return false;
         if (!mesh.is_border(h))
             continue;
         if (request.onlySmallHoles && !meshRepairHoleFits(mesh, h, request.toWorld, request.holeLimit))
@@ -160,6 +170,36 @@ void meshRepairFillHoles(OrvoCgalMesh& mesh, const OrvoMeshRepairRequest& reques
         if (!faces.empty())
             ++outcome.holesFilled;
     }
+    return true;
+}
+
+enum class MeshRepairRemesh { Built, Empty, Stopped };
+
+// Soup to mesh, directly or through the kernel's soup repair, whose steps
+// each run whole: a stop is seen between them.
+MeshRepairRemesh meshRepairRemesh(const OrvoModelData& source, const OrvoMeshRepairRequest& request,
+                                  OrvoCgalMesh& mesh)
+{
+    std::vector<OrvoCgalPoint> points;
+    std::vector<OrvoMeshRepairTriangle> triangles;
+    meshRepairSoupOf(source, points, triangles);
+    if (triangles.empty())
+        return MeshRepairRemesh::Empty;
+    if (meshRepairStopped(request))
+        return MeshRepairRemesh::Stopped;
+    if (meshRepairDirectMesh(points, triangles, mesh))
+        return meshRepairStopped(request) ? MeshRepairRemesh::Stopped : MeshRepairRemesh::Built;
+    mesh.clear();
+    if (meshRepairStopped(request))
+        return MeshRepairRemesh::Stopped;
+    PMP::repair_polygon_soup(points, triangles);
+    if (meshRepairStopped(request))
+        return MeshRepairRemesh::Stopped;
+    PMP::orient_polygon_soup(points, triangles);
+    if (meshRepairStopped(request))
+        return MeshRepairRemesh::Stopped;
+    PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
+    return meshRepairStopped(request) ? MeshRepairRemesh::Stopped : MeshRepairRemesh::Built;
 }
 
 }  // namespace
@@ -207,20 +247,17 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
         return outcome;
     OrvoCgalMesh mesh;
     try {
-        std::vector<OrvoCgalPoint> points;
-        std::vector<OrvoMeshRepairTriangle> triangles;
-        meshRepairSoupOf(source, points, triangles);
-        if (triangles.empty())
+        const MeshRepairRemesh remesh = meshRepairRemesh(source, request, mesh);
+        if (remesh != MeshRepairRemesh::Built) {
+            outcome.stopped = remesh == MeshRepairRemesh::Stopped;
             return outcome;
-        if (!meshRepairDirectMesh(points, triangles, mesh)) {
-            mesh.clear();
-            PMP::repair_polygon_soup(points, triangles);
-            PMP::orient_polygon_soup(points, triangles);
-            PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
         }
         if (request.reportPhase)
             request.reportPhase(1);
-        meshRepairFillHoles(mesh, request, outcome);
+        if (!meshRepairFillHoles(mesh, request, outcome) || meshRepairStopped(request)) {
+            outcome.stopped = true;
+            return outcome;
+        }
         // The soup's orientation is only consistent: a closed result that came
         // out inside out is turned over.
         if (CGAL::is_closed(mesh) && !PMP::is_outward_oriented(mesh))
@@ -234,12 +271,16 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
     if (mesh.number_of_faces() == 0)
         return outcome;
     surfaceMeshToDrawable(mesh, out);
+    const bool meshClosed = CGAL::is_closed(mesh);
+    // The derived lists of a large model take as much again: the kernel's
+    // mesh goes first.
+    mesh = OrvoCgalMesh();
     out.setUnit(source.getUnit());
     if (request.centre) {
         outcome.centreShift = meshRepairBoxOf(out.vertexListCopy()).center();
         out.centerToOrigin();
     }
-    outcome.closed = request.deriveLists ? deriveMeshLists(out) : CGAL::is_closed(mesh);
+    outcome.closed = request.deriveLists ? deriveMeshLists(out) : meshClosed;
     outcome.usable = true;
     return outcome;
 }

@@ -31,6 +31,9 @@ struct OrvoMeshRepairRequest
     // anyway, keeps the coordinates and skips the derived lists.
     bool centre = true;
     bool deriveLists = true;
+    // Asked between the kernel's steps and between holes: once it says so
+    // the repair ends with nothing written (a long job's cancel).
+    std::function<bool()> stop;
 };
 
 struct OrvoMeshRepairOutcome
@@ -45,10 +48,15 @@ struct OrvoMeshRepairOutcome
     QVector3D centreShift;
     int holesFound = 0;
     int holesFilled = 0;
+    // The request's stop ended it; nothing was written.
+    bool stopped = false;
 };
 
 // The source is only read; out, a fresh model data, receives the repaired
-// mesh (centred on the origin unless the request says otherwise).
+// mesh (centred on the origin unless the request says otherwise). Triangles
+// that already join as one clean surface once equal points merge are built
+// into the mesh at once, without the kernel's soup repair and orientation,
+// which would leave them as they are.
 OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMeshRepairRequest& request,
                                      OrvoModelData& out);
 

@@ -58,10 +58,17 @@ public:
     enum class DigHoleFailure { None, Unresolved, Refused };
     DigHoleFailure lastDigHoleFailure() const { return m_lastDigHoleFailure; }
 
+    // Whether the repair refreshes the lists derived from the mesh (normals,
+    // pick colours, topology, faces), or leaves them to the loader the data
+    // goes to next, which derives them anyway.
+    enum class DerivedLists { Refresh, LeaveToLoader };
     // The repair of one model data in place, without progress, signals or
     // flags (the hollowing's repair). True when the mesh came out closed;
-    // unusable input is left as it was and gives false.
-    static bool repairModelData(OrvoModelData& data);
+    // unusable input is left as it was and gives false. `stop` is asked
+    // between the kernel's steps (a long hollowing's cancel): once it says
+    // so the data is left as it was and the answer is false.
+    static bool repairModelData(OrvoModelData& data, const std::function<bool()>& stop = {},
+                                DerivedLists lists = DerivedLists::Refresh);
     // On the GUI thread, before repairModel is queued: copies of the selected
     // models for the repair to work on, so that the worker never waits for
     // the GUI thread (which may itself be waiting for the worker).

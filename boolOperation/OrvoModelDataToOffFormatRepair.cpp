@@ -14,10 +14,14 @@ void OrvoModelDataToOffFormat::prepareRepairFromSelection()
         m_repairCopies->prepare(*m_instanceManager);
 }
 
-bool OrvoModelDataToOffFormat::repairModelData(OrvoModelData& data)
+bool OrvoModelDataToOffFormat::repairModelData(OrvoModelData& data, const std::function<bool()>& stop,
+                                                DerivedLists lists)
 {
     OrvoModelData repaired;
-    const OrvoMeshRepairOutcome outcome = repairMeshInto(data, OrvoMeshRepairRequest(), repaired);
+    OrvoMeshRepairRequest request;
+    request.stop = stop;
+    request.deriveLists = lists == DerivedLists::Refresh;
+    const OrvoMeshRepairOutcome outcome = repairMeshInto(data, request, repaired);
     if (!outcome.usable)
         return false;
     data.adoptGeometryOf(repaired);

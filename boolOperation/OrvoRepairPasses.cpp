@@ -2,6 +2,7 @@
 
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/OrvoMeshRepair.h"
+#include "boolOperation/OrvoPointGrid.h"
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoTopologyFunctor.h"
 #include "scene/TriangleIndexFunctor.h"
@@ -268,40 +269,62 @@ bool OrvoRepairPasses::stitchOpenEdges()
     return true;
 }
 
+// Each open edge, in the list's order, is stitched to the first later one
+// still open whose ends meet its own; the grid of start points keeps the
+// search to the edges around its end.
 void OrvoRepairPasses::stitchSweep(float tolerance, int sweep)
 {
     for (std::vector<int>& list : m_openEdges) {
-        std::size_t p = 0;
-        while (p < list.size()) {
-            bool stitched = false;
-            for (std::size_t q = p + 1; q < list.size(); ++q) {
-                if (!matchOpenEdges(list[p], list[q], tolerance))
-                    continue;
-                list.erase(list.begin() + std::ptrdiff_t(q));
-                list.erase(list.begin() + std::ptrdiff_t(p));
-                ++m_figures.stitchedInSweep[std::size_t(sweep)];
-                stitched = true;
-                break;
-            }
-            if (!stitched)
-                ++p;
+        const OrvoPointGrid starts(startPointsOf(list), tolerance);
+        std::vector<char> open(list.size(), 1);
+        for (std::size_t p = 0; p < list.size(); ++p) {
+            if (!open[p])
+                continue;
+            std::size_t partner = list.size();
+            starts.forEachNear(m_vertices[endVertex(list[p])], [&](int q) {
+                const auto at = std::size_t(q);
+                if (at > p && at < partner && open[at] && areOpenEdgePartners(list[p], list[at], tolerance))
+                    partner = at;
+            });
+            if (partner == list.size())
+                continue;
+            stitchPair(list[p], list[partner]);
+            open[p] = open[partner] = 0;
+            ++m_figures.stitchedInSweep[std::size_t(sweep)];
         }
+        std::size_t kept = 0;
+        for (std::size_t p = 0; p < list.size(); ++p) {
+            if (open[p])
+                list[kept++] = list[p];
+        }
+        list.resize(kept);
     }
 }
 
-bool OrvoRepairPasses::matchOpenEdges(int h1, int h2, float tolerance)
+std::vector<QVector3D> OrvoRepairPasses::startPointsOf(const std::vector<int>& list) const
+{
+    std::vector<QVector3D> points;
+    points.reserve(list.size());
+    for (int h : list)
+        points.push_back(m_vertices[startVertex(h)]);
+    return points;
+}
+
+bool OrvoRepairPasses::areOpenEdgePartners(int h1, int h2, float tolerance) const
+{
+    return distance(endVertex(h1), startVertex(h2)) < tolerance && distance(endVertex(h2), startVertex(h1)) < tolerance;
+}
+
+void OrvoRepairPasses::stitchPair(int h1, int h2)
 {
     const int s1 = startVertex(h1), e1 = endVertex(h1);
     const int s2 = startVertex(h2), e2 = endVertex(h2);
-    if (!(distance(e1, s2) < tolerance) || !(distance(e2, s1) < tolerance))
-        return false;
     if (e1 != s2)
         uniteVertices(e1, s2);
     if (e2 != s1)
         uniteVertices(e2, s1);
     m_records[std::size_t(h1)].twin = h2;
     m_records[std::size_t(h2)].twin = h1;
-    return true;
 }
 
 // Union by size; on equal sizes the second set goes under the first.
@@ -371,28 +394,34 @@ void OrvoRepairPasses::deleteBadFaces()
     m_badFaces.clear();
 }
 
-// Chains each open-edge list's half-edges end to start; a loop lists its
-// half-edges in the reverse of their walking order.
+// Chains each open-edge list's half-edges end to start, from the first edge
+// still unchained; each link is the first later edge in the list that starts
+// where the chain ends. A loop lists its half-edges in the reverse of their
+// walking order.
 void OrvoRepairPasses::traceHoleLoops()
 {
-    for (std::vector<int>& list : m_openEdges) {
-        while (!list.empty()) {
+    for (const std::vector<int>& list : m_openEdges) {
+        const OrvoPointGrid starts(startPointsOf(list), kOrvoLoopJoinDistance);
+        std::vector<char> unchained(list.size(), 1);
+        for (std::size_t head = 0; head < list.size(); ++head) {
+            if (!unchained[head])
+                continue;
             report(0.4f);
-            std::vector<int> chain{list.front()};
-            int current = list.front();
-            std::size_t i = 1;
-            while (i < list.size()) {
-                const int d = list[i];
-                if (distance(endVertex(current), startVertex(d)) < kOrvoLoopJoinDistance) {
-                    chain.push_back(d);
-                    list.erase(list.begin() + std::ptrdiff_t(i));
-                    current = d;
-                    i = 1;
-                } else {
-                    ++i;
-                }
+            unchained[head] = 0;
+            std::vector<int> chain{list[head]};
+            for (;;) {
+                const int end = endVertex(chain.back());
+                std::size_t link = list.size();
+                starts.forEachNear(m_vertices[end], [&](int q) {
+                    const auto at = std::size_t(q);
+                    if (at < link && unchained[at] && distance(end, startVertex(list[at])) < kOrvoLoopJoinDistance)
+                        link = at;
+                });
+                if (link == list.size())
+                    break;
+                unchained[link] = 0;
+                chain.push_back(list[link]);
             }
-            list.erase(list.begin());
             std::reverse(chain.begin(), chain.end());
             m_loops.push_back(std::move(chain));
         }

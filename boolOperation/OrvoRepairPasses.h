@@ -106,7 +106,10 @@ private:
     void collectOpenEdges();
     bool stitchOpenEdges();
     void stitchSweep(float tolerance, int sweep);
-    bool matchOpenEdges(int h1, int h2, float tolerance);
+    std::vector<QVector3D> startPointsOf(const std::vector<int>& list) const;
+    // Each edge's end lies within the tolerance of the other's start.
+    bool areOpenEdgePartners(int h1, int h2, float tolerance) const;
+    void stitchPair(int h1, int h2);
     void uniteVertices(int a, int b);
     int representativeOf(int v) const;
     void applyVertexUnion();

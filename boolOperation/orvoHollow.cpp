@@ -2,7 +2,7 @@
 
 #include "boolOperation/FacetMesh.h"
 #include "boolOperation/HollowEngine.h"
-#include "boolOperation/HollowModelRepair.h"
+#include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "boolOperation/OrvoStlToModelData.h"
 #include "core/OrvoDefaltProgressHandler.h"
 #include "scene/OrvoCollectModelVisitor.h"
@@ -163,14 +163,17 @@ orvoHollow::Outcome orvoHollow::hollowOne(const OrvoHollowRequest::Source& sourc
     // mirror of an odd number of axes turns the winding over once more.
     auto hollowData = spOrvoModelData::create();
     stlToModelData(mesh.admeshFile(), *data, *hollowData, toWorld.inverted(), mirrored);
-    const bool closed = repairResult ? hollowing::repairHollowedModelData(*hollowData, canceled) : false;
+    // The repair and the loader centre the new mesh; its position makes up
+    // for that. The repair keeps the box (holes close inside it).
+    hollowData->updateBoundingBox();
+    const QVector3D centre = hollowData->getBoundingBox().center();
+    const bool closed = repairResult ? OrvoModelDataToOffFormat::repairModelData(
+                                           *hollowData, canceled, OrvoModelDataToOffFormat::DerivedLists::LeaveToLoader)
+                                     : false;
     progress.setStageProgress(5.0f);
     if (cancel.isCanceled())
         return Outcome::Canceled;
 
-    // The loader centres the new mesh; its position makes up for that.
-    hollowData->updateBoundingBox();
-    const QVector3D centre = hollowData->getBoundingBox().center();
     QVector3D position = source.position + (toWorld.map(centre) - toWorld.map(QVector3D()));
     OrvoModelLoader loader;
     connect(&loader, &OrvoModelLoader::BoolOperateModelFinished, this,

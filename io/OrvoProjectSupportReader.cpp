@@ -8,8 +8,7 @@ using Type = OrvoSupportPoint::Type;
 
 // Penetrations deeper than this give no touch radius.
 constexpr float kSupportMaxPenetration = 10.0f;
-// Lengths at or below this are no part at all.
-constexpr float kSupportMinPartLength = 0.0001f;
+constexpr float kSupportMinPartLength = OrvoProjectSupportReader::kMinPartLength;
 
 void linkSupportParts(const spOrvoSupportPoint& upper, const spOrvoSupportPoint& lower)
 {
@@ -22,6 +21,15 @@ void spanSupportPoints(OrvoSupportPoint& r)
     const QVector3D d = r.endPoint - r.startPoint;
     r.direction = d.normalized();
     r.length = d.length();
+}
+
+// A bar's points are stored to six digits only; the direction stored beside
+// them keeps a bar saved again from drifting in its last digit.
+void spanBar(OrvoSupportPoint& r, const QVector3D& storedDirection)
+{
+    spanSupportPoints(r);
+    if (std::fabs(storedDirection.length() - 1.0f) < 1.0e-4f)
+        r.direction = storedDirection;
 }
 
 }  // namespace
@@ -41,7 +49,9 @@ void OrvoProjectSupportReader::addSupport(const Support& s)
     int footShape = -1;
     if (s.hasAttachShape)
         footShape = s.attachBottom == QLatin1String("Foot") ? 1 : s.attachBottom == QLatin1String("Foot_Octagon") ? 2 : 0;
-    const int partShape = s.hasAttachShape ? 1 : -1;
+    // Generation and editing give every part of a chain the column's shape,
+    // so the stored column shape is the best value for the others too.
+    const int partShape = !s.hasAttachShape ? -1 : bodyShape > 0 ? bodyShape : 1;
     const float touch = std::fabs(s.penetrationTop) > kSupportMaxPenetration ? 0.0f : s.penetrationTop * 0.5f;
 
     if (s.index1 >= 0 && s.index2 >= 0) {
@@ -52,8 +62,9 @@ void OrvoProjectSupportReader::addSupport(const Support& s)
         const spOrvoSupportPoint r = append(Type::Strut, 1);
         r->startPoint = s.topPoint;
         r->endPoint = s.bottomPoint;
-        spanSupportPoints(*r);
-        r->startRadius = r->endRadius = s.radiusMid;
+        spanBar(*r, s.topNormal);
+        r->startRadius = s.radiusMid;
+        r->endRadius = s.radiusTop;
         return;
     }
     addChain(s, bodyShape, footShape, partShape, touch);
@@ -64,51 +75,83 @@ void OrvoProjectSupportReader::addBar(const Support& s, int bodyShape)
     const spOrvoSupportPoint bar = append(Type::Brace, bodyShape);
     bar->startPoint = s.topPoint;
     bar->endPoint = s.bottomPoint;
-    spanSupportPoints(*bar);
-    bar->startRadius = bar->endRadius = s.radiusMid;
+    spanBar(*bar, s.topNormal);
+    bar->startRadius = s.radiusMid;
+    bar->endRadius = s.radiusTop;
     const int index = s.index >= 0 ? s.index : --m_madeUpIndex;
     m_byIndex.insert(index, bar);
-    m_barEnds.insert(index, s.index1);
-    m_barEnds.insert(index, s.index2);
+    m_barEnds.insert(index, {s.index1, s.index2});
+}
+
+spOrvoSupportPoint OrvoProjectSupportReader::addHead(const Support& s, int partShape, float touch)
+{
+    const spOrvoSupportPoint t = append(Type::TopTouch, partShape);
+    t->startPoint = s.topPoint;
+    t->startRadius = touch;
+    t->direction = s.topNormal;
+    t->length = touch;
+    const spOrvoSupportPoint h = append(Type::TopHead, partShape);
+    h->startPoint = s.topPoint;
+    h->startRadius = float(s.headType) * 0.1f * touch;
+    h->endPoint = s.topPoint - s.topNormal * s.lengthTop;
+    h->endRadius = s.radiusTop;
+    h->direction = s.topNormal;
+    h->length = s.lengthTop;
+    linkSupportParts(t, h);
+    return h;
 }
 
 void OrvoProjectSupportReader::addChain(const Support& s, int bodyShape, int footShape, int partShape, float touch)
 {
     const float m = s.radiusMid;
-    const float lb = s.lengthBottom;
-    const QVector3D bodyEnd = s.bottomPoint - s.bottomNormal * lb;
+    const QVector3D bodyEnd = s.bottomPoint - s.bottomNormal * s.lengthBottom;
+    const bool bottomParts = s.attachBottom == QLatin1String("Head") || s.lengthBottom > kSupportMinPartLength;
     spOrvoSupportPoint body;
     if (s.lengthTop > kSupportMinPartLength) {
-        const spOrvoSupportPoint t = append(Type::TopTouch, partShape);
-        t->startPoint = s.topPoint;
-        t->startRadius = touch;
-        const spOrvoSupportPoint h = append(Type::TopHead, partShape);
-        h->startPoint = s.topPoint;
-        h->startRadius = float(s.headType) * 0.1f * touch;
-        h->endPoint = s.topPoint - s.topNormal * s.lengthTop;
-        h->endRadius = s.radiusTop;
-        h->direction = s.topNormal;
-        h->length = s.lengthTop;
-        linkSupportParts(t, h);
+        // A head too low for a column reaches straight down to the tray on its
+        // own; nothing can refer to it, so it carries no index, and its top
+        // normal is its touch point's.
+        if (s.index < 0 && !bottomParts && std::fabs(s.bottomPoint.z()) <= kOnTray &&
+            s.topPoint.z() > s.bottomPoint.z()) {
+            const spOrvoSupportPoint h = addHead(s, partShape, touch);
+            h->endPoint = s.bottomPoint;
+            h->direction = (s.topPoint - s.bottomPoint).normalized();
+            return;
+        }
+        const spOrvoSupportPoint h = addHead(s, partShape, touch);
         // A head without an index still gets its column, only nothing can
         // refer to it.
         const spOrvoSupportPoint j = append(Type::TopJoint, partShape);
         j->startPoint = h->endPoint;
         j->startRadius = m;
+        j->length = m;
         body = append(Type::Body, bodyShape);
         body->startPoint = h->endPoint;
+        // The column's end radius is not stored under a head; it is the column's.
+        body->endRadius = m;
         linkSupportParts(h, j);
         linkSupportParts(j, body);
     } else {
         body = append(Type::Body, bodyShape);
         body->startPoint = s.topPoint;
+        body->endRadius = s.radiusTop;
     }
     body->startRadius = m;
     body->endPoint = bodyEnd;
     spanSupportPoints(*body);
     if (s.index >= 0)
         m_byIndex.insert(s.index, body);
+    addBottom(s, body, footShape, partShape, touch);
+    if (s.next >= 0 && s.index >= 0)
+        m_next.insert(s.index, s.next);
+}
 
+void OrvoProjectSupportReader::addBottom(const Support& s, const spOrvoSupportPoint& body, int footShape,
+                                         int partShape, float touch)
+{
+    const float m = s.radiusMid;
+    const float lb = s.lengthBottom;
+    const QVector3D& bodyEnd = body->endPoint;
     if (s.attachBottom == QLatin1String("Head")) {
         const spOrvoSupportPoint jb = append(Type::BottomJoint, partShape);
         jb->startPoint = bodyEnd;
@@ -135,8 +178,6 @@ void OrvoProjectSupportReader::addChain(const Support& s, int bodyShape, int foo
         f->length = lb;
         linkSupportParts(body, f);
     }
-    if (s.next >= 0 && s.index >= 0)
-        m_next.insert(s.index, s.next);
 }
 
 void OrvoProjectSupportReader::addFoundation(Foundation f)
@@ -189,12 +230,17 @@ QList<spOrvoSupportPoint> OrvoProjectSupportReader::link()
     }
     for (auto it = m_barEnds.cbegin(); it != m_barEnds.cend(); ++it) {
         const spOrvoSupportPoint bar = m_byIndex.value(it.key());
-        const spOrvoSupportPoint end = m_byIndex.value(it.value());
-        // Bars join columns; a bar named as the end of a bar would hold itself.
-        if (!bar || !end || end->type != Type::Body)
+        if (!bar)
             continue;
-        bar->bracedBodies.append(end);
-        end->braces.append(bar);
+        // In the file's order: the first end is the column the bar starts on.
+        for (const int index : it.value()) {
+            const spOrvoSupportPoint end = m_byIndex.value(index);
+            // Bars join columns; a bar named as the end of a bar would hold itself.
+            if (!end || end->type != Type::Body)
+                continue;
+            bar->bracedBodies.append(end);
+            end->braces.append(bar);
+        }
     }
     return m_records;
 }

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QMap>
-#include <QMultiMap>
 #include <QString>
 #include <QVector3D>
 
@@ -56,6 +55,10 @@ public:
 
     // The base types a project can hold; higher ones read as the highest.
     static constexpr int kMaxBaseType = 4;
+    // Lengths at or below this are no part at all.
+    static constexpr float kMinPartLength = 0.0001f;
+    // A head whose lower end lies this close to the tray plane stands on it.
+    static constexpr float kOnTray = 1.0e-5f;
 
 private:
     static constexpr int kFirstMadeUpIndex = 9999999;
@@ -63,12 +66,15 @@ private:
     spOrvoSupportPoint append(int type, int shape);
     void addBar(const Support& s, int bodyShape);
     void addChain(const Support& s, int bodyShape, int footShape, int partShape, float touch);
+    spOrvoSupportPoint addHead(const Support& s, int partShape, float touch);
+    void addBottom(const Support& s, const spOrvoSupportPoint& body, int footShape, int partShape, float touch);
     bool reaches(const spOrvoSupportPoint& from, const spOrvoSupportPoint& target) const;
 
     QList<spOrvoSupportPoint> m_records;
     QMap<int, spOrvoSupportPoint> m_byIndex;
     QMap<int, int> m_next;
-    QMultiMap<int, int> m_barEnds;
+    // Each bar's two ends in the order the file names them.
+    QMap<int, QList<int>> m_barEnds;
     int m_madeUpIndex = kFirstMadeUpIndex;
     int m_droppedLinks = 0;
 };

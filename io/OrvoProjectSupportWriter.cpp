@@ -1,5 +1,6 @@
 #include "io/OrvoProjectSupportWriter.h"
 
+#include "io/OrvoProjectSupportReader.h"
 #include "io/OrvoProjectXmlWriter.h"
 
 #include <cmath>
@@ -18,13 +19,9 @@ bool chainIsType(const spOrvoSupportPoint& r, int type)
     return r && r->type == type;
 }
 
-// The index of the part built from the record; -1 when none was built.
-int chainIndexOf(const spOrvoSupportPoint& r)
+bool chainIsBuilt(const spOrvoSupportPoint& r)
 {
-    if (!r)
-        return -1;
-    const spOrvoSupportInstance instance = r->instance.toStrongRef();
-    return instance ? instance->index() : -1;
+    return r && r->instance.toStrongRef();
 }
 
 const char* chainBodyShapeName(int shape)
@@ -47,37 +44,91 @@ int OrvoProjectSupportWriter::write(const SupportInstanceList& supports)
 {
     int skipped = 0;
     spOrvoSupportPoint base;
-    m_xml.startElement("supports");
+    QList<Element> elements;
     for (const spOrvoSupportInstance& instance : supports) {
         const spOrvoSupportPoint r = instance ? instance->supportPoint() : spOrvoSupportPoint();
         if (!r)
             continue;
-        switch (r->type) {
-        case Type::TopHead:
-            skipped += writeHeadSupport(r) ? 0 : 1;
-            break;
-        case Type::Body:
-            // A body under a head is written with its head.
-            if (r->predecessors.isEmpty() || chainIsType(r->predecessors.first(), Type::Body))
-                skipped += writeHeadlessSupport(r) ? 0 : 1;
-            break;
-        case Type::Brace:
-            writeBar(r, false);
-            break;
-        case Type::Strut:
-            writeBar(r, true);
-            break;
-        case Type::Base:
+        if (r->type == Type::Base) {
             base = r;
+            continue;
+        }
+        Element e;
+        const Found found = elementOf(r, e);
+        if (found == Found::Element)
+            elements.append(e);
+        else if (found == Found::Incomplete)
+            ++skipped;
+    }
+    numberElements(elements);
+    m_xml.startElement("supports");
+    for (const Element& e : std::as_const(elements)) {
+        switch (e.kind) {
+        case Kind::Head:
+            writeHeadSupport(e);
             break;
-        default:
+        case Kind::HeadOnTray:
+            writeHeadOnTray(e);
+            break;
+        case Kind::Headless:
+            writeHeadlessSupport(e);
+            break;
+        case Kind::Bar:
+            writeBar(e.lead, false);
+            break;
+        case Kind::Small:
+            writeBar(e.lead, true);
             break;
         }
     }
     m_xml.endElement();
     if (base && !base->basePoints.isEmpty())
         writeFoundation(*base);
+    m_labels.clear();
     return skipped;
+}
+
+OrvoProjectSupportWriter::Found OrvoProjectSupportWriter::elementOf(const spOrvoSupportPoint& r, Element& e) const
+{
+    switch (r->type) {
+    case Type::TopHead:
+        return headElement(r, e);
+    case Type::Body:
+        // A body under a head, or under a joint at all, is written with its head.
+        if (!r->predecessors.isEmpty() && !chainIsType(r->predecessors.first(), Type::Body))
+            return Found::Nothing;
+        e.kind = Kind::Headless;
+        e.lead = e.body = r;
+        return bottomOf(r, e.bottom) ? Found::Element : Found::Incomplete;
+    case Type::Brace:
+    case Type::Strut:
+        e.kind = r->type == Type::Brace ? Kind::Bar : Kind::Small;
+        e.lead = r;
+        return Found::Element;
+    default:
+        return Found::Nothing;
+    }
+}
+
+OrvoProjectSupportWriter::Found OrvoProjectSupportWriter::headElement(const spOrvoSupportPoint& h, Element& e) const
+{
+    const spOrvoSupportPoint t = h->predecessors.isEmpty() ? spOrvoSupportPoint() : h->predecessors.first();
+    const spOrvoSupportPoint j = chainNextOf(h);
+    if (!chainIsType(t, Type::TopTouch))
+        return Found::Incomplete;
+    e.lead = h;
+    e.touch = t;
+    // Too low for a column, the head reaches down to the tray by itself.
+    if (!j && std::fabs(h->endPoint.z()) <= OrvoProjectSupportReader::kOnTray) {
+        e.kind = Kind::HeadOnTray;
+        return Found::Element;
+    }
+    const spOrvoSupportPoint b = chainNextOf(j);
+    if (!chainIsType(j, Type::TopJoint) || !chainIsType(b, Type::Body) || !chainIsBuilt(b) || !bottomOf(b, e.bottom))
+        return Found::Incomplete;
+    e.kind = Kind::Head;
+    e.body = b;
+    return Found::Element;
 }
 
 bool OrvoProjectSupportWriter::bottomOf(const spOrvoSupportPoint& body, Bottom& bottom) const
@@ -103,76 +154,128 @@ bool OrvoProjectSupportWriter::bottomOf(const spOrvoSupportPoint& body, Bottom& 
         bottom.point = bottom.touch->startPoint;
         bottom.normal = bottom.head->direction;
         break;
-    case Type::Body:
-        bottom.nextIndex = chainIndexOf(x);
-        break;
     default:
         break;
     }
     return true;
 }
 
-bool OrvoProjectSupportWriter::writeHeadSupport(const spOrvoSupportPoint& h)
+// Every column and bar is numbered with the place its part takes in the
+// model's list once the file is read back. The numbers are the writer's own,
+// so they stay unique after edits have numbered new parts alike, and a
+// project opened and saved again keeps them.
+void OrvoProjectSupportWriter::numberElements(const QList<Element>& elements)
 {
-    const spOrvoSupportPoint t = h->predecessors.isEmpty() ? spOrvoSupportPoint() : h->predecessors.first();
-    const spOrvoSupportPoint j = chainNextOf(h);
-    const spOrvoSupportPoint b = chainNextOf(j);
-    Bottom bottom;
-    if (!chainIsType(t, Type::TopTouch) || !chainIsType(j, Type::TopJoint) || !chainIsType(b, Type::Body) || chainIndexOf(b) < 0 ||
-        !bottomOf(b, bottom))
-        return false;
-    m_xml.startElement("support");
-    point("topPoint", h->startPoint);
-    point("bottomPoint", bottom.point);
-    point("topNormal", h->direction);
-    point("bottomNormal", bottom.normal);
-    textInt("headType", headType(h->startRadius, t->startRadius));
-    pair("angleFactor", 1.0f, 1.0f);
-    pair("length", h->length, bottom.length);
-    pair("penetration", 2.0f * t->startRadius, 0.001f);
-    m_xml.startElement("radius");
-    m_xml.attributeGeneral("top", double(h->endRadius));
-    m_xml.attributeGeneral("mid", double(b->startRadius));
-    m_xml.attributeGeneral("bottom", double(b->startRadius));
-    m_xml.endElement();
-    textInt("type", 0);
-    textInt("grounded", bottom.grounded ? 1 : 0);
-    attachShape(b->shape, &bottom);
-    textInt("index", chainIndexOf(b));
-    if (bottom.nextIndex >= 0)
-        textInt("next", bottom.nextIndex);
-    m_xml.endElement();
-    return true;
+    m_labels.clear();
+    int at = 0;
+    for (const Element& e : elements) {
+        const int bottomParts = e.bottom.head                                                   ? 3
+                                : e.bottom.length > OrvoProjectSupportReader::kMinPartLength ? 1
+                                                                                                : 0;
+        switch (e.kind) {
+        case Kind::Head:
+            // Touch point, head, joint, then the column.
+            m_labels.insert(e.body.data(), at + 3);
+            at += 4 + bottomParts;
+            break;
+        case Kind::HeadOnTray:
+            at += 2;
+            break;
+        case Kind::Headless:
+            m_labels.insert(e.body.data(), at);
+            at += 1 + bottomParts;
+            break;
+        case Kind::Bar:
+            m_labels.insert(e.lead.data(), at);
+            at += 1;
+            break;
+        case Kind::Small:
+            // Built between a touch point at each end.
+            m_labels.insert(e.lead.data(), at + 1);
+            at += 3;
+            break;
+        }
+    }
 }
 
-bool OrvoProjectSupportWriter::writeHeadlessSupport(const spOrvoSupportPoint& b)
+int OrvoProjectSupportWriter::labelOf(const spOrvoSupportPoint& r) const
 {
-    Bottom bottom;
-    if (chainIndexOf(b) < 0 || !bottomOf(b, bottom))
-        return false;
+    return r ? m_labels.value(r.data(), -1) : -1;
+}
+
+void OrvoProjectSupportWriter::writeHeadSupport(const Element& e)
+{
+    const OrvoSupportPoint& h = *e.lead;
+    const OrvoSupportPoint& t = *e.touch;
+    const OrvoSupportPoint& b = *e.body;
     m_xml.startElement("support");
-    point("topPoint", b->startPoint);
+    point("topPoint", h.startPoint);
+    point("bottomPoint", e.bottom.point);
+    point("topNormal", h.direction);
+    point("bottomNormal", e.bottom.normal);
+    textInt("headType", headType(h.startRadius, t.startRadius));
+    pair("angleFactor", 1.0f, 1.0f);
+    pair("length", h.length, e.bottom.length);
+    pair("penetration", 2.0f * t.startRadius, 0.001f);
+    radii(h.endRadius, b.startRadius);
+    textInt("type", 0);
+    textInt("grounded", e.bottom.grounded ? 1 : 0);
+    attachShape(b.shape, &e.bottom);
+    nextAndIndex(e);
+    m_xml.endElement();
+}
+
+// Written without an index: a head that ends on the tray with no bottom parts
+// reads back as the touch point and head alone. The head runs straight from
+// its top to its bottom point, so the top normal is free for the touch point's.
+void OrvoProjectSupportWriter::writeHeadOnTray(const Element& e)
+{
+    const OrvoSupportPoint& h = *e.lead;
+    const OrvoSupportPoint& t = *e.touch;
+    m_xml.startElement("support");
+    point("topPoint", h.startPoint);
+    point("bottomPoint", h.endPoint);
+    point("topNormal", t.direction);
+    point("bottomNormal", QVector3D(0.0f, 0.0f, -1.0f));
+    textInt("headType", headType(h.startRadius, t.startRadius));
+    pair("angleFactor", 1.0f, 1.0f);
+    pair("length", h.length, 0.0f);
+    pair("penetration", 2.0f * t.startRadius, 0.001f);
+    radii(h.endRadius, h.endRadius);
+    textInt("type", 0);
+    textInt("grounded", 0);
+    attachShape(h.shape, nullptr);
+    m_xml.endElement();
+}
+
+void OrvoProjectSupportWriter::writeHeadlessSupport(const Element& e)
+{
+    const OrvoSupportPoint& b = *e.body;
+    const Bottom& bottom = e.bottom;
+    m_xml.startElement("support");
+    point("topPoint", b.startPoint);
     point("bottomPoint", bottom.point);
-    point("topNormal", b->direction);
+    point("topNormal", b.direction);
     point("bottomNormal", bottom.normal);
     pair("angleFactor", 1.0f, 1.0f);
     pair("length", 0.0f, bottom.length);
     pair("penetration", bottom.head ? 2.0f * bottom.touch->startRadius : 0.0f, 0.0001f);
-    m_xml.startElement("radius");
-    m_xml.attributeGeneral("top", double(b->endRadius));
-    m_xml.attributeGeneral("mid", double(b->startRadius));
-    m_xml.attributeGeneral("bottom", double(b->startRadius));
-    m_xml.endElement();
+    radii(b.endRadius, b.startRadius);
     textInt("type", 0);
     textInt("grounded", bottom.grounded ? 1 : 0);
     if (bottom.head)
         textInt("headType", headType(bottom.head->startRadius, bottom.touch->startRadius));
-    attachShape(b->shape, &bottom);
-    textInt("index", chainIndexOf(b));
-    if (bottom.nextIndex >= 0)
-        textInt("next", bottom.nextIndex);
+    attachShape(b.shape, &bottom);
+    nextAndIndex(e);
     m_xml.endElement();
-    return true;
+}
+
+void OrvoProjectSupportWriter::nextAndIndex(const Element& e)
+{
+    textInt("index", labelOf(e.body));
+    const int next = chainIsType(e.bottom.end, Type::Body) ? labelOf(e.bottom.end) : -1;
+    if (next >= 0)
+        textInt("next", next);
 }
 
 void OrvoProjectSupportWriter::writeBar(const spOrvoSupportPoint& bar, bool small)
@@ -185,18 +288,14 @@ void OrvoProjectSupportWriter::writeBar(const spOrvoSupportPoint& bar, bool smal
     pair("angleFactor", 1.0f, 1.0f);
     pair("length", 0.0f, 0.0f);
     pair("penetration", 0.0f, 0.0f);
-    m_xml.startElement("radius");
-    m_xml.attributeGeneral("top", double(bar->endRadius));
-    m_xml.attributeGeneral("mid", double(bar->startRadius));
-    m_xml.attributeGeneral("bottom", double(bar->startRadius));
-    m_xml.endElement();
+    radii(bar->endRadius, bar->startRadius);
     textInt("type", small ? 1 : 0);
     textInt("grounded", 0);
     attachShape(bar->shape, nullptr);
-    textInt("index", chainIndexOf(bar));
+    textInt("index", labelOf(bar));
     if (!small && bar->bracedBodies.size() == 2) {
-        const int first = chainIndexOf(bar->bracedBodies[0].toStrongRef());
-        const int second = chainIndexOf(bar->bracedBodies[1].toStrongRef());
+        const int first = labelOf(bar->bracedBodies[0].toStrongRef());
+        const int second = labelOf(bar->bracedBodies[1].toStrongRef());
         if (first >= 0 && second >= 0) {
             m_xml.startElement("connections");
             m_xml.attributeInt("index1", first);
@@ -234,6 +333,15 @@ void OrvoProjectSupportWriter::pair(const char* name, float top, float bottom)
     m_xml.startElement(name);
     m_xml.attributeGeneral("top", double(top));
     m_xml.attributeGeneral("bottom", double(bottom));
+    m_xml.endElement();
+}
+
+void OrvoProjectSupportWriter::radii(float top, float mid)
+{
+    m_xml.startElement("radius");
+    m_xml.attributeGeneral("top", double(top));
+    m_xml.attributeGeneral("mid", double(mid));
+    m_xml.attributeGeneral("bottom", double(mid));
     m_xml.endElement();
 }
 

@@ -3,6 +3,9 @@
 #include "scene/OrvoSupportInstance.h"
 #include "scene/OrvoSupportPoint.h"
 
+#include <QHash>
+#include <QList>
+
 class OrvoProjectXmlWriter;
 
 // Flattens the support chains of one instance into the project's `supports`
@@ -29,22 +32,43 @@ private:
         QVector3D normal{0.0f, 0.0f, -1.0f};
         float length = 0.0f;
         bool grounded = false;
-        int nextIndex = -1;
         spOrvoSupportPoint head;   // bottom head, when the chain ends on the model
         spOrvoSupportPoint touch;  // its touch point
         spOrvoSupportPoint end;    // what follows the body, if anything
     };
 
-    bool writeHeadSupport(const spOrvoSupportPoint& head);
-    bool writeHeadlessSupport(const spOrvoSupportPoint& body);
+    // What one `support` element holds.
+    enum class Kind { Head, HeadOnTray, Headless, Bar, Small };
+    struct Element
+    {
+        Kind kind = Kind::Head;
+        spOrvoSupportPoint lead;   // the head, the headless column or the bar
+        spOrvoSupportPoint touch;  // the head's touch point
+        spOrvoSupportPoint body;   // the column under the head, or the headless column
+        Bottom bottom;
+    };
+    enum class Found { Nothing, Element, Incomplete };
+
+    Found elementOf(const spOrvoSupportPoint& r, Element& e) const;
+    Found headElement(const spOrvoSupportPoint& h, Element& e) const;
     bool bottomOf(const spOrvoSupportPoint& body, Bottom& bottom) const;
+    void numberElements(const QList<Element>& elements);
+    int labelOf(const spOrvoSupportPoint& r) const;
+
+    void writeHeadSupport(const Element& e);
+    void writeHeadOnTray(const Element& e);
+    void writeHeadlessSupport(const Element& e);
     void writeBar(const spOrvoSupportPoint& bar, bool small);
     void writeFoundation(const OrvoSupportPoint& base);
 
     void point(const char* name, const QVector3D& v);
     void pair(const char* name, float top, float bottom);
+    void radii(float top, float mid);
     void attachShape(int bodyShape, const Bottom* bottom);
     void textInt(const char* name, int value);
+    void nextAndIndex(const Element& e);
 
     OrvoProjectXmlWriter& m_xml;
+    // The number each column and bar is written under.
+    QHash<const OrvoSupportPoint*, int> m_labels;
 };

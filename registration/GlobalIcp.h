@@ -56,11 +56,16 @@ public:
         // Fits tried by the direct route of tiny sets, which needs no search.
         std::int64_t directFits = 0;
         StopReason stopReason = StopReason::None;
+        // The choice after the search: turns of its answer tried, and
+        // whether one of them replaced it.
+        int turnsTried = 0;
+        bool turnReplaced = false;
         // Wall time of the phases, in seconds.
         double gridSeconds = 0.0;
         double treeSeconds = 0.0;
         double boundSeconds = 0.0;
         double polishSeconds = 0.0;
+        double choiceSeconds = 0.0;
     };
 
     // Translation cubes one inner search may subdivide; ordinary fits need a

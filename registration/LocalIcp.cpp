@@ -50,6 +50,7 @@ void LocalIcp::build(const float *points, int count)
     if (count < 1)
         throw RegistrationError("ERROR: Cannot build a k-d tree from no points");
     m_tree.reset();
+    m_hints.clear();
     m_model.assign(points, points + std::size_t(count) * 3);
     m_tree = std::make_unique<Tree>(m_model);
 }
@@ -64,6 +65,23 @@ std::uint32_t LocalIcp::nearest(const float p[3], float &squaredDistance) const
     return idx;
 }
 
+std::uint32_t LocalIcp::nearestFrom(const float p[3], std::uint32_t hint, float &squaredDistance) const
+{
+    std::uint32_t idx = 0;
+    nanoflann::KNNResultSet<float, std::uint32_t> result(1);
+    result.init(&idx, &squaredDistance);
+    // Measured as the search measures its leaves, so that only a point
+    // strictly nearer replaces the hint.
+    result.addPoint(m_tree->index.distance.evalMetric(p, hint, 3), hint);
+    m_tree->index.findNeighbors(result, p, nanoflann::SearchParams());
+    return idx;
+}
+
+int LocalIcp::nearestK(const float p[3], int k, std::uint32_t *indices, float *squaredDistances) const
+{
+    return int(m_tree->index.knnSearch(p, std::size_t(k), indices, squaredDistances));
+}
+
 float LocalIcp::run(const float *data, int count, DenseMatrix &r, DenseMatrix &t,
                     std::int64_t iterationLimit, float delta)
 {
@@ -73,6 +91,9 @@ float LocalIcp::run(const float *data, int count, DenseMatrix &r, DenseMatrix &t
         throw RegistrationError("ERROR: Cannot refine a registration of no points");
     m_lastIterations = 0;
     const int n = count;
+    const bool hinted = m_hints.size() == std::size_t(n);
+    if (!hinted)
+        m_hints.assign(std::size_t(n), 0);
     DenseMatrix matched(n, 3), moved(n, 3);
     float previous = -1.0f;
     float error = -1.0f;
@@ -91,7 +112,8 @@ float LocalIcp::run(const float *data, int count, DenseMatrix &r, DenseMatrix &t
             for (int k = 0; k < 3; ++k)
                 y[k] = ((rf[k][0] * d[0] + rf[k][1] * d[1]) + rf[k][2] * d[2]) + tf[k];
             float sq;
-            const std::uint32_t idx = nearest(y, sq);
+            const std::uint32_t idx = hinted || it > 0 ? nearestFrom(y, m_hints[std::size_t(i)], sq) : nearest(y, sq);
+            m_hints[std::size_t(i)] = idx;
             error = float(double(error) + double(sq));
             const float *mp = m_model.data() + std::size_t(idx) * 3;
             for (int k = 0; k < 3; ++k) {

@@ -35,11 +35,22 @@ public:
 
     // Index and squared distance of the model point nearest to p.
     std::uint32_t nearest(const float p[3], float &squaredDistance) const;
+    // The same, with the model point `hint` as the nearest known so far: an
+    // earlier match of the same point, which bounds the search so that it
+    // visits far fewer cells. The answer is the nearest point all the same.
+    std::uint32_t nearestFrom(const float p[3], std::uint32_t hint, float &squaredDistance) const;
+    // Up to k nearest model points (indices, nearest first); returns how many.
+    int nearestK(const float p[3], int k, std::uint32_t *indices, float *squaredDistances) const;
+    int modelCount() const { return int(m_model.size() / 3); }
+    // The model point of an index `nearest` returned.
+    const float *point(std::uint32_t index) const { return m_model.data() + 3 * std::size_t(index); }
 
 private:
     struct Tree;
     std::vector<float> m_model;
     std::unique_ptr<Tree> m_tree;
+    // Each data point's last match, the bound of its next query.
+    std::vector<std::uint32_t> m_hints;
     std::int64_t m_lastIterations = 0;
 };
 

@@ -1,9 +1,11 @@
 #include "registration/PointSetRegistration.h"
 
+#include "registration/PoseRefinement.h"
 #include "registration/RegistrationError.h"
 #include "registration/SmallSetRegistration.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -84,6 +86,20 @@ float PointSetRegistration::boxOffsetHalfWidth(const Box &data, const Box &union
     return std::max(0.0f, widest - thinnest);
 }
 
+void PointSetRegistration::choosePose(const GlobalIcp &search, const std::vector<float> &model,
+                                      const std::vector<float> &data, DenseMatrix &r, DenseMatrix &t)
+{
+    const auto start = std::chrono::steady_clock::now();
+    PoseRefinement refinement(search.localIcp, search.distanceGrid, data.data(), int(data.size() / 3));
+    double centre[3], axes[3][3];
+    principalAxes(model.data(), int(model.size() / 3), centre, axes);
+    const RigidPose chosen = refinement.choose(RigidPose::fromMatrices(r, t), centre, axes, m_translationHalfWidth);
+    chosen.toMatrices(r, t);
+    m_stats.turnsTried = refinement.tried();
+    m_stats.turnReplaced = refinement.replaced();
+    m_stats.choiceSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void PointSetRegistration::run(QMatrix4x4 &out, const QList<QVector3D> &model, const QList<QVector3D> &data)
 {
     checkInput(model, data);
@@ -151,6 +167,10 @@ void PointSetRegistration::run(QMatrix4x4 &out, const QList<QVector3D> &model, c
         m_stats = search.statistics();
         r = search.bestR;
         t = search.bestT;
+        // Without rotation expansions the caller asks for the local
+        // refinement alone, and gets it.
+        if (maxRotationExpansions > 0)
+            choosePose(search, modelPoints, dataPoints, r, t);
     }
 
     QMatrix4x4 m;

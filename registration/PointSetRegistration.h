@@ -6,6 +6,8 @@
 #include <QMatrix4x4>
 #include <QVector3D>
 
+#include <vector>
+
 namespace ps {
 
 // The preparation around the global search: box centring, normalisation into
@@ -24,6 +26,8 @@ public:
     static constexpr qsizetype kBoxSample = 1000;
     static constexpr int kDataSample = 800;
 
+    // The global search's budget; 0 leaves the local refinement of the
+    // starting pose alone, without the choice among turns after the search.
     int maxRotationExpansions = 100;
     // Half-width of the searched translations in the normalised cube; below
     // 0, every offset the boxes allow (boxOffsetHalfWidth), and never less
@@ -51,6 +55,11 @@ public:
     static float boxOffsetHalfWidth(const Box &data, const Box &unionBox, float scale);
 
 private:
+    // After the search: its answer, or a turn or twin of it that fits the
+    // exact model clearly better (see PoseRefinement).
+    void choosePose(const GlobalIcp &search, const std::vector<float> &model, const std::vector<float> &data,
+                    DenseMatrix &r, DenseMatrix &t);
+
     GlobalIcp::Statistics m_stats;
     float m_translationHalfWidth = 0.0f;
 };

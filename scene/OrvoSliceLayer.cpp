@@ -35,15 +35,45 @@ void OrvoSliceLayer::setIndices(QSharedPointer<IndexList> indices)
     m_badIndicesLogged = false;
 }
 
-void OrvoSliceLayer::setImage(const QImage& image)
+QList<QVector2D> OrvoSliceLayer::imageTexCoords(Qt::Orientations mirror)
 {
-    auto texture = QSharedPointer<Texture2D>::create(image);
-    texture->setMagnificationFilter(GL_NEAREST);
-    texture->setMinificationFilter(GL_NEAREST);
-    texture->setWrap(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    texture->setWrap(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    texture->setMaximumAnisotropy(16.0f);
-    getOrCreateStateSet()->setTextureAttribute(0, texture);
+    QList<QVector2D> coords = imageTexCoords();
+    for (QVector2D& c : coords) {
+        if (mirror & Qt::Horizontal)
+            c.setX(1.0f - c.x());
+        // Row 0 is the top row: upright, the far edge (t = 1) reads row 0.
+        if (!(mirror & Qt::Vertical))
+            c.setY(1.0f - c.y());
+    }
+    return coords;
+}
+
+void OrvoSliceLayer::setImage(const QImage& image, Qt::Orientations mirror)
+{
+    if (mirror != m_mirror) {
+        m_mirror = mirror;
+        m_dirty = true;
+    }
+    if (m_texture) {
+        m_texture->setImage(image);
+        return;
+    }
+    m_texture = QSharedPointer<Texture2D>::create(image);
+    m_texture->setRowsTopFirst(true);
+    m_texture->setKeepImage(m_keepImage);
+    m_texture->setMagnificationFilter(GL_NEAREST);
+    m_texture->setMinificationFilter(GL_NEAREST);
+    m_texture->setWrap(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_texture->setWrap(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_texture->setMaximumAnisotropy(16.0f);
+    getOrCreateStateSet()->setTextureAttribute(0, m_texture);
+}
+
+void OrvoSliceLayer::setKeepImage(bool keep)
+{
+    m_keepImage = keep;
+    if (m_texture)
+        m_texture->setKeepImage(keep);
 }
 
 bool OrvoSliceLayer::uploadIndices()
@@ -83,7 +113,7 @@ bool OrvoSliceLayer::rebuildBuffers()
         qCWarning(lcScene) << "Slice layer: missing or out-of-range index list, layer not drawn";
         m_badIndicesLogged = true;
     }
-    const QList<QVector2D>& coords = imageTexCoords();
+    const QList<QVector2D> coords = imageTexCoords(m_mirror);
     if (!m_texCoordBuffer.allocate(coords.constData(), int(coords.size() * sizeof(QVector2D))))
         return false;
     m_dirty = false;

@@ -10,6 +10,8 @@
 #include <QVector3D>
 #include <QVector4D>
 
+class Texture2D;
+
 // One sliced layer in the 3D layer viewer: the build-area rectangle textured
 // with the exposure image (LayerImage), or the filled contours in a flat
 // colour (LayerColor). Its bound is the empty bound.
@@ -25,8 +27,14 @@ public:
 
     void setVertices(QSharedPointer<VertexList> vertices);
     void setIndices(QSharedPointer<IndexList> indices);
-    // The texture of unit 0 of the layer's state set; nearest filtering, no mip chain.
-    void setImage(const QImage& image);
+    // The texture of unit 0 of the layer's state set; nearest filtering, no
+    // mip chain. The image goes up as it lies, in one call, into the layer's
+    // one texture, whose storage serves every later image of the same size.
+    // `mirror` shows it as QImage::mirrored would, by the texture
+    // coordinates rather than by a copy.
+    void setImage(const QImage& image, Qt::Orientations mirror = {});
+    // Whether the texture keeps the image once it is up (the default).
+    void setKeepImage(bool keep);
     void setColor(const QVector4D& color) { m_color = color; }
     void setMode(int mode) { m_mode = mode; }
     void setVisible(bool visible) { m_visible = visible; }
@@ -42,6 +50,9 @@ public:
     int drawnIndexCount() const { return m_indexCount; }
 
     static const QList<QVector2D>& imageTexCoords();
+    // The coordinates of the six corners into a texture whose row 0 is the
+    // image's top row, for an image shown upright or mirrored.
+    static QList<QVector2D> imageTexCoords(Qt::Orientations mirror);
 
 private:
     bool rebuildBuffers();
@@ -51,6 +62,9 @@ private:
     QSharedPointer<VertexList> m_vertices;
     QSharedPointer<IndexList> m_indices;
     QVector4D m_color;
+    QSharedPointer<Texture2D> m_texture;
+    Qt::Orientations m_mirror;
+    bool m_keepImage = true;
     detail::OrvoGadgetBuffer m_positionBuffer;
     detail::OrvoGadgetBuffer m_indexBuffer{QOpenGLBuffer::IndexBuffer};
     detail::OrvoGadgetBuffer m_texCoordBuffer;

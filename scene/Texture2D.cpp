@@ -36,6 +36,10 @@ void Texture2D::apply(OrvoRenderSceneVistor&)
 {
     if (m_texture) {
         m_texture->bind();
+        if (m_contentDirty) {
+            upload(false);
+            m_contentDirty = false;
+        }
         if (!m_dirty)
             return;
     } else {
@@ -62,32 +66,60 @@ bool Texture2D::createTexture()
     if (!texture->create())
         return false;
     texture->bind();
-    // GL rows run from the bottom, so the rows go up last first: mirrored
-    // without a second copy of the image, which for a full-screen layer image
-    // costs as much as the upload. A mip chain only for filters that read it.
-    // Grey layer images stay one byte a pixel on both sides of the upload.
-    const bool grey = m_image.format() == QImage::Format_Grayscale8;
-    const QImage upload = grey ? m_image : m_image.convertToFormat(QImage::Format_RGBA8888);
-    const int width = upload.width();
-    const int height = upload.height();
-    const GLenum format = grey ? GL_LUMINANCE : GL_RGBA;
-    QOpenGLFunctions* f = context->functions();
-    // Without a mip chain only level 0 gets storage.
-    if (!usesMipmaps())
-        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    f->glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_LUMINANCE8 : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
-                    nullptr);
-    for (int y = 0; y < height; ++y)
-        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, 1, format, GL_UNSIGNED_BYTE,
-                           upload.constScanLine(height - 1 - y));
-    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (usesMipmaps())
-        f->glGenerateMipmap(GL_TEXTURE_2D);
-    m_uploadedBytesPerPixel = grey ? 1 : 4;
     m_owner = context;
     m_texture = texture;
+    upload(true);
     return true;
+}
+
+void Texture2D::upload(bool newStorage)
+{
+    if (m_image.isNull())
+        return;
+    // Grey layer images stay one byte a pixel on both sides of the upload.
+    const bool grey = m_image.format() == QImage::Format_Grayscale8;
+    const QImage pixels = grey ? m_image : m_image.convertToFormat(QImage::Format_RGBA8888);
+    const int width = pixels.width();
+    const int height = pixels.height();
+    const int bytesPerPixel = grey ? 1 : 4;
+    const GLenum format = grey ? GL_LUMINANCE : GL_RGBA;
+    QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (newStorage) {
+        // Without a mip chain only level 0 gets storage.
+        if (!usesMipmaps())
+            f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        f->glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_LUMINANCE8 : GL_RGBA8, width, height, 0, format,
+                        GL_UNSIGNED_BYTE, nullptr);
+        m_storageSize = pixels.size();
+        m_storageGrey = grey;
+    }
+    if (m_rowsTopFirst) {
+        // The rows as they lie, padding skipped by the row length.
+        f->glPixelStorei(GL_UNPACK_ROW_LENGTH, int(pixels.bytesPerLine() / bytesPerPixel));
+        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels.constBits());
+        f->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    } else {
+        // GL rows run from the bottom, so the rows go up last first: mirrored
+        // without a second copy of the image, which for a full-screen layer
+        // image costs as much as the upload.
+        for (int y = 0; y < height; ++y)
+            f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, 1, format, GL_UNSIGNED_BYTE,
+                               pixels.constScanLine(height - 1 - y));
+    }
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // A mip chain only for filters that read it.
+    if (usesMipmaps())
+        f->glGenerateMipmap(GL_TEXTURE_2D);
+    m_uploadedBytesPerPixel = bytesPerPixel;
+    if (!m_keepImage)
+        m_image = QImage();
+}
+
+bool Texture2D::sameStorage(const QImage& image) const
+{
+    return m_texture && !image.isNull() && image.size() == m_storageSize &&
+           (image.format() == QImage::Format_Grayscale8) == m_storageGrey;
 }
 
 void Texture2D::applyParameters()
@@ -104,11 +136,26 @@ void Texture2D::applyParameters()
 
 void Texture2D::setImage(const QImage& image)
 {
+    const bool reuse = sameStorage(image);
     m_image = image;
-    // The next apply uploads the new image.
+    // The next apply uploads the new image, into the same storage if it fits.
+    if (reuse) {
+        m_contentDirty = true;
+        return;
+    }
     releaseTexture();
     m_uploadedBytesPerPixel = 0;
+    m_contentDirty = false;
     m_dirty = true;
+}
+
+void Texture2D::setRowsTopFirst(bool topFirst)
+{
+    if (topFirst == m_rowsTopFirst)
+        return;
+    m_rowsTopFirst = topFirst;
+    // An image already let go cannot go up again the other way round.
+    m_contentDirty = m_texture && !m_image.isNull();
 }
 
 void Texture2D::setMinificationFilter(GLenum filter)

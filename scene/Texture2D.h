@@ -15,7 +15,9 @@ class QOpenGLTexture;
 // A grey image (Format_Grayscale8) is uploaded as one byte a pixel and
 // samples as (g, g, g, 1); any other as RGBA. The image is kept only as the
 // caller's own copy (it is shared, never converted in place), and the GL
-// texture is freed in the context that made it, also outside a paint.
+// texture is freed in the context that made it, also outside a paint. A new
+// image of the uploaded size and kind goes into the same texture on the next
+// apply, without new storage.
 class Texture2D : public OrvoStateAttribute
 {
 public:
@@ -27,9 +29,18 @@ public:
     int getType() const override { return TEXTURE; }
     void apply(OrvoRenderSceneVistor& state) override;
 
-    // Every setter marks the texture dirty; the image itself is uploaded only
-    // when the texture object is made.
+    // Every setter marks the texture dirty; the image itself is uploaded when
+    // the texture object is made or, for a new image, on the next apply.
     void setImage(const QImage& image);
+    // By default the image's bottom row is texture row 0, so that texture
+    // coordinates read the image upright. With top rows first the image goes
+    // up as it lies in memory, in one call, and t = 0 is its top row.
+    void setRowsTopFirst(bool topFirst);
+    bool rowsTopFirst() const { return m_rowsTopFirst; }
+    // Kept (the default), the image stays shared with the caller after the
+    // upload; otherwise the texture lets it go once it is up, so that an
+    // image replaced on every frame is freed before the next one is made.
+    void setKeepImage(bool keep) { m_keepImage = keep; }
     void setMinificationFilter(GLenum filter);
     void setMagnificationFilter(GLenum filter);
     void setMaximumAnisotropy(float anisotropy);
@@ -48,6 +59,9 @@ public:
 
 private:
     bool createTexture();
+    // Uploads the image into the bound texture, with new storage if asked.
+    void upload(bool newStorage);
+    bool sameStorage(const QImage& image) const;
     bool usesMipmaps() const;
     void applyParameters();
     void releaseTexture();
@@ -62,4 +76,10 @@ private:
     QPointer<QOpenGLContext> m_owner;
     int m_uploadedBytesPerPixel = 0;
     bool m_dirty = true;
+    bool m_contentDirty = false;
+    bool m_rowsTopFirst = false;
+    bool m_keepImage = true;
+    // What the texture's storage was made for.
+    QSize m_storageSize;
+    bool m_storageGrey = false;
 };

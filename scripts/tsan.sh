@@ -19,8 +19,9 @@ flags="-fsanitize=thread -fno-omit-frame-pointer"
 # The shared runtime, so that the shared Tavrel library links on its own too.
 runtime=$(clang-16 -print-runtime-dir)
 link="-fsanitize=thread -shared-libsan -Wl,-rpath,$runtime"
+# One ctest entry per case, so that the suites below can be picked by name.
 CC=clang-16 CXX=clang++-16 KESTOVA_BUILD_DIR="$build" "$root/scripts/build.sh" \
-  -DKESTOVA_BUILD_TESTS=ON -DKESTOVA_BUILD_BENCH=OFF \
+  -DKESTOVA_BUILD_TESTS=ON -DKESTOVA_BUILD_BENCH=OFF -DKESTOVA_TEST_PER_CASE=ON \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link"
 # halt_on_error: the first report fails the test that met it. The waivers
@@ -34,6 +35,10 @@ threaded+='|DnsServiceDiscovery|OrvoPrinterGreeting|OrvoReachabilityProbe|OrvoPr
 threaded+='|SendLocalSlices|FtpClient|FtpClientScripted|FtpClientMultiLine|DownloadTool|DownloadToolStorage'
 threaded+='|DownloadToolTls|CurrentPrinterType|PrinterConfigSave|ExportSliceTest|OrvoImageSave|SliceWorker'
 threaded+='|WorkFolder|EndToEnd|JobPanel|TurnedScans)\.'
+# Qt's vfork-like start of child processes stops the runtime; the preloaded
+# shim makes Qt fork instead (scripts/tsan-fork-shim.c).
+cc -shared -fPIC -O2 -o "$build/libtsan-fork-shim.so" "$root/scripts/tsan-fork-shim.c" -ldl
+export LD_PRELOAD="$build/libtsan-fork-shim.so${LD_PRELOAD:+:$LD_PRELOAD}"
 cd "$build"
 ctest --output-on-failure --no-tests=error --label-regex '^plain$' --tests-regex "$threaded" \
   --parallel "${KESTOVA_TEST_JOBS:-$(nproc)}" "$@"

@@ -502,7 +502,10 @@ void OrvoSliceView::showFileLayer(int layerIndex, float height)
         image = image.transformed(QTransform().rotate(90.0));
     m_view2D->showImage(image, m_detailType);
     m_viewer3D->setLayerHeight(height);
-    m_viewer3D->showLayerImage(image.mirrored(isTolkType(m_printer.type), true), height, false);
+    // Turned by the viewer as it draws: a mirrored copy of a full-screen
+    // layer would cost as much as its upload.
+    const Qt::Orientations mirror = isTolkType(m_printer.type) ? Qt::Horizontal | Qt::Vertical : Qt::Vertical;
+    m_viewer3D->showLayerImage(image, height, false, mirror);
 }
 
 QImage OrvoSliceView::readLayerImage(qint64 offset)

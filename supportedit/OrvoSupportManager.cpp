@@ -266,6 +266,10 @@ void OrvoSupportManager::addSupportsOfInstance(OrvoModelInstance* instance, spOr
         m_supportLists.insert(instance, list);
     if (m_sceneRoot && !m_sceneRoot->containsNode(group.data()))
         m_sceneRoot->addChild(group);
+    // Parts built elsewhere (read from a project, copied with their model)
+    // come without a look; they are shown as a generation's parts are.
+    if (const spSupportInstanceList& shown = m_supportLists.value(instance))
+        giveLookToPartsWithout(*shown);
 }
 
 // A model that leaves the scene takes along what a generation run still

@@ -155,6 +155,8 @@ public:
     void applyOperationModeDisplay(int mode);
     void setEditSupportState(bool editing);
     void updateSupportVisibility();
+    // Gives the part look to the parts that have none yet.
+    void giveLookToPartsWithout(const SupportInstanceList& parts);
     void highlightParts(const SupportInstanceList& parts);
     void restoreListDisplay(const SupportInstanceList& parts);
     void restoreSelectionDisplayOf(OrvoModelInstance* instance);

@@ -194,6 +194,13 @@ void OrvoSupportManager::updateSupportVisibility()
     requestDraw();
 }
 
+void OrvoSupportManager::giveLookToPartsWithout(const SupportInstanceList& parts)
+{
+    for (const spOrvoSupportInstance& part : parts)
+        if (part && !part->getStateSet())
+            part->setStateSet(m_partState);
+}
+
 void OrvoSupportManager::setEditSupportState(bool editing)
 {
     applyTransparency();

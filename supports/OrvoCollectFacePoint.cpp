@@ -77,6 +77,12 @@ void OrvoCollectFacePoint::setTileLimit(int side)
     tileLimit.store(side);
 }
 
+void OrvoCollectFacePoint::pollCancel() const
+{
+    if (cancelled())
+        throw Cancelled;
+}
+
 void OrvoCollectFacePoint::apply(OrvoModelData& mesh)
 {
     m_mesh = &mesh;
@@ -118,12 +124,12 @@ void OrvoCollectFacePoint::apply(OrvoModelInstance& instance)
     }
     const Camera camera = makeCamera(instance);
     const bool mirrored = OrvoModelInstance::reversesWinding(instance.getMirrorFlags());
-    std::unique_ptr<detail::OrvoProbeMesh> render = buildRenderMesh(m_instanceMatrix);
+    std::unique_ptr<detail::OrvoProbeMesh> render;
     std::size_t remaining = m_downward.size();
     try {
+        render = buildRenderMesh(m_instanceMatrix);
         while (remaining > 0) {
-            if (cancelled())
-                throw Cancelled;
+            pollCancel();
             Pass pass;
             ++m_passes;
             if (!renderAndScan(scope, *render, camera, mirrored, pass)) {
@@ -164,26 +170,32 @@ void OrvoCollectFacePoint::collectDownwardFaces(const QMatrix4x4& model)
     const QSharedPointer<OrvoModelData::NormalList> normals = m_mesh->normalArrayShared();
     int skipped = 0;
     const std::vector<detail::OrvoProbeMesh::Triangle> triangles =
-        detail::OrvoProbeMesh::meshTriangles(*m_mesh, &skipped);
+        detail::OrvoProbeMesh::meshTriangles(*m_mesh, &skipped, [this] { pollCancel(); });
     if (skipped)
         qCWarning(lcSupports) << "Face points: skipped" << skipped << "faces with bad indices or corners";
     if (!normals || !m_vertices)
         return;
+    // Read through a const list: the mesh's list may be shared, and a
+    // non-const read would copy it on this thread.
+    const OrvoModelData::NormalList& normalList = *normals;
+    // Room for every face at once: growing by copies would copy this much
+    // memory in one unpolled stretch. The faces come in rising order.
+    m_downward.reserve(triangles.size());
+    if (!triangles.empty())
+        m_slotOfFace.assign(std::size_t(triangles.back().face) + 1, -1);
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         if (i % kCancelPoll == 0 && cancelled())
             throw Cancelled;
         const detail::OrvoProbeMesh::Triangle& t = triangles[i];
         const qsizetype corner = 3 * qsizetype(t.face);
-        if (normals->size() < corner + 1)
+        if (normalList.size() < corner + 1)
             continue;
-        const QVector3D normal = normalMatrix.map((*normals)[corner]).normalized();
+        const QVector3D normal = normalMatrix.map(normalList[corner]).normalized();
         if (!(normal.z() < 0.0f) || !finitePoint(normal))
             continue;
         DownwardFace d{t.face, {}, {t.corner[0], t.corner[1], t.corner[2]}, normal, true};
         for (int k = 0; k < 3; ++k)
             d.world[k] = model.map((*m_vertices)[t.corner[k]]);
-        if (int(m_slotOfFace.size()) <= t.face)
-            m_slotOfFace.resize(std::size_t(t.face) + 1, -1);
         m_slotOfFace[std::size_t(t.face)] = int(m_downward.size());
         m_downward.push_back(d);
     }
@@ -196,7 +208,8 @@ std::unique_ptr<detail::OrvoProbeMesh> OrvoCollectFacePoint::buildRenderMesh(con
         if (d.alive)
             triangles.push_back({d.face, {d.vertex[0], d.vertex[1], d.vertex[2]}});
     }
-    return std::make_unique<detail::OrvoProbeMesh>(m_vertices, std::move(triangles), model, false);
+    return std::make_unique<detail::OrvoProbeMesh>(m_vertices, std::move(triangles), model, false,
+                                                   [this] { pollCancel(); });
 }
 
 OrvoCollectFacePoint::Camera OrvoCollectFacePoint::makeCamera(const OrvoModelInstance& instance) const
@@ -245,6 +258,9 @@ bool OrvoCollectFacePoint::renderAndScan(OrvoProbeScope& scope, detail::OrvoProb
     OrvoRendSupportFilterFaceVisitor render(scope);
     render.setView(camera.view);
     render.setModelMatrix(m_instanceMatrix);
+    // A large mesh takes the renderer long to draw: it goes in batches with
+    // a look at the flag between them.
+    render.setPoll([this] { pollCancel(); });
 
     pass.lo = QVector3D(FLT_MAX, FLT_MAX, FLT_MAX);
     pass.hi = QVector3D(-FLT_MAX, -FLT_MAX, -FLT_MAX);
@@ -258,10 +274,9 @@ bool OrvoCollectFacePoint::renderAndScan(OrvoProbeScope& scope, detail::OrvoProb
         const std::size_t stripColumns = columnEnd - columnStart;
         codes.assign(stripColumns * rows.size(), -1);
         for (int tileY = 0; tileY < height; tileY += tileHeight) {
-            // A tile is the longest stretch of the run without a probe: a
-            // Cancel is seen between tiles, before anything is bound.
-            if (cancelled())
-                throw Cancelled;
+            // A Cancel is seen between tiles, before anything is bound, and
+            // between the batches of a tile's draw.
+            pollCancel();
             ++m_tiles;
             const float left = -camera.extentX / 2 + float(tileX) * pixelX;
             const float bottom = -camera.extentY / 2 + float(tileY) * pixelY;
@@ -274,7 +289,12 @@ bool OrvoCollectFacePoint::renderAndScan(OrvoProbeScope& scope, detail::OrvoProb
             fbo->bind();
             detail::beginProbeDraw(gl, tileWidth, tileHeight, mirrored, true);
             render.setProjection(projection);
-            render.draw(mesh);
+            try {
+                render.draw(mesh);
+            } catch (...) {
+                fbo->release();
+                throw;
+            }
             detail::OrvoProbeImage image;
             image.read(tileWidth, tileHeight);
             fbo->release();
@@ -290,6 +310,7 @@ bool OrvoCollectFacePoint::renderAndScan(OrvoProbeScope& scope, detail::OrvoProb
             }
         }
         for (std::size_t c = 0; c < stripColumns; ++c) {
+            pollCancel();
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 const int code = codes[c * rows.size() + r];
                 if (code >= 0)

@@ -90,6 +90,8 @@ private:
     };
 
     bool cancelled() const { return m_cancel->load(std::memory_order_relaxed) != 0; }
+    // Throws Cancelled once the flag is set; the long loops of a run call it.
+    void pollCancel() const;
     void collectDownwardFaces(const QMatrix4x4& model);
     std::unique_ptr<detail::OrvoProbeMesh> buildRenderMesh(const QMatrix4x4& model) const;
     Camera makeCamera(const OrvoModelInstance& instance) const;

@@ -15,6 +15,8 @@ constexpr float kFlat = FLT_EPSILON;
 // Largest number of points one edge may carry; a spacing tiny beside the edge
 // would otherwise overflow the count.
 constexpr float kMaxEdgeCount = 1.0e6f;
+// Steps of the walk between two looks at the cancel flag.
+constexpr std::uint64_t kHangLinePoll = 1 << 13;
 
 bool finite(const QVector3D& p)
 {
@@ -33,6 +35,13 @@ void OrvoCollectHangLineVisitor::apply(OrvoModelInstance& instance)
 {
     m_instance = &instance;
     traverse(instance);
+}
+
+bool OrvoCollectHangLineVisitor::stopped()
+{
+    if (!m_cancelled && m_cancel && ++m_steps % kHangLinePoll == 0)
+        m_cancelled = m_cancel->load() != 0;
+    return m_cancelled;
 }
 
 bool OrvoCollectHangLineVisitor::validFace(int h) const
@@ -59,6 +68,8 @@ void OrvoCollectHangLineVisitor::apply(OrvoModelData& mesh)
     QList<Minimum> minima;
     int skipped = 0;
     for (unsigned int entry : std::as_const(*faces)) {
+        if (stopped())
+            break;
         const int s = int(entry);
         if (entry > unsigned(INT32_MAX) || !validFace(s)) {
             ++skipped;
@@ -74,8 +85,11 @@ void OrvoCollectHangLineVisitor::apply(OrvoModelData& mesh)
         qCWarning(lcSupports) << "Overhang edges: skipped" << skipped << "faces with bad indices or corners";
 
     const float spacing = m_spacingSet ? m_spacing : OrvoSupportParam::instance()->spacing();
-    for (const Minimum& minimum : std::as_const(minima))
+    for (const Minimum& minimum : std::as_const(minima)) {
+        if (stopped())
+            break;
         addEdgePoints(minimum, spacing);
+    }
     m_edges = nullptr;
     m_visited.clear();
 }
@@ -86,7 +100,7 @@ bool OrvoCollectHangLineVisitor::descendToMinimum(int start, QSet<int>& region, 
     // Each pass enters an unvisited face, so the walk ends after at most one
     // pass per face.
     for (;;) {
-        if (!validFace(h))
+        if (stopped() || !validFace(h))
             return false;
         const int h1 = next(h);
         const int h2 = next(h1);

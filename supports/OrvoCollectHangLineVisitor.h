@@ -2,12 +2,14 @@
 
 #include "scene/OrvoEdgeRecord.h"
 #include "scene/OrvoNodeVistor.h"
+#include "supports/OrvoCancelFlag.h"
 #include "supports/OrvoFacePoint.h"
 
 #include <QList>
 #include <QSet>
 #include <QVector3D>
 
+#include <cstdint>
 #include <vector>
 
 class OrvoModelInstance;
@@ -33,6 +35,9 @@ public:
     }
 
     OrvoFacePointList hangPoints() const { return m_hangPoints; }
+    // Stops the walk soon after the flag is set; the points are then partial.
+    void setCancelFlag(const OrvoCancelFlag& flag) { m_cancel = flag; }
+    bool cancelled() const { return m_cancelled; }
 
 private:
     struct Minimum
@@ -50,6 +55,8 @@ private:
     int target(int h) const { return (*m_edges)[std::size_t(h)].vertex; }
     const QVector3D& point(int h) const { return m_worldPoints[target(h)]; }
 
+    // Counts a step of the walk; true once the cancel flag is seen set.
+    bool stopped();
     bool descendToMinimum(int start, QSet<int>& region, float& level, Minimum& result);
     bool fanTest(int w, float level) const;
     void addEdgePoints(const Minimum& minimum, float spacing);
@@ -65,4 +72,7 @@ private:
     bool m_mirrored = false;
     float m_spacing = -1.0f;
     bool m_spacingSet = false;
+    OrvoCancelFlag m_cancel;
+    std::uint64_t m_steps = 0;
+    bool m_cancelled = false;
 };

@@ -114,6 +114,14 @@ void OrvoCreateSupportStrategy::throwIfCancelled() const
         throw OrvoCreateSupports::Cancelled;
 }
 
+std::function<void()> OrvoCreateSupportStrategy::cancelPoll() const
+{
+    return [flag = m_cancel] {
+        if (flag->load())
+            throw OrvoCreateSupports::Cancelled;
+    };
+}
+
 void OrvoCreateSupportStrategy::setCancel(int cancel)
 {
     m_cancel->store(cancel);
@@ -141,7 +149,9 @@ void OrvoCreateSupportStrategy::collectWorldPoints()
     if (!m_model)
         return;
     OrvoTransformToWorldPointVisitor visitor;
+    visitor.setCancelFlag(m_cancel);
     m_model->accept(visitor);
+    throwIfCancelled();
     m_worldPoints = visitor.worldPoints();
 }
 
@@ -152,7 +162,9 @@ void OrvoCreateSupportStrategy::collectHangLinePoints()
         return;
     OrvoCollectHangLineVisitor visitor(m_worldPoints);
     visitor.setSpacing(m_param.spacing);
+    visitor.setCancelFlag(m_cancel);
     m_model->accept(visitor);
+    throwIfCancelled();
     m_hangPoints = visitor.hangPoints();
 }
 
@@ -197,7 +209,10 @@ void OrvoCreateSupportStrategy::generateFacePoints()
 
 void OrvoCreateSupportStrategy::placeSupports()
 {
+    // The first probe builds the model's probe buffer, a long job on a large
+    // mesh; the poll lets a Cancel through while it does.
     OrvoProbeScope scope;
+    scope.setPoll(cancelPoll());
     if (!startGlStep(scope))
         return;
     for (const spOrvoFacePoint& point : std::as_const(m_candidates)) {
@@ -308,6 +323,8 @@ void OrvoCreateSupportStrategy::buildTreeBranches()
     requireParameters();
     if (!m_model)
         return;
+    OrvoProbeScope scope;
+    scope.setPoll(cancelPoll());
     const float reach = kPartnerSpacings * m_param.spacing;
     for (qsizetype i = 0; i < m_records.size(); ++i) {
         const spOrvoSupportPoint a = m_records[i];
@@ -390,6 +407,8 @@ void OrvoCreateSupportStrategy::resolveModelCollisions()
     takeOutQueued();
     if (!m_model)
         return;
+    OrvoProbeScope scope;
+    scope.setPoll(cancelPoll());
     for (qsizetype i = 0; i < m_records.size(); ++i) {
         const spOrvoSupportPoint r = m_records[i];
         r->visited = false;
@@ -490,6 +509,8 @@ void OrvoCreateSupportStrategy::connectSupports()
     requireParameters();
     if (!m_model)
         return;
+    OrvoProbeScope scope;
+    scope.setPoll(cancelPoll());
     QList<detail::OrvoBraceSite> sites;
     for (const spOrvoSupportPoint& r : std::as_const(m_records)) {
         const spOrvoSupportPoint next = r->successor.toStrongRef();

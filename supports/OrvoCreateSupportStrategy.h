@@ -13,6 +13,7 @@
 #include <QVector3D>
 
 #include <atomic>
+#include <functional>
 
 class OrvoProbeScope;
 
@@ -77,6 +78,9 @@ private:
     // there is no model to work on.
     bool startGlStep(OrvoProbeScope& scope) const;
     void throwIfCancelled() const;
+    // The same check for the probe buffers and draws of a step; it holds the
+    // flag itself, so it never outlives what it reads.
+    std::function<void()> cancelPoll() const;
     void placeOne(const spOrvoFacePoint& point);
     bool branchesFree(const OrvoSupportPoint& a, const OrvoSupportPoint& b) const;
     void mergePair(const spOrvoSupportPoint& a, const spOrvoSupportPoint& b);

@@ -4,6 +4,7 @@
 #include "scene/OrvoGeneralSupportFactory1.h"
 #include "scene/OrvoModelInstance.h"
 #include "supports/OrvoCreateSupportStrategy.h"
+#include "supports/OrvoProbeScope.h"
 #include "supports/detail/OrvoSupportsLog.h"
 
 #include <QOffscreenSurface>
@@ -106,6 +107,9 @@ void OrvoCreateSupports::generate(OrvoProgressHandler& progress, const OrvoSuppo
     const OrvoCurrentContext current(m_context.data(), m_surface.data());
     int done = 0;
     for (OrvoModelInstance* model : std::as_const(m_instances)) {
+        // Every probe of the model's run draws one probe buffer, built once:
+        // without this scope each probe of the later steps would build its own.
+        const OrvoProbeScope probes;
         OrvoCreateSupportStrategy strategy(parameters);
         strategy.setCancelFlag(m_cancel);
         runModel(strategy, model, progress, done);

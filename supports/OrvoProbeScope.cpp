@@ -54,6 +54,7 @@ struct OrvoProbeScope::State
     QString failure;
     std::map<std::pair<int, int>, std::unique_ptr<QOpenGLFramebufferObject>> framebuffers;
     std::vector<MeshEntry> meshes;
+    std::function<void()> poll;
     int maxSide = 0;
 };
 
@@ -76,6 +77,8 @@ OrvoProbeScope::OrvoProbeScope()
 
 OrvoProbeScope::~OrvoProbeScope()
 {
+    if (m_pollSet)
+        m_state->poll = std::move(m_previousPoll);
     if (!m_owner)
         return;
     if (s_active == m_state)
@@ -183,12 +186,23 @@ detail::OrvoProbeMesh* OrvoProbeScope::probeMesh(const OrvoModelData& mesh, cons
     if (!s.context)
         return nullptr;
     int skipped = 0;
-    std::vector<detail::OrvoProbeMesh::Triangle> triangles = detail::OrvoProbeMesh::meshTriangles(mesh, &skipped);
+    std::vector<detail::OrvoProbeMesh::Triangle> triangles =
+        detail::OrvoProbeMesh::meshTriangles(mesh, &skipped, s.poll);
     if (skipped)
         qCWarning(lcSupports) << "Probes: skipped" << skipped << "faces with bad indices or corners";
-    auto buffer = std::make_unique<detail::OrvoProbeMesh>(mesh.vertexArrayShared(), std::move(triangles), world, true);
+    auto buffer = std::make_unique<detail::OrvoProbeMesh>(mesh.vertexArrayShared(), std::move(triangles), world,
+                                                          true, s.poll);
+    ++counters().buffersBuilt;
     s.meshes.push_back({&mesh, stamp, world, std::move(buffer)});
     return s.meshes.back().buffer.get();
+}
+
+void OrvoProbeScope::setPoll(std::function<void()> poll)
+{
+    if (!m_pollSet)
+        m_previousPoll = m_state->poll;
+    m_pollSet = true;
+    m_state->poll = std::move(poll);
 }
 
 void OrvoProbeScope::setCulledDraws(bool on)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class OrvoModelData;
@@ -31,6 +32,7 @@ public:
     {
         std::atomic<std::uint64_t> probes{0};
         std::atomic<std::uint64_t> trianglesDrawn{0};
+        std::atomic<std::uint64_t> buffersBuilt{0};
     };
 
     OrvoProbeScope();
@@ -51,6 +53,11 @@ public:
     // The probe buffer of the mesh as the world matrix places it, made on
     // first use and kept while the mesh's geometry stays the same.
     detail::OrvoProbeMesh* probeMesh(const OrvoModelData& mesh, const QMatrix4x4& world);
+    // While this scope lasts, the buffers that probes of the thread build
+    // call the poll in their long loops; a throw from it cancels the build,
+    // and the buffer is built again on its next use. The scope's end restores
+    // the poll that was set before.
+    void setPoll(std::function<void()> poll);
     // The largest framebuffer side this context allows.
     int maxFramebufferSide();
 
@@ -66,4 +73,6 @@ private:
     static thread_local State* s_active;
     State* m_state = nullptr;
     bool m_owner = false;
+    bool m_pollSet = false;
+    std::function<void()> m_previousPoll;
 };

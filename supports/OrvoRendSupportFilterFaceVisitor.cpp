@@ -35,7 +35,13 @@ void OrvoRendSupportFilterFaceVisitor::draw(detail::OrvoProbeMesh& mesh)
     program->setUniformValue("projection", m_projection);
     program->setUniformValue("modelView", m_view * m_model);
     const bool cull = m_viewBox && OrvoProbeScope::culledDraws();
-    const int drawn = mesh.draw(*program, cull ? &*m_viewBox : nullptr);
+    int drawn = 0;
+    try {
+        drawn = mesh.draw(*program, cull ? &*m_viewBox : nullptr, m_poll);
+    } catch (...) {
+        program->release();
+        throw;
+    }
     m_drawn += drawn;
     OrvoProbeScope::counters().trianglesDrawn += std::uint64_t(drawn);
     program->release();

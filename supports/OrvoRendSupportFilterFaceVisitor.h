@@ -5,6 +5,7 @@
 
 #include <QMatrix4x4>
 
+#include <functional>
 #include <optional>
 
 class OrvoModelInstance;
@@ -26,6 +27,9 @@ public:
     void setView(const QMatrix4x4& view) { m_view = view; }
     void setModelMatrix(const QMatrix4x4& model) { m_model = model; }
     void setViewBox(const OrvoBoundingBox& box) { m_viewBox = box; }
+    // A full draw goes in batches with the poll between them; a throw from
+    // it ends the draw with nothing left bound.
+    void setPoll(std::function<void()> poll) { m_poll = std::move(poll); }
 
     using OrvoNodeVistor::apply;
     void apply(OrvoModelInstance& instance) override;
@@ -41,5 +45,6 @@ private:
     QMatrix4x4 m_view;
     QMatrix4x4 m_model;
     std::optional<OrvoBoundingBox> m_viewBox;
+    std::function<void()> m_poll;
     int m_drawn = 0;
 };

@@ -3,6 +3,13 @@
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
 
+namespace {
+
+// Vertices copied between two looks at the cancel flag.
+constexpr qsizetype kWorldPointPoll = 1 << 14;
+
+}  // namespace
+
 OrvoTransformToWorldPointVisitor::OrvoTransformToWorldPointVisitor()
     : OrvoNodeVistor(TRAVERSE_ALL_CHILDREN)
 {
@@ -20,7 +27,13 @@ void OrvoTransformToWorldPointVisitor::apply(OrvoModelData& mesh)
     const QSharedPointer<OrvoModelData::VertexList> vertices = mesh.vertexArrayShared();
     if (!vertices)
         return;
-    m_worldPoints.reserve(m_worldPoints.size() + vertices->size());
-    for (const QVector3D& v : std::as_const(*vertices))
-        m_worldPoints.append(m_matrix.map(v));
+    const OrvoModelData::VertexList& list = *vertices;
+    m_worldPoints.reserve(m_worldPoints.size() + list.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i % kWorldPointPoll == 0 && m_cancel && m_cancel->load()) {
+            m_cancelled = true;
+            return;
+        }
+        m_worldPoints.append(m_matrix.map(list[i]));
+    }
 }

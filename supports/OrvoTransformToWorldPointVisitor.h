@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/OrvoNodeVistor.h"
+#include "supports/OrvoCancelFlag.h"
 
 #include <QList>
 #include <QMatrix4x4>
@@ -20,9 +21,14 @@ public:
     void apply(OrvoModelData& mesh) override;
 
     QList<QVector3D> worldPoints() const { return m_worldPoints; }
+    // Stops the copy soon after the flag is set; the points are then partial.
+    void setCancelFlag(const OrvoCancelFlag& flag) { m_cancel = flag; }
+    bool cancelled() const { return m_cancelled; }
 
 private:
     QList<QVector3D> m_worldPoints;
     QMatrix4x4 m_matrix;
     OrvoModelInstance* m_instance = nullptr;
+    OrvoCancelFlag m_cancel;
+    bool m_cancelled = false;
 };

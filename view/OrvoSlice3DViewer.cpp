@@ -117,6 +117,9 @@ void OrvoSlice3DViewer::buildScene()
     m_stack = spOrvoOutline::create();
     m_currentOutline = spOrvoOutline::create();
     m_currentLayer = spOrvoSliceLayer::create();
+    // A new layer image comes with every step: the old one goes as soon as
+    // it is up, rather than living on beside the next.
+    m_currentLayer->setKeepImage(false);
     m_models = spOrvoGroup::create();
     m_supports = spOrvoGroup::create();
     m_root->addChild(m_camera);
@@ -417,7 +420,7 @@ QSharedPointer<OrvoSlice3DViewer::IndexList> OrvoSlice3DViewer::rectangleIndices
     return QSharedPointer<IndexList>::create(IndexList{0, 1, 2, 3, 4, 5});
 }
 
-void OrvoSlice3DViewer::showLayerImage(const QImage& image, float height, bool clearStack)
+void OrvoSlice3DViewer::showLayerImage(const QImage& image, float height, bool clearStack, Qt::Orientations mirror)
 {
     if (!std::isfinite(height))
         return;
@@ -426,7 +429,7 @@ void OrvoSlice3DViewer::showLayerImage(const QImage& image, float height, bool c
         removeStackLayers();
     m_currentLayer->setVertices(buildAreaRectangle(height));
     m_currentLayer->setIndices(rectangleIndices());
-    m_currentLayer->setImage(image);
+    m_currentLayer->setImage(image, mirror);
     m_currentLayer->setColor(kCurrentLayerColour);
     m_currentLayer->setMode(OrvoSliceLayer::LayerImage);
     m_clip->setClipPlane(QVector4D(0.0f, 0.0f, -1.0f, height));

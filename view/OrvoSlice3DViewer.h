@@ -64,8 +64,10 @@ public:
     // layers strictly below it; no repaint. A height that is not a number is
     // ignored.
     void setLayerHeight(float height);
-    // The current layer as the image over the build area, at the height.
-    void showLayerImage(const QImage& image, float height, bool clearStack);
+    // The current layer as the image over the build area, at the height;
+    // `mirror` shows it as QImage::mirrored would, without a copy. A new
+    // image of the same size goes into the same texture.
+    void showLayerImage(const QImage& image, float height, bool clearStack, Qt::Orientations mirror = {});
     // The current layer as its filled contours (each of at least 3 points).
     void showLayerContours(const ContourList& contours, float height, bool clearStack);
     // A stack of image layers, layer i at i x thickness with the image whose

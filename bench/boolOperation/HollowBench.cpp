@@ -9,7 +9,7 @@
 
 #include "boolOperation/FacetMesh.h"
 #include "boolOperation/HollowEngine.h"
-#include "boolOperation/HollowModelRepair.h"
+#include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "boolOperation/OrvoStlToModelData.h"
 #include "boolOperation/QuadricSimplifier.h"
 #include "boolOperation/orvoHollow.h"
@@ -30,6 +30,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -104,6 +105,8 @@ void runJobStages(const MeshFileHelpers::IndexedMesh& input, const std::function
                                               hollowing::voxelScaleFor(params.quality), params.closingDistance);
     if (!interior || levelSetsOnly)
         return;
+    // The job's mesh is replaced by the interior here, as hollowMesh does.
+    mesh = hollowing::FacetMesh();
     counts[0] = double(interior->mesh.faces.size());
     hollowing::reverseFaces(interior->mesh);
     counts[2] = hollowing::simplifyMeshLossless(interior->mesh);
@@ -111,13 +114,15 @@ void runJobStages(const MeshFileHelpers::IndexedMesh& input, const std::function
     hollowing::mergeIdenticalVertices(interior->mesh, false);
     hollowing::reverseFaces(interior->mesh);
     counts[1] = double(interior->mesh.faces.size());
+    interior->grid.reset();
     lap();  // simplifier
     hollowing::FacetMesh inner(interior->mesh);
     inner.requireSharedVertices();
     auto hollow = spOrvoModelData::create();
     stlToModelData(inner.admeshFile(), *source, *hollow, toWorld.inverted());
     lap();  // interior repair and model data
-    const bool closed = hollowing::repairHollowedModelData(*hollow);
+    const bool closed = OrvoModelDataToOffFormat::repairModelData(
+        *hollow, {}, OrvoModelDataToOffFormat::DerivedLists::LeaveToLoader);
     lap();  // repairModelData
     OrvoModelLoader loader;
     QVector3D position;
@@ -128,6 +133,13 @@ void runJobStages(const MeshFileHelpers::IndexedMesh& input, const std::function
 
 const char* const kStageNames[] = {"admesh_s",  "mesh_to_volume_s", "rebuild_s", "volume_to_mesh_s",
                                    "simplifier_s", "interior_facets_s", "repair_model_data_s", "loader_s"};
+
+// Processor time beside each wall time: on a shared machine it is the steadier figure.
+std::string cpuCounterOf(const char* stage)
+{
+    std::string name(stage);
+    return name.substr(0, name.size() - 2) + "_cpu_s";
+}
 
 void BM_HollowJob(benchmark::State& state)
 {
@@ -153,12 +165,16 @@ void BM_HollowJob(benchmark::State& state)
             break;
         }
         double total = 0;
+        double totalCpu = 0;
         for (std::size_t i = 0; i < 8; ++i) {
             state.counters[kStageNames[i]] = figures.wallSeconds[i];
+            state.counters[cpuCounterOf(kStageNames[i])] = figures.seconds[i];
             total += figures.wallSeconds[i];
+            totalCpu += figures.seconds[i];
         }
         state.SetIterationTime(total);
         state.counters["job_s"] = total;
+        state.counters["job_cpu_s"] = totalCpu;
         state.counters["peak_MiB"] = figures.peakMiB;
         state.counters["interior_tris_before"] = counts[0];
         state.counters["interior_tris_after"] = counts[1];
@@ -189,6 +205,7 @@ void BM_LevelSetStages(benchmark::State& state)
         double total = 0;
         for (std::size_t i = 1; i < 4; ++i) {
             state.counters[kStageNames[i]] = figures.wallSeconds[i];
+            state.counters[cpuCounterOf(kStageNames[i])] = figures.seconds[i];
             total += figures.wallSeconds[i];
         }
         state.SetIterationTime(total);
@@ -214,6 +231,9 @@ void BM_Reference(benchmark::State& state)
         state.counters["export_s"] = exportOnly.seconds;
         state.counters["hollow_peak_MiB"] = hollow.peakMiB;
         state.counters["export_peak_MiB"] = exportOnly.peakMiB;
+        state.counters["hollow_cpu_s"] = hollow.cpuSeconds;
+        state.counters["export_cpu_s"] = exportOnly.cpuSeconds;
+        state.counters["beyond_export_cpu_s"] = hollow.cpuSeconds - exportOnly.cpuSeconds;
     }
     state.SetLabel(in.name);
 }

@@ -1,6 +1,6 @@
-// The own repair's hole filling on one loop of 200, 1,000 and 5,000 edges
-// (a flat rim, closed by the kernel's planar search beyond 200 edges, and a
-// saddle-shaped one, closed by its search in space), alone and as part of
+// The own repair's hole filling on one loop of 200, 1,000, 5,000 and 20,000
+// edges (a flat rim, closed by the kernel's planar search beyond 200 edges,
+// and a saddle-shaped one, closed by its search in space), alone and as part of
 // the whole run; and, for information, the three ways of closing the same
 // holes of a sphere side by side: the own repair, the model repair's
 // triangulation with refinement, and the kernel's refinement with fairing.
@@ -88,8 +88,10 @@ BENCHMARK(BM_OwnRepairFilling)
     ->Args({200, 0})
     ->Args({1000, 0})
     ->Args({5000, 0})
+    ->Args({20000, 0})
     ->Args({1000, 1})
     ->Args({5000, 1})
+    ->Args({20000, 1})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -117,11 +117,11 @@ void BM_ReferenceRepair(benchmark::State& state)
 {
     const RepairBenchInput& in = repairBenchInput(int(state.range(0)));
     for (auto _ : state) {
+        // The script's whole wall time, reading and writing the file included:
+        // the reference's export script slices, so it is no baseline to take off.
         const kestova::bench::ReferenceRun repair = runRepairReference("reference-repair.sh", in.stlPath);
-        const kestova::bench::ReferenceRun exportOnly = runRepairReference("reference-export.sh", in.stlPath);
-        state.SetIterationTime(std::max(0.0, repair.seconds - exportOnly.seconds));
+        state.SetIterationTime(repair.seconds);
         state.counters["repair_s"] = repair.seconds;
-        state.counters["export_s"] = exportOnly.seconds;
         state.counters["repair_peak_MiB"] = repair.peakMiB;
     }
     state.SetLabel(in.name);

@@ -18,7 +18,7 @@ ReferenceRun runReferenceScript(const char* script, const QString& mesh, const Q
                              : QDir::cleanPath(QStringLiteral(KESTOVA_SOURCE_DIR "/../shared/bench/"));
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/bin/time"), {QStringLiteral("-f"), QStringLiteral("%e %M"), QStringLiteral("-o"),
+    process.start(QStringLiteral("/usr/bin/time"), {QStringLiteral("-f"), QStringLiteral("%e %M %U %S"), QStringLiteral("-o"),
                                                     timesFile, QStringLiteral("bash"),
                                                     root + QLatin1Char('/') + QString::fromLatin1(script), mesh});
     process.waitForFinished(-1);
@@ -27,9 +27,12 @@ ReferenceRun runReferenceScript(const char* script, const QString& mesh, const Q
     QFile file(timesFile);
     if (file.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> parts = file.readAll().simplified().split(' ');
-        if (parts.size() >= 2) {
-            run.seconds = parts.at(parts.size() - 2).toDouble();
-            run.peakMiB = parts.last().toDouble() / 1024.0;
+        // The figures are the last line; a failing command's note may come before.
+        if (parts.size() >= 4) {
+            const qsizetype n = parts.size();
+            run.seconds = parts.at(n - 4).toDouble();
+            run.peakMiB = parts.at(n - 3).toDouble() / 1024.0;
+            run.cpuSeconds = parts.at(n - 2).toDouble() + parts.at(n - 1).toDouble();
         }
     }
     return run;

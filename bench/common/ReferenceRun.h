@@ -1,5 +1,5 @@
 // Runs one of the reference stopwatch scripts on a mesh file and reads back
-// its wall time and peak memory, measured by /usr/bin/time.
+// its wall time, processor time and peak memory, measured by /usr/bin/time.
 #pragma once
 
 #include <QString>
@@ -10,6 +10,8 @@ struct ReferenceRun
 {
     double seconds = 0;
     double peakMiB = 0;
+    // User and system processor time: steadier than wall time on a shared machine.
+    double cpuSeconds = 0;
 };
 
 // `script` is a file name in ../shared/bench/ beside the checkout (or in

@@ -632,7 +632,11 @@ void BM_CancelToGuiThread(benchmark::State& state)
     double worst = 0, sum = 0, whole = 0;
     int cancels = 0, late = 0;
     for (auto _ : state) {
+        // The first run pays for what later runs find made (the probe
+        // program, caches): the points fall within the shortest of three.
         whole = runUntil(-1.0);
+        for (int i = 0; i < 2; ++i)
+            whole = std::min(whole, runUntil(-1.0));
         std::mt19937 random(29);
         std::uniform_real_distribution<double> at(0.02 * whole, 0.95 * whole);
         for (int i = 0; i < 20; ++i) {
@@ -662,8 +666,9 @@ void BM_CancelToGuiThread(benchmark::State& state)
 }
 BENCHMARK(BM_CancelToGuiThread)->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Where a Cancel waits longest: the flag set from another thread halfway
-// through each step of a whole run, to the step's throw on this thread.
+// Where a Cancel waits longest: the flag set from another thread at five
+// points through each step of a whole run, to the step's throw on this
+// thread; the worst per step.
 void BM_CancelInStep(benchmark::State& state)
 {
     const int which = int(state.range(0));
@@ -676,32 +681,34 @@ void BM_CancelInStep(benchmark::State& state)
         for (std::size_t k = 0; k < timed.size(); ++k) {
             if (timed[k].seconds < 0.02)
                 continue;
-            OrvoProbeScope scope;
-            OrvoCreateSupportStrategy strategy(OrvoSupportParam::instance()->snapshot());
-            const OrvoCancelFlag flag = makeCancelFlag();
-            strategy.setCancelFlag(flag);
-            strategy.setModelInstance(in.instance.data());
-            strategy.setContext(QOpenGLContext::currentContext());
-            std::vector<GenerationStep> steps = generationSteps();
-            for (std::size_t i = 0; i < k; ++i)
-                steps[i].run(strategy);
-            std::atomic<std::int64_t> setAt{0};
-            QElapsedTimer clock;
-            clock.start();
-            std::thread setter([&] {
-                std::this_thread::sleep_for(std::chrono::duration<double>(timed[k].seconds / 2));
-                setAt = clock.nsecsElapsed();
-                flag->store(1);
-            });
-            try {
-                steps[k].run(strategy);
-                for (std::size_t i = k + 1; i < steps.size(); ++i)
+            for (const double fraction : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+                OrvoProbeScope scope;
+                OrvoCreateSupportStrategy strategy(OrvoSupportParam::instance()->snapshot());
+                const OrvoCancelFlag flag = makeCancelFlag();
+                strategy.setCancelFlag(flag);
+                strategy.setModelInstance(in.instance.data());
+                strategy.setContext(QOpenGLContext::currentContext());
+                std::vector<GenerationStep> steps = generationSteps();
+                for (std::size_t i = 0; i < k; ++i)
                     steps[i].run(strategy);
-            } catch (OrvoCreateSupports::WorkStatus) {
+                std::atomic<std::int64_t> setAt{0};
+                QElapsedTimer clock;
+                clock.start();
+                std::thread setter([&] {
+                    std::this_thread::sleep_for(std::chrono::duration<double>(timed[k].seconds * fraction));
+                    setAt = clock.nsecsElapsed();
+                    flag->store(1);
+                });
+                try {
+                    steps[k].run(strategy);
+                    for (std::size_t i = k + 1; i < steps.size(); ++i)
+                        steps[i].run(strategy);
+                } catch (OrvoCreateSupports::WorkStatus) {
+                }
+                const std::int64_t thrownAt = clock.nsecsElapsed();
+                setter.join();
+                latency[k] = std::max(latency[k], double(thrownAt - setAt.load()) * 1e-9);
             }
-            const std::int64_t thrownAt = clock.nsecsElapsed();
-            setter.join();
-            latency[k] = double(thrownAt - setAt.load()) * 1e-9;
         }
         state.SetIterationTime(*std::max_element(latency.begin(), latency.end()));
     }

@@ -292,7 +292,9 @@ TEST_F(GenerateSupportsInWindow, CancelFromTheProgressBarAddsNothingAndASecondRu
     OrvoProgressBar* bar = OrvoProgressBar::instance();
     ASSERT_NE(bar, nullptr);
     bool cancelled = false;
-    const QMetaObject::Connection cancelling = QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int v) {
+    // Every report, not the drawn value: the bar draws at most every few milliseconds, so a fast
+    // run can pass the whole early range between two repaints.
+    const QMetaObject::Connection cancelling = QObject::connect(bar, &OrvoProgressBar::reported, bar, [&](const QString&, int v) {
         if (!cancelled && v > 0 && v < 50) {
             cancelled = true;
             bar->calcelJob();

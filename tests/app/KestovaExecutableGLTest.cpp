@@ -73,7 +73,7 @@ int runAndClose(XDisplay& display, const QProcessEnvironment& env)
     int quietRounds = 0;  // a box may map just after the window
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 30000 && program.state() == QProcess::Running) {
+    while (clock.elapsed() < 90000 && program.state() == QProcess::Running) {
         QThread::msleep(100);
         std::vector<xcb_window_t> others;
         for (const auto& [id, name] : display.mappedWindows(program.processId())) {

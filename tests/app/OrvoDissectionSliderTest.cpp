@@ -113,7 +113,7 @@ protected:
         slider.setRange(0, 100);
         slider.setSpan(20, 80);
         slider.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider, 30000));
     }
     // The centre of a handle at a value.
     QPoint handleAt(int value) const

@@ -8,12 +8,13 @@
 #include "boolOperation/FacetMesh.h"
 #include "boolOperation/HollowEngine.h"
 #include "boolOperation/HollowLevelSet.h"
-#include "boolOperation/HollowModelRepair.h"
+#include "boolOperation/OrvoModelDataToOffFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <openvdb/tools/Composite.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace hollowing;
@@ -235,23 +236,29 @@ TEST(HollowEngine, RepairsStopBetweenTheirSteps)
         EXPECT_EQ(asked, stopAt) << "nothing runs after the stop";
     }
 
-    exact::test::SoupMesh soup = exact::test::cubeSoup(0, 0, 0, 10);
-    soup.indices.resize(soup.indices.size() - 3);
-    steps = 0;
-    {
-        OrvoModelData data;
-        booltest::setMesh(data, soup);
-        EXPECT_TRUE(repairHollowedModelData(data, [&steps] { return ++steps < 0; })) << "closed";
-        EXPECT_EQ(data.indexArray()->size(), 36);
-        ASSERT_GE(steps, 4) << "the soup's repair and orientation, the mesh, the hole";
-    }
-    for (int stopAt = 1; stopAt <= steps; ++stopAt) {
-        OrvoModelData data;
-        booltest::setMesh(data, soup);
-        int asked = 0;
-        EXPECT_FALSE(repairHollowedModelData(data, [&asked, stopAt] { return ++asked >= stopAt; })) << stopAt;
-        EXPECT_EQ(data.indexArray()->size(), qsizetype(soup.indices.size())) << "left as it was";
-        EXPECT_EQ(data.vertexArray()->size(), 8);
+    // The open box takes the kernel's soup repair; the closed one is sound
+    // and goes straight to the mesh, with fewer steps to stop between.
+    exact::test::SoupMesh openSoup = exact::test::cubeSoup(0, 0, 0, 10);
+    openSoup.indices.resize(openSoup.indices.size() - 3);
+    const exact::test::SoupMesh closedSoup = exact::test::cubeSoup(0, 0, 0, 10);
+    for (const auto& [soup, leastSteps] : {std::pair{openSoup, 4}, std::pair{closedSoup, 2}}) {
+        steps = 0;
+        {
+            OrvoModelData data;
+            booltest::setMesh(data, soup);
+            EXPECT_TRUE(OrvoModelDataToOffFormat::repairModelData(data, [&steps] { return ++steps < 0; })) << "closed";
+            EXPECT_EQ(data.indexArray()->size(), 36);
+            ASSERT_GE(steps, leastSteps) << "the soup's repair and orientation, the mesh, the hole";
+        }
+        for (int stopAt = 1; stopAt <= steps; ++stopAt) {
+            OrvoModelData data;
+            booltest::setMesh(data, soup);
+            int asked = 0;
+            EXPECT_FALSE(OrvoModelDataToOffFormat::repairModelData(data, [&asked, stopAt] { return ++asked >= stopAt; }))
+                << stopAt;
+            EXPECT_EQ(data.indexArray()->size(), qsizetype(soup.indices.size())) << "left as it was";
+            EXPECT_EQ(data.vertexArray()->size(), 8);
+        }
     }
 }
 
@@ -317,7 +324,64 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WallCase{"sphere of radius 15 at 2 mm",
                                [] { return HollowOracle::toHollowMesh(MeshFileHelpers::sphereMesh(20000, 15.0f)); }, 2.0},
                       WallCase{"box of 20 by 16 by 12 at 1.5 mm",
-                               [] { return cube({0, 0, 0}, {20, 16, 12}); }, 1.5}),
+                               [] { return cube({0, 0, 0}, {20, 16, 12}); }, 1.5},
+                      WallCase{"bumpy shape at 2 mm",
+                               [] { return HollowOracle::toHollowMesh(SupportShapes::bumpyShape(20000, 12.0f)); }, 2.0}),
+    CaseNames::byName);
+
+// The interior the pipeline cuts from the grid rebuilt at the offset with a
+// band just past the closing distance, against the one cut from the grid
+// rebuilt with the wide band of the first conversion. Inside the narrow band
+// both hold the same distances, so the surfaces must coincide to a small part
+// of a voxel.
+class HollowNarrowRebuild : public ::testing::TestWithParam<WallCase>
+{
+};
+
+IndexedMesh interiorByTheWideBand(const IndexedMesh& mesh, double thickness)
+{
+    const double s = voxelScaleFor(kQuality);
+    const HollowBands bands = hollowBandsFor(thickness, s, kClosing);
+    auto grid = meshToLevelSet(mesh, openvdb::math::Transform(), s, bands.firstExteriorBand, bands.bandWidth, 0);
+    EXPECT_TRUE(grid);
+    if (!grid)
+        return {};
+    grid = rebuildLevelSet(*grid, float(-bands.offset), bands.bandWidth, bands.bandWidth);
+    return levelSetToMesh(*grid, bands.closing, 0.0, true);
+}
+
+TEST_P(HollowNarrowRebuild, CutsTheSameInteriorAsTheWideBand)
+{
+    const WallCase& c = GetParam();
+    const IndexedMesh outer = c.shape();
+    const auto narrow = hollowPipeline(outer, JobController(), c.thickness, voxelScaleFor(kQuality), kClosing);
+    ASSERT_TRUE(narrow);
+    const IndexedMesh wide = interiorByTheWideBand(outer, c.thickness);
+    ASSERT_FALSE(wide.empty());
+    const auto there = HollowOracle::spreadOf(HollowOracle::distancesTo(wide, HollowOracle::samplePoints(narrow->mesh, 5000)));
+    const auto back = HollowOracle::spreadOf(HollowOracle::distancesTo(narrow->mesh, HollowOracle::samplePoints(wide, 5000)));
+    EXPECT_LE(there.max, 0.1 * kVoxel);
+    EXPECT_LE(back.max, 0.1 * kVoxel);
+    EXPECT_NEAR(HollowOracle::signedVolume(narrow->mesh), HollowOracle::signedVolume(wide),
+                1e-3 * std::abs(HollowOracle::signedVolume(wide)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, HollowNarrowRebuild,
+    ::testing::Values(
+        WallCase{"sphere of radius 15 at 2 mm",
+                         [] { return HollowOracle::toHollowMesh(MeshFileHelpers::sphereMesh(20000, 15.0f)); }, 2.0},
+        WallCase{"bumpy shape at 2 mm",
+                         [] { return HollowOracle::toHollowMesh(SupportShapes::bumpyShape(20000, 12.0f)); }, 2.0},
+        WallCase{"box of 20 by 16 by 12 at 1.5 mm", [] { return cube({0, 0, 0}, {20, 16, 12}); }, 1.5},
+        WallCase{"torus at 3 mm",
+                         [] { return HollowOracle::toHollowMesh(SupportShapes::torus(12.0f, 6.0f, 160, 80)); }, 3.0},
+        WallCase{"two boxes apart at 1 mm",
+                         [] { return HollowOracle::joined(cube({0, 0, 0}, {10, 10, 10}), cube({20, 0, 0}, {30, 10, 10})); },
+                         1.0},
+        WallCase{"two crossing boxes at 1 mm",
+                         [] { return HollowOracle::joined(cube({0, 0, 0}, {20, 8, 8}), cube({6, -6, 0}, {14, 14, 8})); },
+                         1.0}),
     CaseNames::byName);
 
 // A torus has saddle regions where the inner offset curves both ways and

@@ -209,6 +209,26 @@ TEST(ModelRepair, RepairModelDataClosesTheModelDataInPlace)
     EXPECT_EQ(data->getBoundingBox().center(), QVector3D(0, 0, 0));
 }
 
+// The hollowing hands the repaired data to the loader, which derives every
+// list anyway: the repair then writes the same mesh and derives nothing, and
+// no list of the old mesh is left behind.
+TEST(ModelRepair, RepairModelDataCanLeaveTheDerivedListsToTheLoader)
+{
+    const QSharedPointer<OrvoModelData> refreshed = repairDataOf(MeshFileHelpers::cubeWithoutTop());
+    ASSERT_TRUE(OrvoModelDataToOffFormat::repairModelData(*refreshed));
+    ASSERT_NE(refreshed->normalArray(), nullptr);
+    const QSharedPointer<OrvoModelData> left = repairDataOf(MeshFileHelpers::cubeWithoutTop());
+    left->setNormalArray(QSharedPointer<OrvoModelData::NormalList>::create(3, QVector3D(0, 0, 1)));
+    EXPECT_TRUE(OrvoModelDataToOffFormat::repairModelData(*left, {},
+                                                          OrvoModelDataToOffFormat::DerivedLists::LeaveToLoader));
+    EXPECT_EQ(*left->vertexArray(), *refreshed->vertexArray());
+    EXPECT_EQ(*left->indexArray(), *refreshed->indexArray());
+    EXPECT_EQ(left->normalArray(), nullptr);
+    EXPECT_EQ(left->colorArray(), nullptr);
+    EXPECT_EQ(left->getEdgeTopology(), nullptr);
+    EXPECT_EQ(left->getFaceArray(), nullptr);
+}
+
 // ---- the worker's run --------------------------------------------------------
 
 class ModelRepairRun : public RepairRunFixture

@@ -183,6 +183,37 @@ TEST(OwnRepair, AClosedMeshIsOnlyRecentred)
     EXPECT_EQ(passes.figures().loops, 0);
 }
 
+// A sphere of `rings` by `segments` quads around (3.73, -1.21, 0.57), its
+// meridian at segment 0 drawn twice, the second copy `gap` away along x:
+// one shell with a seam of `rings` edges whose ends fall anywhere in the
+// lookup grid. Small coordinates keep the float gap close to `gap`.
+OwnMesh ownSphereWithMeridianSeam(int rings, int segments, float gap)
+{
+    const QVector3D centre(3.73f, -1.21f, 0.57f);
+    const float radius = 2.0f;
+    OwnMesh mesh;
+    mesh.vertices.append(centre + QVector3D(0, 0, radius));
+    for (int r = 1; r < rings; ++r) {
+        const float polar = float(M_PI) * float(r) / float(rings);
+        for (int s = 0; s <= segments; ++s) {
+            const float around = 2.0f * float(M_PI) * float(s % segments) / float(segments);
+            const QVector3D p = centre + radius * QVector3D(std::sin(polar) * std::cos(around),
+                                                            std::sin(polar) * std::sin(around), std::cos(polar));
+            mesh.vertices.append(s == segments ? p + QVector3D(gap, 0, 0) : p);
+        }
+    }
+    const auto south = unsigned(mesh.vertices.size());
+    mesh.vertices.append(centre + QVector3D(0, 0, -radius));
+    const auto at = [segments](int r, int s) { return unsigned(1 + (r - 1) * (segments + 1) + s); };
+    for (int s = 0; s < segments; ++s) {
+        mesh.indices.append({0, at(1, s), at(1, s + 1)});
+        mesh.indices.append({south, at(rings - 1, s + 1), at(rings - 1, s)});
+        for (int r = 1; r + 1 < rings; ++r)
+            mesh.indices.append({at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s), at(r + 1, s + 1), at(r, s + 1)});
+    }
+    return mesh;
+}
+
 struct OwnSeamCase
 {
     const char* name;
@@ -229,6 +260,23 @@ INSTANTIATE_TEST_SUITE_P(OwnRepair, OwnRepairSeams,
                                            OwnSeamCase{"gap 5.5e-5 last sweep", 5.5e-5f, 5},
                                            OwnSeamCase{"gap 7e-5 never", 7e-5f, -1}),
                          CaseNames::byName);
+
+// A seam hundreds of edges long, its ends spread over the lookup grid's
+// cubes, is stitched edge for edge in the sweep its gap calls for.
+TEST(OwnRepair, ALongMeridianSeamIsStitchedEdgeForEdge)
+{
+    const int rings = 400, segments = 48;
+    const OwnMesh mesh = ownSphereWithMeridianSeam(rings, segments, 2.5e-5f);
+    OrvoRepairPasses passes;
+    ASSERT_EQ(passes.run(*repairRunDataOf(mesh)), OrvoRepairPasses::Result::Repaired);
+    const auto& stitched = passes.figures().stitchedInSweep;
+    for (int sweep = 0; sweep < 6; ++sweep)
+        EXPECT_EQ(stitched[std::size_t(sweep)], sweep == 2 ? rings : 0) << "sweep " << sweep;
+    EXPECT_TRUE(passes.closed());
+    EXPECT_EQ(passes.figures().loops, 0);
+    EXPECT_EQ(passes.mesh()->triangleCount(), int(mesh.indices.size() / 3));
+    EXPECT_EQ(ownCornersOf(*passes.mesh()).size(), std::size_t(2 + (rings - 1) * segments));
+}
 
 struct OwnQuadCase
 {

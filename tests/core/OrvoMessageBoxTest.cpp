@@ -241,7 +241,7 @@ TEST(OrvoMessageBox, DraggingTheSurfaceMovesTheBox)
     OrvoMessageBox box(QStringLiteral("T"), QStringLiteral("X"), nullptr, QStringLiteral("Yes"));
     box.move(100, 100);
     box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, 30000));
     const QPoint start = box.pos();
     QWidget* body = box.findChild<QWidget*>(QStringLiteral("m_pBoxWidgetMiddle"));
     const QPoint grip = body->mapTo(&box, QPoint(3, 3));

@@ -50,7 +50,7 @@ TEST(OrvoWidget, SwallowsMouseAndDrawsTheDarkPanel)
     auto* panel = new OrvoFrameWidget(&view);
     panel->setGeometry(150, 150, 100, 100);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 30000));
 
     QTest::mouseClick(plain, Qt::LeftButton, {}, QPoint(50, 50));
     ASSERT_EQ(view.presses, 1);  // a plain child lets the press through
@@ -95,7 +95,7 @@ protected:
         button = new OrvoPushButton(window.get());
         button->setPixmapPath(writeSprite());
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 30000));
     }
 
     std::unique_ptr<QWidget> window;

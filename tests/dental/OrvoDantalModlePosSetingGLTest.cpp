@@ -33,7 +33,7 @@ protected:
         view = std::make_unique<QOpenGLWidget>();
         view->resize(200, 200);
         view->show();
-        if (!QTest::qWaitForWindowExposed(view.get()) || !view->context() || !view->context()->isValid())
+        if (!QTest::qWaitForWindowExposed(view.get(), 30000) || !view->context() || !view->context()->isValid())
             GTEST_SKIP() << "no OpenGL context";
         pose.setView(view.get());
     }

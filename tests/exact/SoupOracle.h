@@ -33,10 +33,11 @@ bool cgalExactBooleanVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, dou
 // The soup as the program stores it, every coordinate narrowed to float.
 struct StoredReport
 {
-    std::size_t zeroArea = 0;  // triangles whose corners lie on one line before the narrowing
+    // Triangles whose corners lie on one line, before the narrowing or once
+    // narrowed (a sliver the narrowing flattens has no area as stored).
+    std::size_t zeroArea = 0;
     // Pairs of triangles that meet other than in corners at the same place
-    // or along the edge between two such corners (coincident ones included);
-    // slivers that the narrowing flattens take no part.
+    // or along the edge between two such corners (coincident ones included).
     std::size_t crossings = 0;
 };
 

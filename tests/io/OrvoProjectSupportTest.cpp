@@ -183,7 +183,7 @@ TEST_P(OrvoProjectSupportChain, SurvivesSaveAndLoad)
         c.check(read.supportInstances);
 
     // Saved again and again, the file settles at once: nothing drifts per
-    // save (bars list their ends each time the other way round).
+    // save (only a head ratio can come back one lower, once).
     const QByteArray second = documentOf(read.instance, read.supportInstances);
     const OrvoSceneObject again = readObject(second);
     const QByteArray third = documentOf(again.instance, again.supportInstances);
@@ -226,19 +226,57 @@ const ChainCase kChainCases[] = {
      [](const spSupportInstanceList& s) {
          EXPECT_FLOAT_EQ(firstOfType(s, Type::BottomTouch)->startRadius, 0.4f);
      }},
-    {"bar joining two columns",
+    // Read in the file's order, a saved bar comes back as it was and a second
+    // save writes the same file.
+    {"bar joining two columns keeps the order of its ends and its end radius",
      [](Chains& c) {
          const auto a = c.headless(0, 10);
          const auto b = c.headless(5, 10);
          c.foot(a);
          c.foot(b);
          c.bar({a, b});
+         c.records.last()->endRadius = 0.2f;
      },
      {Type::Body, Type::Foot, Type::Body, Type::Foot, Type::Brace},
      [](const spSupportInstanceList& s) {
          const auto bar = firstOfType(s, Type::Brace);
          ASSERT_EQ(bar->bracedBodies.size(), 2);
+         EXPECT_EQ(bar->bracedBodies[0].toStrongRef(), firstOfType(s, Type::Body));
+         EXPECT_EQ(bar->bracedBodies[1].toStrongRef(), firstOfType(s, Type::Body, 1));
+         EXPECT_FLOAT_EQ(bar->startRadius, 0.3f);
+         EXPECT_FLOAT_EQ(bar->endRadius, 0.2f);
          EXPECT_EQ(firstOfType(s, Type::Body)->braces.size(), 1);
+     }},
+    // Generation leaves a head this low without a column; it was once lost.
+    {"head reaching the tray by itself is kept",
+     [](Chains& c) {
+         const auto t = c.add(Type::TopTouch, {0, 0, 2}, {}, 0.3f, -1, {0.6f, 0, 0.8f});
+         const auto h = c.add(Type::TopHead, {0, 0, 2}, {0, 0, 0}, 0.15f, 0.4f, {0, 0, 1}, 2.0f);
+         c.link(t, h);
+         c.foot(c.headAndBody(5, 10));
+     },
+     {Type::TopTouch, Type::TopHead, Type::TopTouch, Type::TopHead, Type::TopJoint, Type::Body, Type::Foot},
+     [](const spSupportInstanceList& s) {
+         const auto h = firstOfType(s, Type::TopHead);
+         EXPECT_EQ(h->endPoint, QVector3D(0, 0, 0));
+         EXPECT_FLOAT_EQ(h->endRadius, 0.4f);
+         EXPECT_FALSE(h->successor.toStrongRef());
+         EXPECT_EQ(h->direction, QVector3D(0, 0, 1));
+         EXPECT_EQ(firstOfType(s, Type::TopTouch)->direction, QVector3D(0.6f, 0, 0.8f));
+         // The column after it keeps its link to its foot.
+         EXPECT_EQ(firstOfType(s, Type::Body)->successor.toStrongRef(), firstOfType(s, Type::Foot));
+     }},
+    // Every part of an octagon chain is an octagon, not only its column.
+    {"octagon chain keeps the octagon on every part",
+     [](Chains& c) {
+         c.foot(c.headAndBody(0, 10));
+         for (const auto& r : std::as_const(c.records))
+             r->shape = 2;
+     },
+     kStanding,
+     [](const spSupportInstanceList& s) {
+         for (const int type : kStanding)
+             EXPECT_EQ(firstOfType(s, type)->shape, 2) << "type " << type;
      }},
     {"bar with one end reads back as a column",
      [](Chains& c) {

@@ -14,7 +14,6 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +24,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
 
 namespace {
 
@@ -36,19 +36,51 @@ struct Outcome
     QList<QPair<int, QString>> messages;
 };
 
+// Collects the sender's signals on the sender's thread, under a lock the
+// test thread takes too. A QSignalSpy there is written by the sender's
+// thread and read by the test's with only QThread::wait between them, a
+// hand-over inside Qt that the race detector cannot see.
+class SendRecorder
+{
+public:
+    explicit SendRecorder(OrvoSendLocalSlices& sender)
+    {
+        QObject::connect(
+            &sender, &OrvoSendLocalSlices::sendFinished, &m_context,
+            [this] {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_outcome.finished;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &sender, &OrvoSendLocalSlices::SendToMessage, &m_context,
+            [this](int type, const QString&, const QString& message) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_outcome.messages.append({type, message});
+            },
+            Qt::DirectConnection);
+    }
+
+    Outcome outcome() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_outcome;
+    }
+
+private:
+    QObject m_context;
+    mutable std::mutex m_mutex;
+    Outcome m_outcome;
+};
+
 // Runs one send to its end and collects its signals.
 Outcome runSend(OrvoSendLocalSlices& sender)
 {
-    QSignalSpy finished(&sender, &OrvoSendLocalSlices::sendFinished);
-    QSignalSpy messages(&sender, &OrvoSendLocalSlices::SendToMessage);
+    SendRecorder recorder(sender);
     sender.start();
     EXPECT_TRUE(sender.wait(60000));
     QCoreApplication::processEvents();
-    Outcome out;
-    out.finished = finished.size();
-    for (const QList<QVariant>& m : messages)
-        out.messages.append({m.at(0).toInt(), m.at(2).toString()});
-    return out;
+    return recorder.outcome();
 }
 
 class SendLocalSlices : public ::testing::Test
@@ -233,8 +265,7 @@ TEST_F(SendLocalSlices, CancelWhileThePrinterStopsReadingEndsPromptlyAndRemovesT
     sender.m_printerModel = QStringLiteral("TOLK S");
     sender.setPort(QString::number(printer.port()));
     sender.setFilePath(slice("stall.orvo", 64 << 20));
-    QSignalSpy finished(&sender, &OrvoSendLocalSlices::sendFinished);
-    QSignalSpy messages(&sender, &OrvoSendLocalSlices::SendToMessage);
+    SendRecorder recorder(sender);
     sender.start();
     // Wait until the data connection is up and stalled.
     for (int i = 0; i < 100 && !printer.hasCommand(QStringLiteral("STOR")); ++i)
@@ -245,9 +276,10 @@ TEST_F(SendLocalSlices, CancelWhileThePrinterStopsReadingEndsPromptlyAndRemovesT
     ASSERT_TRUE(sender.wait(5000));
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
     QCoreApplication::processEvents();
-    EXPECT_EQ(finished.size(), 1);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].at(0).toInt(), 1);
+    const Outcome out = recorder.outcome();
+    EXPECT_EQ(out.finished, 1);
+    ASSERT_EQ(out.messages.size(), 1);
+    EXPECT_EQ(out.messages[0].first, 1);
     EXPECT_TRUE(printer.hasCommand(QStringLiteral("DELE /stall.orvo.part")));
 }
 
@@ -487,7 +519,7 @@ TEST_P(SendLocalSlicesSlowCancel, RemovesThePieceAndSaysHowItWent)
     PyFtpServer slow(options);
     ASSERT_TRUE(slow.isRunning()) << qPrintable(slow.startError());
     aimAtKeepingPrinter(slow, 64 << 20);
-    QSignalSpy messages(&sender, &OrvoSendLocalSlices::SendToMessage);
+    SendRecorder recorder(sender);
     sender.start();
     ASSERT_TRUE(waitForPiece(slow.root() + QStringLiteral("/job.oslr.part"), 1 << 20));
     const auto start = Clock::now();
@@ -495,8 +527,9 @@ TEST_P(SendLocalSlicesSlowCancel, RemovesThePieceAndSaysHowItWent)
     ASSERT_TRUE(sender.wait(OrvoSendLocalSlices::kCleanupBudgetMs + 5000));
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(OrvoSendLocalSlices::kCleanupBudgetMs + 2000));
     QCoreApplication::processEvents();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].at(2).toString(), QString::fromUtf8(GetParam().message));
+    const Outcome out = recorder.outcome();
+    ASSERT_EQ(out.messages.size(), 1);
+    EXPECT_EQ(out.messages[0].second, QString::fromUtf8(GetParam().message));
     EXPECT_EQ(readBytes(slow.root() + QStringLiteral("/job.oslr")), QByteArray("the earlier job"));
     EXPECT_EQ(QFile::exists(slow.root() + QStringLiteral("/job.oslr.part")), !GetParam().printerDeletes);
 }

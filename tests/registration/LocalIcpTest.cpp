@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -118,4 +119,51 @@ TEST(LocalIcp, RefusesEmptyModelAndData)
     EXPECT_THROW(icp.run(model.data(), 10, r, t, 10, 1e-6f), ps::RegistrationError) << "unbuilt tree";
     icp.build(model.data(), 10);
     EXPECT_THROW(icp.run(model.data(), 0, r, t, 10, 1e-6f), ps::RegistrationError);
+}
+
+// A query bounded by an earlier match, near or far, still finds the nearest
+// model point, the one the plain query finds.
+TEST(LocalIcp, AQueryFromAHintFindsTheNearestPointAllTheSame)
+{
+    const std::vector<float> model = randomCloud(3000, 5);
+    LocalIcp icp;
+    icp.build(model.data(), 3000);
+    std::mt19937 rng(6);
+    std::uniform_real_distribution<float> c(-0.7f, 0.7f);
+    std::uniform_int_distribution<std::uint32_t> anyPoint(0, 2999);
+    for (int q = 0; q < 500; ++q) {
+        const float p[3] = {c(rng), c(rng), c(rng)};
+        float plain = 0.0f;
+        const std::uint32_t nearest = icp.nearest(p, plain);
+        // A hint far away, the answer itself, and a neighbour of it.
+        for (const std::uint32_t hint : {anyPoint(rng), nearest, (nearest + 1) % 3000u}) {
+            float bounded = -1.0f;
+            const std::uint32_t found = icp.nearestFrom(p, hint, bounded);
+            EXPECT_EQ(found, nearest) << "query " << q << " from " << hint;
+            EXPECT_EQ(bounded, plain) << "query " << q << " from " << hint;
+        }
+    }
+}
+
+// The refinement keeps each data point's last match as the bound of its
+// next query; a second run on other data of the same size must not inherit
+// a wrong answer from it.
+TEST(LocalIcp, ARunOnOtherDataOfTheSameSizeGivesItsOwnAnswer)
+{
+    const std::vector<float> model = randomCloud(2000, 7);
+    std::vector<float> shifted = model;
+    for (std::size_t i = 0; i < shifted.size(); i += 3)
+        shifted[i] += 0.01f;
+    LocalIcp warm, cold;
+    warm.build(model.data(), 2000);
+    cold.build(model.data(), 2000);
+    DenseMatrix r = DenseMatrix::identity(3), t(3, 1);
+    warm.run(model.data(), 2000, r, t, 50, 1e-9f);
+    DenseMatrix rWarm = DenseMatrix::identity(3), tWarm(3, 1), rCold = DenseMatrix::identity(3), tCold(3, 1);
+    const float warmError = warm.run(shifted.data(), 2000, rWarm, tWarm, 50, 1e-9f);
+    const float coldError = cold.run(shifted.data(), 2000, rCold, tCold, 50, 1e-9f);
+    EXPECT_EQ(warmError, coldError);
+    EXPECT_NEAR(tWarm(0, 0), -0.01, 1e-4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tWarm(i, 0), tCold(i, 0));
 }

@@ -251,6 +251,20 @@ TEST_P(TurnedScans, RecoversTheTurn)
     EXPECT_LE(e.millimetres, outliers ? 0.3 : 0.05);
 }
 
+namespace {
+
+// The registration table's success: within 5 degrees, and the data centre
+// within 2 % of the diagonal of where it belongs.
+void expectSuccessOfTheTable(const QMatrix4x4 &found, const regtest::PartialScanTrial &scan, int trial)
+{
+    const MotionError e = regtest::motionError(found, scan.truth, scan.dataCentre);
+    const QVector3D landed = found.map(scan.truth.inverted().map(scan.dataCentre));
+    EXPECT_LT(e.degrees, 5.0) << "trial " << trial;
+    EXPECT_LT((landed - scan.dataCentre).length(), 0.02f * scan.diagonal) << "trial " << trial;
+}
+
+} // namespace
+
 // Crops of 40 % of a scan, turned: their box centre moves further from where
 // the crop sits than a search of a quarter of the half-size reaches (these
 // trials of the registration table all failed so). The search now covers
@@ -265,10 +279,26 @@ TEST(Tavrel, PartialScansWhoseOffsetIsBeyondAQuarterOfTheHalfSizeAreRegistered)
         ps::PointSetRegistration registration;
         registration.run(found, model, scan.data);
         EXPECT_GT(registration.searchedTranslationHalfWidth(), 0.25f) << "trial " << trial;
-        const MotionError e = regtest::motionError(found, scan.truth, scan.dataCentre);
-        const QVector3D landed = found.map(scan.truth.inverted().map(scan.dataCentre));
-        EXPECT_LT(e.degrees, 5.0) << "trial " << trial;
-        EXPECT_LT((landed - scan.dataCentre).length(), 0.02f * scan.diagonal) << "trial " << trial;
+        expectSuccessOfTheTable(found, scan, trial);
+    }
+}
+
+// Crops of the symmetric mechanical part that the search, on its coarse
+// distance grid, left turned over or a plate's width aside (these trials of
+// the registration table failed so, fitting within the search's own
+// threshold). The choice after the search lays each where it belongs: by a
+// near map of the part onto itself, a tilt, or a turn along the part's axes.
+TEST(Tavrel, MechanicalCropsTheSearchLeavesAmissAreLaidWhereTheyBelong)
+{
+    const QList<QVector3D> &model = regtest::tableModel(regtest::TableShape::Mechanical, 2000);
+    for (int trial : {1, 14, 15}) {
+        const regtest::PartialScanTrial scan =
+            regtest::partialScanTrial(regtest::TableShape::Mechanical, 2000, 70, 0.0, trial);
+        QMatrix4x4 found;
+        ps::PointSetRegistration registration;
+        registration.run(found, model, scan.data);
+        EXPECT_TRUE(registration.statistics().turnReplaced) << "trial " << trial;
+        expectSuccessOfTheTable(found, scan, trial);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "scene/OrvoNodeVistor.h"
 #include "scene/TriangleIndexFunctor.h"
 
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -275,11 +275,12 @@ TEST(ModelData, WorkersInstallListsIntoMeshesNeverDrawn)
 {
     OrvoModelData data;
     bool installed = false;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
+    // A plain thread, whose join ThreadSanitizer sees (a QThread's wait is
+    // hidden inside Qt).
+    std::thread worker([&] {
         installed = data.setIndexArray(QSharedPointer<QList<unsigned int>>::create(QList<unsigned int>{0, 1, 2}));
-    }));
-    worker->start();
-    worker->wait();
+    });
+    worker.join();
     EXPECT_TRUE(installed);
     EXPECT_EQ(data.triangleCount(), 1);
 }

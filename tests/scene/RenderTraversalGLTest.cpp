@@ -373,6 +373,65 @@ TEST_F(RenderTraversalGLTest, TextureUnitsAreBoundOnceWhileUnchanged)
     f->glActiveTexture(GL_TEXTURE0);
 }
 
+// A new image of the uploaded size and kind goes into the same texture, and
+// rows top first go up as they lie (padded rows included); anything else
+// gets new storage. What GL holds is the new image either way.
+TEST_F(RenderTraversalGLTest, ANewImageOfTheSameSizeAndKindReusesTheTexture)
+{
+    // Five columns: grey rows padded to eight bytes.
+    const auto greyRamp = [](int width, int height, int base) {
+        QImage image(width, height, QImage::Format_Grayscale8);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.scanLine(y)[x] = uchar(base + 10 * y + x);
+        return image;
+    };
+    QImage colour(5, 3, QImage::Format_RGBA8888);
+    colour.fill(qRgba(200, 100, 50, 255));
+    struct Case
+    {
+        const char* name;
+        QImage first;
+        QImage second;
+        bool topFirst;
+        bool sameTexture;
+    };
+    const Case cases[] = {
+        {"same size and kind", greyRamp(5, 3, 0), greyRamp(5, 3, 100), false, true},
+        {"same size, rows top first", greyRamp(5, 3, 0), greyRamp(5, 3, 100), true, true},
+        {"another size", greyRamp(5, 3, 0), greyRamp(4, 3, 100), true, false},
+        {"grey to colour", greyRamp(5, 3, 0), colour, false, false},
+    };
+    QOpenGLFunctions* f = m_context->functions();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture2D texture(c.first);
+        texture.setRowsTopFirst(c.topFirst);
+        texture.apply(*m_renderer);
+        ASSERT_TRUE(texture.getTexture());
+        const GLuint before = texture.getTexture()->textureId();
+        texture.setImage(c.second);
+        texture.apply(*m_renderer);
+        ASSERT_TRUE(texture.getTexture());
+        EXPECT_EQ(texture.getTexture()->textureId() == before, c.sameTexture);
+        EXPECT_FALSE(texture.isDirty());
+        const bool grey = c.second.format() == QImage::Format_Grayscale8;
+        const int bytes = grey ? 1 : 4;
+        const int width = c.second.width();
+        const int height = c.second.height();
+        QByteArray read(width * height * bytes, '\0');
+        f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, grey ? GL_LUMINANCE : GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        for (int row = 0; row < height; ++row) {
+            const int imageRow = c.topFirst ? row : height - 1 - row;
+            EXPECT_EQ(QByteArray(read.constData() + row * width * bytes, width * bytes),
+                      QByteArray(reinterpret_cast<const char*>(c.second.constScanLine(imageRow)), width * bytes))
+                << "GL row " << row;
+        }
+    }
+}
+
 TEST_F(RenderTraversalGLTest, TextureWithoutImageUnbindsEveryTime)
 {
     QOpenGLFunctions* f = m_context->functions();

@@ -5,6 +5,7 @@
 
 #include "core/OrvoProgressBar.h"
 #include "supports/OrvoCreateSupports.h"
+#include "supports/OrvoProbeScope.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -149,6 +150,21 @@ TEST_F(GenerationJobGL, CancelInTheSecondOfThreeEndsWithCancelOnly)
     // A second run starts with a clear flag.
     QObject::disconnect(m_job, &OrvoCreateSupports::sig_addInstanceSupport, m_job, nullptr);
     EXPECT_EQ(run({liftedSphere("again")}), (QStringList{"add again", "command", "finish"}));
+}
+
+// Every probe of a model's run, through placement, column ends and braces,
+// draws one probe buffer built once; a buffer per probe made a large model's
+// run take minutes.
+TEST_F(GenerationJobGL, EveryProbeOfAModelDrawsOneBufferBuiltOnce)
+{
+    giveContext();
+    OrvoProbeScope::Counters& counters = OrvoProbeScope::counters();
+    const std::uint64_t built = counters.buffersBuilt.load();
+    const std::uint64_t probes = counters.probes.load();
+    EXPECT_EQ(run({liftedSphere("one"), liftedSphere("two")}),
+              (QStringList{"add one", "add two", "command", "finish"}));
+    EXPECT_EQ(counters.buffersBuilt.load() - built, 2u);
+    EXPECT_GT(counters.probes.load() - probes, 4u);
 }
 
 TEST_F(GenerationJobGL, NoContextFailsLikeACancelWithAText)

@@ -181,6 +181,41 @@ std::vector<QVector3D> sortedPositions(const OrvoFacePointList& points)
     return out;
 }
 
+// A Cancel is seen inside both walks, not only after them: each stops early,
+// says so, and keeps only what it had.
+TEST(HangPoints, ACancelStopsTheWalksPartway)
+{
+    const spOrvoModelInstance instance = loadInstance(SupportShapes::bumpyShape(40000, 12), "cancelwalk", 5.0f);
+    const OrvoCancelFlag flag = makeCancelFlag();
+    const auto walk = [&](OrvoTransformToWorldPointVisitor& world, OrvoCollectHangLineVisitor& hang) {
+        world.setCancelFlag(flag);
+        instance->accept(world);
+        // A close spacing, so that the overhang edges carry many points.
+        hang.setSpacing(0.25f);
+        hang.setCancelFlag(flag);
+        instance->accept(hang);
+    };
+    OrvoTransformToWorldPointVisitor world;
+    instance->accept(world);
+    const QList<QVector3D> all = world.worldPoints();
+    OrvoTransformToWorldPointVisitor fullWorld;
+    OrvoCollectHangLineVisitor full(all);
+    walk(fullWorld, full);
+    EXPECT_FALSE(fullWorld.cancelled());
+    EXPECT_FALSE(full.cancelled());
+    EXPECT_EQ(fullWorld.worldPoints(), all);
+    ASSERT_GT(full.hangPoints().size(), 10);
+
+    flag->store(1);
+    OrvoTransformToWorldPointVisitor stoppedWorld;
+    OrvoCollectHangLineVisitor stopped(all);
+    walk(stoppedWorld, stopped);
+    EXPECT_TRUE(stoppedWorld.cancelled());
+    EXPECT_LT(stoppedWorld.worldPoints().size(), all.size());
+    EXPECT_TRUE(stopped.cancelled());
+    EXPECT_LT(stopped.hangPoints().size(), full.hangPoints().size());
+}
+
 class MirroredHangPoints : public ::testing::TestWithParam<int>
 {
 };

@@ -5,6 +5,13 @@
 #include "supports/OrvoConflictVisitor.h"
 #include "supports/OrvoIntersectFaceVisitor.h"
 #include "supports/OrvoProbeScope.h"
+#include "supports/detail/OrvoProbeImage.h"
+#include "supports/detail/OrvoProbeMesh.h"
+#include "supports/detail/OrvoProbeState.h"
+
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +19,7 @@
 #include <functional>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 
 using namespace supporttest;
 using SupportShapes::IndexedMesh;
@@ -260,6 +268,169 @@ TEST_F(ProbeGL, CulledDrawsEqualFullDraws)
     }
     OrvoProbeScope::setCulledDraws(true);
     EXPECT_GT(seen, 10);
+}
+
+// A draw of a probe buffer from below, through the probe program, as the
+// face-point collector draws it: in full (with a poll, in batches of
+// `batch`), or only what a view box meets.
+QImage drawFromBelow(OrvoProbeScope& scope, detail::OrvoProbeMesh& mesh, const OrvoBoundingBox& bounds,
+                     const std::function<void()>& poll = {}, int batch = detail::OrvoProbeMesh::kDrawBatch,
+                     const OrvoBoundingBox* viewBox = nullptr)
+{
+    constexpr int kSide = 128;
+    QOpenGLFunctions& gl = *QOpenGLContext::currentContext()->functions();
+    QOpenGLFramebufferObject* fbo = scope.framebuffer(kSide, kSide);
+    QOpenGLShaderProgram* program = scope.program();
+    if (!fbo || !program)
+        return {};
+    const QVector3D centre = bounds.center();
+    QMatrix4x4 view;
+    view.lookAt(centre - QVector3D(0, 0, 50), centre, QVector3D(0, 1, 0));
+    QMatrix4x4 projection;
+    const float half = 0.6f * std::max(bounds.xMax() - bounds.xMin(), bounds.yMax() - bounds.yMin());
+    projection.ortho(-half, half, -half, half, 1.0f, 200.0f);
+    fbo->bind();
+    detail::beginProbeDraw(gl, kSide, kSide, false, true);
+    program->bind();
+    program->setUniformValue("projection", projection);
+    program->setUniformValue("modelView", view * mesh.world());
+    const auto finish = [&] {
+        program->release();
+        fbo->release();
+    };
+    try {
+        mesh.draw(*program, viewBox, poll, batch);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    detail::OrvoProbeImage image;
+    image.read(kSide, kSide);
+    finish();
+    return image.toImage();
+}
+
+// Whether a vertex attribute array or a buffer is left bound, or GL has an error.
+bool anythingLeftBound()
+{
+    QOpenGLFunctions& gl = *QOpenGLContext::currentContext()->functions();
+    GLint buffer = 0;
+    gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    bool enabled = false;
+    for (GLuint a = 0; a < 4; ++a) {
+        GLint on = 0;
+        gl.glGetVertexAttribiv(a, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &on);
+        enabled = enabled || on != 0;
+    }
+    return buffer != 0 || enabled || gl.glGetError() != GL_NO_ERROR;
+}
+
+struct BatchCase
+{
+    const char* name;
+    int batch;
+    int throwAtPoll;  // < 0: the poll never throws
+};
+
+void PrintTo(const BatchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BatchedDraw : public ProbeGLFixture, public ::testing::WithParamInterface<BatchCase>
+{
+};
+
+// Polls of a polled full draw: one per batch, batches never spanning two
+// vertex buffers.
+int expectedPolls(int triangles, int batch)
+{
+    int polls = 0;
+    for (int first = 0; first < triangles; first += detail::OrvoProbeMesh::kRunTriangles) {
+        const int count = std::min(detail::OrvoProbeMesh::kRunTriangles, triangles - first);
+        polls += (count + batch - 1) / batch;
+    }
+    return polls;
+}
+
+// A polled draw finishes and polls after every batch; its pixels are those of
+// one draw and of a culled draw of the whole view, across several vertex
+// buffers. A poll that throws ends the draw there with nothing left bound.
+TEST_P(BatchedDraw, PollsAfterEveryBatchAndDrawsTheSamePixels)
+{
+    const BatchCase c = GetParam();
+    // More triangles than one vertex buffer holds; seen from below, a batch
+    // or a buffer left out or drawn twice changes pixels.
+    const spOrvoModelInstance instance = loadInstance(SupportShapes::bumpyShape(80000, 12), "batched", 5.0f);
+    OrvoProbeScope scope;
+    ASSERT_TRUE(scope.isReady());
+    detail::OrvoProbeMesh* buffer = scope.probeMesh(*meshOf(*instance), worldOf(*instance));
+    ASSERT_TRUE(buffer && buffer->isCreated());
+    ASSERT_GT(buffer->triangleCount(), 2 * detail::OrvoProbeMesh::kRunTriangles);
+    const OrvoBoundingBox bounds = instance->computeBound(QMatrix4x4());
+    const QImage whole = drawFromBelow(scope, *buffer, bounds, {}, 0, &bounds);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_EQ(drawFromBelow(scope, *buffer, bounds), whole);
+
+    int polls = 0;
+    const auto poll = [&] {
+        if (polls++ == c.throwAtPoll)
+            throw std::runtime_error("cancelled");
+    };
+    if (c.throwAtPoll < 0) {
+        EXPECT_EQ(drawFromBelow(scope, *buffer, bounds, poll, c.batch), whole);
+        EXPECT_EQ(polls, expectedPolls(buffer->triangleCount(), c.batch));
+    } else {
+        EXPECT_THROW(drawFromBelow(scope, *buffer, bounds, poll, c.batch), std::runtime_error);
+        EXPECT_EQ(polls, c.throwAtPoll + 1);
+    }
+    EXPECT_FALSE(anythingLeftBound());
+    // The buffer draws on as before.
+    EXPECT_EQ(drawFromBelow(scope, *buffer, bounds), whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, BatchedDraw,
+                         ::testing::Values(BatchCase{"OneBatchPerBuffer", 1 << 20, -1},
+                                           BatchCase{"UnevenBatches", 3000, -1},
+                                           BatchCase{"ThrowAfterTheFirstBatch", 3000, 0},
+                                           BatchCase{"ThrowMidway", 7, 100}),
+                         [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+
+// A build the poll cancels keeps nothing: the next use builds the buffer in
+// full. An inner scope's poll ends with the inner scope.
+TEST_F(ProbeGL, CancelledBufferBuildLeavesNothingAndTheNextUseBuildsIt)
+{
+    const spOrvoModelInstance instance = loadInstance(SupportShapes::bumpyShape(3000, 12), "cancelbuild", 5.0f);
+    const OrvoBoundingBox bounds = instance->computeBound(QMatrix4x4());
+    OrvoProbeScope scope;
+    ASSERT_TRUE(scope.isReady());
+    int polls = 0;
+    scope.setPoll([&] {
+        if (++polls == 3)
+            throw std::runtime_error("cancelled");
+    });
+    const std::uint64_t built = OrvoProbeScope::counters().buffersBuilt.load();
+    EXPECT_THROW(scope.probeMesh(*meshOf(*instance), worldOf(*instance)), std::runtime_error);
+    EXPECT_EQ(OrvoProbeScope::counters().buffersBuilt.load(), built);
+    EXPECT_FALSE(anythingLeftBound());
+    {
+        OrvoProbeScope inner;
+        inner.setPoll({});
+        EXPECT_NE(inner.probeMesh(*meshOf(*instance), worldOf(*instance)), nullptr);
+    }
+    EXPECT_EQ(OrvoProbeScope::counters().buffersBuilt.load(), built + 1);
+    detail::OrvoProbeMesh* buffer = scope.probeMesh(*meshOf(*instance), worldOf(*instance));
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(OrvoProbeScope::counters().buffersBuilt.load(), built + 1);
+    const OrvoModelData& mesh = *meshOf(*instance);
+    detail::OrvoProbeMesh direct(mesh.vertexArrayShared(), detail::OrvoProbeMesh::meshTriangles(mesh),
+                                 worldOf(*instance), true);
+    EXPECT_EQ(drawFromBelow(scope, *buffer, bounds), drawFromBelow(scope, direct, bounds));
+    // The outer poll is back: a build for another placement calls it.
+    polls = 2;
+    QMatrix4x4 moved = worldOf(*instance);
+    moved.translate(1, 0, 0);
+    EXPECT_THROW(scope.probeMesh(mesh, moved), std::runtime_error);
 }
 
 TEST_F(ProbeGL, MissingShaderFailsInsteadOfSeeingNothing)

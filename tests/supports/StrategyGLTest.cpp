@@ -191,7 +191,9 @@ TEST_F(PlacementGL, CancelEndsGeneration)
     strategy.clusterHangLinePoints();
     ASSERT_FALSE(strategy.candidatePoints().isEmpty());
     strategy.setCancel(1);
-    for (const auto& step : {std::function<void()>([&] { strategy.generateFacePoints(); }),
+    for (const auto& step : {std::function<void()>([&] { strategy.collectWorldPoints(); }),
+                             std::function<void()>([&] { strategy.collectHangLinePoints(); }),
+                             std::function<void()>([&] { strategy.generateFacePoints(); }),
                              std::function<void()>([&] { strategy.placeSupports(); })}) {
         try {
             step();

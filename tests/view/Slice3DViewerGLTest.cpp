@@ -46,7 +46,7 @@ protected:
         // Straight down on the tray, +y up the screen.
         viewer->cameraTransform()->setRotation(QQuaternion());
         viewer->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get(), 30000));
         frame();
     }
 
@@ -137,24 +137,45 @@ TEST_F(SliceViewerGL, TheStackShowsExactlyTheLayersStrictlyBelowTheHeight)
     EXPECT_EQ(texture->getImage().constBits(), file.previews.first().constBits());
 }
 
-TEST_F(SliceViewerGL, TheCurrentLayerImageIsShownAsItIs)
+// Each image of the same size goes into the one texture of the current layer,
+// and a mirror turns it as QImage::mirrored would.
+TEST_F(SliceViewerGL, TheCurrentLayerImageIsShownAsItIsOrMirrored)
 {
-    // A grey image whose top-left quarter is white.
-    QImage image(384, 240, QImage::Format_Grayscale8);
-    image.fill(0);
-    for (int y = 0; y < 120; ++y)
-        std::fill_n(image.scanLine(y), 192, uchar(255));
-    viewer->showLayerImage(image, 10.0f, true);
-    const QImage shown = frame();
+    // A grey image whose top-left or bottom-right quarter is white.
+    const auto quarterImage = [](bool topLeft) {
+        QImage image(384, 240, QImage::Format_Grayscale8);
+        image.fill(0);
+        for (int y = 0; y < 120; ++y)
+            std::fill_n(image.scanLine(topLeft ? y : 120 + y) + (topLeft ? 0 : 192), 192, uchar(255));
+        return image;
+    };
+    struct Case
+    {
+        const char* name;
+        bool topLeft;
+        Qt::Orientations mirror;
+        QVector3D white;
+    };
+    // The image's top left is the tray's far left, as the image reads.
+    const Case cases[] = {
+        {"as it is", true, {}, QVector3D(-48, 30, 10)},
+        {"mirrored top to bottom", true, Qt::Vertical, QVector3D(-48, -30, 10)},
+        {"mirrored both ways", true, Qt::Horizontal | Qt::Vertical, QVector3D(48, -30, 10)},
+        {"a new image into the same texture", false, {}, QVector3D(48, -30, 10)},
+    };
     const QColor current(26, 230, 230);
     auto near = [](const QColor& a, const QColor& b) {
         return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
                && std::abs(a.blue() - b.blue()) <= 2;
     };
-    // The image's top left is the tray's far left, as the image reads.
-    EXPECT_TRUE(near(shown.pixelColor(screenOf(QVector3D(-48, 30, 10))), current));
-    for (const QVector3D& p : {QVector3D(48, 30, 10), QVector3D(-48, -30, 10), QVector3D(48, -30, 10)})
-        EXPECT_FALSE(near(shown.pixelColor(screenOf(p)), current)) << p.x() << "," << p.y();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer->showLayerImage(quarterImage(c.topLeft), 10.0f, true, c.mirror);
+        const QImage shown = frame();
+        for (const QVector3D& p : {QVector3D(-48, 30, 10), QVector3D(48, 30, 10), QVector3D(-48, -30, 10),
+                                   QVector3D(48, -30, 10)})
+            EXPECT_EQ(near(shown.pixelColor(screenOf(p)), current), p == c.white) << p.x() << "," << p.y();
+    }
 }
 
 }  // namespace

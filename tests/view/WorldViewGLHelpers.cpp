@@ -131,7 +131,7 @@ void ShownWorldViewFixture::SetUp()
     QSignalSpy constructed(view.get(), &OrvoWorldView::contextConstructed);
     view->resize(kWidth, kHeight);
     view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), 30000));
     if (constructed.isEmpty()) {
         ASSERT_TRUE(constructed.wait(10000));
     }

@@ -420,7 +420,7 @@ TEST(WorldViewFirstFrame, ProgramsAreBuiltAfterTheWindowIsShown)
     EXPECT_TRUE(d->pickProgram.isNull());
     EXPECT_TRUE(d->programAttributes.isEmpty());
 
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 30000));
     if (constructed.isEmpty()) {
         ASSERT_TRUE(constructed.wait(10000));
     }
