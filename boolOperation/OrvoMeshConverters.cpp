@@ -346,28 +346,19 @@ void appendPass(OrvoModelData& data, const QList<QVector3D>& vertices, const QLi
 
 }  // namespace
 
-bool surfaceMeshToModelData(OrvoModelDataToOffFormat* worker, OrvoCgalMesh& mesh, OrvoModelData& data, float cutZ,
-                            float baseHeight, bool unused, QVector3D* normal, int drop, int step)
+void soupToScanMesh(std::vector<OrvoCgalPoint>& points, std::vector<std::vector<std::size_t>>& polygons,
+                    OrvoCgalMesh& mesh, OrvoModelData& data)
 {
     qCDebug(lcMeshConverters) << "hhhhhhhhhhhhhhhh";
-    ConverterPoints points;
-    ConverterPolygons polygons;
-    std::vector<std::size_t> renumbered(mesh.num_vertices(), 0);
-    for (OrvoCgalMesh::Vertex_index v : mesh.vertices()) {
-        renumbered[std::size_t(v)] = points.size();
-        points.push_back(mesh.point(v));
-    }
-    for (OrvoCgalMesh::Face_index f : mesh.faces()) {
-        ConverterPolygon polygon;
-        for (OrvoCgalMesh::Halfedge_index h : CGAL::halfedges_around_face(mesh.halfedge(f), mesh))
-            polygon.push_back(renumbered[std::size_t(mesh.target(h))]);
-        polygons.push_back(std::move(polygon));
-    }
     PMP::merge_duplicate_polygons_in_polygon_soup(points, polygons);
     rebuildFromSoup(points, polygons, mesh);
     qCDebug(lcMeshConverters) << "hhhhhhhhhhhhhhhh1" << mesh.number_of_faces();
     surfaceMeshToDrawable(mesh, data);
+}
 
+bool closeLongestBorderToBase(OrvoModelDataToOffFormat* worker, const OrvoCgalMesh& mesh, OrvoModelData& data,
+                              float cutZ, float baseHeight, bool unused, QVector3D* normal, int drop, int step)
+{
     std::vector<int> loop;
     if (!findLongestBorderLoop(worker, mesh, loop))
         return false;
@@ -392,6 +383,26 @@ bool surfaceMeshToModelData(OrvoModelDataToOffFormat* worker, OrvoCgalMesh& mesh
             break;
     }
     return true;
+}
+
+bool surfaceMeshToModelData(OrvoModelDataToOffFormat* worker, OrvoCgalMesh& mesh, OrvoModelData& data, float cutZ,
+                            float baseHeight, bool unused, QVector3D* normal, int drop, int step)
+{
+    ConverterPoints points;
+    ConverterPolygons polygons;
+    std::vector<std::size_t> renumbered(mesh.num_vertices(), 0);
+    for (OrvoCgalMesh::Vertex_index v : mesh.vertices()) {
+        renumbered[std::size_t(v)] = points.size();
+        points.push_back(mesh.point(v));
+    }
+    for (OrvoCgalMesh::Face_index f : mesh.faces()) {
+        ConverterPolygon polygon;
+        for (OrvoCgalMesh::Halfedge_index h : CGAL::halfedges_around_face(mesh.halfedge(f), mesh))
+            polygon.push_back(renumbered[std::size_t(mesh.target(h))]);
+        polygons.push_back(std::move(polygon));
+    }
+    soupToScanMesh(points, polygons, mesh, data);
+    return closeLongestBorderToBase(worker, mesh, data, cutZ, baseHeight, unused, normal, drop, step);
 }
 
 bool OrvoMeshInput::repairedCopy(const OrvoModelData& source, const QMatrix4x4& matrix, OrvoModelData& out)

@@ -35,6 +35,15 @@ void surfaceMeshToDrawable(const OrvoCgalMesh& mesh, OrvoModelData& data);
 bool surfaceMeshToModelData(OrvoModelDataToOffFormat* worker, OrvoCgalMesh& mesh, OrvoModelData& data, float cutZ,
                             float baseHeight, bool unused, QVector3D* normal, int drop, int step);
 
+// The two halves of the above. The first merges duplicate polygons, rebuilds
+// the mesh from the cleaned soup and writes it into the model data; the
+// second closes the longest open border of the mesh, which the model data
+// holds, down to the base (false when there is none).
+void soupToScanMesh(std::vector<OrvoCgalPoint>& points, std::vector<std::vector<std::size_t>>& polygons,
+                    OrvoCgalMesh& mesh, OrvoModelData& data);
+bool closeLongestBorderToBase(OrvoModelDataToOffFormat* worker, const OrvoCgalMesh& mesh, OrvoModelData& data,
+                              float cutZ, float baseHeight, bool unused, QVector3D* normal, int drop, int step);
+
 // An inner ring sampled along the border loop, one step of planar length
 // apart, lowered by drop, with the triangles that join it to the loop.
 // Leaves every list as it was for a loop too short to take one ring point.

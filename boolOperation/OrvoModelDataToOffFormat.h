@@ -146,11 +146,12 @@ Q_SIGNALS:
 
 private:
     // One scan's closed, based result in world coordinates (levelled when the
-    // plane is tilted), whether it is free of self-intersections, and where
-    // the scan's box centre lay in the world; false when the scan cannot
-    // take a base.
+    // plane is tilted), whether it is free of self-intersections (tested only
+    // when `judge` is set, since the list of several results is not judged),
+    // and where the scan's box centre lay in the world; false when the scan
+    // cannot take a base.
     bool buildScanBase(OrvoModelInstance& instance, float z, float basehight, const QVector3D& norm,
-                       const QVector3D& point, QSharedPointer<OrvoModelData>& result, bool& valid,
+                       const QVector3D& point, bool judge, QSharedPointer<OrvoModelData>& result, bool& valid,
                        QVector3D& scanCentre, const std::function<void(int)>& report);
     void endScanRepairFailed();
     // Support removals push undo commands: they run on the GUI thread.

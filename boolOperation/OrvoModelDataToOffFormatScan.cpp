@@ -2,6 +2,7 @@
 // onto a flat base, as a new model that replaces the scan.
 #include "boolOperation/OrvoMeshConverters.h"
 #include "boolOperation/OrvoMeshInput.h"
+#include "boolOperation/OrvoScanSoup.h"
 #include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "core/OrvoDefaltProgressHandler.h"
 #include "instances/OrvoModelInstanceManager.h"
@@ -10,10 +11,8 @@
 
 #include <CGAL/Aff_transformation_3.h>
 #include <CGAL/Polygon_mesh_processing/border.h>
-#include <CGAL/Polygon_mesh_processing/clip.h>
 #include <CGAL/Polygon_mesh_processing/repair.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
-#include <CGAL/Polygon_mesh_processing/transform.h>
 #include <CGAL/Polygon_mesh_processing/triangulate_hole.h>
 
 #include <QLoggingCategory>
@@ -99,10 +98,62 @@ QVector3D scanRepairCentreOf(const OrvoModelData& data)
     return box.valid() ? box.center() : QVector3D();
 }
 
+// The world copy as a soup, cut at the plane and, for a tilted plane,
+// levelled; z becomes the cut's height after levelling. A scan the kernel's
+// soup repair would change goes through it first.
+bool scanRepairCutSoup(const OrvoModelData& world, float& z, const QVector3D& norm, const QVector3D& point,
+                       OrvoScanSoup& soup)
+{
+    if (!soup.assign(world)) {
+        OrvoCgalMesh repaired;
+        if (!modelDataToPolygonSoupMesh(world, repaired, QMatrix4x4()))
+            return false;
+        soup.assign(repaired);
+    }
+    soup.clip(scanRepairPlane(z, norm, point));
+    if (!scanRepairIsZero(point)) {
+        const QMatrix3x3 r = scanRepairLevelling(norm);
+        soup.transform(CGAL::Aff_transformation_3<OrvoCgalKernel>(r(0, 0), r(0, 1), r(0, 2), r(1, 0), r(1, 1), r(1, 2),
+                                                                   r(2, 0), r(2, 1), r(2, 2)));
+        z = scanRepairMap(r, point).z();
+    }
+    return true;
+}
+
+// The cut scan as model data and mesh: straight from the soup when the
+// kernel's soup repair and orientation would change nothing, else through
+// them. True for the straight way.
+bool scanRepairMeshOf(OrvoScanSoup& soup, OrvoModelData& data, OrvoCgalMesh& mesh)
+{
+    const bool straight = soup.toModelDataAndMesh(data, mesh);
+    if (!straight) {
+        std::vector<OrvoCgalPoint> points = soup.points();
+        OrvoScanSoup::Polygons polygons = soup.polygons();
+        soupToScanMesh(points, polygons, mesh, data);
+    }
+    qCDebug(lcScanRepair) << "mesh:" << mesh.number_of_faces() << (straight ? "built" : "rebuilt");
+    return straight;
+}
+
+// The based scan as the closed mesh's start: the base added to the cut
+// scan's mesh when it brings nothing the soup repair would change, else the
+// whole model data rebuilt.
+bool scanRepairClosingMesh(OrvoScanSoup& soup, bool straight, const OrvoModelData& data, int firstVertex,
+                           int firstTriangle, OrvoCgalMesh& mesh)
+{
+    if (straight && soup.appendToMesh(data, firstVertex, firstTriangle, mesh))
+        return true;
+    qCDebug(lcScanRepair) << "closing mesh rebuilt";
+    if (!modelDataToSurfaceMesh(data, mesh))
+        return false;
+    PMP::duplicate_non_manifold_vertices(mesh);
+    return true;
+}
+
 }  // namespace
 
 bool OrvoModelDataToOffFormat::buildScanBase(OrvoModelInstance& instance, float z, float basehight,
-                                             const QVector3D& norm, const QVector3D& point,
+                                             const QVector3D& norm, const QVector3D& point, bool judge,
                                              QSharedPointer<OrvoModelData>& result, bool& valid,
                                              QVector3D& scanCentre, const std::function<void(int)>& report)
 {
@@ -114,51 +165,44 @@ bool OrvoModelDataToOffFormat::buildScanBase(OrvoModelInstance& instance, float 
     if (!OrvoMeshInput::worldCopy(instance, world) || OrvoMeshInput::isEmpty(world))
         return false;
     scanCentre = scanRepairCentreOf(world);
-    OrvoCgalMesh cut;
+    OrvoScanSoup soup;
     try {
-        if (!modelDataToPolygonSoupMesh(world, cut, QMatrix4x4()))
+        if (!scanRepairCutSoup(world, z, norm, point, soup))
             return false;
-        PMP::clip(cut, scanRepairPlane(z, norm, point));
-        if (levelled) {
-            const QMatrix3x3 r = scanRepairLevelling(norm);
-            const CGAL::Aff_transformation_3<OrvoCgalKernel> turn(r(0, 0), r(0, 1), r(0, 2), r(1, 0), r(1, 1),
-                                                                  r(1, 2), r(2, 0), r(2, 1), r(2, 2));
-            PMP::transform(turn, cut);
-            z = scanRepairMap(r, point).z();
-        }
     } catch (const std::exception& error) {
         qCWarning(lcScanRepair) << "scan cut refused:" << error.what();
         return false;
     }
     qCDebug(lcScanRepair) << "wwwwwwwwwwww1";
     report(2);
-    if (cut.number_of_faces() == 0)
+    if (soup.triangles().empty())
         return false;
     auto based = QSharedPointer<OrvoModelData>::create();
-    based->setVertexArray(QSharedPointer<OrvoModelData::VertexList>::create());
-    based->setIndexArray(QSharedPointer<OrvoModelData::IndexList>::create());
-    based->setPickedFlags(QSharedPointer<OrvoModelData::PickedList>::create());
-    qCDebug(lcScanRepair) << "wwwwwwwwwwwww" << basehight << z << cut.num_vertices();
+    qCDebug(lcScanRepair) << "wwwwwwwwwwwww" << basehight << z << soup.points().size();
+    OrvoCgalMesh mesh;
+    const bool straight = scanRepairMeshOf(soup, *based, mesh);
+    const int firstVertex = int(based->vertexArrayShared()->size());
+    const int firstTriangle = int(based->indexArrayShared()->size() / 3);
     QVector3D position = instance.getPosition();
     constexpr int kBaseDrop = 1;
-    if (!surfaceMeshToModelData(this, cut, *based, z, basehight, false, &position, kBaseDrop, 1))
+    if (!closeLongestBorderToBase(this, mesh, *based, z, basehight, false, &position, kBaseDrop, 1))
         return false;
     qCDebug(lcScanRepair) << "wwwwwwwwwwwww2";
-    OrvoCgalMesh closed;
     try {
-        if (!modelDataToSurfaceMesh(*based, closed))
+        if (!scanRepairClosingMesh(soup, straight, *based, firstVertex, firstTriangle, mesh))
             return false;
-        PMP::duplicate_non_manifold_vertices(closed);
         report(3);
-        scanRepairCloseHoles(closed, double(z) - kBaseDrop - double(basehight));
+        scanRepairCloseHoles(mesh, double(z) - kBaseDrop - double(basehight));
         qCDebug(lcScanRepair) << "wwwwwwwwwwwww4";
         report(4);
-        valid = !PMP::does_self_intersect(closed);
+        valid = judge && !PMP::does_self_intersect(mesh);
+        qCDebug(lcScanRepair) << "self-intersections:" << !valid;
     } catch (const std::exception& error) {
         qCWarning(lcScanRepair) << "scan base refused:" << error.what();
         return false;
     }
-    surfaceMeshToDrawable(closed, *based);
+    surfaceMeshToDrawable(mesh, *based);
+    qCDebug(lcScanRepair) << "written:" << based->triangleCount();
     result = based;
     return true;
 }
@@ -199,7 +243,7 @@ void OrvoModelDataToOffFormat::repairScanModelAndFairHole(OrvoModelInstance* ins
         progress.stageCount = 5;
         progress.showCloseButton(false);
         progress.setStageProgress(1.0f);
-        built = buildScanBase(*instance, z, basehight, norm, point, result, valid, scanCentre,
+        built = buildScanBase(*instance, z, basehight, norm, point, true, result, valid, scanCentre,
                               [&progress](int value) { progress.setStageProgress(float(value)); });
         if (built) {
             // The result stays over the scan, with its base on the tray.
@@ -248,7 +292,7 @@ void OrvoModelDataToOffFormat::repairScanModelListAndFairHole(QList<OrvoModelIns
             bool valid = false;
             QVector3D scanCentre;
             const bool built = instance
-                               && buildScanBase(*instance, z, basehight, norm, point, result, valid, scanCentre,
+                               && buildScanBase(*instance, z, basehight, norm, point, n == 1, result, valid, scanCentre,
                                                 [&progress, i](int value) {
                                                     progress.setStageProgress(float(3 * i + value));
                                                 });

@@ -41,6 +41,32 @@ set(_kestova_shard_script "${CMAKE_CURRENT_LIST_DIR}/KestovaTestShards.cmake")
 set(KESTOVA_TEST_OPTIMIZATION "-O1" CACHE STRING
     "Optimisation of the test programs' own sources in RelWithDebInfo builds (empty: as the libraries)")
 
+# The judges of the tests (CGAL's exact corefinement, Boost.Geometry) compute
+# the answers the program's results are compared with; they are not the code
+# the sanitizer lane checks.  With KESTOVA_UNINSTRUMENTED_JUDGES (the sanitizer
+# tree) they compile without the sanitizers' instrumentation and at -O2: under
+# it, CGAL's lazy exact kernel ran about ten times slower and was most of the
+# lane's test time.  The program's libraries and the tests' own code stay
+# instrumented; the judges still allocate through the sanitizers' allocator.
+option(KESTOVA_UNINSTRUMENTED_JUDGES "Compile the tests' judges without sanitizer instrumentation" OFF)
+set(_kestova_judge_flags -fno-sanitize=all -O2)
+
+# kestova_judge(TARGETS <targets...> | SOURCES <files...>)
+function(kestova_judge)
+  cmake_parse_arguments(ARG "" "" "TARGETS;SOURCES" ${ARGN})
+  if(NOT KESTOVA_UNINSTRUMENTED_JUDGES)
+    return()
+  endif()
+  foreach(target IN LISTS ARG_TARGETS)
+    target_compile_options(${target} PRIVATE ${_kestova_judge_flags})
+  endforeach()
+  if(ARG_SOURCES)
+    # A source with options of its own leaves its target's unity batches.
+    set_source_files_properties(${ARG_SOURCES} PROPERTIES COMPILE_OPTIONS "${_kestova_judge_flags}"
+                                SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
 # kestova_add_test(<name> SOURCES <files...> DEPS <targets...> [GL | CORE])
 # One GoogleTest executable; GL tests get a real X display (run under xvfb-run)
 # with Mesa's software OpenGL, the others the offscreen platform.  CORE tests

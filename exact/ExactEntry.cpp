@@ -5,8 +5,6 @@
 #include "exact/ExactInputError.h"
 #include "exact/ExactInternalError.h"
 #include "exact/ExactRandom.h"
-#include "exact/FloatNarrowing.h"
-#include "exact/mesh/FlatFold.h"
 #include "exact/HugePages.h"
 #include "exact/mesh/BoolProblem.h"
 #include "exact/SurfaceCheck.h"
@@ -294,16 +292,6 @@ struct Attempt
     std::string cause;  // why an unsound result was not kept
 };
 
-// Results that did not come from the exact cut hold doubles: they take
-// their floats, vertices that land on one become one, and what that
-// collapses or flattens goes, before they are judged.
-bool narrowToFloats(ExactMesh& result)
-{
-    for (ExactVertex& v : result.vertexArray)
-        v = ExactVertex{nearestFloat(v.x), nearestFloat(v.y), nearestFloat(v.z)};
-    return mergeCoincidentVertices(result, [](std::uint32_t) { return true; });
-}
-
 // A result is kept when it is closed (every edge once each way), has no
 // zero-area triangles and stays free of self-intersection once narrowed
 // to float, as the program stores it. The symmetric difference keeps both
@@ -376,8 +364,7 @@ void runBoolean(Operation op, const ExactMesh& a, const ExactMesh& b, ExactTrian
             BoolProblem problem(result, attemptLimit);
             problem.prepare(b);
             problem.applyTriangleRule(ruleOf(op));
-            if ((!closed || everyEdgePaired(result)) && narrowToFloats(result)
-                && judged(op, result).outcome == Outcome::Sound) {
+            if (!closed || everyEdgePaired(result)) {
                 ++g_perturbed;
                 storeExactTriangleSoup(result, out);
                 return;
@@ -388,8 +375,7 @@ void runBoolean(Operation op, const ExactMesh& a, const ExactMesh& b, ExactTrian
     } catch (const std::runtime_error&) {
         exhausted = std::current_exception();
     }
-    if (!partsTouch && corefineExactly(op, a, b, result) && narrowToFloats(result)
-        && judged(op, result).outcome == Outcome::Sound) {
+    if (!partsTouch && corefineExactly(op, a, b, result) && judged(op, result).outcome == Outcome::Sound) {
         ++g_corefinements;
         storeExactTriangleSoup(result, out);
         return;

@@ -4,9 +4,6 @@
 // so the narrowing passes through a barrier the optimiser cannot see into.
 #pragma once
 
-#include <cmath>
-#include <limits>
-
 namespace exact {
 
 // The nearest float to v, as a double.
@@ -18,17 +15,5 @@ inline double nearestFloat(double v)
 }
 
 inline bool isFloat(double v) { return nearestFloat(v) == v; }
-
-// The float `step` places above (below, for a negative step) v's nearest
-// float, as a double.
-inline double floatStep(double v, int step)
-{
-    double f = nearestFloat(v);
-    for (; step > 0; --step)
-        f = double(std::nextafter(float(f), std::numeric_limits<float>::infinity()));
-    for (; step < 0; ++step)
-        f = double(std::nextafter(float(f), -std::numeric_limits<float>::infinity()));
-    return f;
-}
 
 }  // namespace exact

@@ -284,6 +284,17 @@ std::vector<std::uint8_t> trianglesOn(const std::vector<std::uint32_t>& corners,
     return on;
 }
 
+// The float values next to a coordinate's nearest float, as doubles.
+double floatStep(double v, int step)
+{
+    float f = float(v);
+    for (; step > 0; --step)
+        f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    for (; step < 0; ++step)
+        f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return double(f);
+}
+
 }  // namespace
 
 bool surfaceIntersectsItself(const std::vector<double>& points, const std::vector<std::uint32_t>& corners)

@@ -10,19 +10,6 @@ namespace ps {
 
 namespace {
 
-struct ModelCloud
-{
-    const std::vector<float> *points = nullptr;
-
-    std::size_t kdtree_get_point_count() const { return points->size() / 3; }
-    float kdtree_get_pt(std::size_t idx, std::size_t dim) const { return (*points)[idx * 3 + dim]; }
-    template <class Box>
-    bool kdtree_get_bbox(Box &) const { return false; }
-};
-
-using KdTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, ModelCloud>,
-                                                   ModelCloud, 3, std::uint32_t>;
-
 float determinantOf(const DenseMatrix &r)
 {
     const float a = float(-r(0, 1) * (r(1, 0) * r(2, 2) - r(2, 0) * r(1, 2)));
@@ -33,8 +20,23 @@ float determinantOf(const DenseMatrix &r)
 
 } // namespace
 
+// The tree's types are its own members: a type of this file's unnamed namespace in a
+// member of a class declared in the header would differ between translation units.
 struct LocalIcp::Tree
 {
+    struct ModelCloud
+    {
+        const std::vector<float> *points = nullptr;
+
+        std::size_t kdtree_get_point_count() const { return points->size() / 3; }
+        float kdtree_get_pt(std::size_t idx, std::size_t dim) const { return (*points)[idx * 3 + dim]; }
+        template <class Box>
+        bool kdtree_get_bbox(Box &) const { return false; }
+    };
+
+    using KdTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, ModelCloud>,
+                                                       ModelCloud, 3, std::uint32_t>;
+
     ModelCloud cloud;
     KdTree index;
 

@@ -1,11 +1,12 @@
 // The scan repair of large open scans, stage by stage in a child process
-// each (cut, rebuild, base, closing mesh, hole filling, the rest: the
-// self-intersection test, write-back and loader), with its peak memory: a
-// 1M-triangle dome with a 20,000-edge border, and a 1M-triangle half sphere
-// of ordinary triangles. Beside them, the two pieces whose growth matters on
-// long borders: the border walk, and the closing of a planar, far from
-// convex ring by the constrained Delaunay triangulation against the general
-// search.
+// each (cut, rebuild, base, closing mesh, hole filling, self-intersection
+// test, write-back, loader), with its peak memory. The representative scan
+// is a dental arch of 1M triangles of one size; beside it, a 1M-triangle
+// dome with a 20,000-edge border (a pole fan of 20,000 triangles and 200:1
+// slivers, which the self-intersection test pays for) and a 1M-triangle half
+// sphere. Beside them, the two pieces whose growth matters on long borders:
+// the border walk, and the closing of a planar, far from convex ring by the
+// constrained Delaunay triangulation against the general search.
 #include "ChildMeasure.h"
 #include "MeshFileHelpers.h"
 
@@ -35,6 +36,7 @@ struct ScanBenchInput
 {
     const char* name;
     std::function<MeshFileHelpers::IndexedMesh()> mesh;
+    float z;  // the horizontal cut
 };
 
 // The scan's upper half only: a UV sphere cut at its equator.
@@ -47,8 +49,11 @@ MeshFileHelpers::IndexedMesh scanBenchHalfSphere()
 }
 
 const ScanBenchInput kScanBenchInputs[] = {
-    {"open dome 1M, 20,000-edge border", [] { return MeshFileHelpers::openDome(20000, 25, 30.0f); }},
-    {"half sphere 1M, 1,414-edge border", scanBenchHalfSphere},
+    // Cut 2 mm above its rim, as above a gum line: 728k triangles and a
+    // 6,170-edge border are left.
+    {"dental arch 1M, uniform, cut at z 2", [] { return MeshFileHelpers::openArchScan(1000000); }, 2.0f},
+    {"open dome 1M, 20,000-edge border, cut at z 5", [] { return MeshFileHelpers::openDome(20000, 25, 30.0f); }, 5.0f},
+    {"half sphere 1M, 1,414-edge border, cut at z 5", scanBenchHalfSphere, 5.0f},
 };
 
 QSharedPointer<OrvoModelData> scanBenchDataOf(const MeshFileHelpers::IndexedMesh& mesh)
@@ -59,18 +64,26 @@ QSharedPointer<OrvoModelData> scanBenchDataOf(const MeshFileHelpers::IndexedMesh
     return data;
 }
 
-// The worker's own debug lines mark the ends of its stages.
+// The worker's own debug lines mark the ends of its stages. When a mark is
+// skipped (a clean scan's mesh is built with its base, without the rebuild's
+// mark), the time up to the next mark goes to the first stage it covers and
+// the others read zero.
 std::function<void()> g_scanBenchLap;
-const char* const kScanStageEnds[] = {"wwwwwwwwwwww1", "hhhhhhhhhhhhhhhh1", "wwwwwwwwwwwww2", "wwwwwwwwwwwww3",
-                                      "wwwwwwwwwwwww4"};
-const char* const kScanStageNames[] = {"copy_and_cut_s", "rebuild_s", "base_s", "closing_mesh_s", "hole_filling_s",
-                                       "check_and_load_s"};
+std::size_t g_scanBenchNextStage = 0;
+const char* const kScanStageEnds[] = {"wwwwwwwwwwww1",  "hhhhhhhhhhhhhhhh1",   "wwwwwwwwwwwww2", "wwwwwwwwwwwww3",
+                                      "wwwwwwwwwwwww4", "self-intersections:", "written:"};
+const char* const kScanStageNames[] = {"copy_and_cut_s", "rebuild_s",           "base_s",    "closing_mesh_s",
+                                       "hole_filling_s", "self_intersection_s", "write_back_s", "loader_s"};
 
 void scanBenchStageMarks(QtMsgType, const QMessageLogContext&, const QString& message)
 {
-    for (const char* end : kScanStageEnds) {
-        if (message.section(QLatin1Char(' '), 0, 0) == QLatin1String(end) && g_scanBenchLap)
+    const QString first = message.section(QLatin1Char(' '), 0, 0);
+    for (std::size_t stage = g_scanBenchNextStage; stage < std::size(kScanStageEnds) && g_scanBenchLap; ++stage) {
+        if (first != QLatin1String(kScanStageEnds[stage]))
+            continue;
+        for (; g_scanBenchNextStage <= stage; ++g_scanBenchNextStage)
             g_scanBenchLap();
+        return;
     }
 }
 
@@ -86,17 +99,26 @@ void BM_ScanRepair(benchmark::State& state)
             instance->addChild(scanBenchDataOf(scan));
             OrvoModelDataToOffFormat worker;
             bool built = false;
+            bool valid = false;
             QObject::connect(&worker, &OrvoModelDataToOffFormat::BoolOperateModelFinished, &worker,
-                             [&built](OrvoModelLoader::ModelInfo, bool) { built = true; });
+                             [&built, &valid](OrvoModelLoader::ModelInfo info, bool) {
+                                 built = !info._items.isEmpty();
+                                 valid = built && !info._items.first()._instance->isDefective();
+                             });
             QLoggingCategory::setFilterRules(QStringLiteral("kestova.boolOperation.scan.debug=true\n"
                                                             "kestova.boolOperation.convert.debug=true"));
             g_scanBenchLap = lap;
+            g_scanBenchNextStage = 0;
             qInstallMessageHandler(scanBenchStageMarks);
-            worker.repairScanModelAndFairHole(instance.data(), 5.0f, 6.0f);
+            worker.repairScanModelAndFairHole(instance.data(), in.z, 6.0f);
+            for (; g_scanBenchNextStage < std::size(kScanStageEnds); ++g_scanBenchNextStage)
+                lap();
             lap();
             qInstallMessageHandler(nullptr);
             if (!built)
                 std::fprintf(stderr, "the scan repair built nothing\n");
+            else if (valid)
+                std::fprintf(stderr, "the result is sound\n");
         });
         if (!figures.ok || figures.wallSeconds.size() != kStages) {
             state.SkipWithError("the child run failed or missed a stage");
@@ -113,7 +135,7 @@ void BM_ScanRepair(benchmark::State& state)
     }
     state.SetLabel(in.name);
 }
-BENCHMARK(BM_ScanRepair)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ScanRepair)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // The longest border of a dome with n border edges, walked as the base
 // builder walks it: the time grows with n, not n squared.

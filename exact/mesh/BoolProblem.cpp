@@ -4,14 +4,11 @@
 #include "exact/StableSort.h"
 #include "exact/SurfaceCheck.h"
 #include "exact/mesh/DisjointSets.h"
-#include "exact/FloatNarrowing.h"
 #include "exact/mesh/FlatFold.h"
-#include "exact/mesh/FlatPatches.h"
 #include "exact/mesh/RayCast.h"
 #include "exact/mesh/SeamCheck.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -291,7 +288,6 @@ void BoolProblem::applyTriangleRule(Rule rule)
     auto& triangles = m_mesh.triangleArray;
     std::vector<std::uint8_t> used(vertices.size(), 0);  // 1: by any triangle, 2: by a kept one
     std::size_t kept = 0;
-    m_planeTags.clear();
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         ExactMesh::Tri t = triangles[i];
         for (const std::uint32_t v : {t.a, t.b, t.c})
@@ -301,8 +297,6 @@ void BoolProblem::applyTriangleRule(Rule rule)
             continue;
         if (code == Flip)
             std::swap(t.a, t.b);
-        if (m_contacts)
-            m_planeTags.push_back(2 * m_contacts->parentOf(std::uint32_t(i)) + (code == Flip ? 1 : 0));
         for (const std::uint32_t v : {t.a, t.b, t.c})
             used[v] |= 2;
         triangles[kept++] = t;
@@ -333,68 +327,9 @@ std::vector<std::uint8_t> BoolProblem::cutPointFlags() const
     std::vector<std::uint8_t> flags(m_mesh.vertexArray.size(), 1);
     if (m_contacts)
         for (std::size_t v = 0; v < flags.size() && v < m_cutVertexOf.size(); ++v)
-            flags[v] = m_contacts->isCutPoint(m_cutVertexOf[v]) || m_contacts->cornerMoved(m_cutVertexOf[v]) ? 1 : 0;
+            flags[v] = m_contacts->isCutPoint(m_cutVertexOf[v]) ? 1 : 0;
     return flags;
 }
-
-namespace {
-
-// The cut as the flat-patch removal sees it.
-class CutPatchGeometry : public FlatPatchGeometry
-{
-public:
-    CutPatchGeometry(const ContactArrangement& contacts, const std::vector<std::uint32_t>& cutVertexOf)
-        : m_contacts(contacts)
-        , m_cutVertexOf(cutVertexOf)
-    {
-    }
-    bool removable(std::uint32_t v) const override { return m_contacts.isCutPoint(m_cutVertexOf[v]); }
-    RationalPoint point(std::uint32_t v) const override { return m_contacts.gridPoint(m_cutVertexOf[v]); }
-    bool facingOnePlane(std::uint32_t s, std::uint32_t t) const override
-    {
-        return m_contacts.facingOnePlane(s >> 1, (s & 1) != 0, t >> 1, (t & 1) != 0);
-    }
-    void axesOf(std::uint32_t tag, int& u, int& v) const override
-    {
-        const Projection p = m_contacts.projectionOfParent(tag >> 1);
-        u = p.u;
-        v = p.v;
-    }
-
-private:
-    const ContactArrangement& m_contacts;
-    const std::vector<std::uint32_t>& m_cutVertexOf;
-};
-
-// The floats within two steps of a position on each axis, nearest first.
-std::vector<std::array<double, 3>> floatsAround(const ExactVertex& p)
-{
-    constexpr int kReach = 2, kSide = 2 * kReach + 1;
-    const double at[3] = {p.x, p.y, p.z};
-    std::vector<std::pair<double, std::array<double, 3>>> byDistance;
-    byDistance.reserve(kSide * kSide * kSide);
-    for (int step = 0; step < kSide * kSide * kSide; ++step) {
-        std::array<double, 3> q;
-        double d = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const int offset = (step / (k == 0 ? 1 : k == 1 ? kSide : kSide * kSide)) % kSide - kReach;
-            q[std::size_t(k)] = floatStep(at[k], offset);
-            d += (q[std::size_t(k)] - at[k]) * (q[std::size_t(k)] - at[k]);
-        }
-        byDistance.emplace_back(d, q);
-    }
-    std::stable_sort(byDistance.begin(), byDistance.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
-    std::vector<std::array<double, 3>> places;
-    places.reserve(byDistance.size());
-    for (const auto& [d, q] : byDistance)
-        places.push_back(q);
-    return places;
-}
-
-ExactVertex narrowed(const ExactVertex& v) { return ExactVertex{nearestFloat(v.x), nearestFloat(v.y), nearestFloat(v.z)}; }
-
-}  // namespace
 
 bool BoolProblem::settleCutPoints()
 {
@@ -402,20 +337,8 @@ bool BoolProblem::settleCutPoints()
         return true;
     auto& vertices = m_mesh.vertexArray;
     auto& triangles = m_mesh.triangleArray;
-    const CutPatchGeometry patches(*m_contacts, m_cutVertexOf);
-    removeFlatPatchPoints(m_mesh, m_planeTags, patches);
-    flipFlatPatchSlivers(m_mesh, m_planeTags, patches);
     const auto isCut = [&](std::uint32_t v) { return m_contacts->isCutPoint(m_cutVertexOf[v]); };
-    // The floats the result is stored in. Corners that the narrowing moves
-    // (operands of doubles) are checked with the cut points.
-    std::vector<std::uint8_t> changed(vertices.size(), 0);
-    for (std::uint32_t v = 0; v < vertices.size(); ++v) {
-        const ExactVertex at = isCut(v) ? m_contacts->exactPosition(m_cutVertexOf[v]) : vertices[v];
-        const ExactVertex f = narrowed(at);
-        changed[v] = isCut(v) || m_contacts->cornerMoved(m_cutVertexOf[v]) || f.x != at.x || f.y != at.y || f.z != at.z;
-        vertices[v] = f;
-    }
-    // Cut points that the floats put where another vertex is become that
+    // Cut points that the grid puts where another vertex is become that
     // vertex (a corner of an operand before a cut point); what that
     // collapses goes, and what it flattens folds away.
     if (!mergeCoincidentVertices(m_mesh, isCut))
@@ -424,33 +347,53 @@ bool BoolProblem::settleCutPoints()
     points.reserve(3 * vertices.size());
     for (const ExactVertex& v : vertices)
         points.insert(points.end(), {v.x, v.y, v.z});
-    std::vector<std::uint32_t> corners;
-    corners.reserve(3 * triangles.size());
-    for (const auto& t : triangles)
-        corners.insert(corners.end(), {t.a, t.b, t.c});
-    // Where rounding still makes pieces cross or lose their area, their cut
-    // points try the floats around their exact positions.
-    MovePlan plan;
-    plan.focus = &changed;
-    plan.rounds = 6;
-    plan.flatIsFault = true;
-    plan.lastTogether = false;
-    // Corners of an operand's parts that touch are vertices of their own.
-    plan.sharedByIndex = false;
-    // Corners that took their grid points may go back to where they came from.
-    plan.movable = [&](std::uint32_t v) { return isCut(v) || m_contacts->cornerMoved(m_cutVertexOf[v]); };
-    plan.places = [&](std::uint32_t v) {
-        if (!isCut(v)) {
-            const ExactVertex& p = m_contacts->inputPosition(m_cutVertexOf[v]);
-            return std::vector<std::array<double, 3>>{{p.x, p.y, p.z}};
+    // Pieces with a rounded corner, against each other and against the
+    // exact triangles around them.
+    std::vector<std::uint32_t> rounded, exactOnes;
+    BBox3d reach;
+    for (const auto& t : triangles) {
+        const std::uint32_t c[3] = {t.a, t.b, t.c};
+        if (isCut(t.a) || isCut(t.b) || isCut(t.c)) {
+            rounded.insert(rounded.end(), c, c + 3);
+            for (const std::uint32_t v : c)
+                reach.expand(&points[3 * std::size_t(v)]);
+        } else {
+            exactOnes.insert(exactOnes.end(), c, c + 3);
         }
-        return floatsAround(m_contacts->exactPosition(m_cutVertexOf[v]));
-    };
-    std::vector<std::uint32_t> moved;
-    if (!moveApart(points, corners, plan, &moved))
-        return false;
-    for (const std::uint32_t v : moved)
-        vertices[v] = ExactVertex{points[3 * std::size_t(v)], points[3 * std::size_t(v) + 1], points[3 * std::size_t(v) + 2]};
+    }
+    if (!rounded.empty()) {
+        std::vector<std::uint32_t> corners;
+        for (std::size_t i = 0; i < exactOnes.size(); i += 3) {
+            BBox3d box;
+            for (int k = 0; k < 3; ++k)
+                box.expand(&points[3 * std::size_t(exactOnes[i + std::size_t(k)])]);
+            if (box.overlaps(reach))
+                corners.insert(corners.end(), exactOnes.begin() + std::ptrdiff_t(i),
+                               exactOnes.begin() + std::ptrdiff_t(i + 3));
+        }
+        corners.insert(corners.end(), rounded.begin(), rounded.end());
+        // Where rounding to the grid still makes pieces cross or lose their
+        // area, their cut points try the grid points around, then their
+        // exact positions.
+        std::vector<std::uint8_t> cutFlags(vertices.size(), 0);
+        for (std::uint32_t v = 0; v < vertices.size(); ++v)
+            cutFlags[v] = isCut(v) ? 1 : 0;
+        MovePlan plan;
+        plan.focus = &cutFlags;
+        plan.rounds = 6;
+        plan.flatIsFault = true;
+        plan.lastTogether = true;
+        // Corners of an operand's parts that touch are vertices of their own.
+        plan.sharedByIndex = false;
+        plan.movable = isCut;
+        plan.places = [&](std::uint32_t v) { return m_contacts->placesNear(m_cutVertexOf[v]); };
+        std::vector<std::uint32_t> moved;
+        if (!moveApart(points, corners, plan, &moved))
+            return false;
+        for (const std::uint32_t v : moved)
+            vertices[v] = ExactVertex{points[3 * std::size_t(v)], points[3 * std::size_t(v) + 1],
+                                      points[3 * std::size_t(v) + 2]};
+    }
     // Vertices left without triangles go.
     std::vector<std::uint32_t> map(vertices.size(), kUnassigned);
     for (const auto& t : triangles)

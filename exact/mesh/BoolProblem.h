@@ -51,19 +51,15 @@ public:
     // without area on the grid or the operands meet in a way no sound pair
     // of surfaces does.
     bool prepareExactly(const ExactMesh& second);
-    // After an exact preparation and the rule: cut points inside flat
-    // patches go (their neighbourhoods triangulated again exactly), and the
-    // result takes the floats it is stored in: each cut point the nearest
-    // float to its exact position, each corner its own (narrowed, where the
-    // operands held doubles). Cut points that land on another vertex become
-    // that vertex, and the triangles that this collapses or flattens go;
-    // where pieces still cross or lose their area, their cut points try the
-    // floats around. Vertices left without triangles go. False when that
-    // does not make the result sound.
+    // After an exact preparation and the rule: snaps the result to the grid.
+    // Cut points that land on another vertex become that vertex, and the
+    // triangles that this collapses or flattens go; where pieces still cross
+    // or lose their area, their cut points try the grid points around, then
+    // the nearest doubles to their exact positions. Vertices left without
+    // triangles go. False when that does not make the result sound.
     bool settleCutPoints();
-    // Per vertex of the result: whether the cut placed it (a cut point, or a
-    // corner moved to its grid point), not an untouched corner of an operand
-    // (every vertex, when the preparation was not exact).
+    // Per vertex of the result: whether it is a cut point, not a corner of
+    // an operand (every vertex, when the preparation was not exact).
     std::vector<std::uint8_t> cutPointFlags() const;
     // Applies the rule to every triangle and drops the vertices that lose
     // their last triangle.
@@ -95,11 +91,8 @@ private:
 
     ExactMesh& m_mesh;
     std::unique_ptr<ContactArrangement> m_contacts;
-    // After the rule: per result vertex, the vertex of the cut mesh it was;
-    // per result triangle, its plane and facing (twice the triangle it was
-    // cut from, plus one where it was flipped).
+    // After the rule: per result vertex, the vertex of the cut mesh it was.
     std::vector<std::uint32_t> m_cutVertexOf;
-    std::vector<std::uint32_t> m_planeTags;
     int m_attemptLimit;
     int m_attempts = 0;
     Phases m_phases;

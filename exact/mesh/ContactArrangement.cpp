@@ -430,34 +430,24 @@ ContactArrangement::Outcome ContactArrangement::cutTriangles(const std::vector<F
 
 void ContactArrangement::assemble(const std::vector<Problem>& problems, const std::vector<std::uint32_t>& problemOf)
 {
-    // Corners take their grid positions, which the cut was decided on (a
-    // float's own, unless it holds bits finer than the grid, and a float
-    // again); cut points that meet no corner become vertices of their own,
-    // at the nearest doubles to their exact positions (the result takes
-    // floats later).
-    // Only the corners of triangles that meet the other operand move: the
-    // others keep the floats they came with, grid or not.
-    m_inputPosition.assign(m_mesh.vertexArray.begin(), m_mesh.vertexArray.begin() + m_originalVertexCount);
-    m_cornerMoved.assign(m_originalVertexCount, 0);
-    for (const Problem& p : problems) {
-        const ExactMesh::Tri& tri = m_original[p.tri];
-        for (const std::uint32_t v : {tri.a, tri.b, tri.c}) {
-            const std::int64_t* g = gridOf(v);
-            const ExactVertex at{double(g[0]) * m_unit + m_centre[0], double(g[1]) * m_unit + m_centre[1],
-                                 double(g[2]) * m_unit + m_centre[2]};
-            const ExactVertex& was = m_inputPosition[v];
-            m_cornerMoved[v] = at.x != was.x || at.y != was.y || at.z != was.z;
-            m_mesh.vertexArray[v] = at;
-        }
-    }
+    const auto gridPosition = [this](const std::int64_t* g) {
+        return ExactVertex{double(g[0]) * m_unit + m_centre[0], double(g[1]) * m_unit + m_centre[1],
+                           double(g[2]) * m_unit + m_centre[2]};
+    };
+    if (!problems.empty())
+        for (std::uint32_t v = 0; v < m_originalVertexCount; ++v)
+            m_mesh.vertexArray[v] = gridPosition(gridOf(v));
+    // Cut points that meet no corner become vertices of their own, at their
+    // nearest grid points (where two land on one, the result's snapping
+    // makes them one).
     for (std::uint32_t id = 0; id < m_points.size(); ++id) {
         if (m_pointVertex[id] != kNone)
             continue;
         m_pointVertex[id] = std::uint32_t(m_mesh.vertexArray.size());
         m_cutPointOf.push_back(id);
-        m_mesh.vertexArray.push_back(ExactVertex{approximate(m_points[id], 0) * m_unit + m_centre[0],
-                                                 approximate(m_points[id], 1) * m_unit + m_centre[1],
-                                                 approximate(m_points[id], 2) * m_unit + m_centre[2]});
+        std::int64_t g[3];
+        nearestGridPoint(m_points[id], g);
+        m_mesh.vertexArray.push_back(gridPosition(g));
     }
     const auto vertexOfRef = [this](std::uint32_t ref) {
         return ref < m_originalVertexCount ? m_vertexOf[ref] : m_pointVertex[ref - m_originalVertexCount];
@@ -501,29 +491,31 @@ ExactVertex ContactArrangement::exactPosition(std::uint32_t v) const
                        approximate(p, 2) * m_unit + m_centre[2]};
 }
 
-RationalPoint ContactArrangement::gridPoint(std::uint32_t v) const
+std::vector<std::array<double, 3>> ContactArrangement::placesNear(std::uint32_t v) const
 {
+    std::vector<std::array<double, 3>> places;
     if (v < m_originalVertexCount)
-        return rationalAt(gridOf(v));
-    return m_points[m_cutPointOf[v - m_originalVertexCount]];
-}
-
-bool ContactArrangement::facingOnePlane(std::uint32_t p, bool flipP, std::uint32_t q, bool flipQ) const
-{
-    if (p != q && !coplanar(p, q))
-        return false;
-    std::int64_t np[3], nq[3];
-    normalOf(cornerOf(p, 0), cornerOf(p, 1), cornerOf(p, 2), np);
-    normalOf(cornerOf(q, 0), cornerOf(q, 1), cornerOf(q, 2), nq);
-    const GridInt dot = GridInt(np[0]) * nq[0] + GridInt(np[1]) * nq[1] + GridInt(np[2]) * nq[2];
-    return (dot > 0) == (flipP == flipQ);
-}
-
-Projection ContactArrangement::projectionOfParent(std::uint32_t p) const
-{
-    std::int64_t n[3];
-    normalOf(cornerOf(p, 0), cornerOf(p, 1), cornerOf(p, 2), n);
-    return projectionOf(n);
+        return places;
+    const RationalPoint& p = m_points[m_cutPointOf[v - m_originalVertexCount]];
+    const double at[3] = {approximate(p, 0), approximate(p, 1), approximate(p, 2)};
+    std::int64_t g[3];
+    nearestGridPoint(p, g);
+    std::vector<std::pair<double, std::array<double, 3>>> byDistance;
+    for (int step = 0; step < 27; ++step) {
+        const std::int64_t q[3] = {g[0] + step % 3 - 1, g[1] + step / 3 % 3 - 1, g[2] + step / 9 - 1};
+        double d = 0.0;
+        for (int k = 0; k < 3; ++k)
+            d += (double(q[k]) - at[k]) * (double(q[k]) - at[k]);
+        byDistance.push_back({d, {double(q[0]) * m_unit + m_centre[0], double(q[1]) * m_unit + m_centre[1],
+                                  double(q[2]) * m_unit + m_centre[2]}});
+    }
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& [d, place] : byDistance)
+        places.push_back(place);
+    const ExactVertex e = exactPosition(v);
+    places.push_back({e.x, e.y, e.z});
+    return places;
 }
 
 bool ContactArrangement::flat(std::uint32_t t) const

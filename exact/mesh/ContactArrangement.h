@@ -1,11 +1,9 @@
 // The two operands of a boolean, in one mesh, cut along every place where
 // they meet, each decided exactly on the grid: crossings, corners and sides
 // that touch the other surface, and triangles in one plane, whose overlaps
-// are cut out in that plane. Nothing moves but the corners of triangles the
-// cut meets, to their grid points. Every cut point becomes one vertex of all
-// the triangles through it, of both operands (a corner of the other operand
-// that it meets stands for it), at the nearest double to its exact place;
-// its exact place stays known.
+// are cut out in that plane. Nothing moves. Every cut point becomes one
+// vertex of all the triangles through it, of both operands (a corner of the
+// other operand that it meets stands for it), at its nearest grid point.
 //
 // What each piece is cut from, whether it lies on the other operand's
 // surface (facing the same way or the opposite one), and whether the
@@ -59,19 +57,9 @@ public:
     // operand; the nearest double to its exact position (off the grid).
     bool isCutPoint(std::uint32_t v) const { return v >= m_originalVertexCount; }
     ExactVertex exactPosition(std::uint32_t v) const;
-    // Vertex v of the cut mesh on the grid: a corner exactly where the cut
-    // took it, a cut point exactly.
-    RationalPoint gridPoint(std::uint32_t v) const;
-    // Whether triangles cut from original triangles p and q (each flipped or
-    // not) lie in one plane and face the same way.
-    bool facingOnePlane(std::uint32_t p, bool flipP, std::uint32_t q, bool flipQ) const;
-    // The axes a triangle cut from p is seen on in its own plane.
-    Projection projectionOfParent(std::uint32_t p) const;
-    // Whether corner v of the cut mesh left the position it came with for
-    // its grid point (a float finer than the grid, on a triangle the cut
-    // met), and that position.
-    bool cornerMoved(std::uint32_t v) const { return v < m_originalVertexCount && m_cornerMoved[v] != 0; }
-    const ExactVertex& inputPosition(std::uint32_t v) const { return m_inputPosition[v]; }
+    // Other places for cut point v, nearest to its exact position first:
+    // the grid points around its own, then the nearest double.
+    std::vector<std::array<double, 3>> placesNear(std::uint32_t v) const;
 
     std::size_t contactPairs() const { return m_contactPairs; }
     std::size_t cutTriangles() const { return m_cutTriangles; }
@@ -104,8 +92,6 @@ private:
     std::vector<std::uint32_t> m_cutPointOf;  // per new vertex: its point
     std::vector<std::uint32_t> m_parent;
     std::vector<std::uint8_t> m_facing;
-    std::vector<ExactVertex> m_inputPosition;  // per original vertex
-    std::vector<std::uint8_t> m_cornerMoved;   // per original vertex
     std::size_t m_contactPairs = 0;
     std::size_t m_cutTriangles = 0;
 };

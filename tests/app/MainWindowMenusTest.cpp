@@ -5,6 +5,7 @@
 #include "../instances/InstancesTestHelpers.h"
 #include "common/CaseNames.h"
 #include "common/TestEnvironment.h"
+#include "common/WindowFocus.h"
 
 #include "app/OrvoHotKeys.h"
 #include "app/OrvoJobUiStates.h"
@@ -83,15 +84,7 @@ protected:
     void showActive()
     {
         window->show();
-        // The tests of a run share one display, so another test's window may
-        // take the focus first: ask again until this window holds it.
-        ASSERT_TRUE(TestEnvironment::waitFor(
-            [&] {
-                if (!window->isActiveWindow())
-                    window->activateWindow();
-                return window->isActiveWindow();
-            },
-            60000));
+        ASSERT_TRUE(TestEnvironment::holdFocus(window.get()));
     }
 
     std::unique_ptr<OrvoMainWindow> window;

@@ -5,6 +5,7 @@
 #include "MainWindowGLHelpers.h"
 #include "MeshFileHelpers.h"
 #include "SupportShapes.h"
+#include "common/WindowFocus.h"
 
 #include "app/OrvoMainWidget.h"
 #include "app/OrvoStartup.h"
@@ -94,13 +95,7 @@ TEST_F(QuickPrintAndExportInWindow, CtrlEWritesTheMirroredRotatedCubeInWorldCoor
     const QString path = dir + QStringLiteral("/cube out.stl");
     OrvoSaveDialog::setAsker([&path](QWidget*, const QString&, const QString&, const QString&) { return path; });
 
-    // Every GL test of a run shares one display, so another test's window may
-    // take the focus first: ask again until this window holds it.
-    ASSERT_TRUE(waitFor([&] {
-        if (!window->isActiveWindow())
-            window->activateWindow();
-        return window->isActiveWindow();
-    }));
+    ASSERT_TRUE(TestEnvironment::holdFocus(window.get()));
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return idle() && !workspace()->stlExport()->isRunning(); }));
     QFile file(path);

@@ -328,9 +328,14 @@ TEST_F(ModelRepairRun, TheWorkerRepairsACopyAndTheGuiThreadSwapsItIn)
     threaded.moveToThread(&thread);
     thread.start();
     std::atomic<int> trianglesSeenAtEnd{-1};
+    std::atomic<bool> workerDone{false};
     QObject::connect(
         &threaded, &OrvoModelDataToOffFormat::repairFinish, &threaded,
-        [&] { trianglesSeenAtEnd.store(meshOf(*cube).triangleCount()); }, Qt::DirectConnection);
+        [&] {
+            trianglesSeenAtEnd.store(meshOf(*cube).triangleCount());
+            workerDone.store(true);
+        },
+        Qt::DirectConnection);
     RepairSignalCounter counter;
     QObject::connect(&threaded, &OrvoModelDataToOffFormat::repairFinish1, &counter,
                      [&counter, &cube](QList<OrvoModelInstance*> instances) {
@@ -341,6 +346,10 @@ TEST_F(ModelRepairRun, TheWorkerRepairsACopyAndTheGuiThreadSwapsItIn)
     threaded.prepareRepairFromSelection();
     QMetaObject::invokeMethod(&threaded, "repairModel", Qt::QueuedConnection, Q_ARG(double, 10.0),
                               Q_ARG(int, int(Qt::Unchecked)));
+    // The GUI thread takes no events until the worker is through, so the
+    // posted swap cannot run before the worker reads the drawn mesh.
+    for (int i = 0; i < 20000 && !workerDone.load(); ++i)
+        QThread::msleep(1);
     for (int i = 0; i < 2000 && counter.finished == 0; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);

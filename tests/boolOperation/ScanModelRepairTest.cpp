@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,29 @@ ScanMesh scanBowl()
                                              [](const QVector3D& a, const QVector3D& b, const QVector3D& c) {
                                                  return a.z() + b.z() + c.z() > 0.0f;
                                              });
+}
+
+// The dome as an unwelded soup, each triangle with corners of its own, as
+// a scan read from a file without merging its points.
+ScanMesh scanDomeUnwelded()
+{
+    const ScanMesh welded = scanDome();
+    ScanMesh soup;
+    for (unsigned index : welded.indices) {
+        soup.indices.append(unsigned(soup.vertices.size()));
+        soup.vertices.append(welded.vertices[qsizetype(index)]);
+    }
+    return soup;
+}
+
+// The dome with a few of its triangles turned over, below and above the cut,
+// which the soup repair turns back.
+ScanMesh scanDomeWithTrianglesTurned()
+{
+    ScanMesh mesh = scanDome();
+    for (qsizetype t = 50; t < mesh.indices.size() / 3; t += 97)
+        std::swap(mesh.indices[3 * t + 1], mesh.indices[3 * t + 2]);
+    return mesh;
 }
 
 struct ScanRunLog
@@ -169,7 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScanBaseCase{"upward normal keeps the part below, turned over", scanBowl, 0.0f, 2.0f, QVector3D(0, 0, 1),
                  QVector3D(30, 20, -5), 15 + 1 + 2},
         ScanBaseCase{"tilted plane comes out level", scanDome, 0.0f, 4.0f, QVector3D(0, 0.2f, -1), QVector3D(30, 20, 5),
-                 -1.0f}),
+                 -1.0f},
+        ScanBaseCase{"dental arch cut below its ridge", [] { return MeshFileHelpers::openArchScan(20000); }, 5.0f, 6.0f,
+                 QVector3D(0, 0, -1), QVector3D(), 5 + 1 + 6},
+        ScanBaseCase{"unwelded scan is welded first", scanDomeUnwelded, 5.0f, 6.0f, QVector3D(0, 0, -1), QVector3D(),
+                 15 + 1 + 6},
+        ScanBaseCase{"triangles turned over are turned back", scanDomeWithTrianglesTurned, 5.0f, 6.0f,
+                 QVector3D(0, 0, -1), QVector3D(), 15 + 1 + 6}),
     CaseNames::byName);
 
 // A mirrored scan still gives a base whose faces point outward.

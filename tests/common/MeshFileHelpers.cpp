@@ -683,6 +683,110 @@ IndexedMesh openDome(int segments, int rings, float r)
     return mesh;
 }
 
+namespace {
+
+// The arch's centre line: a leg up x = -radius, the half circle over +y, the
+// other leg down x = +radius; its point and left-hand normal at length s.
+struct ArchCentre
+{
+    static constexpr double radius = 20.0;
+    static constexpr double leg = 15.0;
+
+    static double length() { return 2.0 * leg + M_PI * radius; }
+
+    static void at(double s, double& x, double& y, double& nx, double& ny)
+    {
+        if (s < leg) {
+            x = -radius, y = s - leg, nx = -1.0, ny = 0.0;
+        } else if (s > leg + M_PI * radius) {
+            x = radius, y = -(s - leg - M_PI * radius), nx = 1.0, ny = 0.0;
+        } else {
+            const double phi = M_PI - (s - leg) / radius;
+            x = radius * std::cos(phi), y = radius * std::sin(phi), nx = std::cos(phi), ny = std::sin(phi);
+        }
+    }
+};
+
+// The ridge's profile across, u from -7 to 7 mm: z = 10 cos^2(pi u / 14),
+// tabulated by arc length so that the grid's steps across are even.
+struct ArchProfile
+{
+    static constexpr double halfWidth = 7.0;
+    static constexpr double height = 10.0;
+    std::vector<double> u, arc;
+
+    ArchProfile()
+    {
+        constexpr int samples = 20000;
+        for (int k = 0; k <= samples; ++k) {
+            const double uk = -halfWidth + 2.0 * halfWidth * k / samples;
+            if (k > 0) {
+                const double du = uk - u.back(), dz = z(uk) - z(u.back());
+                arc.push_back(arc.back() + std::sqrt(du * du + dz * dz));
+            } else {
+                arc.push_back(0.0);
+            }
+            u.push_back(uk);
+        }
+    }
+
+    static double z(double uk)
+    {
+        const double c = std::cos(M_PI * uk / (2.0 * halfWidth));
+        return height * c * c;
+    }
+
+    double length() const { return arc.back(); }
+
+    double uAt(double a) const
+    {
+        const auto hi = std::lower_bound(arc.begin(), arc.end(), a);
+        if (hi == arc.begin())
+            return u.front();
+        if (hi == arc.end())
+            return u.back();
+        const std::size_t k = std::size_t(hi - arc.begin());
+        const double t = (a - arc[k - 1]) / (arc[k] - arc[k - 1]);
+        return u[k - 1] + t * (u[k] - u[k - 1]);
+    }
+};
+
+}  // namespace
+
+IndexedMesh openArchScan(int triangles)
+{
+    const ArchProfile profile;
+    const double along = ArchCentre::length(), across = profile.length();
+    const double step = std::sqrt(along * across / std::max(2.0, triangles / 2.0));
+    const int ns = std::max(1, int(std::lround(along / step)));
+    const int na = std::max(1, int(std::lround(across / step)));
+    IndexedMesh mesh;
+    mesh.vertices.reserve(qsizetype(ns + 1) * (na + 1));
+    for (int i = 0; i <= ns; ++i) {
+        double x, y, nx, ny;
+        ArchCentre::at(along * i / ns, x, y, nx, ny);
+        // The ridge sinks to the rim's height over the last 6 mm at either end,
+        // as a scan fades out behind the last teeth.
+        const double end = std::min(along * i / ns, along * (ns - i) / ns) / 6.0;
+        const double sink = end >= 1.0 ? 1.0 : std::pow(std::sin(0.5 * M_PI * end), 2);
+        for (int j = 0; j <= na; ++j) {
+            const double u = profile.uAt(across * j / na);
+            mesh.vertices.append(QVector3D(float(x + u * nx), float(y + u * ny), float(sink * ArchProfile::z(u))));
+        }
+    }
+    const auto at = [na](int i, int j) { return unsigned(i * (na + 1) + j); };
+    mesh.indices.reserve(qsizetype(6) * ns * na);
+    // The centre line turns clockwise seen from above and u grows outward, so
+    // (along, u, up) is right-handed and (i, j), (i + 1, j), (i, j + 1) faces up.
+    for (int i = 0; i < ns; ++i) {
+        for (int j = 0; j < na; ++j) {
+            mesh.indices.append({at(i, j), at(i + 1, j), at(i, j + 1)});
+            mesh.indices.append({at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    }
+    return mesh;
+}
+
 IndexedMesh openTube(int segments, float radius, float height, float saddle)
 {
     IndexedMesh mesh;

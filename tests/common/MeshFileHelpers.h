@@ -129,6 +129,13 @@ IndexedMesh withPunchedHoles(const IndexedMesh& mesh, int holes, int minRingEdge
 // The upper half of a UV sphere of radius r, open at z = 0, with `segments`
 // border edges and `rings` rings: 2 x rings x segments - segments triangles.
 IndexedMesh openDome(int segments, int rings, float r);
+// An open scan of a dental arch: a ridge 10 mm high and 14 mm wide at its
+// foot, running along a U (a half circle of radius 20 mm, opening toward -y,
+// and two 15 mm legs) and sinking to z = 0 at both ends; its whole rim lies
+// open at z = 0. About
+// `triangles` triangles of one size (right triangles on a grid that is
+// uniform in arc length both along and across the ridge), outward.
+IndexedMesh openArchScan(int triangles);
 
 // A tube of `segments` sides around the z axis, closed at z = 0 by a fan and
 // open at the top along a rim of `segments` edges at height + saddle x

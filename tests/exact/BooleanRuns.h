@@ -29,10 +29,4 @@ void runBoolean(BoolOp op, const SoupMesh& a, const SoupMesh& b, ExactTriangleSo
 
 double largerVolume(const SoupMesh& a, const SoupMesh& b);
 
-// How far the enclosed volume of `result` may move when its new vertices
-// (those at no corner of a or b) take floats, as it is stored: each such
-// vertex may sit up to two float steps from its exact place on each axis,
-// which moves each triangle on it by at most that times its area.
-double floatStorageAllowance(const SoupMesh& result, const SoupMesh& a, const SoupMesh& b);
-
 }  // namespace exact::test

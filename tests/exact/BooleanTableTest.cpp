@@ -26,10 +26,8 @@ namespace {
 // The result is closed with every edge between two opposite triangles,
 // stays free of crossings and zero-area triangles in float, and encloses
 // the volume of the exact corefinement (or `analytic`, where that cannot
-// be a manifold) to within 1e-9 of the larger operand's, beyond what its
-// cut points' floats may move it (the result is stored in float, and is
-// checked as stored). The engine gives it itself: neither by moving an
-// operand nor through CGAL's corefinement.
+// be a manifold) to within 1e-9 of the larger operand's. The engine gives it
+// itself: neither by moving an operand nor through CGAL's corefinement.
 constexpr double kVolumeTolerance = 1e-9;
 
 void expectExactResult(BoolOp op, const SoupMesh& a, const SoupMesh& b, double analytic = NAN,
@@ -57,8 +55,7 @@ void expectExactResult(BoolOp op, const SoupMesh& a, const SoupMesh& b, double a
     EXPECT_TRUE(report.everyEdgeTwice) << describe(report);
     EXPECT_EQ(stored.zeroArea, 0u);
     EXPECT_EQ(stored.crossings, 0u);
-    EXPECT_NEAR(signedVolume(result), expected, tolerance * largerVolume(a, b) + floatStorageAllowance(result, a, b))
-        << describe(report);
+    EXPECT_NEAR(signedVolume(result), expected, tolerance * largerVolume(a, b)) << describe(report);
 }
 
 struct Row

@@ -33,11 +33,10 @@ bool cgalExactBooleanVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, dou
 // The soup as the program stores it, every coordinate narrowed to float.
 struct StoredReport
 {
-    // Triangles whose corners lie on one line, before the narrowing or once
-    // narrowed (a sliver the narrowing flattens has no area as stored).
-    std::size_t zeroArea = 0;
+    std::size_t zeroArea = 0;  // triangles whose corners lie on one line before the narrowing
     // Pairs of triangles that meet other than in corners at the same place
-    // or along the edge between two such corners (coincident ones included).
+    // or along the edge between two such corners (coincident ones included);
+    // slivers that the narrowing flattens take no part.
     std::size_t crossings = 0;
 };
 

@@ -168,10 +168,12 @@ StoredReport inspectStored(const SoupMesh& soup)
     for (std::size_t t = 0; t < soup.indices.size(); t += 3) {
         const std::size_t v[3] = {soup.indices[t], soup.indices[t + 1], soup.indices[t + 2]};
         const auto at = [&](std::size_t i) { return Point(soup.coords[3 * i], soup.coords[3 * i + 1], soup.coords[3 * i + 2]); };
-        if (CGAL::collinear(at(v[0]), at(v[1]), at(v[2])) || CGAL::collinear(approx[v[0]], approx[v[1]], approx[v[2]])) {
+        if (CGAL::collinear(at(v[0]), at(v[1]), at(v[2]))) {
             ++r.zeroArea;
             continue;
         }
+        if (CGAL::collinear(approx[v[0]], approx[v[1]], approx[v[2]]))
+            continue;
         triangles.emplace_back(points[v[0]], points[v[1]], points[v[2]]);
         const auto box = approx[v[0]].bbox() + approx[v[1]].bbox() + approx[v[2]].bbox();
         boxes.emplace_back(box, triangles.size() - 1);
