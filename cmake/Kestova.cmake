@@ -51,6 +51,22 @@ set(KESTOVA_TEST_OPTIMIZATION "-O1" CACHE STRING
 option(KESTOVA_UNINSTRUMENTED_JUDGES "Compile the tests' judges without sanitizer instrumentation" OFF)
 set(_kestova_judge_flags -fno-sanitize=all -O2)
 
+# Numeric kernels whose inner loops are many calls of small accessors (the
+# registration's k-d tree).  Clang at -O1, the sanitizer tree's level, leaves
+# those calls out of line, and there the registration tests ran eight times
+# longer than GCC's -O1 build of the same code; KESTOVA_KERNEL_OPTIMIZATION
+# (-O2 in that tree) compiles them as the release does.  The instrumentation is
+# the same.
+set(KESTOVA_KERNEL_OPTIMIZATION "" CACHE STRING
+    "Optimisation of the numeric kernels in RelWithDebInfo builds (empty: as the other libraries)")
+function(kestova_kernel)
+  if(KESTOVA_KERNEL_OPTIMIZATION)
+    foreach(target IN LISTS ARGN)
+      target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:${KESTOVA_KERNEL_OPTIMIZATION}>)
+    endforeach()
+  endif()
+endfunction()
+
 # kestova_judge(TARGETS <targets...> | SOURCES <files...>)
 function(kestova_judge)
   cmake_parse_arguments(ARG "" "" "TARGETS;SOURCES" ${ARGN})

@@ -12,14 +12,16 @@
 # test programs' own code is at -O1 as well (at -O0 the checks that run CGAL
 # in a test's own code ran for a quarter of an hour).  The tests' judges (CGAL
 # and Boost.Geometry computing the expected answers) are not what the lane
-# checks: they compile uninstrumented, at -O2 (cmake/Kestova.cmake).
+# checks: they compile uninstrumented, at -O2 (cmake/Kestova.cmake), and the
+# numeric kernels instrumented, at -O2, since clang's -O1 leaves their small
+# accessors out of line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-CC=clang CXX=clang++ KESTOVA_BUILD_DIR="${KESTOVA_ASAN_BUILD_DIR:-$root/build-asan}" KESTOVA_BUILD_TARGETS="$*" \
+CC="clang${KESTOVA_CLANG_SUFFIX:-}" CXX="clang++${KESTOVA_CLANG_SUFFIX:-}" KESTOVA_BUILD_DIR="${KESTOVA_ASAN_BUILD_DIR:-$root/build-asan}" KESTOVA_BUILD_TARGETS="$*" \
   "$root/scripts/build.sh" \
   -DKESTOVA_BUILD_TESTS=ON -DKESTOVA_BUILD_BENCH=OFF -DKESTOVA_BUILD_FUZZ=ON -DKESTOVA_DEBUG_INFO=lines \
-  -DKESTOVA_SANITIZER_IGNORELIST="$root/scripts/sanitizer-ignore.txt" -DKESTOVA_TEST_OPTIMIZATION=-O1 -DKESTOVA_UNINSTRUMENTED_JUDGES=ON \
+  -DKESTOVA_SANITIZER_IGNORELIST="$root/scripts/sanitizer-ignore.txt" -DKESTOVA_TEST_OPTIMIZATION=-O1 -DKESTOVA_UNINSTRUMENTED_JUDGES=ON -DKESTOVA_KERNEL_OPTIMIZATION=-O2 \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"

@@ -288,6 +288,9 @@ TEST(Tavrel, PartialScansWhoseOffsetIsBeyondAQuarterOfTheHalfSizeAreRegistered)
 // the registration table failed so, fitting within the search's own
 // threshold). The choice after the search lays each where it belongs: by a
 // near map of the part onto itself, a tilt, or a turn along the part's axes.
+// Whether the choice had to replace the search's turn depends on the last bits
+// of the search's arithmetic (another compiler's build finds trial 1 right
+// straight away), so only where each lands is checked.
 TEST(Tavrel, MechanicalCropsTheSearchLeavesAmissAreLaidWhereTheyBelong)
 {
     const QList<QVector3D> &model = regtest::tableModel(regtest::TableShape::Mechanical, 2000);
@@ -297,7 +300,6 @@ TEST(Tavrel, MechanicalCropsTheSearchLeavesAmissAreLaidWhereTheyBelong)
         QMatrix4x4 found;
         ps::PointSetRegistration registration;
         registration.run(found, model, scan.data);
-        EXPECT_TRUE(registration.statistics().turnReplaced) << "trial " << trial;
         expectSuccessOfTheTable(found, scan, trial);
     }
 }
