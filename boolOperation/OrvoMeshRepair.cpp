@@ -2,6 +2,7 @@
 
 #include "boolOperation/OrvoMeshConverters.h"
 #include "boolOperation/OrvoMeshInput.h"
+#include "boolOperation/detail/OrvoDirectSoupMesh.h"
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
@@ -24,7 +25,6 @@
 #include <exception>
 #include <functional>
 #include <iterator>
-#include <unordered_map>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcMeshRepair, "kestova.boolOperation.repair.mesh", QtInfoMsg)
@@ -75,59 +75,18 @@ bool meshRepairDirectMesh(const std::vector<OrvoCgalPoint>& points,
     std::vector<char> used(points.size(), 0);
     for (const OrvoMeshRepairTriangle& t : triangles)
         used[t[0]] = used[t[1]] = used[t[2]] = 1;
-    struct PointHash
-    {
-        std::size_t operator()(const OrvoCgalPoint& p) const
-        {
-            const std::hash<double> h;
-            return h(p.x()) ^ (h(p.y()) * 31u) ^ (h(p.z()) * 1031u);
-        }
-    };
     // A soup whose triangles each hold their own three corners (as the
     // hollowing writes its inner surface) joins once they are merged.
-    std::unordered_map<OrvoCgalPoint, std::size_t, PointHash> firstAt;
-    firstAt.reserve(points.size());
-    std::vector<std::size_t> merged(points.size());
-    for (std::size_t v = 0; v < points.size(); ++v)
-        merged[v] = used[v] ? firstAt.emplace(points[v], v).first->second : v;
-    const auto vertexOf = [&merged](std::size_t v) {
-        return OrvoCgalMesh::Vertex_index(OrvoCgalMesh::size_type(merged[v]));
-    };
     mesh.reserve(OrvoCgalMesh::size_type(points.size()), OrvoCgalMesh::size_type(3 * triangles.size() / 2 + 3),
                  OrvoCgalMesh::size_type(triangles.size()));
-    for (const OrvoCgalPoint& p : points)
-        mesh.add_vertex(p);
+    OrvoDirectSoupMesh direct;
+    if (!direct.addPoints(mesh, points, OrvoDirectSoupMesh::EqualPoints::Merge, &used))
+        return false;
     for (const OrvoMeshRepairTriangle& t : triangles) {
-        if (mesh.add_face(vertexOf(t[0]), vertexOf(t[1]), vertexOf(t[2])) == OrvoCgalMesh::null_face())
+        if (!direct.addTriangle(mesh, t[0], t[1], t[2]))
             return false;
     }
-    for (OrvoCgalMesh::Face_index f : mesh.faces()) {
-        const OrvoCgalMesh::Halfedge_index h = mesh.halfedge(f);
-        const OrvoCgalMesh::Face_index back = mesh.face(mesh.opposite(h));
-        if (back != OrvoCgalMesh::null_face() && back == mesh.face(mesh.opposite(mesh.next(h)))
-            && back == mesh.face(mesh.opposite(mesh.prev(h))))
-            return false;
-    }
-    // A vertex is pinched when the half-edges around it miss some of those
-    // that end at it (the kernel's own test costs a pass over the mesh per
-    // vertex).
-    std::vector<int> ending(points.size(), 0);
-    for (OrvoCgalMesh::Halfedge_index h : mesh.halfedges())
-        ++ending[mesh.target(h)];
-    for (OrvoCgalMesh::Vertex_index v : mesh.vertices()) {
-        if (mesh.is_isolated(v)) {
-            mesh.remove_vertex(v);
-            continue;
-        }
-        int around = 0;
-        for (OrvoCgalMesh::Halfedge_index h : CGAL::halfedges_around_target(mesh.halfedge(v), mesh)) {
-            (void)h;
-            ++around;
-        }
-        if (around != ending[v])
-            return false;
-    }
-    return true;
+    return direct.joinsClean(mesh, OrvoDirectSoupMesh::UnusedPoints::Remove);
 }
 
 // The hole's box in world coordinates, grown corner by corner; false as

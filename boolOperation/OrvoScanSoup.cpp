@@ -4,138 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 
 namespace {
 
 constexpr std::uint32_t kNoSlot = ~std::uint32_t(0);
 
-std::uint64_t soupMix(std::uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
-}
-
-// Equal coordinates give equal bits; -0 is made +0, since they compare equal.
-std::uint32_t soupBits(float f)
-{
-    f += 0.0f;
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
-
-std::uint64_t soupHash(const QVector3D& p)
-{
-    return soupMix((std::uint64_t(soupBits(p.x())) << 32 | soupBits(p.y())) ^ soupMix(soupBits(p.z())));
-}
-
-std::uint64_t soupHash(const OrvoScanSoup::Triangle& t)
-{
-    return soupMix((std::uint64_t(t[0]) << 32 | t[1]) ^ soupMix(t[2]));
-}
-
-OrvoScanSoup::Triangle soupSorted(OrvoScanSoup::Triangle t)
-{
-    std::sort(t.begin(), t.end());
-    return t;
-}
-
-// Open addressing over indices into `values`: a slot table at most half
-// full, so that a probe ends soon.
-template <typename Value>
-class SoupSlots
-{
-public:
-    SoupSlots(std::vector<std::uint32_t>& slots, const std::vector<Value>& values) : m_slots(slots), m_values(values) {}
-
-    void reset(std::size_t count)
-    {
-        std::size_t size = 64;
-        while (size < 2 * count)
-            size *= 2;
-        m_slots.assign(size, kNoSlot);
-    }
-
-    // False when an equal value is there already.
-    bool insert(std::uint32_t index)
-    {
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t slot = std::size_t(soupHash(m_values[index])) & mask;; slot = (slot + 1) & mask) {
-            const std::uint32_t held = m_slots[slot];
-            if (held == kNoSlot) {
-                m_slots[slot] = index;
-                return true;
-            }
-            if (m_values[held] == m_values[index])
-                return false;
-        }
-    }
-
-private:
-    std::vector<std::uint32_t>& m_slots;
-    const std::vector<Value>& m_values;
-};
-
-bool soupPointsDistinct(std::vector<std::uint32_t>& slots, const std::vector<QVector3D>& points)
-{
-    SoupSlots<QVector3D> table(slots, points);
-    table.reset(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!table.insert(std::uint32_t(i)))
-            return false;
-    }
-    return true;
-}
-
-bool soupTrianglesDistinct(const std::vector<OrvoScanSoup::Triangle>& triangles)
-{
-    std::vector<OrvoScanSoup::Triangle> sorted;
-    sorted.reserve(triangles.size());
-    for (const OrvoScanSoup::Triangle& t : triangles)
-        sorted.push_back(soupSorted(t));
-    std::vector<std::uint32_t> slots;
-    SoupSlots<OrvoScanSoup::Triangle> table(slots, sorted);
-    table.reset(sorted.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (!table.insert(std::uint32_t(i)))
-            return false;
-    }
-    return true;
-}
-
 double soupAngle(const OrvoCgalPoint& a, const OrvoCgalPoint& b, const OrvoCgalPoint& c)
 {
     const OrvoCgalKernel::Vector_3 u = a - b, v = c - b;
     return std::atan2(std::sqrt(CGAL::cross_product(u, v).squared_length()), u * v);
-}
-
-// Whether each vertex's faces form one fan: circulating around it meets as
-// many faces as it has corners.
-bool soupFansWhole(const OrvoCgalMesh& mesh, const std::vector<std::uint32_t>& corners,
-                   const std::vector<std::uint32_t>& vertices)
-{
-    for (std::uint32_t index : vertices) {
-        const OrvoCgalMesh::Vertex_index v(index);
-        const OrvoCgalMesh::Halfedge_index start = mesh.halfedge(v);
-        if (start == OrvoCgalMesh::null_halfedge())
-            return false;
-        std::uint32_t met = 0;
-        OrvoCgalMesh::Halfedge_index h = start;
-        do {
-            if (!mesh.is_border(h))
-                ++met;
-            h = mesh.opposite(mesh.next(h));
-        } while (h != start);
-        if (met != corners[index])
-            return false;
-    }
-    return true;
 }
 
 OrvoCgalPoint soupPointOf(const QVector3D& v)
@@ -151,7 +29,6 @@ bool OrvoScanSoup::assign(const OrvoModelData& data)
     const OrvoModelData::IndexList& indices = *data.indexArrayShared();
     m_points.clear();
     m_points.reserve(std::size_t(vertices.size()));
-    std::vector<QVector3D> rounded(vertices.begin(), vertices.end());
     for (const QVector3D& v : vertices)
         m_points.push_back(soupPointOf(v));
     m_triangles.clear();
@@ -162,8 +39,7 @@ bool OrvoScanSoup::assign(const OrvoModelData& data)
         clean = clean && triangle[0] != triangle[1] && triangle[1] != triangle[2] && triangle[0] != triangle[2];
         m_triangles.push_back(triangle);
     }
-    std::vector<std::uint32_t> slots;
-    return clean && soupPointsDistinct(slots, rounded) && soupTrianglesDistinct(m_triangles);
+    return clean && OrvoDirectSoupMesh::pointsDistinct(m_points) && OrvoDirectSoupMesh::trianglesDistinct(m_triangles);
 }
 
 void OrvoScanSoup::assign(const OrvoCgalMesh& mesh)
@@ -284,36 +160,24 @@ void OrvoScanSoup::transform(const CGAL::Aff_transformation_3<OrvoCgalKernel>& t
 bool OrvoScanSoup::toModelDataAndMesh(OrvoModelData& data, OrvoCgalMesh& mesh)
 {
     mesh.clear();
-    m_rounded.clear();
-    m_rounded.reserve(m_points.size());
+    m_direct = OrvoDirectSoupMesh();
+    std::vector<OrvoCgalPoint> rounded;
+    rounded.reserve(m_points.size());
     for (const OrvoCgalPoint& p : m_points)
-        m_rounded.emplace_back(float(p.x()), float(p.y()), float(p.z()));
-    if (!soupPointsDistinct(m_pointSlots, m_rounded))
-        return false;
-    const std::size_t n = m_rounded.size();
-    mesh.reserve(OrvoCgalMesh::size_type(n), OrvoCgalMesh::size_type(3 * m_triangles.size() / 2 + 3),
+        rounded.emplace_back(double(float(p.x())), double(float(p.y())), double(float(p.z())));
+    mesh.reserve(OrvoCgalMesh::size_type(rounded.size()), OrvoCgalMesh::size_type(3 * m_triangles.size() / 2 + 3),
                  OrvoCgalMesh::size_type(m_triangles.size()));
-    for (const QVector3D& v : m_rounded)
-        mesh.add_vertex(soupPointOf(v));
-    m_corners.assign(n, 0);
-    for (const Triangle& t : m_triangles) {
-        const OrvoCgalMesh::Face_index f = mesh.add_face(OrvoCgalMesh::Vertex_index(t[0]), OrvoCgalMesh::Vertex_index(t[1]),
-                                                         OrvoCgalMesh::Vertex_index(t[2]));
-        if (f == OrvoCgalMesh::null_face()) {
-            mesh.clear();
-            return false;
-        }
-        for (std::uint32_t i : t)
-            ++m_corners[i];
-    }
-    std::vector<std::uint32_t> everyVertex(n);
-    for (std::size_t i = 0; i < n; ++i)
-        everyVertex[i] = std::uint32_t(i);
-    if (!soupFansWhole(mesh, m_corners, everyVertex)) {
+    bool joined = m_direct.addPoints(mesh, rounded, OrvoDirectSoupMesh::EqualPoints::Refuse);
+    for (std::size_t t = 0; joined && t < m_triangles.size(); ++t)
+        joined = m_direct.addTriangle(mesh, m_triangles[t][0], m_triangles[t][1], m_triangles[t][2]);
+    if (!joined || !m_direct.joinsClean(mesh, OrvoDirectSoupMesh::UnusedPoints::Refuse)) {
         mesh.clear();
         return false;
     }
-    auto vertices = QSharedPointer<OrvoModelData::VertexList>::create(m_rounded.begin(), m_rounded.end());
+    auto vertices = QSharedPointer<OrvoModelData::VertexList>::create();
+    vertices->reserve(qsizetype(rounded.size()));
+    for (const OrvoCgalPoint& p : rounded)
+        vertices->append(QVector3D(float(p.x()), float(p.y()), float(p.z())));
     auto indices = QSharedPointer<OrvoModelData::IndexList>::create();
     indices->reserve(qsizetype(3 * m_triangles.size()));
     for (const Triangle& t : m_triangles)
@@ -328,21 +192,9 @@ bool OrvoScanSoup::appendToMesh(const OrvoModelData& data, int firstVertex, int 
 {
     const OrvoModelData::VertexList& vertices = *data.vertexArrayShared();
     const OrvoModelData::IndexList& indices = *data.indexArrayShared();
-    if (firstVertex != int(m_rounded.size()) || firstVertex != int(mesh.number_of_vertices()) ||
-        firstVertex > vertices.size() || 3 * qsizetype(firstTriangle) > indices.size())
+    if (firstVertex != int(mesh.num_vertices()) || firstVertex > vertices.size()
+        || 3 * qsizetype(firstTriangle) > indices.size())
         return false;
-    SoupSlots<QVector3D> table(m_pointSlots, m_rounded);
-    if (m_pointSlots.size() < 2 * std::size_t(vertices.size())) {
-        m_rounded.insert(m_rounded.end(), vertices.begin() + firstVertex, vertices.end());
-        if (!soupPointsDistinct(m_pointSlots, m_rounded))
-            return false;
-    } else {
-        for (qsizetype i = firstVertex; i < vertices.size(); ++i) {
-            m_rounded.push_back(vertices[i]);
-            if (!table.insert(std::uint32_t(i)))
-                return false;
-        }
-    }
     std::vector<Triangle> added;
     for (qsizetype t = 3 * qsizetype(firstTriangle); t + 2 < indices.size(); t += 3) {
         const Triangle triangle{indices[t], indices[t + 1], indices[t + 2]};
@@ -352,27 +204,17 @@ bool OrvoScanSoup::appendToMesh(const OrvoModelData& data, int firstVertex, int 
             return false;
         added.push_back(triangle);
     }
-    if (!soupTrianglesDistinct(added))
+    std::vector<OrvoCgalPoint> points;
+    points.reserve(std::size_t(vertices.size() - firstVertex));
+    for (qsizetype i = firstVertex; i < vertices.size(); ++i)
+        points.push_back(soupPointOf(vertices[i]));
+    if (!m_direct.addPoints(mesh, points, OrvoDirectSoupMesh::EqualPoints::Refuse))
         return false;
-    for (qsizetype i = firstVertex; i < vertices.size(); ++i)
-        mesh.add_vertex(soupPointOf(vertices[i]));
-    m_corners.resize(std::size_t(vertices.size()), 0);
-    std::vector<std::uint32_t> touched;
     for (const Triangle& t : added) {
-        const OrvoCgalMesh::Face_index f = mesh.add_face(OrvoCgalMesh::Vertex_index(t[0]), OrvoCgalMesh::Vertex_index(t[1]),
-                                                         OrvoCgalMesh::Vertex_index(t[2]));
-        if (f == OrvoCgalMesh::null_face())
+        if (!m_direct.addTriangle(mesh, t[0], t[1], t[2]))
             return false;
-        for (std::uint32_t i : t) {
-            ++m_corners[i];
-            touched.push_back(i);
-        }
     }
-    for (qsizetype i = firstVertex; i < vertices.size(); ++i)
-        touched.push_back(std::uint32_t(i));
-    std::sort(touched.begin(), touched.end());
-    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    return soupFansWhole(mesh, m_corners, touched);
+    return m_direct.joinsClean(mesh, OrvoDirectSoupMesh::UnusedPoints::Refuse);
 }
 
 OrvoScanSoup::Polygons OrvoScanSoup::polygons() const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "boolOperation/detail/OrvoCgalMesh.h"
+#include "boolOperation/detail/OrvoDirectSoupMesh.h"
 
 #include <CGAL/Aff_transformation_3.h>
 
@@ -62,10 +63,6 @@ public:
 private:
     std::vector<OrvoCgalPoint> m_points;
     std::vector<Triangle> m_triangles;
-    // The rounded points already in the mesh, by value, for the checks of
-    // what is appended to it.
-    std::vector<std::uint32_t> m_pointSlots;
-    std::vector<QVector3D> m_rounded;
-    // Each mesh vertex's number of corners, against which its fan is checked.
-    std::vector<std::uint32_t> m_corners;
+    // The mesh made from the soup, and what is appended to it, checked as built.
+    OrvoDirectSoupMesh m_direct;
 };

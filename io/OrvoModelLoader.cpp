@@ -316,6 +316,8 @@ bool OrvoModelLoader::finishPreparation(OrvoModelData& modelData)
     modelData.setEdgeTopology(edges);
     modelData.setExtraTopology(extra);
     modelData.setFaceArray(faces);
+    // The first draw then only copies: the GUI thread is spared the layout.
+    modelData.prepareDrawData();
     return closed;
 }
 

@@ -64,9 +64,12 @@ void DistanceTransform3D::build(const double *x, const double *y, const double *
     }
     seed(x, y, z, count);
     sweep();
-    for (DistanceCell &c : m_cells) {
+    m_distances.resize(m_cells.size());
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        DistanceCell &c = m_cells[i];
         const double d = double(c.dist) / scale;
         c.dist = d < 0.0 ? 0.0f : float(d);
+        m_distances[i] = c.dist;
     }
 }
 
@@ -188,7 +191,7 @@ float DistanceTransform3D::clampedDistance(double tx, double ty, double tz) cons
 {
     int idx[3] = {cellIndexAt(tx), cellIndexAt(ty), cellIndexAt(tz)};
     if (idx[0] >= 0 && idx[0] < m_n && idx[1] >= 0 && idx[1] < m_n && idx[2] >= 0 && idx[2] < m_n)
-        return m_cells[index(idx[0], idx[1], idx[2])].dist;
+        return m_distances[index(idx[0], idx[1], idx[2])];
     double over[3];
     for (int a = 0; a < 3; ++a) {
         if (idx[a] >= m_n) {
@@ -202,7 +205,7 @@ float DistanceTransform3D::clampedDistance(double tx, double ty, double tz) cons
         }
     }
     const double d = std::sqrt(over[0] * over[0] + over[1] * over[1] + over[2] * over[2]) / scale;
-    return float(d + m_cells[index(idx[0], idx[1], idx[2])].dist);
+    return float(d + m_distances[index(idx[0], idx[1], idx[2])]);
 }
 
 } // namespace ps

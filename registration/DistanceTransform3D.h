@@ -41,13 +41,13 @@ public:
     float distanceAt(double tx, double ty, double tz) const
     {
         if (tx >= 0.0 && ty >= 0.0 && tz >= 0.0 && tx < m_n && ty < m_n && tz < m_n)
-            return m_cells[index(int(tx), int(ty), int(tz))].dist;
+            return m_distances[index(int(tx), int(ty), int(tz))];
         return clampedDistance(tx, ty, tz);
     }
 
     const DistanceCell &cell(int ix, int iy, int iz) const { return m_cells[index(ix, iy, iz)]; }
     bool isBuilt() const { return !m_cells.empty(); }
-    std::size_t byteSize() const { return m_cells.size() * sizeof(DistanceCell); }
+    std::size_t byteSize() const { return m_cells.size() * sizeof(DistanceCell) + m_distances.size() * sizeof(float); }
 
 private:
     std::size_t index(int ix, int iy, int iz) const
@@ -63,6 +63,9 @@ private:
 
     int m_n = 0;
     std::vector<DistanceCell> m_cells;
+    // The cells' distances alone, a third of the cells' size: the bound
+    // evaluations read only these, and so the grid stays in a core's cache.
+    std::vector<float> m_distances;
 };
 
 } // namespace ps

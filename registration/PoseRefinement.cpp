@@ -274,9 +274,10 @@ double PoseRefinement::cappedErrorOn(const RigidPose &pose, const float *points,
 
 std::vector<RigidPose> PoseRefinement::placeTranslations(const RigidPose &pose, double halfWidth, int count) const
 {
-    constexpr int kSample = 64;
+    constexpr int kSample = 128;
     constexpr int kLatticeSteps = 6;
     constexpr int kRescored = 48;
+    constexpr int kRefinedPlaces = 6;
     const int stride = std::max(1, m_count / kSample);
     std::vector<float> turned;
     for (int i = 0; i < m_count; i += stride) {
@@ -320,12 +321,18 @@ std::vector<RigidPose> PoseRefinement::placeTranslations(const RigidPose &pose, 
     }
     std::sort(nodes.begin(), nodes.end(), byError);
     // The best nodes at least two steps apart, each refined on two finer
-    // lattices about it: on a grid this coarse a thin part fits nearly as
-    // well one plate's width aside, where no refinement slides it back.
-    std::vector<RigidPose> placed;
+    // lattices about it, and only then ranked: on a lattice this coarse a
+    // thin part fits nearly as well one plate's width aside, and the right
+    // place often shows only once it is refined.
+    struct Place
+    {
+        double error;
+        double t[3];
+    };
+    std::vector<Place> refined;
     std::vector<const Node *> kept;
     for (const Node &node : nodes) {
-        if (int(kept.size()) == count)
+        if (int(kept.size()) == kRefinedPlaces)
             break;
         bool apart = true;
         for (const Node *k : kept)
@@ -333,24 +340,37 @@ std::vector<RigidPose> PoseRefinement::placeTranslations(const RigidPose &pose, 
         if (!apart)
             continue;
         kept.push_back(&node);
-        double best[3] = {pose.t[0] + node.i * step, pose.t[1] + node.j * step, pose.t[2] + node.k * step};
-        double bestError = node.error;
+        Place place{node.error, {pose.t[0] + node.i * step, pose.t[1] + node.j * step, pose.t[2] + node.k * step}};
         double fine = step * 0.5;
         for (int round = 0; round < 2; ++round, fine *= 0.5) {
-            const double centre[3] = {best[0], best[1], best[2]};
+            const double centre[3] = {place.t[0], place.t[1], place.t[2]};
             for (int i = -2; i <= 2; ++i)
                 for (int j = -2; j <= 2; ++j)
                     for (int k = -2; k <= 2; ++k) {
                         const double t[3] = {centre[0] + i * fine, centre[1] + j * fine, centre[2] + k * fine};
                         const double e = errorAt(t, 1);
-                        if (e < bestError) {
-                            bestError = e;
-                            std::copy(t, t + 3, best);
+                        if (e < place.error) {
+                            place.error = e;
+                            std::copy(t, t + 3, place.t);
                         }
                     }
         }
+        refined.push_back(place);
+    }
+    std::sort(refined.begin(), refined.end(), [](const Place &a, const Place &b) { return a.error < b.error; });
+    // Two refinements that met in one place count once.
+    std::vector<RigidPose> placed;
+    for (const Place &place : refined) {
+        if (int(placed.size()) == count)
+            break;
+        bool apart = true;
+        for (const RigidPose &p : placed)
+            apart = apart && std::max({std::fabs(p.t[0] - place.t[0]), std::fabs(p.t[1] - place.t[1]),
+                                       std::fabs(p.t[2] - place.t[2])}) >= step;
+        if (!apart)
+            continue;
         RigidPose moved = pose;
-        std::copy(best, best + 3, moved.t);
+        std::copy(place.t, place.t + 3, moved.t);
         placed.push_back(moved);
     }
     return placed;
@@ -428,7 +448,7 @@ RigidPose PoseRefinement::choose(const RigidPose &found, const double centre[3],
     const int quickStride = std::max(1, m_count / kQuickSample);
     std::vector<std::pair<double, RigidPose>> quick;
     const auto tryPose = [&](RigidPose pose) {
-        refine(pose, quickStride, kQuickIterations);
+        refine(pose, quickStride, kFirstIterations);
         quick.emplace_back(cappedError(pose, quickStride), pose);
     };
     tryPose(found);
@@ -443,8 +463,13 @@ RigidPose PoseRefinement::choose(const RigidPose &found, const double centre[3],
     }
     for (int k = 0; k < 3; ++k) {
         const double axis[3] = {axes[0][k], axes[1][k], axes[2][k]};
-        for (double sign : {-1.0, 1.0})
-            tryPose(found.turnedAbout(axis, sign * kTilt, landed));
+        for (double sign : {-1.0, 1.0}) {
+            const RigidPose tilted = found.turnedAbout(axis, sign * kTilt, landed);
+            tryPose(tilted);
+            // A tilt of a thin part can leave it beside itself; placed afresh too.
+            for (const RigidPose &pose : placeTranslations(tilted, halfWidth, 1))
+                tryPose(pose);
+        }
     }
     // The turns of a cube along the model's axes, each with the
     // translations that lay it best on the distance grid.
@@ -458,12 +483,36 @@ RigidPose PoseRefinement::choose(const RigidPose &found, const double centre[3],
             continue;
         tryPose(RigidPose::compose(map.second, found));
     }
-    std::sort(quick.begin(), quick.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // The first few steps already show which turns lie far from any fit;
+    // only the better ones are refined further on the sample.
+    const auto byError = [](const auto &a, const auto &b) { return a.first < b.first; };
+    std::sort(quick.begin(), quick.end(), byError);
     m_tried = int(quick.size());
+    if (quick.size() > std::size_t(kSurvivors))
+        quick.resize(std::size_t(kSurvivors));
+    for (auto &candidate : quick) {
+        refine(candidate.second, quickStride, kQuickIterations - kFirstIterations);
+        candidate.first = cappedError(candidate.second, quickStride);
+    }
+    std::sort(quick.begin(), quick.end(), byError);
     RigidPose best = found;
     double bestError = foundError;
-    for (std::size_t k = 0; k < quick.size() && k < std::size_t(kFullRefinements); ++k) {
-        RigidPose pose = quick[k].second;
+    // Candidates that the brief refinement brought to one pose are refined
+    // on all the data once, so that the few full refinements go to
+    // different poses.
+    std::vector<RigidPose> distinct;
+    for (std::size_t k = 0; k < quick.size() && int(distinct.size()) < kFullRefinements; ++k) {
+        const RigidPose &pose = quick[k].second;
+        const auto same = [&](const RigidPose &other) {
+            return RigidPose::angleBetween(pose, other) < kSamePoseAngle &&
+                   std::max({std::fabs(pose.t[0] - other.t[0]), std::fabs(pose.t[1] - other.t[1]),
+                             std::fabs(pose.t[2] - other.t[2])}) < kSamePoseShift;
+        };
+        if (std::none_of(distinct.begin(), distinct.end(), same))
+            distinct.push_back(pose);
+    }
+    for (std::size_t k = 0; k < distinct.size(); ++k) {
+        RigidPose pose = distinct[k];
         refine(pose, 1, kMaxIterations);
         const double e = cappedError(pose);
         if (e < bestError) {

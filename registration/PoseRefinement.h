@@ -52,14 +52,24 @@ public:
     // The brief refinement of every turn: points and iterations.
     static constexpr int kQuickSample = 200;
     static constexpr int kQuickIterations = 15;
+    // Every candidate first gets this many of them; the kSurvivors that then
+    // fit best get the rest.
+    static constexpr int kFirstIterations = 5;
+    static constexpr int kSurvivors = 24;
     // How many of the best candidates are refined on all the data.
     static constexpr int kFullRefinements = 6;
     // Translations tried for each turn.
     static constexpr int kPlaces = 2;
     // The tilt of the found pose about each principal axis, both ways.
     static constexpr double kTilt = 0.35;
-    // Another pose replaces the search's answer only below this share of its error.
-    static constexpr double kClearlyBetter = 0.9;
+    // Another pose replaces the search's answer only below this share of its
+    // error: a part turned onto a near twin of itself fits within a few per
+    // cent of the right pose, so a wider margin would keep the twin.
+    static constexpr double kClearlyBetter = 0.97;
+    // Briefly refined candidates closer than this (radians, normalised
+    // units) are one pose.
+    static constexpr double kSamePoseAngle = 0.035;
+    static constexpr double kSamePoseShift = 0.02;
     static constexpr double kMargin = 1e-6;
 
     // The model's k-d tree (built) and its distance grid; data as float triples.

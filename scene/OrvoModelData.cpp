@@ -19,6 +19,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <type_traits>
@@ -376,6 +377,78 @@ void OrvoModelData::adoptGeometryOf(const OrvoModelData& source)
     afterEdit(fromWorker, true, std::move(old));
 }
 
+namespace {
+
+// Small meshes fill at the draw in less time than work ahead of it takes.
+constexpr qint64 kAheadFromCorners = 3 * 100000;
+
+}  // namespace
+
+// The lists are held weakly: a list replaced since, even one later made at the
+// same address, never matches.
+struct OrvoModelData::PreparedDraw
+{
+    std::uint64_t stamp = 0;
+    QWeakPointer<VertexList> vertices;
+    QWeakPointer<IndexList> indices;
+    QWeakPointer<NormalList> normals;
+    QWeakPointer<PickedList> picked;
+    std::vector<QVector3D> corners;
+    std::vector<detail::PackedNormal> packed;
+};
+
+void OrvoModelData::prepareDrawData()
+{
+    QSharedPointer<VertexList> vertexList;
+    QSharedPointer<IndexList> indexList;
+    QSharedPointer<NormalList> normalList;
+    QSharedPointer<PickedList> pickedList;
+    std::uint64_t stamp = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        if (everDrawn.load() || !vertices || !indices || indices->size() / 3 * 3 < kAheadFromCorners)
+            return;
+        vertexList = vertices;
+        indexList = indices;
+        normalList = normals;
+        pickedList = picked;
+        stamp = m_geometryStamp.load();
+    }
+    const std::size_t corners = std::size_t(indexList->size() / 3 * 3);
+    // A bad index takes the draw's own path, which leaves its triangle out.
+    if (!detail::indicesInRange(indexList->constData(), corners, std::size_t(vertexList->size())))
+        return;
+    auto prepared = std::make_shared<PreparedDraw>();
+    prepared->stamp = stamp;
+    prepared->vertices = vertexList;
+    prepared->indices = indexList;
+    prepared->normals = normalList;
+    prepared->picked = pickedList;
+    prepared->corners.resize(corners);
+    detail::expandCorners(vertexList->constData(), indexList->constData(), corners, prepared->corners.data());
+    const std::size_t normalCount = normalList ? std::size_t(normalList->size()) : 0;
+    const std::size_t pickedCount = pickedList ? std::size_t(pickedList->size()) : 0;
+    prepared->packed.resize(std::max(normalCount, pickedCount));
+    detail::packNormals(normalList ? normalList->constData() : nullptr, normalCount,
+                        pickedList ? pickedList->constData() : nullptr, pickedCount, prepared->packed.data());
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    if (!everDrawn.load() && m_geometryStamp.load() == stamp)
+        m_prepared = std::move(prepared);
+}
+
+bool OrvoModelData::hasPreparedDrawData() const
+{
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    return m_prepared != nullptr;
+}
+
+bool OrvoModelData::isCurrentLocked(const PreparedDraw& prepared) const
+{
+    return prepared.stamp == m_geometryStamp.load() && prepared.vertices.toStrongRef() == vertices &&
+           prepared.indices.toStrongRef() == indices && prepared.normals.toStrongRef() == normals &&
+           prepared.picked.toStrongRef() == picked;
+}
+
 void OrvoModelData::reserveBuffers()
 {
     if (!detail::OrvoBufferReserver::isRunning())
@@ -384,10 +457,8 @@ void OrvoModelData::reserveBuffers()
     if (buffers || everDrawn.load() || !indices)
         return;
     const qint64 corners = indices->size() / 3 * 3;
-    // Small meshes allocate at the draw in less time than the hand-over takes.
-    constexpr qint64 kReserveFromCorners = 3 * 100000;
     const qint64 positionBytes = corners * qint64(sizeof(QVector3D));
-    if (corners < kReserveFromCorners || positionBytes > std::numeric_limits<int>::max())
+    if (corners < kAheadFromCorners || positionBytes > std::numeric_limits<int>::max())
         return;
     buffers = detail::OrvoMeshBuffers::create();
     buffers->reservation = detail::OrvoBufferReserver::reserve(
@@ -416,7 +487,7 @@ int fillSkippingBadTriangles(QOpenGLBuffer& buffer, const OrvoModelData::VertexL
 // Expands the corners straight into the buffer's storage; 0 entries when the
 // buffer cannot be mapped or lost its contents.
 int fillMapped(detail::OrvoMeshBuffers& buffers, const OrvoModelData::VertexList& vertices,
-               const unsigned int* indices, qsizetype corners)
+               const unsigned int* indices, qsizetype corners, const std::vector<QVector3D>* ready)
 {
     QOpenGLBuffer& buffer = buffers.position;
     const int bytes = static_cast<int>(corners * qsizetype(sizeof(QVector3D)));
@@ -428,7 +499,10 @@ int fillMapped(detail::OrvoMeshBuffers& buffers, const OrvoModelData::VertexList
         buffer.release();
         return 0;
     }
-    detail::expandCorners(vertices.constData(), indices, std::size_t(corners), target);
+    if (ready && qsizetype(ready->size()) == corners)
+        std::memcpy(target, ready->data(), std::size_t(bytes));
+    else
+        detail::expandCorners(vertices.constData(), indices, std::size_t(corners), target);
     const bool kept = buffer.unmap();
     buffer.release();
     return kept ? static_cast<int>(corners) : 0;
@@ -436,7 +510,7 @@ int fillMapped(detail::OrvoMeshBuffers& buffers, const OrvoModelData::VertexList
 
 // Packs the normals and picked flags into the buffer, mapped where it can be.
 int fillPackedNormals(detail::OrvoMeshBuffers& buffers, const OrvoModelData::NormalList* normals,
-                      const OrvoModelData::PickedList* picked)
+                      const OrvoModelData::PickedList* picked, const std::vector<detail::PackedNormal>* ready)
 {
     QOpenGLBuffer& buffer = buffers.normal;
     const std::size_t normalCount = normals ? std::size_t(normals->size()) : 0;
@@ -451,14 +525,21 @@ int fillPackedNormals(detail::OrvoMeshBuffers& buffers, const OrvoModelData::Nor
     if (!buffers.takeReservedNormal(bytes))
         buffer.allocate(bytes);
     auto* target = count ? static_cast<detail::PackedNormal*>(buffer.map(QOpenGLBuffer::WriteOnly)) : nullptr;
+    if (ready && ready->size() != count)
+        ready = nullptr;
     if (target) {
-        detail::packNormals(normalData, normalCount, pickedData, pickedCount, target);
+        if (ready)
+            std::memcpy(target, ready->data(), std::size_t(bytes));
+        else
+            detail::packNormals(normalData, normalCount, pickedData, pickedCount, target);
         if (buffer.unmap()) {
             buffer.release();
             return static_cast<int>(count);
         }
     }
     buffer.release();
+    if (ready)
+        return fillBuffer(buffer, ready->data(), qsizetype(count));
     std::vector<detail::PackedNormal> packed(count);
     detail::packNormals(normalData, normalCount, pickedData, pickedCount, packed.data());
     return fillBuffer(buffer, packed.data(), qsizetype(count));
@@ -466,15 +547,19 @@ int fillPackedNormals(detail::OrvoMeshBuffers& buffers, const OrvoModelData::Nor
 
 }  // namespace
 
-int OrvoModelData::fillPositionBuffer(detail::OrvoMeshBuffers& buffers) const
+int OrvoModelData::fillPositionBuffer(detail::OrvoMeshBuffers& buffers, const PreparedDraw* prepared) const
 {
     QOpenGLBuffer& buffer = buffers.position;
     const qsizetype corners = indices ? indices->size() / 3 * 3 : 0;
     if (!vertices || vertices->isEmpty() || corners == 0)
         return fillBuffer(buffer, static_cast<const QVector3D*>(nullptr), 0);
     const bool fits = corners * qsizetype(sizeof(QVector3D)) <= std::numeric_limits<int>::max();
-    if (fits && detail::indicesInRange(indices->constData(), std::size_t(corners), std::size_t(vertices->size()))) {
-        if (const int filled = fillMapped(buffers, *vertices, indices->constData(), corners))
+    // A layout made from these very lists was checked when it was made.
+    const bool ready = prepared && qsizetype(prepared->corners.size()) == corners;
+    if (fits && (ready || detail::indicesInRange(indices->constData(), std::size_t(corners),
+                                                 std::size_t(vertices->size())))) {
+        if (const int filled = fillMapped(buffers, *vertices, indices->constData(), corners,
+                                          ready ? &prepared->corners : nullptr))
             return filled;
     }
     return fillSkippingBadTriangles(buffer, *vertices, *indices);
@@ -490,10 +575,16 @@ void OrvoModelData::fillBuffers()
     if (!buffers->ensureCreated())
         return;
     detail::OrvoMeshBuffers& b = *buffers;
-    b.positionCount = fillPositionBuffer(b);
+    std::shared_ptr<const PreparedDraw> taken = std::exchange(m_prepared, nullptr);
+    const PreparedDraw* prepared = taken && isCurrentLocked(*taken) ? taken.get() : nullptr;
+    b.positionCount = fillPositionBuffer(b, prepared);
     b.normal.setUsagePattern(QOpenGLBuffer::DynamicDraw);
     // A list shorter than the other leaves its attribute unbound, as before packing.
-    const int packed = fillPackedNormals(b, normals.data(), picked.data());
+    const int packed = fillPackedNormals(b, normals.data(), picked.data(), prepared ? &prepared->packed : nullptr);
+    // Handing a mesh-sized layout back to the system takes the GUI thread
+    // as long as the copy did; a pool thread does it instead.
+    if (taken)
+        QThreadPool::globalInstance()->start([done = std::move(taken)]() mutable { done.reset(); });
     b.packedNormals = true;
     b.normalCount = normals ? std::min(packed, int(normals->size())) : 0;
     b.pickedCount = picked ? std::min(packed, int(picked->size())) : 0;

@@ -107,6 +107,13 @@ public:
     // triangles allocated ahead of the first draw on the buffer reserver's
     // thread, if one runs; the first fill then only writes. Any thread.
     void reserveBuffers();
+    // For a large mesh not drawn yet, lays out the corner positions and the
+    // packed normals now, on the calling worker, so that the first draw on the
+    // GUI thread only copies them into the GL buffers. The first fill takes
+    // them, and only while the lists are still the ones they were made from.
+    // Any thread.
+    void prepareDrawData();
+    bool hasPreparedDrawData() const;
 
     QString getUnit() const { return unit; }
     void setUnit(const QString& unitName) { unit = unitName; }
@@ -175,8 +182,11 @@ private:
     // and releases `old` (any list the edit replaced) there.
     void afterEdit(bool fromWorker, bool movesBound, std::shared_ptr<void> old);
     void growBoxLocked();
+    struct PreparedDraw;
     void fillBuffers();
-    int fillPositionBuffer(detail::OrvoMeshBuffers& buffers) const;
+    int fillPositionBuffer(detail::OrvoMeshBuffers& buffers, const PreparedDraw* prepared) const;
+    // True when the layout was made from the current lists (list lock held).
+    bool isCurrentLocked(const PreparedDraw& prepared) const;
     void fillPendingColors(QOpenGLShaderProgram* program);
 
     QSharedPointer<VertexList> vertices;
@@ -189,6 +199,7 @@ private:
     QSharedPointer<ExtraTopology> extraTopology;
     OrvoBoundingBox boundingBox;
     std::shared_ptr<detail::OrvoMeshBuffers> buffers;  // null until the first draw
+    std::shared_ptr<const PreparedDraw> m_prepared;     // under the list lock
     std::atomic<bool> buffersBuilt{false};
     bool glReady = false;
     std::atomic<bool> everDrawn{false};

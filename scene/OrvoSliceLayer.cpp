@@ -37,8 +37,14 @@ void OrvoSliceLayer::setIndices(QSharedPointer<IndexList> indices)
 
 QList<QVector2D> OrvoSliceLayer::imageTexCoords(Qt::Orientations mirror)
 {
+    return imageTexCoords(mirror, QRectF(0.0, 0.0, 1.0, 1.0));
+}
+
+QList<QVector2D> OrvoSliceLayer::imageTexCoords(Qt::Orientations mirror, const QRectF& window)
+{
     QList<QVector2D> coords = imageTexCoords();
     for (QVector2D& c : coords) {
+        c = QVector2D(float(window.left() + c.x() * window.width()), float(window.top() + c.y() * window.height()));
         if (mirror & Qt::Horizontal)
             c.setX(1.0f - c.x());
         // Row 0 is the top row: upright, the far edge (t = 1) reads row 0.
@@ -69,11 +75,24 @@ void OrvoSliceLayer::setImage(const QImage& image, Qt::Orientations mirror)
     getOrCreateStateSet()->setTextureAttribute(0, m_texture);
 }
 
+void OrvoSliceLayer::setImageWindow(const QRectF& window)
+{
+    if (window == m_window)
+        return;
+    m_window = window;
+    m_dirty = true;
+}
+
 void OrvoSliceLayer::setKeepImage(bool keep)
 {
     m_keepImage = keep;
     if (m_texture)
         m_texture->setKeepImage(keep);
+}
+
+qsizetype OrvoSliceLayer::heldImageBytes() const
+{
+    return m_texture ? m_texture->getImage().sizeInBytes() : 0;
 }
 
 bool OrvoSliceLayer::uploadIndices()
@@ -113,7 +132,7 @@ bool OrvoSliceLayer::rebuildBuffers()
         qCWarning(lcScene) << "Slice layer: missing or out-of-range index list, layer not drawn";
         m_badIndicesLogged = true;
     }
-    const QList<QVector2D> coords = imageTexCoords(m_mirror);
+    const QList<QVector2D> coords = imageTexCoords(m_mirror, m_window);
     if (!m_texCoordBuffer.allocate(coords.constData(), int(coords.size() * sizeof(QVector2D))))
         return false;
     m_dirty = false;

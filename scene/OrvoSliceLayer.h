@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSharedPointer>
 #include <QVector2D>
 #include <QVector3D>
@@ -33,8 +34,15 @@ public:
     // `mirror` shows it as QImage::mirrored would, by the texture
     // coordinates rather than by a copy.
     void setImage(const QImage& image, Qt::Orientations mirror = {});
+    // The part of the image the layer's rectangle shows, in the corner
+    // parameters of the full rectangle (x along +x, y along +y, 0..1 each);
+    // the whole image by default.
+    void setImageWindow(const QRectF& window);
+    const QRectF& imageWindow() const { return m_window; }
     // Whether the texture keeps the image once it is up (the default).
     void setKeepImage(bool keep);
+    // Bytes of the image the layer still holds (0 once let go).
+    qsizetype heldImageBytes() const;
     void setColor(const QVector4D& color) { m_color = color; }
     void setMode(int mode) { m_mode = mode; }
     void setVisible(bool visible) { m_visible = visible; }
@@ -53,6 +61,8 @@ public:
     // The coordinates of the six corners into a texture whose row 0 is the
     // image's top row, for an image shown upright or mirrored.
     static QList<QVector2D> imageTexCoords(Qt::Orientations mirror);
+    // The same for a rectangle that shows only the window of the image.
+    static QList<QVector2D> imageTexCoords(Qt::Orientations mirror, const QRectF& window);
 
 private:
     bool rebuildBuffers();
@@ -64,6 +74,7 @@ private:
     QVector4D m_color;
     QSharedPointer<Texture2D> m_texture;
     Qt::Orientations m_mirror;
+    QRectF m_window{0.0, 0.0, 1.0, 1.0};
     bool m_keepImage = true;
     detail::OrvoGadgetBuffer m_positionBuffer;
     detail::OrvoGadgetBuffer m_indexBuffer{QOpenGLBuffer::IndexBuffer};

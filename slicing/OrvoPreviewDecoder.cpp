@@ -31,12 +31,15 @@ class Sampling
 public:
     Sampling(int width, int height, float scale, OrvoPreviewDecoder::Mirror mirror)
         : width(width), height(height), w(scaledSide(width, scale)), h(scaledSide(height, scale)),
-          vertical(mirror.vertical), columns(std::size_t(w))
+          vertical(mirror.vertical), direct(w == width && h == height && !mirror.horizontal),
+          columns(std::size_t(w))
     {
         for (int x = 0; x < w; ++x)
             columns[std::size_t(mirror.horizontal ? w - 1 - x : x)] = int(qint64(x) * width / w);
     }
     int sourceRow(int y) const { return int(qint64(y) * height / h); }
+    // The preview row that source row y is written to when sampling is direct.
+    int directRow(int y) const { return vertical ? h - 1 - y : y; }
     // Fills the preview row that sampled row y ends up in.
     void sampleRow(const std::uint8_t* row, int y, QImage& preview) const
     {
@@ -49,9 +52,12 @@ public:
     const int height;
     const int w;
     const int h;
+    const bool vertical;
+    // Every source pixel lands in the preview at its own column: rows are
+    // inflated straight into it, with no row buffer and no per-pixel copy.
+    const bool direct;
 
 private:
-    const bool vertical;
     std::vector<int> columns;
 };
 
@@ -61,8 +67,10 @@ class RowSampler : public OrvoRunInflater::Sink
 {
 public:
     RowSampler(const Sampling& sampling, QImage& preview)
-        : m_s(sampling), m_preview(preview), m_row(std::size_t(sampling.width), 0)
+        : m_s(sampling), m_preview(preview), m_row(sampling.direct ? 0 : std::size_t(sampling.width), 0),
+          m_bits(preview.bits()), m_stride(std::size_t(preview.bytesPerLine()))
     {
+        pointAtRow();
     }
 
     bool run(std::uint8_t value, std::uint64_t count) override
@@ -87,7 +95,7 @@ public:
             }
             const std::uint64_t span = std::min<std::uint64_t>(count, std::uint64_t(m_s.width + 1 - m_column));
             if (m_wanted)
-                std::memset(m_row.data() + m_column - 1, value, std::size_t(span));
+                std::memset(m_target + m_column - 1, value, std::size_t(span));
             advance(span);
             count -= span;
         }
@@ -109,7 +117,7 @@ public:
             }
             const std::size_t span = std::min<std::size_t>(count, std::size_t(m_s.width + 1 - m_column));
             if (m_wanted)
-                std::memcpy(m_row.data() + m_column - 1, data, span);
+                std::memcpy(m_target + m_column - 1, data, span);
             advance(span);
             data += span;
             count -= span;
@@ -127,16 +135,30 @@ private:
         m_column += int(span);
         if (m_column <= m_s.width)
             return;
-        for (; m_wanted && m_y < m_s.h && m_s.sourceRow(m_y) == m_source; ++m_y)
-            m_s.sampleRow(m_row.data(), m_y, m_preview);
+        if (m_s.direct)
+            m_y = m_source + 1;
+        else
+            for (; m_wanted && m_y < m_s.h && m_s.sourceRow(m_y) == m_source; ++m_y)
+                m_s.sampleRow(m_row.data(), m_y, m_preview);
         ++m_source;
         m_column = 0;
         m_wanted = m_y < m_s.h && m_s.sourceRow(m_y) == m_source;
+        pointAtRow();
+    }
+
+    // Where the bytes of the current source row go.
+    void pointAtRow()
+    {
+        m_target = m_s.direct && m_source < m_s.height ? m_bits + std::size_t(m_s.directRow(m_source)) * m_stride
+                                                       : m_row.data();
     }
 
     const Sampling& m_s;
     QImage& m_preview;
     std::vector<std::uint8_t> m_row;
+    std::uint8_t* const m_bits;
+    const std::size_t m_stride;
+    std::uint8_t* m_target = nullptr;
     int m_source = 0;  // scanline being filled
     int m_column = 0;  // 0: its filter byte is next
     int m_y = 0;       // next preview row

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -81,6 +83,51 @@ private:
     QOpenGLWidget& m_widget;
     bool m_made = false;
 };
+
+// The layer shader discards a grey below 0.1, that is 25 of 255 or less.
+constexpr uchar kDiscardedGrey = 25;
+
+// Whether a byte of the eight is above the discarded grey: the low seven bits
+// plus 127 - 25 carry into the top bit exactly for 26..127, and the word's
+// own top bit marks 128..255.
+bool anyShownTexel(const uchar* eight)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t tops = 0x8080808080808080ull;
+    std::uint64_t word;
+    std::memcpy(&word, eight, sizeof word);
+    return ((((word & ~tops) + ones * (127 - kDiscardedGrey)) | word) & tops) != 0;
+}
+
+// The first and last columns the shader keeps, -1 for none; eight bytes at a
+// time over the discarded part, which is most of a layer's frame.
+int firstShownTexel(const uchar* row, int width)
+{
+    int x = 0;
+    while (x + 8 <= width && !anyShownTexel(row + x))
+        x += 8;
+    for (; x < width; ++x) {
+        if (row[x] > kDiscardedGrey)
+            return x;
+    }
+    return -1;
+}
+
+int lastShownTexel(const uchar* row, int width)
+{
+    int x = width;
+    for (; x % 8 != 0; --x) {
+        if (row[x - 1] > kDiscardedGrey)
+            return x - 1;
+    }
+    while (x >= 8 && !anyShownTexel(row + x - 8))
+        x -= 8;
+    for (; x > 0; --x) {
+        if (row[x - 1] > kDiscardedGrey)
+            return x - 1;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -404,15 +451,53 @@ void OrvoSlice3DViewer::setLayerHeight(float height)
 
 QSharedPointer<OrvoSlice3DViewer::VertexList> OrvoSlice3DViewer::buildAreaRectangle(float height) const
 {
+    return buildAreaRectangle(height, QRectF(0.0, 0.0, 1.0, 1.0));
+}
+
+QSharedPointer<OrvoSlice3DViewer::VertexList> OrvoSlice3DViewer::buildAreaRectangle(float height,
+                                                                                    const QRectF& window) const
+{
     const QVector3D area = currentBuildArea();
-    const float x = area.x() / 2;
-    const float y = area.y() / 2;
-    return QSharedPointer<VertexList>::create(VertexList{{-x, -y, height},
-                                                         {x, -y, height},
-                                                         {x, y, height},
-                                                         {x, y, height},
-                                                         {-x, y, height},
-                                                         {-x, -y, height}});
+    const float x0 = area.x() * float(window.left() - 0.5);
+    const float x1 = area.x() * float(window.right() - 0.5);
+    const float y0 = area.y() * float(window.top() - 0.5);
+    const float y1 = area.y() * float(window.bottom() - 0.5);
+    return QSharedPointer<VertexList>::create(VertexList{{x0, y0, height},
+                                                         {x1, y0, height},
+                                                         {x1, y1, height},
+                                                         {x1, y1, height},
+                                                         {x0, y1, height},
+                                                         {x0, y0, height}});
+}
+
+QRectF OrvoSlice3DViewer::shownWindow(const QImage& image)
+{
+    const QRectF whole(0.0, 0.0, 1.0, 1.0);
+    if (image.format() != QImage::Format_Grayscale8 || image.isNull())
+        return whole;
+    // Beyond the window the outline's wide lines would read texels it shows.
+    constexpr int kMargin = 2;
+    const int w = image.width();
+    const int h = image.height();
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = image.constScanLine(y);
+        const int first = firstShownTexel(row, w);
+        if (first < 0)
+            continue;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, lastShownTexel(row, w));
+    }
+    if (bottom < 0)
+        return QRectF();
+    left = std::max(0, left - kMargin);
+    right = std::min(w, right + 1 + kMargin);
+    top = std::max(0, top - kMargin);
+    bottom = std::min(h, bottom + 1 + kMargin);
+    // Image row 0 is the far edge (+y) of an upright layer.
+    return QRectF(QPointF(double(left) / w, 1.0 - double(bottom) / h), QPointF(double(right) / w, 1.0 - double(top) / h));
 }
 
 QSharedPointer<OrvoSlice3DViewer::IndexList> OrvoSlice3DViewer::rectangleIndices()
@@ -486,6 +571,20 @@ void OrvoSlice3DViewer::showLayerContours(const ContourList& contours, float hei
     update();
 }
 
+OrvoSlice3DViewer::HeldImages OrvoSlice3DViewer::heldImages() const
+{
+    HeldImages held;
+    const auto count = [&held](const spOrvoSliceLayer& layer) {
+        const qsizetype bytes = layer ? layer->heldImageBytes() : 0;
+        held.images += bytes > 0 ? 1 : 0;
+        held.bytes += bytes;
+    };
+    for (const spOrvoSliceLayer& layer : std::as_const(m_stack->layersByHeight()))
+        count(layer);
+    count(m_currentLayer);
+    return held;
+}
+
 QVector4D OrvoSlice3DViewer::stackLayerColor(float z, int layers, float thickness)
 {
     const float q = 0.25f * z / (float(layers) * thickness);
@@ -515,9 +614,14 @@ void OrvoSlice3DViewer::addLayerGeometry(const QList<QImage>& images, const QLis
             continue;
         const float z = float(i) * thickness;
         auto layer = spOrvoSliceLayer::create();
-        layer->setVertices(buildAreaRectangle(z));
+        const QImage& image = images[found.value()];
+        // Only the part that shows is drawn: the rest of the frame is all
+        // discarded fragments, which the software renderer still shades.
+        const QRectF window = shownWindow(image);
+        layer->setVertices(buildAreaRectangle(z, window));
         layer->setIndices(indices);
-        layer->setImage(images[found.value()]);
+        layer->setImage(image);
+        layer->setImageWindow(window);
         layer->setColor(stackLayerColor(z, n, thickness));
         layer->setMode(OrvoSliceLayer::LayerImage);
         m_stack->addChild(layer);

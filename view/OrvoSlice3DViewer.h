@@ -16,6 +16,7 @@
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLWidget>
 #include <QPoint>
+#include <QRectF>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector3D>
@@ -77,6 +78,14 @@ public:
     // without an index list is left out.
     void buildLayers(const QList<QSharedPointer<VertexList>>& vertexLists,
                      const QList<QSharedPointer<IndexList>>& indexLists, float thickness);
+    // The images the layers hold on the CPU side: the stack's (shared with
+    // whoever made them) and the current layer's until it is up.
+    struct HeldImages
+    {
+        int images = 0;
+        qint64 bytes = 0;
+    };
+    HeldImages heldImages() const;
     void setStackHeight(float height) { m_stackHeight = height; }
     float stackHeight() const { return m_stackHeight; }
 
@@ -84,6 +93,12 @@ public:
     // (the numbering runs on across contours); contours of fewer than 3
     // points are left out.
     static QList<IndexList> contourIndexLists(const ContourList& contours, VertexList& vertices);
+    // The window of a stack layer's image that its rectangle needs to cover
+    // (see OrvoSliceLayer::setImageWindow): every texel the layer shader
+    // keeps, with a margin of texels it discards so that the outline pass
+    // finds the same edges; empty for an image that shows nothing, the whole
+    // image for one that is not grey.
+    static QRectF shownWindow(const QImage& image);
     // Colour of the stack layer at height z of n layers of the thickness.
     static QVector4D stackLayerColor(float z, int layers, float thickness);
     // Height of the orthographic volume at a camera distance.
@@ -124,6 +139,8 @@ private:
     void removeStackLayers();
     // The six corners of the build-area rectangle at a height.
     QSharedPointer<VertexList> buildAreaRectangle(float height) const;
+    // The corners of the window of the build-area rectangle.
+    QSharedPointer<VertexList> buildAreaRectangle(float height, const QRectF& window) const;
     static QSharedPointer<IndexList> rectangleIndices();
 
     float m_cameraDistance = 1000.0f;

@@ -130,11 +130,11 @@ Trial runTrial(const Cell &cell, int trial, float translationHalfWidth)
         // In the model's frame: which way the found pose is turned off the true one.
         const QVector3D miss = rotationAxis(found * scan.truth.inverted());
         std::fprintf(stderr, "trial %2d: %6.1f deg, %.3f of the diagonal%s, %.2f s (%.2f s CPU), half-width %.2f, %d expansions, "
-                     "stop %d, %lld bound evaluations, fit %.4f (truth %.4f) of the diagonal, "
+                     "stop %d, %lld bound evaluations, %d inner budget hits, fit %.4f (truth %.4f) of the diagonal, "
                      "miss about (%.2f %.2f %.2f)%s, choice %.2f s\n",
                      trial, degrees, offsetShare, t.twin ? " (twin)" : "", t.seconds, t.cpuSeconds, double(t.halfWidth),
                      s.expansions, int(s.stopReason),
-                     static_cast<long long>(s.boundEvaluations),
+                     static_cast<long long>(s.boundEvaluations), s.innerBudgetHits,
                      fitRms(found, scan.data, model) / scan.diagonal, fitRms(scan.truth, scan.data, model) / scan.diagonal,
                      double(miss.x()), double(miss.y()), double(miss.z()), s.turnReplaced ? ", turned" : "", s.choiceSeconds);
     }

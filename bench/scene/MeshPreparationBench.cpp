@@ -219,6 +219,48 @@ void BM_WeldTopologyNormals(benchmark::State& state)
     state.counters["closed"] = closed ? 1 : 0;
 }
 
+// A closed double fan: one vertex above and one below a rim of `rim`
+// vertices, so each hub has `rim` edges, as a scan's pole or a filled
+// hole's centre may; the topology's cost must not grow with that valence.
+spOrvoModelData doubleFan(unsigned int rim)
+{
+    auto vertices = QSharedPointer<QList<QVector3D>>::create();
+    auto indices = QSharedPointer<QList<unsigned int>>::create();
+    vertices->append(QVector3D(0, 0, 1));
+    vertices->append(QVector3D(0, 0, -1));
+    for (unsigned int i = 0; i < rim; ++i) {
+        const float a = 6.2831853f * float(i) / float(rim);
+        vertices->append(QVector3D(std::cos(a), std::sin(a), 0));
+    }
+    for (unsigned int i = 0; i < rim; ++i) {
+        const unsigned int here = 2 + i, next = 2 + (i + 1) % rim;
+        *indices << 0 << here << next << 1 << next << here;
+    }
+    auto data = spOrvoModelData::create();
+    data->setVertexArray(vertices);
+    data->setIndexArray(indices);
+    return data;
+}
+
+void BM_TopologyFan(benchmark::State& state)
+{
+    const spOrvoModelData fan = doubleFan(unsigned(state.range(0)));
+    bool closed = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        spOrvoModelData data = spOrvoModelData::create();
+        data->setVertexArray(fan->vertexArrayShared());
+        data->setIndexArray(fan->indexArrayShared());
+        state.ResumeTiming();
+        closed = topology(*data);
+        state.PauseTiming();
+        data.reset();
+        state.ResumeTiming();
+    }
+    state.counters["closed"] = closed ? 1 : 0;
+    state.counters["triangles"] = double(2 * state.range(0));
+}
+
 // Every step in the loader's order; peak memory is measured over this run only.
 void BM_FullPreparation(benchmark::State& state)
 {
@@ -251,6 +293,7 @@ BENCHMARK(BM_Step<normals>)->Name("BM_Normals")->Arg(0)->Arg(1)->Unit(benchmark:
 BENCHMARK(BM_Step<pickColors>)->Name("BM_PickColors")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step<topologyStep>)->Name("BM_Topology")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step<faceArray>)->Name("BM_FaceArray")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TopologyFan)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeldTopologyNormals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPreparation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -10,8 +10,11 @@ namespace detail {
 
 // Map from directed edge (from vertex, to vertex) to the corner that ends it.
 // Each vertex keeps its first outgoing edges in one cache line of its own, so
-// a lookup costs one memory access however the triangles are ordered; edges
-// beyond those few (high-valence or non-manifold vertices) go to a side list.
+// a lookup costs one memory access however the triangles are ordered; the
+// next few (a vertex of slightly high valence) go to a short side list, and
+// any beyond those (fans, poles, non-manifold hubs) to one hash of
+// (from, to), so a lookup never walks more than a few entries, whatever the
+// vertex's valence.
 class OrvoEdgeTable
 {
 public:
@@ -32,6 +35,7 @@ public:
 
 private:
     static constexpr int kInline = 7;
+    static constexpr std::uint32_t kListed = 8;  // side-list entries per vertex before the hash
     struct alignas(64) VertexEdges
     {
         std::uint32_t to[kInline];
@@ -45,11 +49,22 @@ private:
         std::int32_t corner;
         std::uint32_t nextPlusOne;
     };
+    struct HashSlot
+    {
+        std::uint32_t from;
+        std::uint32_t to;
+        std::int32_t corner;  // -1: empty
+    };
 
-    std::int32_t findIn(const VertexEdges& edges, std::uint32_t to) const;
+    std::int32_t findIn(std::uint32_t from, const VertexEdges& edges, std::uint32_t to) const;
+    std::size_t slotOf(std::uint32_t from, std::uint32_t to) const;
+    void hashInsert(std::uint32_t from, std::uint32_t to, std::int32_t corner);
+    void growHash();
 
     std::vector<VertexEdges> byVertex;
     std::vector<Overflow> overflow;
+    std::vector<HashSlot> hash;  // open addressing, a power of two in size, at most half full
+    std::size_t hashed = 0;
 };
 
 }  // namespace detail

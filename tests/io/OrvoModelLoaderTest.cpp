@@ -215,6 +215,24 @@ TEST_F(LoaderOnThread, DeliversResultsThroughQueuedSignals)
     EXPECT_FALSE(info._items[1]._loaded);
 }
 
+// The GUI thread's first draw of a large model only copies: its corner layout
+// was made on the loader's thread, before the hand-over. A small one is left
+// to the draw, which fills it in less time than the layout would hold memory.
+TEST_F(LoaderOnThread, ALargeModelArrivesWithItsDrawLayoutMadeOnTheWorker)
+{
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("layout"));
+    request({writeFile(dir, QStringLiteral("large.stl"), binaryStl(sphereFacets(150000))),
+             writeFile(dir, QStringLiteral("small.stl"), binaryStl(cubeFacets()))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 60000));
+    const OrvoModelLoader::ModelInfo info = finished.first();
+    ASSERT_EQ(info._items.size(), 2);
+    OrvoModelData* large = meshOf(info._items[0]._instance);
+    OrvoModelData* small = meshOf(info._items[1]._instance);
+    ASSERT_TRUE(large && small);
+    EXPECT_TRUE(large->hasPreparedDrawData());
+    EXPECT_FALSE(small->hasPreparedDrawData());
+}
+
 TEST_F(LoaderOnThread, CancelDuringTheWeldOfTheSecondFileStopsTheCall)
 {
     const QString dir = TestEnvironment::makeTempDir(QStringLiteral("cancel"));

@@ -35,7 +35,7 @@ TEST(DistanceTransform3D, TwoPointsLayTheDocumentedCubeAndSeeds)
     EXPECT_EQ(grid.cell(13, 25, 25).dist, 0.0f);
     EXPECT_EQ(grid.cell(38, 25, 25).dist, 0.0f);
     EXPECT_EQ(sizeof(ps::DistanceCell), 12u);
-    EXPECT_EQ(grid.byteSize(), 125000u * 12u);
+    EXPECT_EQ(grid.byteSize(), 125000u * (12u + 4u));
 }
 
 TEST(DistanceTransform3D, LookupsInsideAndOutsideTheGrid)

@@ -304,6 +304,52 @@ TEST(Tavrel, MechanicalCropsTheSearchLeavesAmissAreLaidWhereTheyBelong)
     }
 }
 
+namespace {
+
+// A trial of the registration table, by the mechanical part's size and the
+// trial's number (40 % crops, noise 1 % of the diagonal).
+struct NoisyCrop
+{
+    const char *name;
+    int points;
+    int trial;
+};
+
+void PrintTo(const NoisyCrop &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NoisyMechanicalCrops : public ::testing::TestWithParam<NoisyCrop> {};
+
+// Noisy 40 % crops of the mechanical part that the search left turned over
+// or a quarter turn off, and that the choice after it then kept: the right
+// turn was placed a plate's width aside, or a tilt towards it was left beside
+// the part, or it fitted only a few per cent better than the near twin,
+// within the margin that kept the search's answer.
+TEST_P(NoisyMechanicalCrops, AreLaidWhereTheyBelongAlsoWhereATwinFitsNearlyAsWell)
+{
+    const NoisyCrop c = GetParam();
+    const QList<QVector3D> &model = regtest::tableModel(regtest::TableShape::Mechanical, c.points);
+    const regtest::PartialScanTrial scan =
+        regtest::partialScanTrial(regtest::TableShape::Mechanical, c.points, 40, 1.0, c.trial);
+    QMatrix4x4 found;
+    ps::PointSetRegistration registration;
+    registration.run(found, model, scan.data);
+    EXPECT_TRUE(registration.statistics().turnReplaced);
+    expectSuccessOfTheTable(found, scan, c.trial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tavrel, NoisyMechanicalCrops,
+                         ::testing::Values(NoisyCrop{"Points2000Trial8PlacedAPlateAside", 2000, 8},
+                                           NoisyCrop{"Points2000Trial14PlacedAPlateAside", 2000, 14},
+                                           NoisyCrop{"Points2000Trial10TiltedBesideItself", 2000, 10},
+                                           NoisyCrop{"Points20000Trial8TwinWithinTheMargin", 20000, 8},
+                                           NoisyCrop{"Points20000Trial16QuarterTurnWithinTheMargin", 20000, 16}),
+                         [](const ::testing::TestParamInfo<NoisyCrop> &info) { return std::string(info.param.name); });
+
+} // namespace
+
 // The searched half-width: the union box's widest half-extent less the
 // data box's thinnest, in normalised units, never below a quarter.
 TEST(Tavrel, TranslationDomainComesFromTheBoxes)

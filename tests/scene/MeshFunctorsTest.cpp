@@ -541,6 +541,50 @@ TEST(TopologyFunctor, ShuffledMeshLinksAsOneTriangleAtATime)
     EXPECT_FALSE(topologyOf(flipped).consistent);
 }
 
+// An open fan of `spokes` triangles (0, i + 1, i + 2) round vertex 0, and
+// last a copy of its next-to-last triangle: the hub's edges fill the
+// per-vertex slots, the side list and, past those, the hash.
+QList<unsigned int> fanWithLateCopy(unsigned int spokes)
+{
+    QList<unsigned int> indices;
+    for (unsigned int i = 0; i < spokes; ++i)
+        indices << 0 << i + 1 << i + 2;
+    indices.append(indices.mid(3 * qsizetype(spokes - 2), 3));
+    return indices;
+}
+
+// Each spoke is linked to its neighbours and the late copy's three edges are
+// reported against the first triangle's corners, however many edges the hub
+// has.
+TEST(TopologyFunctor, AHubOfAnyValenceLinksEverySpokeAndReportsARepeatedTriangle)
+{
+    const struct
+    {
+        const char* name;
+        unsigned int spokes;
+    } cases[] = {{"hub within its own slots", 5},
+                 {"hub into the side list", 12},
+                 {"hub into the hash", 300},
+                 {"hub through many hash growths", 5000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Topology t = topologyOneByOne(fanWithLateCopy(c.spokes));
+        const int n = int(c.spokes);
+        ASSERT_EQ(t.records.size(), std::size_t(3 * n + 3));
+        for (int i = 0; i < n; ++i) {
+            // Corner 3i ends (i + 2 -> 0), corner 3i + 1 ends (0 -> i + 1).
+            EXPECT_EQ(t.records[std::size_t(3 * i)].twin, i + 1 < n ? 3 * (i + 1) + 1 : -1) << "spoke " << i;
+            EXPECT_EQ(t.records[std::size_t(3 * i + 1)].twin, i > 0 ? 3 * (i - 1) : -1) << "spoke " << i;
+            EXPECT_EQ(t.records[std::size_t(3 * i + 2)].twin, -1) << "rim " << i;
+        }
+        const int copied = 3 * (n - 2), copy = 3 * n;
+        const QMultiMap<unsigned int, int> expected{
+            {unsigned(copied), copy}, {unsigned(copied + 1), copy + 1}, {unsigned(copied + 2), copy + 2}};
+        EXPECT_EQ(t.repeated, expected);
+        EXPECT_FALSE(t.consistent);
+    }
+}
+
 // Raises the abort flag at the fifth progress report of a run.
 class AbortAtReport : public OrvoProgressHandler
 {

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,6 +42,20 @@ attribute vec3 a_position;
 uniform mat4 modelView;
 uniform mat4 projection;
 void main() { gl_Position = projection * modelView * vec4(a_position, 1.0); }
+)";
+// The corner's normal as a colour, or red where its picked flag is set.
+const char* kNormalVertex = R"(#version 120
+attribute vec3 a_position;
+attribute vec3 a_normal;
+attribute vec2 a_picked;
+uniform mat4 modelView;
+uniform mat4 projection;
+varying vec4 v_color;
+void main()
+{
+    gl_Position = projection * modelView * vec4(a_position, 1.0);
+    v_color = a_picked.x > 0.5 ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(a_normal * 0.5 + 0.5, 1.0);
+}
 )";
 const char* kWhiteFragment = R"(#version 120
 void main() { gl_FragColor = vec4(1.0); }
@@ -472,6 +488,87 @@ TEST_F(ReservedBuffersGL, AMeshDroppedBeforeItsDrawFreesTheReservedStorage)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(detail::OrvoMeshBuffers::liveCount(), before);
     EXPECT_EQ(QOpenGLContext::currentContext(), m_context.get());
+}
+
+// The layout a loader's worker makes ahead of the first draw draws what a fill
+// at the draw does, also when the lists change between the two: a stale layout
+// would draw the old triangles, normals or flags.
+TEST_F(ReservedBuffersGL, DrawDataPreparedAheadDrawsAsAFillAtTheDraw)
+{
+    auto program = buildProgram(kNormalVertex, kPickedFragment);
+    useBottomView();
+    using Edit = std::function<void(OrvoModelData&)>;
+    const auto flagFirstTriangles = [](OrvoModelData& mesh) {
+        auto flags = QSharedPointer<QList<QVector2D>>::create(mesh.indexArray()->size(), QVector2D(0, 0));
+        for (qsizetype c = 0; c < flags->size() / 2; ++c)
+            (*flags)[c] = QVector2D(1, 0);
+        mesh.setPickedFlags(flags);
+    };
+    const struct
+    {
+        const char* name;
+        Edit edit;
+    } edits[] = {
+        {"no edit", [](OrvoModelData&) {}},
+        {"vertices moved in place", [](OrvoModelData& mesh) { mesh.translateVertices(QVector3D(7, 0, 0)); }},
+        {"normals replaced",
+         [](OrvoModelData& mesh) {
+             auto flipped = QSharedPointer<QList<QVector3D>>::create(*mesh.normalArray());
+             for (QVector3D& n : *flipped)
+                 n = QVector3D(n.y(), n.z(), n.x());
+             mesh.setNormalArray(flipped);
+         }},
+        {"normals edited in place",
+         [](OrvoModelData& mesh) {
+             for (QVector3D& n : *mesh.normalArray())
+                 n = -n;
+             mesh.invalidateBuffers();
+         }},
+        {"picked flags set", flagFirstTriangles},
+        {"triangles dropped",
+         [](OrvoModelData& mesh) {
+             auto fewer = QSharedPointer<QList<unsigned int>>::create(*mesh.indexArray());
+             fewer->remove(0, fewer->size() / 2 / 3 * 3);
+             mesh.setIndexArray(fewer);
+         }},
+    };
+    const QImage unedited = drawDirect(*slab(), *program);
+    ASSERT_NE(colorCode(unedited.pixelColor(kSize / 2, kSize / 2)), kBackground);
+    for (const bool reserved : {false, true}) {
+        for (const auto& e : edits) {
+            SCOPED_TRACE(std::string(e.name) + (reserved ? ", storage reserved" : ""));
+            spOrvoModelData plain = slab();
+            e.edit(*plain);
+            const QImage expected = drawDirect(*plain, *program);
+            // Each edit shows, so a layout left stale by it would too.
+            if (&e != &edits[0])
+                EXPECT_NE(expected, unedited);
+
+            spOrvoModelData mesh = slab();
+            if (reserved)
+                mesh->reserveBuffers();
+            mesh->prepareDrawData();
+            ASSERT_TRUE(mesh->hasPreparedDrawData());
+            e.edit(*mesh);
+            const QImage image = drawDirect(*mesh, *program);
+            // The first fill takes the layout, used or stale, and frees it.
+            EXPECT_FALSE(mesh->hasPreparedDrawData());
+            EXPECT_EQ(image, expected);
+        }
+    }
+}
+
+TEST_F(ReservedBuffersGL, SmallOrDrawnMeshesPrepareNoDrawData)
+{
+    spOrvoModelData small = cube(5);
+    small->prepareDrawData();
+    EXPECT_FALSE(small->hasPreparedDrawData());
+
+    auto program = loadProgram(QStringLiteral("shaderPickFace"));
+    spOrvoModelData drawn = slab();
+    drawDirect(*drawn, *program);
+    drawn->prepareDrawData();
+    EXPECT_FALSE(drawn->hasPreparedDrawData());
 }
 
 }  // namespace

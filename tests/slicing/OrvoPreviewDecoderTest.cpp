@@ -294,15 +294,21 @@ TEST(OrvoPreviewDecoder, ExportEncodingsMatchTheLibrariesAtEveryScale)
             EXPECT_EQ(fast.size(), reference.size());
             EXPECT_TRUE(fast == reference);
         }
-        // Flipped while sampled, as QImage would flip the preview.
-        for (const bool horizontal : {false, true}) {
-            QImage flipped;
-            const OrvoPreviewDecoder::Mirror mirror{horizontal, true};
-            ASSERT_EQ(OrvoPreviewDecoder::decodeRuns(png, 0.3f, flipped, mirror), OrvoPreviewDecoder::Route::Decoded);
-            const QImage reference = OrvoPreviewDecoder::decodeWithLibraries(png, 0.3f);
-            EXPECT_TRUE(flipped == reference.mirrored(horizontal, true)) << c.name;
-            EXPECT_TRUE(OrvoPreviewDecoder::decodeWithLibraries(png, 0.3f, mirror) == reference.mirrored(horizontal, true))
-                << c.name;
+        // Flipped while sampled, as QImage would flip the preview; at scale 1
+        // an upright or only vertically flipped frame is inflated straight
+        // into the image, the other way through the row buffer.
+        for (const float scale : {0.3f, 1.0f}) {
+            for (const bool horizontal : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + ", flipped at scale " + std::to_string(scale));
+                QImage flipped;
+                const OrvoPreviewDecoder::Mirror mirror{horizontal, true};
+                ASSERT_EQ(OrvoPreviewDecoder::decodeRuns(png, scale, flipped, mirror),
+                          OrvoPreviewDecoder::Route::Decoded);
+                const QImage reference = OrvoPreviewDecoder::decodeWithLibraries(png, scale);
+                EXPECT_TRUE(flipped == reference.mirrored(horizontal, true));
+                EXPECT_TRUE(OrvoPreviewDecoder::decodeWithLibraries(png, scale, mirror)
+                            == reference.mirrored(horizontal, true));
+            }
         }
         // At scale 1 the preview is the frame itself.
         QImage whole;

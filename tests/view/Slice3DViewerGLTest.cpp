@@ -8,11 +8,14 @@
 #include "view/OrvoSlice3DViewer.h"
 
 #include <QDir>
+#include <QOpenGLTexture>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -135,6 +138,127 @@ TEST_F(SliceViewerGL, TheStackShowsExactlyTheLayersStrictlyBelowTheHeight)
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->uploadedBytesPerPixel(), 1);
     EXPECT_EQ(texture->getImage().constBits(), file.previews.first().constBits());
+}
+
+// Stepping through full-size layers keeps no frame and adds nothing per step:
+// the viewer holds the stack's previews, and the current layer lets each
+// frame go once it is up, into the same texture.
+TEST_F(SliceViewerGL, SteppingThroughFullSizeLayersHoldsOnlyTheStack)
+{
+    const StackFile& file = stackFile();
+    ASSERT_TRUE(file.ok);
+    const int stackLayers = 60;
+    viewer->addLayerGeometry(file.previews.mid(0, stackLayers), file.numbers.mid(0, stackLayers), kThickness);
+    qint64 previewBytes = 0;
+    for (int i = 0; i < stackLayers; ++i)
+        previewBytes += file.previews[i].sizeInBytes();
+    const auto expectHeld = [&](int images, qint64 bytes) {
+        const OrvoSlice3DViewer::HeldImages held = viewer->heldImages();
+        EXPECT_EQ(held.images, images);
+        EXPECT_EQ(held.bytes, bytes);
+    };
+    expectHeld(stackLayers, previewBytes);
+    GLuint texture = 0;
+    for (int layer = 1; layer <= 40; ++layer) {
+        SCOPED_TRACE(layer);
+        const float z = float(layer) * kThickness;
+        viewer->setLayerHeight(z);
+        viewer->showLayerImage(layerImage(layer), z, false);
+        expectHeld(stackLayers + 1, previewBytes + qint64(kFrameWidth) * kFrameHeight);
+        frame();
+        expectHeld(stackLayers, previewBytes);
+        EXPECT_EQ(viewer->stackOutline()->getNumChildren(), unsigned(stackLayers));
+        const auto current = viewer->currentLayer()
+                                 ->getStateSet()
+                                 ->getTextureAttributeList()[0]
+                                 .begin()
+                                 ->second.attribute.dynamicCast<Texture2D>();
+        ASSERT_TRUE(current && current->getTexture());
+        if (layer == 1)
+            texture = current->getTexture()->textureId();
+        EXPECT_EQ(current->getTexture()->textureId(), texture);
+    }
+    viewer->clearLayers();
+    expectHeld(0, 0);
+}
+
+// Each stack layer's rectangle covers only the part of its image that shows;
+// the frame is the one the whole rectangles draw, outlines included, seen
+// from above and tilted.
+TEST_F(SliceViewerGL, CroppedStackLayersDrawTheFrameOfTheWholeRectangles)
+{
+    // A grey square per layer, moving over the image; layer 4 is empty,
+    // layer 5 only discarded grey, and layer 7 runs off the image's corner.
+    const auto layerImage = [](int layer) {
+        QImage image(192, 120, QImage::Format_Grayscale8);
+        image.fill(0);
+        const int x = layer == 7 ? 150 : 10 + 15 * layer;
+        const int y = layer == 7 ? 0 : 5 + 8 * layer;
+        const uchar grey = layer == 5 ? 25 : uchar(120 + 10 * layer);
+        if (layer != 4)
+            for (int row = y; row < std::min(120, y + 40); ++row)
+                std::fill_n(image.scanLine(row) + x, std::min(42, 192 - x), grey);
+        return image;
+    };
+    QList<QImage> images;
+    QList<int> numbers;
+    for (int layer = 1; layer <= 8; ++layer) {
+        images.append(layerImage(layer));
+        numbers.append(layer);
+    }
+    struct Camera
+    {
+        const char* name;
+        QQuaternion rotation;
+        int wheel;  // rolled away from the user: several texels a pixel
+    };
+    const Camera cameras[] = {{"from above", QQuaternion(), 0},
+                              {"tilted", QQuaternion::fromEulerAngles(-55.0f, 0.0f, 30.0f), 0},
+                              {"tilted and far", QQuaternion::fromEulerAngles(-55.0f, 0.0f, 30.0f), -1200}};
+    for (const Camera& camera : cameras) {
+        SCOPED_TRACE(camera.name);
+        viewer->cameraTransform()->setRotation(camera.rotation);
+        QWheelEvent wheel(QPointF(320, 240), QPointF(320, 240), QPoint(), QPoint(0, camera.wheel), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        if (camera.wheel != 0)
+            QCoreApplication::sendEvent(viewer.get(), &wheel);
+        viewer->clearLayers();
+        viewer->addLayerGeometry(images, numbers, 3.0f);
+        viewer->setLayerHeight(100.0f);
+        const QMap<float, spOrvoSliceLayer>& layers = viewer->stackOutline()->layersByHeight();
+        ASSERT_EQ(layers.size(), 8);
+        EXPECT_TRUE(layers.value(12.0f)->imageWindow().isEmpty()) << "an empty layer draws nothing";
+        EXPECT_TRUE(layers.value(15.0f)->imageWindow().isEmpty()) << "nor one of discarded grey";
+        EXPECT_LT(layers.first()->imageWindow().width(), 0.5);
+        const QImage cropped = frame();
+        // The same stack with each layer over the whole build area.
+        for (auto it = layers.begin(); it != layers.end(); ++it) {
+            it.value()->setVertices(QSharedPointer<OrvoSlice3DViewer::VertexList>::create(OrvoSlice3DViewer::VertexList{
+                {-96, -60, it.key()}, {96, -60, it.key()}, {96, 60, it.key()},
+                {96, 60, it.key()}, {-96, 60, it.key()}, {-96, -60, it.key()}}));
+            it.value()->setImageWindow(QRectF(0, 0, 1, 1));
+        }
+        const QImage whole = frame();
+        // Nearest sampling may round a texel edge the other way for the
+        // smaller rectangle: a pixel may differ only by taking the colour of
+        // a neighbour, never by showing what the whole frame has nowhere near.
+        int differing = 0;
+        int stack = 0;
+        for (int y = 1; y + 1 < whole.height(); ++y)
+            for (int x = 1; x + 1 < whole.width(); ++x) {
+                stack += isStackColour(whole.pixelColor(x, y));
+                if (cropped.pixel(x, y) == whole.pixel(x, y))
+                    continue;
+                ++differing;
+                bool neighbour = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        neighbour |= whole.pixel(x + dx, y + dy) == cropped.pixel(x, y);
+                EXPECT_TRUE(neighbour) << "at " << x << "," << y;
+            }
+        EXPECT_GT(stack, 1000) << "the stack shows";
+        EXPECT_LE(differing, stack / 200);
+    }
 }
 
 // Each image of the same size goes into the one texture of the current layer,

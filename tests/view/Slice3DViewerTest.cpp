@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -166,6 +167,66 @@ TEST_F(SliceViewer, RefusedStacks)
     auto indices = QSharedPointer<OrvoSlice3DViewer::IndexList>::create();
     viewer.buildLayers({vertices}, {indices}, 0.05f);
     EXPECT_TRUE(viewer.stackOutline()->layersByHeight().isEmpty());
+}
+
+// A stack layer covers the part of its image the shader keeps, two texels
+// wider on each side within the image; image row 0 is the far (+y) edge.
+TEST_F(SliceViewer, AStackLayerCoversOnlyWhatItsImageShows)
+{
+    const auto grey = [](QRect square, uchar value) {
+        QImage image(100, 50, QImage::Format_Grayscale8);
+        image.fill(0);
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            std::fill_n(image.scanLine(y) + square.left(), square.width(), value);
+        return image;
+    };
+    QImage colour(100, 50, QImage::Format_RGB32);
+    colour.fill(Qt::black);
+    struct Case
+    {
+        const char* name;
+        QImage image;
+        QRectF window;
+    };
+    const Case cases[] = {
+        {"all black", grey(QRect(), 0), QRectF()},
+        {"only grey the shader discards", grey(QRect(10, 10, 30, 20), 25), QRectF()},
+        {"the faintest grey it keeps", grey(QRect(40, 10, 20, 10), 26), QRectF(QPointF(0.38, 0.56), QPointF(0.62, 0.84))},
+        {"a pixel in the first row and column", grey(QRect(0, 0, 1, 1), 255), QRectF(QPointF(0, 0.94), QPointF(0.03, 1))},
+        // 100 columns: twelve words of eight, then four single bytes.
+        {"a pixel in the last row and column", grey(QRect(99, 49, 1, 1), 26), QRectF(QPointF(0.97, 0), QPointF(1, 0.06))},
+        {"a pixel at the end of the last word", grey(QRect(95, 20, 1, 1), 127), QRectF(QPointF(0.93, 0.54), QPointF(0.98, 0.64))},
+        {"grey from left to right", grey(QRect(3, 30, 90, 2), 128), QRectF(QPointF(0.01, 0.32), QPointF(0.95, 0.44))},
+        {"the whole image", grey(QRect(0, 0, 100, 50), 255), QRectF(0, 0, 1, 1)},
+        {"an image that is not grey", colour, QRectF(0, 0, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF window = OrvoSlice3DViewer::shownWindow(c.image);
+        EXPECT_EQ(window.isEmpty(), c.window.isEmpty());
+        if (c.window.isEmpty())
+            continue;
+        EXPECT_NEAR(window.left(), c.window.left(), 1e-9);
+        EXPECT_NEAR(window.right(), c.window.right(), 1e-9);
+        EXPECT_NEAR(window.top(), c.window.top(), 1e-9);
+        EXPECT_NEAR(window.bottom(), c.window.bottom(), 1e-9);
+    }
+    // The layer's rectangle is that window of the 192 x 120 build area.
+    viewer.addLayerGeometry({grey(QRect(40, 10, 20, 10), 255)}, {1}, 1.0f);
+    const spOrvoSliceLayer layer = viewer.stackOutline()->layersByHeight().value(1.0f);
+    ASSERT_TRUE(layer);
+    const auto [left, right] = std::minmax_element(layer->getVertices()->begin(), layer->getVertices()->end(),
+                                                   [](const QVector3D& a, const QVector3D& b) { return a.x() < b.x(); });
+    const auto [near, far] = std::minmax_element(layer->getVertices()->begin(), layer->getVertices()->end(),
+                                                 [](const QVector3D& a, const QVector3D& b) { return a.y() < b.y(); });
+    const QRectF covered(QPointF(left->x(), near->y()), QPointF(right->x(), far->y()));
+    EXPECT_NEAR(covered.left(), -96 + 192 * 0.38, 1e-3);
+    EXPECT_NEAR(covered.right(), -96 + 192 * 0.62, 1e-3);
+    EXPECT_NEAR(covered.top(), -60 + 120 * 0.56, 1e-3);
+    EXPECT_NEAR(covered.bottom(), -60 + 120 * 0.84, 1e-3);
+    const QList<QVector2D> coords = OrvoSliceLayer::imageTexCoords({}, layer->imageWindow());
+    EXPECT_NEAR(coords[0].x(), 0.38f, 1e-6f) << "the near left corner reads column 38";
+    EXPECT_NEAR(coords[0].y(), 0.44f, 1e-6f) << "and row 22, the window's last";
 }
 
 TEST_F(SliceViewer, ContoursAreNumberedOnAcrossAndShortOnesDrawNothing)
