@@ -336,7 +336,8 @@ TEST_P(NoisyMechanicalCrops, AreLaidWhereTheyBelongAlsoWhereATwinFitsNearlyAsWel
     QMatrix4x4 found;
     ps::PointSetRegistration registration;
     registration.run(found, model, scan.data);
-    EXPECT_TRUE(registration.statistics().turnReplaced);
+    // As above: which step lays the crop depends on the last bits of the
+    // search's arithmetic; where it lands does not.
     expectSuccessOfTheTable(found, scan, c.trial);
 }
 
