@@ -344,9 +344,13 @@ std::vector<RigidPose> PoseRefinement::placeTranslations(const RigidPose &pose, 
         double fine = step * 0.5;
         for (int round = 0; round < 2; ++round, fine *= 0.5) {
             const double centre[3] = {place.t[0], place.t[1], place.t[2]};
-            for (int i = -2; i <= 2; ++i)
-                for (int j = -2; j <= 2; ++j)
-                    for (int k = -2; k <= 2; ++k) {
+            // The first round reaches a step and a half to each side, so
+            // that a place between two layers of the lattice, across a
+            // plate from the best node, is within reach.
+            const int reach = round == 0 ? 3 : 2;
+            for (int i = -reach; i <= reach; ++i)
+                for (int j = -reach; j <= reach; ++j)
+                    for (int k = -reach; k <= reach; ++k) {
                         const double t[3] = {centre[0] + i * fine, centre[1] + j * fine, centre[2] + k * fine};
                         const double e = errorAt(t, 1);
                         if (e < place.error) {
