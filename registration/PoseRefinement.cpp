@@ -475,6 +475,23 @@ RigidPose PoseRefinement::choose(const RigidPose &found, const double centre[3],
                 tryPose(pose);
         }
     }
+    // Half turns of the data about its own axes where it landed: where the
+    // model's axes lean from the scan's, as a boss on a plate makes them,
+    // these still turn a scan laid upside down the right way over.
+    {
+        std::vector<float> moved(3 * std::size_t(m_count));
+        for (int i = 0; i < m_count; ++i)
+            found.apply(m_data + 3 * std::size_t(i), moved.data() + 3 * std::size_t(i));
+        double dataCentre[3], dataAxes[3][3];
+        principalAxes(moved.data(), m_count, dataCentre, dataAxes);
+        for (int k = 0; k < 3; ++k) {
+            const double axis[3] = {dataAxes[0][k], dataAxes[1][k], dataAxes[2][k]};
+            const RigidPose over = found.turnedAbout(axis, 3.14159265358979323846, dataCentre);
+            tryPose(over);
+            for (const RigidPose &pose : placeTranslations(over, halfWidth, kPlaces))
+                tryPose(pose);
+        }
+    }
     // The turns of a cube along the model's axes, each with the
     // translations that lay it best on the distance grid.
     for (const RigidPose &turn : cubeTurnsAfter(found, axes))

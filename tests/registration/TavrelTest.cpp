@@ -326,7 +326,8 @@ class NoisyMechanicalCrops : public ::testing::TestWithParam<NoisyCrop> {};
 // or a quarter turn off, and that the choice after it then kept: the right
 // turn was placed a plate's width aside, or a tilt towards it was left beside
 // the part, or it fitted only a few per cent better than the near twin,
-// within the margin that kept the search's answer.
+// within the margin that kept the search's answer, or the part's axes lean
+// from the scan's, so a half turn about them missed the right turn.
 TEST_P(NoisyMechanicalCrops, AreLaidWhereTheyBelongAlsoWhereATwinFitsNearlyAsWell)
 {
     const NoisyCrop c = GetParam();
@@ -346,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(Tavrel, NoisyMechanicalCrops,
                                            NoisyCrop{"Points2000Trial14PlacedAPlateAside", 2000, 14},
                                            NoisyCrop{"Points2000Trial10TiltedBesideItself", 2000, 10},
                                            NoisyCrop{"Points20000Trial8TwinWithinTheMargin", 20000, 8},
-                                           NoisyCrop{"Points20000Trial16QuarterTurnWithinTheMargin", 20000, 16}),
+                                           NoisyCrop{"Points20000Trial16QuarterTurnWithinTheMargin", 20000, 16},
+                                           NoisyCrop{"Points20000Trial12TurnedOverAboutALeaningAxis", 20000, 12}),
                          [](const ::testing::TestParamInfo<NoisyCrop> &info) { return std::string(info.param.name); });
 
 } // namespace
