@@ -43,6 +43,15 @@ private:
     const std::function<bool()>& m_stop;
 };
 
+// The rebuild through OpenVDB's own compiled instance, which takes the
+// interrupter by its base class (the override still answers), rather than an
+// instance of that large template compiled here.
+openvdb::FloatGrid::Ptr rebuildThroughLibrary(const openvdb::FloatGrid& grid, float iso, float exteriorBand,
+                                              float interiorBand, openvdb::util::NullInterrupter& interrupter)
+{
+    return openvdb::tools::levelSetRebuild(grid, iso, exteriorBand, interiorBand, nullptr, &interrupter);
+}
+
 openvdb::FloatGrid::Ptr convertMesh(const IndexedMesh& mesh, const openvdb::math::Transform& transform,
                                     double voxelScale, float exteriorBand, float interiorBand, int flags,
                                     HollowStopInterrupter& interrupter)
@@ -148,7 +157,7 @@ openvdb::FloatGrid::Ptr meshToLevelSet(const IndexedMesh& mesh, const openvdb::m
         // boxes apart, holds the distances already; where the boxes meet,
         // the union's minimum may only bound them and the grid is rebuilt.
         if (overlapping)
-            grid = openvdb::tools::levelSetRebuild(*grid, 0.0f, exteriorBand, interiorBand, nullptr, &interrupter);
+            grid = rebuildThroughLibrary(*grid, 0.0f, exteriorBand, interiorBand, interrupter);
     } else if (!mesh.empty()) {
         // Points go into index space at the same scale by which the
         // extraction divides them again.
@@ -164,8 +173,7 @@ openvdb::FloatGrid::Ptr rebuildLevelSet(const openvdb::FloatGrid& grid, float is
                                         float interiorBand, const std::function<bool()>& stop)
 {
     HollowStopInterrupter interrupter(stop);
-    openvdb::FloatGrid::Ptr rebuilt =
-        openvdb::tools::levelSetRebuild(grid, iso, exteriorBand, interiorBand, nullptr, &interrupter);
+    openvdb::FloatGrid::Ptr rebuilt = rebuildThroughLibrary(grid, iso, exteriorBand, interiorBand, interrupter);
     if (!rebuilt)
         return rebuilt;
     rebuilt->insertMeta(*grid.copyMeta());

@@ -34,6 +34,55 @@ option(KESTOVA_TEST_PER_CASE "One ctest entry and process per test case" OFF)
 set(KESTOVA_TEST_SHARD_SIZE 16 CACHE STRING "Test cases per ctest entry when the programs run in shards")
 set(_kestova_shard_script "${CMAKE_CURRENT_LIST_DIR}/KestovaTestShards.cmake")
 
+# The test programs' own sources compile at -O1 in RelWithDebInfo builds:
+# they set up cases and compare results, while the work they check runs in
+# the libraries and fixture libraries, which keep -O2.  The test objects
+# compile in about two thirds of the time.
+set(KESTOVA_TEST_OPTIMIZATION "-O1" CACHE STRING
+    "Optimisation of the test programs' own sources in RelWithDebInfo builds (empty: as the libraries)")
+
+# The judges of the tests (CGAL's exact corefinement, Boost.Geometry) compute
+# the answers the program's results are compared with; they are not the code
+# the sanitizer lane checks.  With KESTOVA_UNINSTRUMENTED_JUDGES (the sanitizer
+# tree) they compile without the sanitizers' instrumentation and at -O2: under
+# it, CGAL's lazy exact kernel ran about ten times slower and was most of the
+# lane's test time.  The program's libraries and the tests' own code stay
+# instrumented; the judges still allocate through the sanitizers' allocator.
+option(KESTOVA_UNINSTRUMENTED_JUDGES "Compile the tests' judges without sanitizer instrumentation" OFF)
+set(_kestova_judge_flags -fno-sanitize=all -O2)
+
+# Numeric kernels whose inner loops are many calls of small accessors (the
+# registration's k-d tree).  Clang at -O1, the sanitizer tree's level, leaves
+# those calls out of line, and there the registration tests ran eight times
+# longer than GCC's -O1 build of the same code; KESTOVA_KERNEL_OPTIMIZATION
+# (-O2 in that tree) compiles them as the release does.  The instrumentation is
+# the same.
+set(KESTOVA_KERNEL_OPTIMIZATION "" CACHE STRING
+    "Optimisation of the numeric kernels in RelWithDebInfo builds (empty: as the other libraries)")
+function(kestova_kernel)
+  if(KESTOVA_KERNEL_OPTIMIZATION)
+    foreach(target IN LISTS ARGN)
+      target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:${KESTOVA_KERNEL_OPTIMIZATION}>)
+    endforeach()
+  endif()
+endfunction()
+
+# kestova_judge(TARGETS <targets...> | SOURCES <files...>)
+function(kestova_judge)
+  cmake_parse_arguments(ARG "" "" "TARGETS;SOURCES" ${ARGN})
+  if(NOT KESTOVA_UNINSTRUMENTED_JUDGES)
+    return()
+  endif()
+  foreach(target IN LISTS ARG_TARGETS)
+    target_compile_options(${target} PRIVATE ${_kestova_judge_flags})
+  endforeach()
+  if(ARG_SOURCES)
+    # A source with options of its own leaves its target's unity batches.
+    set_source_files_properties(${ARG_SOURCES} PROPERTIES COMPILE_OPTIONS "${_kestova_judge_flags}"
+                                SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
 # kestova_add_test(<name> SOURCES <files...> DEPS <targets...> [GL | CORE])
 # One GoogleTest executable; GL tests get a real X display (run under xvfb-run)
 # with Mesa's software OpenGL, the others the offscreen platform.  CORE tests
@@ -42,7 +91,7 @@ set(_kestova_shard_script "${CMAKE_CURRENT_LIST_DIR}/KestovaTestShards.cmake")
 function(kestova_add_test name)
   cmake_parse_arguments(ARG "GL;CORE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${KESTOVA_WARNINGS})
+  target_compile_options(${name} PRIVATE ${KESTOVA_WARNINGS} $<$<CONFIG:RelWithDebInfo>:${KESTOVA_TEST_OPTIMIZATION}>)
   set(main kestova_testmain)
   if(ARG_CORE AND NOT ARG_GL)
     set(main kestova_testmain_core)
@@ -54,14 +103,16 @@ function(kestova_add_test name)
   if(ARG_GL)
     set(env "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1;KESTOVA_TEST_GL=1")
     set(kind_properties LABELS gl SKIP_RETURN_CODE 77)
+    set(case_cost 10)
   else()
     set(env "QT_QPA_PLATFORM=offscreen")
     set(kind_properties LABELS plain)
+    set(case_cost 1)
     # The target kestova_plain_tests builds these and nothing else.
     set_property(GLOBAL APPEND PROPERTY KESTOVA_PLAIN_TESTS ${name})
   endif()
   if(NOT KESTOVA_TEST_PER_CASE)
-    _kestova_add_test_shards(${name} "${env}" ${kind_properties})
+    _kestova_add_test_shards(${name} "${env}" ${case_cost} ${kind_properties})
     return()
   endif()
   # The list passes through three unquoted expansions on its way to the
@@ -78,7 +129,7 @@ endfunction()
 # the program holds, which only the built program knows: as with
 # gtest_discover_tests, ctest runs a script before the tests that lists the
 # cases of a program newer than its last listing and writes the entries.
-function(_kestova_add_test_shards name env)
+function(_kestova_add_test_shards name env case_cost)
   set(labels ${ARGN})
   set(dir "${CMAKE_CURRENT_BINARY_DIR}")
   set(include_file "${dir}/${name}_shards_include.cmake")
@@ -90,6 +141,7 @@ set(KESTOVA_SHARD_TESTS_FILE \"${tests_file}\")
 set(KESTOVA_SHARD_SIZE \"${KESTOVA_TEST_SHARD_SIZE}\")
 set(KESTOVA_SHARD_ENV \"${env}\")
 set(KESTOVA_SHARD_PROPERTIES \"${labels}\")
+set(KESTOVA_SHARD_CASE_COST \"${case_cost}\")
 set(KESTOVA_SHARD_INCLUDE_FILE \"${include_file}\")
 include(\"${_kestova_shard_script}\")
 ")
@@ -104,10 +156,18 @@ function(kestova_add_bench name)
   set_target_properties(${name} PROPERTIES KESTOVA_KIND bench)
 endfunction()
 
+# kestova_fixture_sources(<files...>): helper files that a library of
+# tests/common builds once; kestova_add_folder_tests leaves them out of its
+# programs, which link that library instead.
+function(kestova_fixture_sources)
+  set_property(GLOBAL APPEND PROPERTY KESTOVA_FIXTURE_SOURCES ${ARGN})
+endfunction()
+
 # kestova_add_folder_tests(<folder> DEPS <targets...> [CORE])
 # Every *Test.cpp of the calling folder goes into test_<folder>; every *GLTest.cpp
 # (tests that need a real OpenGL context) into test_<folder>_gl. Extra helper
-# sources (*Fixture.cpp, *Helpers.cpp) go into both.  CORE: test_<folder>
+# sources (*Fixture.cpp, *Helpers.cpp) go into both, except those a fixture
+# library builds (kestova_fixture_sources).  CORE: test_<folder>
 # needs no GUI (see kestova_add_test).
 function(kestova_add_folder_tests folder)
   cmake_parse_arguments(ARG "CORE" "" "DEPS" ${ARGN})
@@ -119,6 +179,10 @@ function(kestova_add_folder_tests folder)
   file(GLOB gl_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*GLTest.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Fixture.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*Helpers.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  get_property(fixture_sources GLOBAL PROPERTY KESTOVA_FIXTURE_SOURCES)
+  if(helpers AND fixture_sources)
+    list(REMOVE_ITEM helpers ${fixture_sources})
+  endif()
   set(plain_tests ${all_tests})
   if(gl_tests)
     list(REMOVE_ITEM plain_tests ${gl_tests})
@@ -148,11 +212,21 @@ endfunction()
 #   kestova_unity_exclude(SomeFile.cpp)
 #
 # It then compiles on its own, as do generated files and files with compile
-# options or definitions of their own.  Batches include their members by
-# paths relative to the batch, so that ccache shares results between clones
-# in different folders.
+# options or definitions of their own.  Files that read the same heavy
+# template library (CGAL's mesh processing, say) but little else of the
+# target's headers compile fastest together, apart from the rest:
+#
+#   kestova_unity_group(<name> A.cpp B.cpp ...)
+#
+# makes them one batch of their own, whatever the batch size.  Batches include
+# their members by paths relative to the batch, so that ccache shares results
+# between clones in different folders.
 function(kestova_unity_exclude)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+function(kestova_unity_group name)
+  set_source_files_properties(${ARGN} PROPERTIES KESTOVA_UNITY_GROUP ${name})
 endfunction()
 
 # Whether <src> of <target> may join a batch.
@@ -208,7 +282,24 @@ function(_kestova_unity_target target)
   set(in_batch 0)
   set(content "")
   set(batches "")
+  set(groups "")
+  set(ungrouped "")
   foreach(path IN LISTS members)
+    get_source_file_property(group "${path}" TARGET_DIRECTORY ${target} KESTOVA_UNITY_GROUP)
+    if(group)
+      file(RELATIVE_PATH rel "${dir}" "${path}")
+      list(APPEND groups ${group})
+      string(APPEND group_${group} "#include \"${rel}\"\n")
+    else()
+      list(APPEND ungrouped "${path}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES groups)
+  foreach(group IN LISTS groups)
+    file(CONFIGURE OUTPUT "${dir}/unity_${group}.cpp" CONTENT "${group_${group}}")
+    list(APPEND batches "${dir}/unity_${group}.cpp")
+  endforeach()
+  foreach(path IN LISTS ungrouped)
     file(RELATIVE_PATH rel "${dir}" "${path}")
     string(APPEND content "#include \"${rel}\"\n")
     math(EXPR in_batch "${in_batch} + 1")
@@ -242,7 +333,7 @@ endfunction()
 
 # Precompiled headers
 # -------------------
-# With KESTOVA_PCH (on by default) the tests, the benchmarks and the libraries
+# With KESTOVA_PCH (off by default) the tests, the benchmarks and the libraries
 # that use Qt's widgets each share one precompiled header of the heavy, stable
 # headers they all read (the standard library, Qt's core, GUI and widget
 # classes, GoogleTest and GoogleMock, Google Benchmark), built once by a small

@@ -4,11 +4,17 @@
 #
 # In:  KESTOVA_SHARD_PROGRAM, KESTOVA_SHARD_NAME, KESTOVA_SHARD_TESTS_FILE,
 #      KESTOVA_SHARD_SIZE, KESTOVA_SHARD_ENV, KESTOVA_SHARD_PROPERTIES,
+#      KESTOVA_SHARD_CASE_COST,
 #      KESTOVA_SHARD_INCLUDE_FILE (the file that set these)
 
 # A whole shard may take as long as its cases together; a case that hangs
 # still ends the shard well inside CI's limit.
 set(_kestova_shard_timeout 900)
+
+# Include files written before the costs were known leave them out.
+if(NOT KESTOVA_SHARD_CASE_COST)
+  set(KESTOVA_SHARD_CASE_COST 1)
+endif()
 
 function(_kestova_count_cases listing out)
   string(REPLACE "\n" ";" lines "${listing}")
@@ -43,12 +49,19 @@ function(_kestova_write_shards)
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
+    # GoogleTest deals the cases out in turn, so this shard holds every
+    # shards-th case from its index on.  Its cost orders the first run of a
+    # fresh build (ctest starts the costliest first, later runs go by the
+    # times it measured): the slow GL cases start early rather than leave a
+    # tail of long shards on a machine with few cores.
+    math(EXPR cases "(${count} - ${index} + ${shards} - 1) / ${shards}")
+    math(EXPR cost "${cases} * ${KESTOVA_SHARD_CASE_COST}")
     set(test "${KESTOVA_SHARD_NAME}/${number}-of-${shards}")
     set(env "${KESTOVA_SHARD_ENV};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     string(APPEND content
       "add_test([==[${test}]==] [==[${KESTOVA_SHARD_PROGRAM}]==] --gtest_color=no)\n"
       "set_tests_properties([==[${test}]==] PROPERTIES ENVIRONMENT [==[${env}]==] "
-      "TIMEOUT ${_kestova_shard_timeout} ${properties})\n")
+      "TIMEOUT ${_kestova_shard_timeout} COST ${cost} ${properties})\n")
   endforeach()
   file(WRITE "${KESTOVA_SHARD_TESTS_FILE}" "${content}")
 endfunction()

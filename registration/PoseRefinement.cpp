@@ -344,9 +344,13 @@ std::vector<RigidPose> PoseRefinement::placeTranslations(const RigidPose &pose, 
         double fine = step * 0.5;
         for (int round = 0; round < 2; ++round, fine *= 0.5) {
             const double centre[3] = {place.t[0], place.t[1], place.t[2]};
-            for (int i = -2; i <= 2; ++i)
-                for (int j = -2; j <= 2; ++j)
-                    for (int k = -2; k <= 2; ++k) {
+            // The first round reaches a step and a half to each side, so
+            // that a place between two layers of the lattice, across a
+            // plate from the best node, is within reach.
+            const int reach = round == 0 ? 3 : 2;
+            for (int i = -reach; i <= reach; ++i)
+                for (int j = -reach; j <= reach; ++j)
+                    for (int k = -reach; k <= reach; ++k) {
                         const double t[3] = {centre[0] + i * fine, centre[1] + j * fine, centre[2] + k * fine};
                         const double e = errorAt(t, 1);
                         if (e < place.error) {
@@ -468,6 +472,23 @@ RigidPose PoseRefinement::choose(const RigidPose &found, const double centre[3],
             tryPose(tilted);
             // A tilt of a thin part can leave it beside itself; placed afresh too.
             for (const RigidPose &pose : placeTranslations(tilted, halfWidth, 1))
+                tryPose(pose);
+        }
+    }
+    // Half turns of the data about its own axes where it landed: where the
+    // model's axes lean from the scan's, as a boss on a plate makes them,
+    // these still turn a scan laid upside down the right way over.
+    {
+        std::vector<float> moved(3 * std::size_t(m_count));
+        for (int i = 0; i < m_count; ++i)
+            found.apply(m_data + 3 * std::size_t(i), moved.data() + 3 * std::size_t(i));
+        double dataCentre[3], dataAxes[3][3];
+        principalAxes(moved.data(), m_count, dataCentre, dataAxes);
+        for (int k = 0; k < 3; ++k) {
+            const double axis[3] = {dataAxes[0][k], dataAxes[1][k], dataAxes[2][k]};
+            const RigidPose over = found.turnedAbout(axis, 3.14159265358979323846, dataCentre);
+            tryPose(over);
+            for (const RigidPose &pose : placeTranslations(over, halfWidth, kPlaces))
                 tryPose(pose);
         }
     }

@@ -58,7 +58,12 @@ rc=0
 CCACHE_DIR="$cache" timed ".ci/run" taskset -c "$cpus" bash "$clone/.ci/run" >"$log" 2>&1 || rc=$?
 grep -E '^=== (lane|build|ctest)' "$log" | sed 's/^/ci-timing:   /' || true
 if [ "$rc" -ne 0 ]; then
-  tail -n 40 "$log" >&2
+  # The summary .ci/run ends with names what failed; a run cut short has none.
+  if grep -q '^=== times$' "$log"; then
+    sed -n '/^=== times$/,$p' "$log" >&2
+  else
+    tail -n 40 "$log" >&2
+  fi
   echo "ci-timing: .ci/run failed; the log is $log" >&2
   exit "$rc"
 fi

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer): the importers, the project reader, the registration entry, the
+# UndefinedBehaviorSanitizer) in the sanitizer lane's tree
+# (scripts/sanitized-build.sh), whose libraries that lane has mostly built
+# already: the importers, the project reader, the registration entry, the
 # exact engine's entries on small soups, the slice-file reader and its own
 # inflater (against zlib and libspng), the SLC reader, the FTP client (inside
 # a network namespace of its own), the printer configuration, the support
@@ -13,24 +15,23 @@
 # FUZZ_JOBS (all cores) bounds the build's parallel jobs and how many targets
 # fuzz at once (each target runs on one core for its full time).
 set -euo pipefail
+# Prints a line of the lane's final list of failures, also into the file
+# KESTOVA_FAILURES names, if set (.ci/run repeats them at the end of its log).
+report() {
+  echo "$1"
+  [ -z "${KESTOVA_FAILURES:-}" ] || echo "$1" >>"$KESTOVA_FAILURES"
+}
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${KESTOVA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+build="${KESTOVA_ASAN_BUILD_DIR:-$root/build-asan}"
 # 60 s per target, 30 s where fewer than four cores share the targets, so the
 # lane keeps its share of a small CI machine; every target still runs.
 default_seconds=60
 [ "$(nproc)" -lt 4 ] && default_seconds=30
 seconds="${FUZZ_SECONDS:-$default_seconds}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kestova-ccache}"
-export CCACHE_BASEDIR="$root"
-export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKESTOVA_BUILD_FUZZ=ON -DKESTOVA_BUILD_TESTS=OFF -DKESTOVA_BUILD_BENCH=OFF -DKESTOVA_DEBUG_INFO=lines
 targets=(fuzz_stl fuzz_obj fuzz_amf fuzz_3mf fuzz_oprj fuzz_tavrel fuzz_exactsoup fuzz_executeParse fuzz_previewDecoder
          fuzz_slc fuzz_ftp fuzz_printerConfig fuzz_supportPreset fuzz_ocfg fuzz_cloudReply fuzz_printRequest fuzz_recentFiles fuzz_glyph)
-"$root/scripts/timed.sh" "build $(basename "$build")" \
-  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" fuzz_write_seeds
+KESTOVA_ASAN_BUILD_DIR="$build" KESTOVA_JOBS="$jobs" "$root/scripts/sanitized-build.sh" "${targets[@]}" fuzz_write_seeds
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -38,6 +39,7 @@ trap 'rm -rf "$scratch"' EXIT
 if ! diff -r "$scratch/seeds" "$root/fuzz/corpus" >/dev/null; then
   echo "fuzz.sh: fuzz/corpus differs from what fuzz_write_seeds writes; regenerate it with" >&2
   echo "  $build/fuzz/fuzz_write_seeds fuzz/corpus" >&2
+  report "=== fuzz/corpus differs from what fuzz_write_seeds writes; no target ran"
   exit 1
 fi
 
@@ -87,7 +89,16 @@ reap() {
   if [ "$rc" -ne 0 ]; then
     tail -n 60 "$scratch/$format.log" >&2
     echo "fuzz.sh: $target found a fault; the input is in $build/artifacts" >&2
-    failed+=("$target")
+    # libFuzzer names the file it saved the input in; a target that failed
+    # before fuzzing (it did not start, or its namespace could not be made)
+    # saved none.
+    local input
+    input=$(sed -n 's/.*Test unit written to //p' "$scratch/$format.log" | tail -n 1)
+    if [ -n "$input" ]; then
+      failed+=("$target: input $input")
+    else
+      failed+=("$target: no input saved, see its log above")
+    fi
   fi
   grep -E "^stat::(number_of_executed_units|peak_rss_mb)|Done [0-9]+ runs" "$scratch/$format.log" || true
 }
@@ -99,4 +110,10 @@ done
 while [ "${#running[@]}" -gt 0 ]; do
   reap
 done
-[ "${#failed[@]}" -eq 0 ]
+if [ "${#failed[@]}" -gt 0 ]; then
+  report "=== failed fuzz targets (${#failed[@]}):"
+  for failure in "${failed[@]}"; do
+    report "  $failure"
+  done
+  exit 1
+fi

@@ -1,21 +1,15 @@
 #!/usr/bin/env bash
 # Builds the tests that need no display (ctest label "plain") with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs them.  Only those
-# tests and what they run are built: no benchmarks, no GL tests, no program;
-# the reports need only file and line, so debug information is line tables.
+# tests and what they run are built: no benchmarks, no GL tests, no program.
+# The tree (scripts/sanitized-build.sh) is the one the fuzz lane uses.
 # KESTOVA_BUILD_TARGETS may narrow the build to some test programs, and the
 # arguments go to ctest (e.g. -R to run only theirs).
-# -O1, as the sanitizers' own guidance has it: the checks are the same, and the
-# instrumented code compiles in about two thirds of the time -O2 takes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${KESTOVA_ASAN_BUILD_DIR:-$root/build-asan}"
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-KESTOVA_BUILD_DIR="$build" KESTOVA_BUILD_TARGETS="${KESTOVA_BUILD_TARGETS:-kestova_plain_tests}" "$root/scripts/build.sh" \
-  -DKESTOVA_BUILD_TESTS=ON -DKESTOVA_BUILD_BENCH=OFF -DKESTOVA_DEBUG_INFO=lines \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+read -r -a targets <<<"${KESTOVA_BUILD_TARGETS:-kestova_plain_tests}"
+KESTOVA_ASAN_BUILD_DIR="$build" "$root/scripts/sanitized-build.sh" "${targets[@]}"
 # The leak check at exit sometimes crashed in its own tracer (a bogus dynamic
 # TLS block recorded through the runtime's __tls_get_addr interception, about
 # one run in twelve of a window test program, with both GCC's and clang's
@@ -25,5 +19,7 @@ KESTOVA_BUILD_DIR="$build" KESTOVA_BUILD_TARGETS="${KESTOVA_BUILD_TARGETS:-kesto
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
+rm -f Testing/Temporary/LastTestsFailed.log
 "$root/scripts/timed.sh" "ctest $(basename "$build")" \
-  ctest --output-on-failure --no-tests=error --label-regex '^plain$' --parallel "$("$root/scripts/test-jobs.sh")" "$@"
+  ctest --output-on-failure --no-tests=error --label-regex '^plain$' --parallel "$("$root/scripts/test-jobs.sh")" "$@" ||
+  { rc=$?; "$root/scripts/failed-tests.sh" "ctest $(basename "$build")"; exit "$rc"; }

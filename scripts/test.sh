@@ -9,6 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${KESTOVA_BUILD_DIR:-$root/build}"
 export LIBGL_ALWAYS_SOFTWARE=1
 cd "$build"
+rm -f Testing/Temporary/LastTestsFailed.log
 # A build without tests must not pass as a green run.
 "$root/scripts/timed.sh" "ctest $(basename "$build")" \
-  "$root/scripts/xvfb.sh" ctest --output-on-failure --no-tests=error --parallel "$("$root/scripts/test-jobs.sh")" "$@"
+  "$root/scripts/xvfb.sh" ctest --output-on-failure --no-tests=error --parallel "$("$root/scripts/test-jobs.sh")" "$@" ||
+  { rc=$?; "$root/scripts/failed-tests.sh" "ctest $(basename "$build")"; exit "$rc"; }

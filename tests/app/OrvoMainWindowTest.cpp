@@ -23,7 +23,6 @@
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTest>
 #include <QUndoStack>
 
 #include <memory>
@@ -309,8 +308,9 @@ TEST_F(MainWindowFixture, LoaderRunsOnTheWorkerThreadInRequestOrder)
     ASSERT_EQ(second._items.size(), 1);
     EXPECT_TRUE(first._items[0]._name.contains(QStringLiteral("big")));
     EXPECT_TRUE(second._items[0]._name.contains(QStringLiteral("small")));
-    // The loader signals on its own thread; the workspace's answer to it is queued to this one.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kinds.count() >= 2; }, 30000));
+    // The widget hears of each finished load through a queued call on the GUI
+    // thread, so the second announcement may still be waiting in the queue.
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return kinds.count() >= 2; }, 30000)) << kinds.count();
     ASSERT_EQ(kinds.count(), 2);
     EXPECT_EQ(kinds.at(0).at(0).value<OrvoMainWidget::loadedFileType>(), OrvoMainWidget::ModelFiles);
 }

@@ -1,5 +1,7 @@
 // Two real processes on the per-user channel: the first serves, later ones
 // send. Each test process has its own sandbox and so its own channel.
+#include "common/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,7 +21,7 @@ class ProbeServer
 public:
     ProbeServer()
     {
-        m_process.setProgram(QStringLiteral(INSTANCE_PROBE));
+        m_process.setProgram(TestEnvironment::siblingProgram(QStringLiteral("instance_probe")));
         m_process.setArguments({QStringLiteral("serve")});
         m_process.start();
     }
@@ -68,7 +70,7 @@ SendResult send(const QString &message)
     QProcess p;
     QElapsedTimer clock;
     clock.start();
-    p.start(QStringLiteral(INSTANCE_PROBE), {QStringLiteral("send"), message});
+    p.start(TestEnvironment::siblingProgram(QStringLiteral("instance_probe")), {QStringLiteral("send"), message});
     p.waitForFinished(20000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, clock.elapsed()};
 }

@@ -21,7 +21,7 @@ TEST(ThreadTeardown, JobThatNeverPollsEndsTheProcessAtTheBound)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess probe;
     probe.setProcessEnvironment(env);
-    probe.start(QStringLiteral(WORKSPACE_PROBE), QStringList());
+    probe.start(TestEnvironment::siblingProgram(QStringLiteral("workspace_probe")), QStringList());
     ASSERT_TRUE(probe.waitForStarted(10000));
     probe.setReadChannel(QProcess::StandardError);
     QByteArray log;

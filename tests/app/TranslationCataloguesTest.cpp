@@ -35,7 +35,7 @@ class TranslationCatalogues : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TranslationCatalogues, TranslateEveryTextOfTheCode)
 {
-    const QString source = QStringLiteral(KESTOVA_SOURCE_DIR);
+    const QString source = TestEnvironment::sourceDir();
     const QString copy = TestEnvironment::makeTempDir() + QLatin1Char('/') + QLatin1String(GetParam()) + ".ts";
     ASSERT_TRUE(QFile::copy(source + "/resources/translations/" + GetParam() + ".ts", copy));
     QProcess lupdate;

@@ -20,6 +20,16 @@ QString dataDir()
     return QStringLiteral(KESTOVA_TEST_DATA_DIR);
 }
 
+QString sourceDir()
+{
+    return QDir::cleanPath(dataDir() + QStringLiteral("/../.."));
+}
+
+QString siblingProgram(const QString& name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
 QString makeTempDir(const QString& hint)
 {
     const QString name = (hint.isEmpty() ? QStringLiteral("tmp") : hint) + QLatin1Char('-')

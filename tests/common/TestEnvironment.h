@@ -14,6 +14,12 @@ QString sandboxRoot();
 // Folder of the checked-in test fixtures (tests/data).
 QString dataDir();
 
+// The source tree this test program was built from.
+QString sourceDir();
+
+// A helper program built beside this test program (in its build folder).
+QString siblingProgram(const QString& name);
+
 // A fresh, empty folder below the sandbox for one test.
 QString makeTempDir(const QString& hint = QString());
 

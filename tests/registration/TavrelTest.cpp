@@ -288,6 +288,9 @@ TEST(Tavrel, PartialScansWhoseOffsetIsBeyondAQuarterOfTheHalfSizeAreRegistered)
 // the registration table failed so, fitting within the search's own
 // threshold). The choice after the search lays each where it belongs: by a
 // near map of the part onto itself, a tilt, or a turn along the part's axes.
+// Whether the choice had to replace the search's turn depends on the last bits
+// of the search's arithmetic (another compiler's build finds trial 1 right
+// straight away), so only where each lands is checked.
 TEST(Tavrel, MechanicalCropsTheSearchLeavesAmissAreLaidWhereTheyBelong)
 {
     const QList<QVector3D> &model = regtest::tableModel(regtest::TableShape::Mechanical, 2000);
@@ -297,7 +300,6 @@ TEST(Tavrel, MechanicalCropsTheSearchLeavesAmissAreLaidWhereTheyBelong)
         QMatrix4x4 found;
         ps::PointSetRegistration registration;
         registration.run(found, model, scan.data);
-        EXPECT_TRUE(registration.statistics().turnReplaced) << "trial " << trial;
         expectSuccessOfTheTable(found, scan, trial);
     }
 }
@@ -324,7 +326,8 @@ class NoisyMechanicalCrops : public ::testing::TestWithParam<NoisyCrop> {};
 // or a quarter turn off, and that the choice after it then kept: the right
 // turn was placed a plate's width aside, or a tilt towards it was left beside
 // the part, or it fitted only a few per cent better than the near twin,
-// within the margin that kept the search's answer.
+// within the margin that kept the search's answer, or the part's axes lean
+// from the scan's, so a half turn about them missed the right turn.
 TEST_P(NoisyMechanicalCrops, AreLaidWhereTheyBelongAlsoWhereATwinFitsNearlyAsWell)
 {
     const NoisyCrop c = GetParam();
@@ -334,7 +337,8 @@ TEST_P(NoisyMechanicalCrops, AreLaidWhereTheyBelongAlsoWhereATwinFitsNearlyAsWel
     QMatrix4x4 found;
     ps::PointSetRegistration registration;
     registration.run(found, model, scan.data);
-    EXPECT_TRUE(registration.statistics().turnReplaced);
+    // As above: which step lays the crop depends on the last bits of the
+    // search's arithmetic; where it lands does not.
     expectSuccessOfTheTable(found, scan, c.trial);
 }
 
@@ -343,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(Tavrel, NoisyMechanicalCrops,
                                            NoisyCrop{"Points2000Trial14PlacedAPlateAside", 2000, 14},
                                            NoisyCrop{"Points2000Trial10TiltedBesideItself", 2000, 10},
                                            NoisyCrop{"Points20000Trial8TwinWithinTheMargin", 20000, 8},
-                                           NoisyCrop{"Points20000Trial16QuarterTurnWithinTheMargin", 20000, 16}),
+                                           NoisyCrop{"Points20000Trial16QuarterTurnWithinTheMargin", 20000, 16},
+                                           NoisyCrop{"Points20000Trial12TurnedOverAboutALeaningAxis", 20000, 12}),
                          [](const ::testing::TestParamInfo<NoisyCrop> &info) { return std::string(info.param.name); });
 
 } // namespace
