@@ -295,25 +295,31 @@ SurfacePrint printOf(const ExactMesh& mesh)
 // The last results this engine gave, which need no operand check when they
 // come back as operands (a hole dug into the model the last hole left).
 // Held under the engine mutex.
-std::array<SurfacePrint, 4>& recentResults()
+struct RecentResults
 {
-    static std::array<SurfacePrint, 4> prints;
-    return prints;
+    std::array<SurfacePrint, 4> prints;
+    std::size_t next = 0;  // the oldest, which the next result replaces
+};
+
+RecentResults& recentResults()
+{
+    static RecentResults recent;
+    return recent;
 }
-std::size_t g_nextRecent = 0;
 
 void rememberResult(const ExactMesh& mesh)
 {
     if (mesh.triangleArray.empty())
         return;
-    recentResults()[g_nextRecent] = printOf(mesh);
-    g_nextRecent = (g_nextRecent + 1) % recentResults().size();
+    RecentResults& recent = recentResults();
+    recent.prints[recent.next] = printOf(mesh);
+    recent.next = (recent.next + 1) % recent.prints.size();
 }
 
 bool givenByThisEngine(const ExactMesh& mesh)
 {
     const SurfacePrint print = printOf(mesh);
-    for (const SurfacePrint& p : recentResults())
+    for (const SurfacePrint& p : recentResults().prints)
         if (p.triangles != 0 && p == print)
             return true;
     return false;
