@@ -243,6 +243,28 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> crossingPairs(const std::ve
     const std::size_t room = limit - pairs.size();
     std::atomic<bool> found{false};
     std::atomic<bool> touches{false};
+    // Where any one pair will do over the whole surface, the tree is
+    // walked against itself, which opens far fewer nodes than a query
+    // from the root for every triangle.
+    if (!focus && limit == 1) {
+        std::mutex firstMutex;
+        tree.forEachOverlappingPair(
+            [&](std::size_t, std::uint32_t s, std::uint32_t t) {
+                bool contact = false;
+                const bool clean = test.clean(s, t, &contact);
+                if (contact)
+                    touches = true;
+                if (clean)
+                    return;
+                std::lock_guard<std::mutex> lock(firstMutex);
+                if (!found.exchange(true))
+                    pairs.emplace_back(std::min(s, t), std::max(s, t));
+            },
+            [&] { return found.load(std::memory_order_relaxed); });
+        if (touching)
+            *touching = touches;
+        return pairs;
+    }
     runParallelChunks(chunks, [&](std::size_t chunk) {
         auto& mine = perChunk[chunk];
         const std::size_t end = std::min(live.size(), (chunk + 1) * kChunk);
