@@ -141,7 +141,7 @@ public:
     {
         const std::uint32_t u = m_corners[3 * std::size_t(s) + std::size_t(i)];
         const std::uint32_t v = m_corners[3 * std::size_t(t) + std::size_t(j)];
-        return m_byIndex ? u == v : samePoint(&m_points[3 * std::size_t(u)], &m_points[3 * std::size_t(v)]);
+        return u == v || (!m_byIndex && samePoint(&m_points[3 * std::size_t(u)], &m_points[3 * std::size_t(v)]));
     }
 
     const double* corner(std::uint32_t t, int k) const
