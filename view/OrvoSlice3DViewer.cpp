@@ -21,6 +21,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr float kViewerBackgroundGrey = 26.0f / 255.0f;
@@ -33,6 +37,9 @@ constexpr float kMinimumStack = 0.01f;
 constexpr float kContourClipOffset = 0.001f;
 const QVector4D kOutlineColour(0.4f, 1.0f, 0.4f, 1.0f);
 constexpr float kOutlineWidth = 2.0f;
+// Each full-size layer image is freed once up, and the C library keeps what
+// it freed; a step through the layers returns it at most this often.
+constexpr int kMemoryReturnMs = 250;
 const QVector4D kCurrentLayerColour(0.1f, 0.9f, 0.9f, 1.0f);
 const QString kMervLite = QStringLiteral("MERV LITE");
 
@@ -135,6 +142,9 @@ OrvoSlice3DViewer::OrvoSlice3DViewer(QWidget* parent)
     : QOpenGLWidget(parent), m_render(QSharedPointer<OrvoRenderSceneVistor>::create())
 {
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    m_memoryReturn.setSingleShot(true);
+    m_memoryReturn.setInterval(kMemoryReturnMs);
+    connect(&m_memoryReturn, &QTimer::timeout, this, &OrvoSlice3DViewer::returnFreedMemory);
     setMouseTracking(true);
     buildScene();
     updateExtents();
@@ -307,6 +317,7 @@ void OrvoSlice3DViewer::paintGL()
     m_projection.ortho(-W / 2, W / 2, H / 4 - H / 2, H / 4 + H / 2, -kViewerDepthRange, kViewerDepthRange);
     m_view.setToIdentity();
     m_view.translate(0, 0, kViewerCameraZ);
+    const bool layerImageHeld = m_currentLayer->heldImageBytes() > 0;
     OrvoRenderSceneVistor& render = *m_render;
     render.reset();
     render.setSkipSupports(false);
@@ -316,6 +327,21 @@ void OrvoSlice3DViewer::paintGL()
     render.popModelViewMatrix();
     render.resetProjectionMatrix();
     render.finishFrame();
+    if (layerImageHeld && m_currentLayer->heldImageBytes() == 0)
+        scheduleMemoryReturn();
+}
+
+void OrvoSlice3DViewer::scheduleMemoryReturn()
+{
+    if (!m_memoryReturn.isActive())
+        m_memoryReturn.start();
+}
+
+void OrvoSlice3DViewer::returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void OrvoSlice3DViewer::mousePressEvent(QMouseEvent* event)
@@ -512,6 +538,8 @@ void OrvoSlice3DViewer::showLayerImage(const QImage& image, float height, bool c
     ContextGuard guard(*this);
     if (clearStack)
         removeStackLayers();
+    // The whole rectangle: finding the part that shows would read the whole
+    // full-size frame on every step, which costs more than it saves.
     m_currentLayer->setVertices(buildAreaRectangle(height));
     m_currentLayer->setIndices(rectangleIndices());
     m_currentLayer->setImage(image, mirror);

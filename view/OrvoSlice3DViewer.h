@@ -19,6 +19,7 @@
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
+#include <QTimer>
 #include <QVector3D>
 #include <QVector4D>
 
@@ -137,6 +138,10 @@ private:
     void releaseGlObjects();
     void updateExtents();
     void removeStackLayers();
+    // Hands the heap's free pages back to the system soon after a layer's
+    // image has gone, at most once per interval while layers keep coming.
+    void scheduleMemoryReturn();
+    static void returnFreedMemory();
     // The six corners of the build-area rectangle at a height.
     QSharedPointer<VertexList> buildAreaRectangle(float height) const;
     // The corners of the window of the build-area rectangle.
@@ -166,4 +171,5 @@ private:
     QString m_screenSize;
     QList<QSharedPointer<OrvoProgram>> m_programs;
     bool m_glReady = false;
+    QTimer m_memoryReturn;
 };

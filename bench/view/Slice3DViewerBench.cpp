@@ -2,7 +2,8 @@
 // 3840 x 2400 written by our export and read by the slice-file reader, under
 // xvfb-run: building the stack from the previews, the first frame of the
 // whole stack, and stepping through every layer with its full-size image,
-// each step drawn, with the peak resident size against its budget.
+// each step drawn by the event loop, with the peak resident size against
+// its budget.
 #include "SliceStackHelpers.h"
 #include "bench/common/BenchGl.h"
 #include "bench/common/BenchMemory.h"
@@ -106,7 +107,9 @@ void BM_LayerStack1000(benchmark::State& state)
             const float z = float(layer) * slicestack::kThickness;
             viewer->setLayerHeight(z);
             viewer->showLayerImage(slicestack::layerImage(layer), z, false);
-            viewer->drawNow();
+            // Drawn as a step of the slider is, by the event loop, where the
+            // viewer's timers fire too.
+            QCoreApplication::processEvents();
         }
         const double stepSeconds = secondsSince(start) / kLayers;
         const double peak = benchmemory::peakMegabytes();

@@ -284,6 +284,7 @@ TEST_F(SliceViewerGL, TheCurrentLayerImageIsShownAsItIsOrMirrored)
     const Case cases[] = {
         {"as it is", true, {}, QVector3D(-48, 30, 10)},
         {"mirrored top to bottom", true, Qt::Vertical, QVector3D(-48, -30, 10)},
+        {"mirrored left to right", true, Qt::Horizontal, QVector3D(48, 30, 10)},
         {"mirrored both ways", true, Qt::Horizontal | Qt::Vertical, QVector3D(48, -30, 10)},
         {"a new image into the same texture", false, {}, QVector3D(48, -30, 10)},
     };

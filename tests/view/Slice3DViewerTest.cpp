@@ -180,6 +180,13 @@ TEST_F(SliceViewer, AStackLayerCoversOnlyWhatItsImageShows)
             std::fill_n(image.scanLine(y) + square.left(), square.width(), value);
         return image;
     };
+    // Shapes further out on both sides lower down, one inside the columns
+    // found so far, and empty rows between them.
+    QImage shapes = grey(QRect(40, 10, 20, 5), 200);
+    for (const QRect& more : {QRect(45, 20, 6, 5), QRect(20, 30, 60, 5)}) {
+        for (int y = more.top(); y <= more.bottom(); ++y)
+            std::fill_n(shapes.scanLine(y) + more.left(), more.width(), uchar(200));
+    }
     QImage colour(100, 50, QImage::Format_RGB32);
     colour.fill(Qt::black);
     struct Case
@@ -197,6 +204,7 @@ TEST_F(SliceViewer, AStackLayerCoversOnlyWhatItsImageShows)
         {"a pixel in the last row and column", grey(QRect(99, 49, 1, 1), 26), QRectF(QPointF(0.97, 0), QPointF(1, 0.06))},
         {"a pixel at the end of the last word", grey(QRect(95, 20, 1, 1), 127), QRectF(QPointF(0.93, 0.54), QPointF(0.98, 0.64))},
         {"grey from left to right", grey(QRect(3, 30, 90, 2), 128), QRectF(QPointF(0.01, 0.32), QPointF(0.95, 0.44))},
+        {"shapes reaching further out below", shapes, QRectF(QPointF(0.18, 0.26), QPointF(0.82, 0.84))},
         {"the whole image", grey(QRect(0, 0, 100, 50), 255), QRectF(0, 0, 1, 1)},
         {"an image that is not grey", colour, QRectF(0, 0, 1, 1)},
     };
