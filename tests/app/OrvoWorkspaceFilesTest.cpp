@@ -453,8 +453,14 @@ TEST_F(WorkspaceFiles, CancelMidwayAddsNothingAndALaterLoadWorks)
     for (int i = 0; i < 6; ++i)
         files << writeFile(dir, QStringLiteral("big%1.stl").arg(i), big);
     const int index = stack()->index();
-    QSignalSpy canceled(workspace->modelLoader(), &OrvoModelLoader::taskCanceled);
-    QSignalSpy finished(workspace->modelLoader(), &OrvoModelLoader::loadModelFinished);
+    // Counted on this thread: the loader emits on its worker, where a spy
+    // would append while this thread reads it.
+    int ends = 0;
+    QObject counter;
+    QObject::connect(workspace->modelLoader(), &OrvoModelLoader::taskCanceled, &counter, [&ends] { ++ends; },
+                     Qt::QueuedConnection);
+    QObject::connect(workspace->modelLoader(), &OrvoModelLoader::loadModelFinished, &counter, [&ends] { ++ends; },
+                     Qt::QueuedConnection);
     workspace->openFiles(files, false);
     // Cancel once the loader is under way, however slow the machine is.
     ASSERT_TRUE(TestEnvironment::waitFor([] { return OrvoProgressBar::instance()->value() > 0; }, 20000));
@@ -466,8 +472,8 @@ TEST_F(WorkspaceFiles, CancelMidwayAddsNothingAndALaterLoadWorks)
     // its worker sees the flag: its cancel, or, when a starved event loop
     // showed the progress only after the last file, its result, which the
     // cancelled workspace drops.
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return canceled.count() + finished.count() > 0; }, 20000));
-    EXPECT_EQ(canceled.count() + finished.count(), 1);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return ends > 0; }, 20000));
+    EXPECT_EQ(ends, 1);
     EXPECT_TRUE(manager().instanceRecordList().isEmpty());
     EXPECT_EQ(stack()->index(), index);
     EXPECT_TRUE(button("TopToolOpen")->isEnabled());
