@@ -184,7 +184,9 @@ TEST_F(WorkspaceFiles, ModelsLoadAsOneUndoStepAndRecordTheWorkingDir)
     EXPECT_EQ(manager().instanceRecordList().size(), 2);
     EXPECT_EQ(stack()->count(), 1);
     EXPECT_TRUE(button("TopToolUndo")->isEnabled());
-    EXPECT_EQ(QSettings().value(QStringLiteral("WorkingDir")).toString(), dir);
+    // Set on the settings writer's thread, which may run after the load.
+    EXPECT_TRUE(TestEnvironment::waitFor(
+        [this] { return QSettings().value(QStringLiteral("WorkingDir")).toString() == dir; }, 20000));
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.at(0).at(0).toStringList(), files);
     stack()->undo();
