@@ -875,7 +875,7 @@ void OrvoMainWidget::warn(const QString& title, const QString& text)
 
 void OrvoMainWidget::recordWorkingDir(const QString& file)
 {
-    QSettings().setValue(QStringLiteral("WorkingDir"), OrvoFileRouter::workingDirOf(file));
+    m_settingsWriter.setValue(QStringLiteral("WorkingDir"), OrvoFileRouter::workingDirOf(file));
 }
 
 bool OrvoMainWidget::openAvailable() const

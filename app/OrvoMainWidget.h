@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/OrvoOpenQueue.h"
+#include "app/OrvoSettingsWriter.h"
 #include "app/OrvoWorkspaceTexts.h"
 #include "boolOperation/OrvoHollowRequest.h"
 #include "boolOperation/OrvoModelRepair.h"
@@ -429,6 +430,8 @@ private:
     // The project being read, named when the read fails.
     QString m_readingProject;
     OrvoOpenQueue m_openQueue;
+    // Settings recorded on the way to a load, synced off the GUI thread.
+    OrvoSettingsWriter m_settingsWriter;
     int m_operationMode = 0;
     bool m_openGLAvailable = false;
     bool m_oneClickPrint = false;

@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -39,8 +40,12 @@
 #include <QDir>
 #include <QUndoStack>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -179,11 +184,93 @@ TEST_F(WorkspaceFiles, ModelsLoadAsOneUndoStepAndRecordTheWorkingDir)
     EXPECT_EQ(manager().instanceRecordList().size(), 2);
     EXPECT_EQ(stack()->count(), 1);
     EXPECT_TRUE(button("TopToolUndo")->isEnabled());
-    EXPECT_EQ(QSettings().value(QStringLiteral("WorkingDir")).toString(), dir);
+    // Set on the settings writer's thread, which may run after the load.
+    EXPECT_TRUE(TestEnvironment::waitFor(
+        [this] { return QSettings().value(QStringLiteral("WorkingDir")).toString() == dir; }, 20000));
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened.at(0).at(0).toStringList(), files);
     stack()->undo();
     EXPECT_TRUE(manager().instanceRecordList().isEmpty());
+}
+
+// Holds the settings file's lock on a thread of its own, as a disk that is
+// slow to flush holds a sync, until released or until a bound has passed.
+class SettingsLockHolder
+{
+public:
+    explicit SettingsLockHolder(const QString& settingsFile)
+        : m_thread([this, settingsFile] { hold(settingsFile); })
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_started; });
+    }
+    ~SettingsLockHolder()
+    {
+        release();
+        m_thread.join();
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    bool holding()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_holding;
+    }
+    bool timedOut()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_timedOut;
+    }
+
+private:
+    void hold(const QString& settingsFile)
+    {
+        QLockFile file(settingsFile + QStringLiteral(".lock"));
+        const bool locked = file.tryLock(0);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_started = true;
+        m_holding = locked;
+        m_changed.notify_all();
+        if (locked)
+            m_timedOut = !m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_released; });
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_started = false;
+    bool m_holding = false;
+    bool m_released = false;
+    bool m_timedOut = false;
+    std::thread m_thread;
+};
+
+// Opening models records the working dir without waiting for the settings
+// file's sync, and the value still reaches the file on disk.
+TEST_F(WorkspaceFiles, OpeningModelsRecordsTheWorkingDirWithoutWaitingForTheSync)
+{
+    const QString settingsFile = QSettings().fileName();
+    {
+        SettingsLockHolder held(settingsFile);
+        ASSERT_TRUE(held.holding());
+        workspace->openFiles({cube(QStringLiteral("a.stl"))}, false);
+        EXPECT_FALSE(held.timedOut()) << "openFiles waited for the settings file's lock";
+        held.release();
+    }
+    ASSERT_TRUE(waitIdle());
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray onDisk;
+    while (!onDisk.contains(dir.toUtf8()) && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QFile file(settingsFile);
+        if (file.open(QIODevice::ReadOnly))
+            onDisk = file.readAll();
+    }
+    EXPECT_TRUE(onDisk.contains("WorkingDir=" + dir.toUtf8())) << onDisk.toStdString();
 }
 
 // While a job runs the Open button and a drop are refused with the busy box;
@@ -368,8 +455,14 @@ TEST_F(WorkspaceFiles, CancelMidwayAddsNothingAndALaterLoadWorks)
     for (int i = 0; i < 6; ++i)
         files << writeFile(dir, QStringLiteral("big%1.stl").arg(i), big);
     const int index = stack()->index();
-    QSignalSpy canceled(workspace->modelLoader(), &OrvoModelLoader::taskCanceled);
-    QSignalSpy finished(workspace->modelLoader(), &OrvoModelLoader::loadModelFinished);
+    // Counted on this thread: the loader emits on its worker, where a spy
+    // would append while this thread reads it.
+    int ends = 0;
+    QObject counter;
+    QObject::connect(workspace->modelLoader(), &OrvoModelLoader::taskCanceled, &counter, [&ends] { ++ends; },
+                     Qt::QueuedConnection);
+    QObject::connect(workspace->modelLoader(), &OrvoModelLoader::loadModelFinished, &counter, [&ends] { ++ends; },
+                     Qt::QueuedConnection);
     workspace->openFiles(files, false);
     // Cancel once the loader is under way, however slow the machine is.
     ASSERT_TRUE(TestEnvironment::waitFor([] { return OrvoProgressBar::instance()->value() > 0; }, 20000));
@@ -381,8 +474,8 @@ TEST_F(WorkspaceFiles, CancelMidwayAddsNothingAndALaterLoadWorks)
     // its worker sees the flag: its cancel, or, when a starved event loop
     // showed the progress only after the last file, its result, which the
     // cancelled workspace drops.
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return canceled.count() + finished.count() > 0; }, 20000));
-    EXPECT_EQ(canceled.count() + finished.count(), 1);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return ends > 0; }, 20000));
+    EXPECT_EQ(ends, 1);
     EXPECT_TRUE(manager().instanceRecordList().isEmpty());
     EXPECT_EQ(stack()->index(), index);
     EXPECT_TRUE(button("TopToolOpen")->isEnabled());
