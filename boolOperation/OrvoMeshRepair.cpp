@@ -24,7 +24,9 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <future>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcMeshRepair, "kestova.boolOperation.repair.mesh", QtInfoMsg)
@@ -163,33 +165,62 @@ MeshRepairRemesh meshRepairRemesh(const OrvoModelData& source, const OrvoMeshRep
 
 }  // namespace
 
-bool deriveMeshLists(OrvoModelData& data)
+namespace {
+
+QSharedPointer<OrvoModelData::NormalList> meshRepairNormalsOf(const OrvoModelData& data)
 {
     auto normals = QSharedPointer<OrvoModelData::NormalList>::create();
     TriangleFunctor<OrvoGenNormalFunctor> normalFunctor;
     normalFunctor.setOutput(normals.data());
     data.acceptFunctor(normalFunctor);
-    data.setNormalArray(normals);
+    return normals;
+}
 
+QSharedPointer<OrvoModelData::ColorList> meshRepairPickColorsOf(const OrvoModelData& data)
+{
     auto colors = QSharedPointer<OrvoModelData::ColorList>::create();
     TriangleIndexFunctor<OrvoGeneratePickColorFunctor> colorFunctor;
     colorFunctor.setOutput(colors.data());
     data.acceptFunctor(colorFunctor);
-    data.setColorArray(colors);
+    return colors;
+}
+
+QSharedPointer<OrvoModelData::FaceArray> meshRepairFacesOf(const OrvoModelData& data)
+{
+    auto faces = QSharedPointer<OrvoModelData::FaceArray>::create();
+    TriangleIndexFunctor<OrvoGenFaceArrayFunctor> faceFunctor;
+    faceFunctor.setOutput(faces);
+    data.acceptFunctor(faceFunctor);
+    return faces;
+}
+
+}  // namespace
+
+bool deriveMeshLists(OrvoModelData& data)
+{
+    // Each list only reads the vertices and triangles, and the topology takes
+    // as long as the rest together: normals and pick colours with the faces
+    // are built beside it, and every list is installed once all are done.
+    const OrvoModelData& lists = data;
+    std::future<QSharedPointer<OrvoModelData::NormalList>> normals =
+        std::async(std::launch::async, [&lists] { return meshRepairNormalsOf(lists); });
+    std::future<std::pair<QSharedPointer<OrvoModelData::ColorList>, QSharedPointer<OrvoModelData::FaceArray>>>
+        colorsAndFaces = std::async(std::launch::async, [&lists] {
+            return std::make_pair(meshRepairPickColorsOf(lists), meshRepairFacesOf(lists));
+        });
 
     auto edges = QSharedPointer<OrvoModelData::EdgeTopology>::create();
     auto extra = QSharedPointer<OrvoModelData::ExtraTopology>::create();
     TriangleIndexFunctor<OrvoTopologyFunctor> topology;
     topology.setOutput(edges.data(), extra.data());
-    data.acceptFunctor(topology);
+    lists.acceptFunctor(topology);
+
+    data.setNormalArray(normals.get());
+    const auto side = colorsAndFaces.get();
+    data.setColorArray(side.first);
     data.setEdgeTopology(edges);
     data.setExtraTopology(extra);
-
-    auto faces = QSharedPointer<OrvoModelData::FaceArray>::create();
-    TriangleIndexFunctor<OrvoGenFaceArrayFunctor> faceFunctor;
-    faceFunctor.setOutput(faces);
-    data.acceptFunctor(faceFunctor);
-    data.setFaceArray(faces);
+    data.setFaceArray(side.second);
 
     for (const OrvoEdgeRecord& record : *edges) {
         if (record.twin < 0)

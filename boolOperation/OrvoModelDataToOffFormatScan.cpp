@@ -4,6 +4,7 @@
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/OrvoScanSoup.h"
 #include "boolOperation/OrvoModelDataToOffFormat.h"
+#include "boolOperation/detail/OrvoSlabSelfIntersection.h"
 #include "core/OrvoDefaltProgressHandler.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "scene/OrvoModelData.h"
@@ -195,7 +196,9 @@ bool OrvoModelDataToOffFormat::buildScanBase(OrvoModelInstance& instance, float 
         scanRepairCloseHoles(mesh, double(z) - kBaseDrop - double(basehight));
         qCDebug(lcScanRepair) << "wwwwwwwwwwwww4";
         report(4);
-        valid = judge && !PMP::does_self_intersect(mesh);
+        // The test takes most of the repair's time: it runs in three slabs at
+        // once (more gained nothing on a dental arch).
+        valid = judge && !orvoSelfIntersectsBySlabs(mesh, 3);
         qCDebug(lcScanRepair) << "self-intersections:" << !valid;
     } catch (const std::exception& error) {
         qCWarning(lcScanRepair) << "scan base refused:" << error.what();

@@ -292,42 +292,59 @@ SurfacePrint printOf(const ExactMesh& mesh)
     return print;
 }
 
-// The last results this engine gave, which need no operand check when they
-// come back as operands (a hole dug into the model the last hole left).
-// Held under the engine mutex.
-struct RecentResults
+// Surfaces this engine has judged sound lately: its last results, and
+// operands that passed the operand check (a hole and its plug cut from one
+// model, or a hole dug into the model the last hole left), which need no
+// operand check when they come back. Held under the engine mutex.
+struct CheckedSurface
 {
-    std::array<SurfacePrint, 4> prints;
-    std::size_t next = 0;  // the oldest, which the next result replaces
+    SurfacePrint print;
+    // Whether its parts touch in corners or edges of their own; unknown for
+    // a result, whose check looked at the cut alone.
+    bool touchingKnown = false;
+    bool touching = false;
 };
 
-RecentResults& recentResults()
+struct CheckedSurfaces
 {
-    static RecentResults recent;
-    return recent;
+    std::array<CheckedSurface, 6> surfaces;
+    std::size_t next = 0;  // the oldest, which the next one replaces
+};
+
+CheckedSurfaces& checkedSurfaces()
+{
+    static CheckedSurfaces checked;
+    return checked;
 }
 
-void rememberResult(const ExactMesh& mesh)
+void rememberChecked(const SurfacePrint& print, bool touchingKnown, bool touching)
 {
-    if (mesh.triangleArray.empty())
+    if (print.triangles == 0)
         return;
-    RecentResults& recent = recentResults();
-    recent.prints[recent.next] = printOf(mesh);
-    recent.next = (recent.next + 1) % recent.prints.size();
+    CheckedSurfaces& checked = checkedSurfaces();
+    for (CheckedSurface& s : checked.surfaces)
+        if (s.print == print) {
+            if (touchingKnown && !s.touchingKnown)
+                s = CheckedSurface{print, true, touching};
+            return;
+        }
+    checked.surfaces[checked.next] = CheckedSurface{print, touchingKnown, touching};
+    checked.next = (checked.next + 1) % checked.surfaces.size();
 }
 
-bool givenByThisEngine(const ExactMesh& mesh)
+void rememberResult(const ExactMesh& mesh) { rememberChecked(printOf(mesh), false, false); }
+
+const CheckedSurface* checkedBefore(const SurfacePrint& print)
 {
-    const SurfacePrint print = printOf(mesh);
-    for (const SurfacePrint& p : recentResults().prints)
-        if (p.triangles != 0 && p == print)
-            return true;
-    return false;
+    for (const CheckedSurface& s : checkedSurfaces().surfaces)
+        if (s.print.triangles != 0 && s.print == print)
+            return &s;
+    return nullptr;
 }
 
-// Operands that are a result this engine gave (see SurfacePrint) were
-// checked as stored when it gave them and are not checked again; whether
-// their parts touch is then left open (`unknownTouching`).
+// Operands judged sound before (see CheckedSurfaces) are not checked again;
+// where that leaves open whether a result's parts touch, `unknownTouching`
+// is set. Without it every operand is checked in full.
 bool checkOperands(const ExactMesh& a, const ExactMesh& b, bool* unknownTouching = nullptr)
 {
     const ExactMesh* operands[2] = {&a, &b};
@@ -335,14 +352,20 @@ bool checkOperands(const ExactMesh& a, const ExactMesh& b, bool* unknownTouching
     for (int which = 0; which < 2; ++which) {
         if (operands[which]->triangleArray.empty())
             continue;
-        if (unknownTouching && givenByThisEngine(*operands[which])) {
-            *unknownTouching = true;
-            continue;
-        }
+        const SurfacePrint print = printOf(*operands[which]);
+        if (unknownTouching)
+            if (const CheckedSurface* known = checkedBefore(print)) {
+                if (known->touchingKnown)
+                    touching = touching || known->touching;
+                else
+                    *unknownTouching = true;
+                continue;
+            }
         const SurfaceVerdict verdict = checkOperand(*operands[which]);
         if (!verdict)
             inputError(__LINE__, operandFaultText(which, verdict));
         touching = touching || verdict.touchesItself;
+        rememberChecked(print, true, verdict.touchesItself);
     }
     return touching;
 }

@@ -141,7 +141,7 @@ public:
     {
         const std::uint32_t u = m_corners[3 * std::size_t(s) + std::size_t(i)];
         const std::uint32_t v = m_corners[3 * std::size_t(t) + std::size_t(j)];
-        return m_byIndex ? u == v : samePoint(&m_points[3 * std::size_t(u)], &m_points[3 * std::size_t(v)]);
+        return u == v || (!m_byIndex && samePoint(&m_points[3 * std::size_t(u)], &m_points[3 * std::size_t(v)]));
     }
 
     const double* corner(std::uint32_t t, int k) const
@@ -243,6 +243,28 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> crossingPairs(const std::ve
     const std::size_t room = limit - pairs.size();
     std::atomic<bool> found{false};
     std::atomic<bool> touches{false};
+    // Where any one pair will do over the whole surface, the tree is
+    // walked against itself, which opens far fewer nodes than a query
+    // from the root for every triangle.
+    if (!focus && limit == 1) {
+        std::mutex firstMutex;
+        tree.forEachOverlappingPair(
+            [&](std::size_t, std::uint32_t s, std::uint32_t t) {
+                bool contact = false;
+                const bool clean = test.clean(s, t, &contact);
+                if (contact)
+                    touches = true;
+                if (clean)
+                    return;
+                std::lock_guard<std::mutex> lock(firstMutex);
+                if (!found.exchange(true))
+                    pairs.emplace_back(std::min(s, t), std::max(s, t));
+            },
+            [&] { return found.load(std::memory_order_relaxed); });
+        if (touching)
+            *touching = touches;
+        return pairs;
+    }
     runParallelChunks(chunks, [&](std::size_t chunk) {
         auto& mine = perChunk[chunk];
         const std::size_t end = std::min(live.size(), (chunk + 1) * kChunk);

@@ -215,6 +215,7 @@ std::vector<QVector3D> Orvo3MFImporter::readVertices()
     std::vector<QVector3D> vertices;
     if (takeBulk(OrvoXmlBulkScanner::Kind::Vertices, &OrvoXmlBulkScanner::Bulk::vertices, u"vertices", vertices))
         return vertices;
+    const ReadingList reading(*this);
     while (nextChildElement(u"vertices")) {
         if (m_reader.name() != u"vertex")
             continue;
@@ -241,6 +242,7 @@ std::vector<std::uint32_t> Orvo3MFImporter::readTriangles()
     std::vector<std::uint32_t> indices;
     if (takeBulk(OrvoXmlBulkScanner::Kind::Triangles, &OrvoXmlBulkScanner::Bulk::indices, u"triangles", indices))
         return indices;
+    const ReadingList reading(*this);
     while (nextChildElement(u"triangles")) {
         if (m_reader.name() != u"triangle")
             continue;

@@ -154,6 +154,7 @@ std::vector<QVector3D> OrvoAMFImporter::readVertices()
     std::vector<QVector3D> vertices;
     if (takeBulk(OrvoXmlBulkScanner::Kind::Vertices, &OrvoXmlBulkScanner::Bulk::vertices, u"vertices", vertices))
         return vertices;
+    const ReadingList reading(*this);
     QVector3D previous;
     while (nextChildElement(u"vertices")) {
         if (m_reader.name() != u"vertex")
@@ -195,6 +196,7 @@ std::vector<std::uint32_t> OrvoAMFImporter::readVolume()
     std::vector<std::uint32_t> triangles;
     if (takeBulk(OrvoXmlBulkScanner::Kind::Triangles, &OrvoXmlBulkScanner::Bulk::indices, u"volume", triangles))
         return triangles;
+    const ReadingList reading(*this);
     std::uint32_t numbers[3] = {0, 0, 0};
     while (nextChildElement(u"volume")) {
         if (m_reader.name() != u"triangle")

@@ -220,9 +220,12 @@ QList<spOrvoSupportPoint> OrvoProjectSupportReader::link()
         const spOrvoSupportPoint to = m_byIndex.value(it.value());
         if (!from || !to)
             continue;
-        // The lower chain would lead back up into this one: records holding
-        // each other would never be freed, and walks down a chain never end.
-        if (reaches(to, from)) {
+        // Chains continue on columns only. A bar that took a column's index
+        // would, linked under a column it braces, hold that column while the
+        // column holds it; the lower chain leading back up into this one
+        // would do the same. Records holding each other are never freed, and
+        // walks down a chain never end.
+        if (from->type != Type::Body || to->type != Type::Body || reaches(to, from)) {
             ++m_droppedLinks;
             continue;
         }
@@ -230,7 +233,9 @@ QList<spOrvoSupportPoint> OrvoProjectSupportReader::link()
     }
     for (auto it = m_barEnds.cbegin(); it != m_barEnds.cend(); ++it) {
         const spOrvoSupportPoint bar = m_byIndex.value(it.key());
-        if (!bar)
+        // A column read later under the bar's index took its place: the
+        // column would brace itself and, holding itself, never be freed.
+        if (!bar || bar->type != Type::Brace)
             continue;
         // In the file's order: the first end is the column the bar starts on.
         for (const int index : it.value()) {

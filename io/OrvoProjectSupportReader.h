@@ -49,7 +49,8 @@ public:
     // Links the chains and bars; returns the records in reading order.
     QList<spOrvoSupportPoint> link();
 
-    // Links dropped because they would close a loop of chains.
+    // Links dropped because they would close a loop of chains or end on
+    // something other than a column.
     int droppedLinks() const { return m_droppedLinks; }
     const QList<spOrvoSupportPoint>& records() const { return m_records; }
 

@@ -231,7 +231,8 @@ void OrvoXmlImporter::bindBulk()
     OrvoXmlBulkScanner::Kind kind;
     if (!OrvoXmlBulkScanner::listKind(m_bulkDialect, m_reader.qualifiedName(), kind))
         return;
-    if (m_nextBulk >= m_bulks.size() || m_bulks[m_nextBulk].kind != kind)
+    if (m_nextBulk >= m_bulks.size() || m_bulks[m_nextBulk].kind != kind ||
+        (m_readingLists > 0 && m_bulks[m_nextBulk].read))
         throw BulkOrderMismatch{};
     m_currentBulk = &m_bulks[m_nextBulk++];
 }

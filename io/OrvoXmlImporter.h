@@ -61,6 +61,19 @@ protected:
     // progress up to kScanFrom after each; false, with nothing read, when it is
     // too large for memory or past the inflate budget, so the caller streams it.
     bool readEntryInMemory(QuaZip& zip, QByteArray& document);
+    // Held while the reader walks a list element by element. A list the
+    // scanner read and cut out of the skeleton, met inside such a walk, would
+    // leave the walk without elements it meets in the document itself: the
+    // skeleton then reads otherwise, and the document is read whole again.
+    struct ReadingList {
+        explicit ReadingList(OrvoXmlImporter& importer) : m_importer(importer) { ++m_importer.m_readingLists; }
+        ~ReadingList() { --m_importer.m_readingLists; }
+        ReadingList(const ReadingList&) = delete;
+        ReadingList& operator=(const ReadingList&) = delete;
+
+    private:
+        OrvoXmlImporter& m_importer;
+    };
     // Moves the list the bulk scanner read for the element the reader stands
     // on into out; false when the reader must read the list itself.
     template <typename List>
@@ -115,6 +128,7 @@ private:
     std::size_t m_nextBulk = 0;
     OrvoXmlBulkScanner::Bulk* m_currentBulk = nullptr;
     bool m_takingBulks = false;
+    int m_readingLists = 0;  // lists the reader walks itself, one inside another
     OrvoXmlBulkScanner::Dialect m_bulkDialect = OrvoXmlBulkScanner::Dialect::ThreeMf;
 
     std::set<std::uint32_t> m_expanding;  // records on the current expansion path

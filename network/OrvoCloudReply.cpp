@@ -55,6 +55,20 @@ QString replyText(const QJsonObject& object, const char* key)
     return object.value(QLatin1String(key)).toString();
 }
 
+// Services send the id as a number or a text. A number past what a 64-bit
+// integer holds (or not finite) names no account: it comes back empty, which
+// no login accepts.
+QString idText(const QJsonValue& id)
+{
+    if (!id.isDouble())
+        return id.toString();
+    const double d = id.toDouble();
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (!std::isfinite(d) || d >= kLimit || d < -kLimit)
+        return QString();
+    return QString::number(qint64(d));
+}
+
 }  // namespace
 
 bool OrvoCloudReply::isUsableSecret(const QString& text)
@@ -80,9 +94,7 @@ OrvoCloudReply::Login OrvoCloudReply::parseLogin(const QByteArray& body)
     if (!login.valid || login.code != 200)
         return login;
     const QJsonObject data = e.object.value(QLatin1String("data")).toObject();
-    const QJsonValue uid = data.value(QLatin1String("uid"));
-    // Services send the id as a number or a text.
-    login.uid = uid.isDouble() ? QString::number(qint64(uid.toDouble())) : uid.toString();
+    login.uid = idText(data.value(QLatin1String("uid")));
     login.token = replyText(data, "token");
     login.cloudUrl = replyText(data, "cloud_url");
     if (!isUsableSecret(login.uid) || !isUsableSecret(login.token) || login.cloudUrl.size() > kMaxSecretLength)

@@ -6,6 +6,7 @@
 #include "exact/ExactInternalError.h"
 #include "exact/ExactRandom.h"
 #include "exact/HugePages.h"
+#include "exact/ParallelChunks.h"
 #include "exact/accel/AABVHNode.h"
 #include "exact/accel/GeomBlob.h"
 
@@ -74,6 +75,29 @@ public:
         }
     }
 
+    // Calls pair(task, a, b) once for every two distinct blobs whose boxes
+    // overlap (or touch), walking the tree against itself: node pairs whose
+    // boxes part are never opened, and no blob asks from the root. The walk
+    // is cut into independent tasks run on threads (`task` tells them
+    // apart); it ends early once stop() holds.
+    template <class Pair, class Stop>
+    void forEachOverlappingPair(Pair&& pair, Stop&& stop) const
+    {
+        constexpr std::size_t kTasks = 2048;
+        std::vector<NodePair> tasks{{root(), root()}};
+        for (bool opened = true; opened && tasks.size() < kTasks;) {
+            std::vector<NodePair> next;
+            opened = false;
+            for (const NodePair& p : tasks)
+                opened = openPair(p, next) || opened;
+            tasks.swap(next);
+        }
+        runParallelChunks(tasks.size(), [&](std::size_t task) {
+            const auto atTask = [&](Item a, Item b) { pair(task, a, b); };
+            walkPair(tasks[task], atTask, stop);
+        });
+    }
+
     // Gives every blob the box boxOf(item) and widens or narrows the node
     // boxes to match; the split structure stays as built.
     template <class BoxOf>
@@ -102,6 +126,83 @@ public:
 
 private:
     static constexpr std::uint32_t kStackDepth = 64;
+
+    struct NodePair
+    {
+        const Node* a;
+        const Node* b;
+    };
+
+    // The at most three child pairs one pair opens into.
+    struct ShortPairs
+    {
+        NodePair items[3];
+        std::size_t count = 0;
+        void push_back(const NodePair& p) { items[count++] = p; }
+        const NodePair* begin() const { return items; }
+        const NodePair* end() const { return items + count; }
+    };
+
+    static double extentOf(const Node* n)
+    {
+        return (n->box.maxp[0] - n->box.minp[0]) + (n->box.maxp[1] - n->box.minp[1]) + (n->box.maxp[2] - n->box.minp[2]);
+    }
+
+    // The pairs of children whose boxes overlap, appended to `out`; a pair
+    // of leaves (or a leaf with itself) is appended as it is. False for that.
+    template <class Out>
+    static bool openPair(const NodePair& p, Out& out)
+    {
+        const Node* a = p.a;
+        const Node* b = p.b;
+        if (a == b) {
+            if (a->isLeaf()) {
+                out.push_back(p);
+                return false;
+            }
+            out.push_back({a->left, a->left});
+            out.push_back({a->right, a->right});
+            if (a->left->box.overlaps(a->right->box))
+                out.push_back({a->left, a->right});
+            return true;
+        }
+        if (a->isLeaf() && b->isLeaf()) {
+            out.push_back(p);
+            return false;
+        }
+        // The larger one opens, so that both sides shrink together.
+        if (b->isLeaf() || (!a->isLeaf() && extentOf(a) >= extentOf(b))) {
+            for (const Node* c : {a->left, a->right})
+                if (c->box.overlaps(b->box))
+                    out.push_back({c, b});
+        } else {
+            for (const Node* c : {b->left, b->right})
+                if (a->box.overlaps(c->box))
+                    out.push_back({a, c});
+        }
+        return true;
+    }
+
+    template <class Pair, class Stop>
+    void walkPair(const NodePair& p, Pair& pair, Stop& stop) const
+    {
+        if (stop())
+            return;
+        if (p.a->isLeaf() && p.b->isLeaf()) {
+            const GeomBlob<Item>* first = &m_blobs[p.a->blobIds.first];
+            const GeomBlob<Item>* second = &m_blobs[p.b->blobIds.first];
+            const bool same = p.a == p.b;
+            for (std::uint32_t i = 0; i < p.a->blobIds.count; ++i)
+                for (std::uint32_t j = same ? i + 1 : 0; j < p.b->blobIds.count; ++j)
+                    if (first[i].box.overlaps(second[j].box))
+                        pair(first[i].id, second[j].id);
+            return;
+        }
+        ShortPairs children;
+        openPair(p, children);
+        for (const NodePair& c : children)
+            walkPair(c, pair, stop);
+    }
     // Subtrees this near the root and this large build on threads of their own.
     static constexpr int kThreadedDepth = 3;
     static constexpr std::uint32_t kThreadedSize = 1u << 14;

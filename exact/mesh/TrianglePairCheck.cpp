@@ -13,6 +13,13 @@ using Point = Kernel::Point_3;
 
 Point pointOf(const double* p) { return Point(p[0], p[1], p[2]); }
 
+// Both points off the triangle's plane, on the same side of it.
+bool strictlyOneSide(const Kernel::Triangle_3& t, const Point& p, const Point& q)
+{
+    const CGAL::Orientation first = CGAL::orientation(t[0], t[1], t[2], p);
+    return first != CGAL::COPLANAR && CGAL::orientation(t[0], t[1], t[2], q) == first;
+}
+
 }  // namespace
 
 bool collinearPoints(const double* p, const double* q, const double* r)
@@ -29,6 +36,13 @@ bool trianglesMeetCleanly(const double* const a[3], const double* const b[3], co
         return !CGAL::do_intersect(ta, tb);
     if (shared == 1) {
         const int i = sharedA[0], j = sharedB[0];
+        // Most neighbours around a corner leave the other's plane at once:
+        // a triangle whose two other corners lie strictly on one side of
+        // the other's plane meets that plane, and so the other, in the
+        // shared corner alone.
+        if (strictlyOneSide(ta, pointOf(b[(j + 1) % 3]), pointOf(b[(j + 2) % 3]))
+            || strictlyOneSide(tb, pointOf(a[(i + 1) % 3]), pointOf(a[(i + 2) % 3])))
+            return true;
         const Kernel::Segment_3 oppositeA(pointOf(a[(i + 1) % 3]), pointOf(a[(i + 2) % 3]));
         const Kernel::Segment_3 oppositeB(pointOf(b[(j + 1) % 3]), pointOf(b[(j + 2) % 3]));
         return !CGAL::do_intersect(oppositeA, tb) && !CGAL::do_intersect(oppositeB, ta);

@@ -177,6 +177,17 @@ SoupMesh notchedGear()
     return copyOf(out.soup);
 }
 
+// The gear once cut, so that the engine remembers it as checked, with a
+// small box crossing its top face far from where the other operand meets
+// it: a changed copy of a checked operand.
+SoupMesh checkedGearWithAFarCrossing()
+{
+    OwnedSoup out;
+    runBoolean(BoolOp::Difference, gear(), cubeSoup(-2, -2, -2, 4), &out.soup);
+    const double lo[3] = {-6.5, -0.5, 2.5}, hi[3] = {-5.5, 0.5, 3.5};
+    return appended(gear(), boxSoup(lo, hi, 1));
+}
+
 const BadOperand kBadOperands[] = {
     {"GearWithTrianglesRemoved",
      [] {
@@ -206,6 +217,8 @@ const BadOperand kBadOperands[] = {
     {"AResultOfTheEngineTurnedInsideOut", [] { return turnedInsideOut(notchedGear()); },
      " of the boolean is inside out: its triangles face inward."},
     {"AResultOfTheEngineWithAnotherOverlappingIt", [] { return withOverlappingCopy(notchedGear()); },
+     " of the boolean intersects itself."},
+    {"ACheckedOperandWithACrossingFarFromTheOther", checkedGearWithAFarCrossing,
      " of the boolean intersects itself."},
     {"TwoOverlappingSpheresInOneSoup", [] { return withOverlappingCopy(sphereSoup(1.0, 8, 16)); },
      " of the boolean intersects itself."},

@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"SharedEdgeFlat", withBase({2, -2, 0}), {{{0, 1, 2}}, {{1, 0, 3}}}, 1, true},
         PieceCase{"SharedEdgeFolded", withBase({1, 1, 0}), {{{0, 1, 2}}, {{1, 0, 3}}}, 1, false},
         PieceCase{"SharedCornerApart", withBase({-1, -1, 1, -2, 0, 1}), {{{0, 1, 2}}, {{0, 3, 4}}}, 1, true},
+        PieceCase{"SharedCornerBothAboveThePlane", withBase({1, 1, 1, 3, 0.5, 2}), {{{0, 1, 2}}, {{0, 3, 4}}}, 1, true},
+        PieceCase{"SharedCornerOneInThePlaneInside", withBase({1, 1, 0, 1, 1, 1}), {{{0, 1, 2}}, {{0, 3, 4}}}, 1, false},
         PieceCase{"SharedCornerPierced", withBase({1, 1, -1, 1, 1, 1}), {{{0, 1, 2}}, {{0, 3, 4}}}, 1, false},
         PieceCase{"ZeroAreaPiece", withBase({1, 0, 0}), {{{0, 1, 2}}, {{0, 3, 1}}}, 1, false}),
     [](const ::testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.name); });

@@ -167,6 +167,12 @@ const RouteCase kRouteCases[] = {
     {"unclosed mesh fails", model(object(1, QByteArray(kPlainMesh).replace("</mesh>", "")), item(1))},
     {"document cut inside a list fails", model(object(1, kPlainMesh), item(1)).left(230)},
     {"list after the root", model(object(1, kPlainMesh), item(1)) + "<vertices>" + vertex("3") + "</vertices>"},
+    {"plain list inside a list only the reader reads",
+     model(object(1, QByteArray(kReferenceMesh).replace("</vertices>", "<extra><vertices>" + vertex("5") +
+                                                                           "</vertices></extra></vertices>")), item(1))},
+    {"document never closed around a nested model",
+     "<model><resources><object id=\"1\"><mesh><vertices><model><resources><object><mesh><vertices><vertex/>"
+     "</vertices></mesh></object></resources><build><item objectid=\"1\"/></build></model>"},
 };
 
 class ThreeMfRoutes : public ::testing::TestWithParam<RouteCase> {};

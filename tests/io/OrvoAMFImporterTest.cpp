@@ -164,6 +164,10 @@ const AmfRouteCase kAmfRoutes[] = {
     {"document cut inside a list fails", amf(kPlainObject).left(120)},
     {"markup in a number fails", amf(QByteArray(kPlainObject).replace("<y>1</y>", "<y><1</y>"))},
     {"list after the root", amf(kPlainObject) + "<vertices>" + kColouredVertex + "</vertices>"},
+    {"plain list inside a list only the reader reads",
+     amf(QByteArray(kPlainObject).replace("</vertices>", kColouredVertex + "<extra><vertices><vertex><coordinates><x>5</x>"
+                                                                           "<y>0</y><z>0</z></coordinates></vertex>"
+                                                                           "</vertices></extra></vertices>"))},
 };
 
 class AmfRoutes : public ::testing::TestWithParam<AmfRouteCase> {};

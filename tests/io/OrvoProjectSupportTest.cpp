@@ -2,6 +2,7 @@
 #include "common/CaseNames.h"
 
 #include "io/OrvoModelLoader.h"
+#include "io/OrvoProjectSupportReader.h"
 #include "io/OrvoProjectSupportWriter.h"
 #include "io/OrvoSceneExporter.h"
 #include "io/OrvoSceneImporter.h"
@@ -369,6 +370,88 @@ TEST(OrvoProjectSupport, LinksClosingALoopAreDropped)
     }
     EXPECT_EQ(firstOfType(read.supportInstances, Type::Body, 1)->successor.toStrongRef(),
               firstOfType(read.supportInstances, Type::Body, 2));
+}
+
+TEST(OrvoProjectSupport, AChainNamingABraceAsItsNextIsNotLinkedSoEveryRecordIsFreed)
+{
+    // The brace's index is the one the first column names as the column
+    // below it; the brace joins that same column.
+    using Support = OrvoProjectSupportReader::Support;
+    Support column;
+    column.topPoint = {0, 0, 10};
+    column.topNormal = {0, 0, 1};
+    column.bottomNormal = {0, 0, -1};
+    column.radiusTop = 0.4f;
+    column.radiusMid = 0.5f;
+    column.lengthBottom = 1.0f;
+    column.index = 1;
+    column.next = 2;
+    Support other = column;
+    other.topPoint = {5, 0, 10};
+    other.bottomPoint = {5, 0, 0};
+    other.index = 3;
+    other.next = -1;
+    Support brace;
+    brace.topPoint = {0, 0, 5};
+    brace.bottomPoint = {5, 0, 4};
+    brace.radiusMid = brace.radiusTop = 0.3f;
+    brace.index = 2;
+    brace.index1 = 1;
+    brace.index2 = 3;
+    QList<QWeakPointer<OrvoSupportPoint>> read;
+    {
+        OrvoProjectSupportReader reader;
+        reader.beginSupports();
+        for (const Support& s : {column, other, brace})
+            reader.addSupport(s);
+        for (const spOrvoSupportPoint& r : reader.link()) {
+            read.append(r);
+            if (r->type == Type::Brace) {
+                EXPECT_TRUE(r->predecessors.isEmpty());
+                EXPECT_EQ(r->bracedBodies.size(), 2);
+            }
+        }
+        EXPECT_EQ(reader.droppedLinks(), 1);
+    }
+    ASSERT_FALSE(read.isEmpty());
+    for (const QWeakPointer<OrvoSupportPoint>& r : read)
+        EXPECT_TRUE(r.isNull()) << "type " << r.toStrongRef()->type;
+}
+
+TEST(OrvoProjectSupport, AColumnReadUnderABracesIndexDoesNotBraceItselfSoEveryRecordIsFreed)
+{
+    // A brace, then a column under the same index: the brace's ends name the
+    // column's index, and the index now names the column.
+    using Support = OrvoProjectSupportReader::Support;
+    Support brace;
+    brace.topPoint = {0, 0, 5};
+    brace.bottomPoint = {5, 0, 4};
+    brace.radiusMid = brace.radiusTop = 0.3f;
+    brace.index = 8;
+    brace.index1 = 3;
+    brace.index2 = 8;
+    Support column;
+    column.topPoint = {5, 0, 10};
+    column.topNormal = {0, 0, 1};
+    column.bottomNormal = {0, 0, -1};
+    column.radiusTop = 0.4f;
+    column.radiusMid = 0.5f;
+    column.lengthBottom = 1.0f;
+    column.index = 8;
+    QList<QWeakPointer<OrvoSupportPoint>> read;
+    {
+        OrvoProjectSupportReader reader;
+        reader.beginSupports();
+        reader.addSupport(brace);
+        reader.addSupport(column);
+        for (const spOrvoSupportPoint& r : reader.link()) {
+            read.append(r);
+            EXPECT_FALSE(r->braces.contains(r));
+        }
+    }
+    ASSERT_FALSE(read.isEmpty());
+    for (const QWeakPointer<OrvoSupportPoint>& r : read)
+        EXPECT_TRUE(r.isNull()) << "type " << r.toStrongRef()->type;
 }
 
 TEST(OrvoProjectSupport, FoundationWithoutInfoStandsUnderTheFeet)

@@ -157,6 +157,18 @@ TEST(OrvoCloudReply, LoginNeedsAnObjectAndUsableSecrets)
     EXPECT_FALSE(OrvoCloudReply::parseLogin(longToken).valid);
 }
 
+TEST(OrvoCloudReply, ANumericIdBeyondSixtyFourBitsIsRefusedNotConverted)
+{
+    const OrvoCloudReply::Login big =
+        OrvoCloudReply::parseLogin(R"({"code":200,"data":{"uid":2e107,"token":"t0k"}})");
+    EXPECT_FALSE(big.valid);
+    EXPECT_TRUE(big.uid.isEmpty());
+    const OrvoCloudReply::Login largest =
+        OrvoCloudReply::parseLogin(R"({"code":200,"data":{"uid":-9223372036854775808,"token":"t0k"}})");
+    EXPECT_TRUE(largest.valid);
+    EXPECT_EQ(largest.uid, QStringLiteral("-9223372036854775808"));
+}
+
 TEST(OrvoCloudReply, PrinterListKeepsTheLastNameOfASerialAndSkipsBadNames)
 {
     const OrvoCloudReply::PrinterList list = OrvoCloudReply::parsePrinterList(
