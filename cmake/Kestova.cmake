@@ -148,10 +148,20 @@ include(\"${_kestova_shard_script}\")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
+# CI compiles the benchmarks only to catch breakage and never runs them, so
+# .ci/run builds their own sources at -O0 (KESTOVA_BENCH_OPTIMIZATION), which
+# compiles in about half the time of -O2; empty (the default) keeps the
+# release level their figures need.  The libraries they link are as usual.
+set(KESTOVA_BENCH_OPTIMIZATION "" CACHE STRING
+    "Optimisation of the benchmarks' own sources in RelWithDebInfo builds (empty: as the libraries)")
+
 # kestova_add_bench(<name> SOURCES <files...> DEPS <targets...>)
 function(kestova_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(KESTOVA_BENCH_OPTIMIZATION)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:${KESTOVA_BENCH_OPTIMIZATION}>)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES KESTOVA_KIND bench)
 endfunction()
