@@ -135,8 +135,10 @@ public:
     QImage renderSceneImage(int kind);
 
     // Loads and links one program in the current context; on any failure logs
-    // the shader log, emits errorAboutOpenGL and gives null.
-    QSharedPointer<QOpenGLShaderProgram> loadProgram(const QString& vertex, const QString& fragment);
+    // the shader log, emits errorAboutOpenGL and gives null. A define, when
+    // given, is set in the fragment source after its #version line.
+    QSharedPointer<QOpenGLShaderProgram> loadProgram(const QString& vertex, const QString& fragment,
+                                                     const char* fragmentDefine = nullptr);
 
     void applyNormalMaterial(OrvoModelInstance* instance) const;
     void applyHoverMaterial(OrvoModelInstance* instance) const;
@@ -282,7 +284,10 @@ private:
     void setUpImageGroup();
     void setUpGadgets();
     void setUpHighlights();
-    void setProgram(const spOrvoStateSet& stateSet, const QString& vertex, const QString& fragment);
+    // With withUnclipped, the fragment program is also built without its clip
+    // planes, for draws where no plane is set.
+    void setProgram(const spOrvoStateSet& stateSet, const QString& vertex, const QString& fragment,
+                    bool withUnclipped = false);
     // Height of the orthographic volume at a camera distance.
     static float viewExtent(float distance);
     QImage drawImageGroup(const QMatrix4x4& projection, const QMatrix4x4& view, const QVector4D& background,
