@@ -309,7 +309,7 @@ void OrvoWorldView::paintGL()
     render.resetProjectionMatrix();
     render.finishFrame();
     d->supportManager->setViewMatrix(windowMatrix());
-    requestRayTrees();
+    requestRayTreesAfterFrame();
     QMatrix4x4 camera;
     d->viewTransform->computeLocalToWorldMatrix(camera);
     d->inverseViewRotation = quaternionFromMatrix(camera).inverted();

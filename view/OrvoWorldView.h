@@ -288,6 +288,10 @@ private:
     // planes, for draws where no plane is set.
     void setProgram(const spOrvoStateSet& stateSet, const QString& vertex, const QString& fragment,
                     bool withUnclipped = false);
+    // Asks for the ray trees once the event loop has finished the frame being
+    // painted: their build takes every core, which the software renderer's
+    // threads still need until the frame is on screen.
+    void requestRayTreesAfterFrame();
     // Height of the orthographic volume at a camera distance.
     static float viewExtent(float distance);
     QImage drawImageGroup(const QMatrix4x4& projection, const QMatrix4x4& view, const QVector4D& background,
@@ -405,4 +409,6 @@ private:
     bool m_glFunctions = false;
     // The first frame after a new context is only cleared.
     bool m_blankFrameDue = false;
+    // A paint has asked for the ray trees, to be requested once its frame is done.
+    bool m_rayTreesDue = false;
 };

@@ -1,8 +1,10 @@
 #include "WorldViewGLHelpers.h"
 
+#include "common/TestEnvironment.h"
 #include "core/OrvoLayerImageStore.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "printer/OrvoCurrentPrinterType.h"
+#include "scene/OrvoModelData.h"
 #include "scene/OrvoProgram.h"
 #include "scene/OrvoNodeCallBack.h"
 #include "view/OrvoCameraAnimation.h"
@@ -320,6 +322,21 @@ TEST_F(WorldViewShadingGLTest, ProgramWithoutTheClipTestDrawsTheSamePictureAndPl
     d->sceneRoot->setUpperClipPlane(QVector4D(0, 0, 0, 0));
     d->sceneRoot->setLowerClipPlane(QVector4D(0, 0, 0, 0.01f));
     EXPECT_EQ(changedRect(unclipped, frame()), QRect());
+}
+
+// The build of a mesh's ray tree takes every core, so a paint leaves it until
+// its frame is done, which the event loop sees; it still comes unasked.
+TEST_F(WorldViewGLTest, APaintAsksForTheRayTreesOnlyOnceItsFrameIsDone)
+{
+    auto box = makeBoxInstance(QVector3D(-5, -5, 0), QVector3D(5, 5, 10));
+    place(box);
+    auto* mesh = dynamic_cast<OrvoModelData*>(box->getChild(0).data());
+    ASSERT_TRUE(mesh);
+    frame();
+    // Time enough for the pool to build a twelve-triangle tree, were it asked.
+    QThread::msleep(300);
+    EXPECT_EQ(mesh->rayTree(), nullptr);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return mesh->rayTree() != nullptr; }, 10000));
 }
 
 TEST_F(WorldViewGLTest, ResizeToZeroHeightKeepsAFiniteAspect)
