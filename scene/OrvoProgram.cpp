@@ -18,7 +18,11 @@ void OrvoProgram::apply(OrvoRenderSceneVistor& state)
 {
     // A program that failed to link cannot be bound; drawing with it would
     // only raise GL errors, so it does not become current.
-    if (!m_program || !m_program->bind())
+    if (!m_program)
         return;
-    state.setCurrentProgram(m_program.data());
+    QOpenGLShaderProgram* program =
+        m_unclipped && !state.shaderClipInEffect() ? m_unclipped.data() : m_program.data();
+    if (!program->bind())
+        return;
+    state.setCurrentProgram(program);
 }

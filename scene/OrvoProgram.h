@@ -21,7 +21,14 @@ public:
 
     void setProgram(const QSharedPointer<QOpenGLShaderProgram>& program) { m_program = program; }
     const QSharedPointer<QOpenGLShaderProgram>& getProgram() const { return m_program; }
+    // The same program without the shader clip-plane test, bound instead while
+    // no clip plane in effect can drop a fragment: a fragment program that may
+    // discard keeps a software renderer from rejecting hidden fragments by
+    // depth before shading them.
+    void setUnclippedProgram(const QSharedPointer<QOpenGLShaderProgram>& program) { m_unclipped = program; }
+    const QSharedPointer<QOpenGLShaderProgram>& getUnclippedProgram() const { return m_unclipped; }
 
 private:
     QSharedPointer<QOpenGLShaderProgram> m_program;
+    QSharedPointer<QOpenGLShaderProgram> m_unclipped;
 };

@@ -56,6 +56,13 @@ QVector3D rgb255(int r, int g, int b)
     return QVector3D(r / 255.0f, g / 255.0f, b / 255.0f);
 }
 
+// The shaders drop what gives dot(v, plane.xyz) + plane.w < 0: a plane with
+// no normal does that nowhere, or everywhere when w is negative.
+bool planeCanClip(const QVector4D& plane)
+{
+    return plane.toVector3D() != QVector3D() || plane.w() < 0.0f;
+}
+
 }  // namespace
 
 OrvoRenderSceneVistor::OrvoRenderSceneVistor()
@@ -224,6 +231,18 @@ void OrvoRenderSceneVistor::applyUniforms()
         if (!item.second.entries.empty())
             item.second.entries.back().uniform->apply(m_currentProgram);
     }
+}
+
+bool OrvoRenderSceneVistor::shaderClipInEffect() const
+{
+    static const QString names[] = {QStringLiteral("u_clipPlane"), QStringLiteral("d_clipPlane")};
+    for (const QString& name : names) {
+        const auto found = m_uniformStacks.find(name);
+        if (found != m_uniformStacks.end() && !found->second.entries.empty()
+            && planeCanClip(found->second.entries.back().uniform->getValue().value<QVector4D>()))
+            return true;
+    }
+    return false;
 }
 
 bool OrvoRenderSceneVistor::pushNodeStateSet(OrvoNode& node)

@@ -67,6 +67,9 @@ public:
     void popStateSet();
     void applyState();
 
+    // Whether a shader clip plane in effect ("u_clipPlane" or "d_clipPlane")
+    // can drop a fragment; a plane left unset drops none.
+    bool shaderClipInEffect() const;
     void setCurrentProgram(QOpenGLShaderProgram* program) { m_currentProgram = program; }
     QOpenGLShaderProgram* getCurrentProgram() const { return m_currentProgram; }
 

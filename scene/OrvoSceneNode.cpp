@@ -132,8 +132,11 @@ void OrvoSceneNode::traverseForRender(OrvoRenderSceneVistor& renderer)
     const QMatrix4x4 modelView = renderer.currentModelViewMatrix();
     const QMatrix4x4 planeToEye = modelView.inverted().transposed();
 
-    frameState->addUniform(vec4Uniform("u_clipPlane", m_upperClipPlane), OrvoStateAttribute::ON);
-    frameState->addUniform(vec4Uniform("d_clipPlane", m_lowerClipPlane), OrvoStateAttribute::ON);
+    // The layer range holds for the marker band too, which is drawn first.
+    auto clipState = spOrvoStateSet::create();
+    clipState->addUniform(vec4Uniform("u_clipPlane", m_upperClipPlane), OrvoStateAttribute::ON);
+    clipState->addUniform(vec4Uniform("d_clipPlane", m_lowerClipPlane), OrvoStateAttribute::ON);
+    renderer.pushStateSet(clipState.data());
 
     float transparency = 1.0f;
     if (m_viewDependentShading)
@@ -155,5 +158,6 @@ void OrvoSceneNode::traverseForRender(OrvoRenderSceneVistor& renderer)
     renderer.setSkipSupports(false);
     renderer.pushStateSet(frameState.data());
     OrvoGroup::traverse(renderer);
+    renderer.popStateSet();
     renderer.popStateSet();
 }

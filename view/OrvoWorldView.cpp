@@ -17,6 +17,7 @@
 #include "view/detail/OrvoPickTarget.h"
 #include "view/detail/OrvoViewLog.h"
 
+#include <QFile>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QResizeEvent>
@@ -202,11 +203,37 @@ void OrvoWorldView::setUpGlScene()
     Q_EMIT contextConstructed();
 }
 
-QSharedPointer<QOpenGLShaderProgram> OrvoWorldView::loadProgram(const QString& vertex, const QString& fragment)
+namespace {
+
+// The source with "#define <define>" after its #version line, which must stay
+// first; empty when the file cannot be read.
+QByteArray sourceWithDefine(const QString& file, const char* define)
+{
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray code = source.readAll();
+    const int versionEnd = code.startsWith("#version") ? code.indexOf('\n') + 1 : 0;
+    code.insert(versionEnd, QByteArray("#define ") + define + '\n');
+    return code;
+}
+
+bool addFragmentShader(QOpenGLShaderProgram& program, const QString& file, const char* define)
+{
+    if (!define)
+        return program.addShaderFromSourceFile(QOpenGLShader::Fragment, file);
+    const QByteArray code = sourceWithDefine(file, define);
+    return !code.isEmpty() && program.addShaderFromSourceCode(QOpenGLShader::Fragment, code);
+}
+
+}  // namespace
+
+QSharedPointer<QOpenGLShaderProgram> OrvoWorldView::loadProgram(const QString& vertex, const QString& fragment,
+                                                                const char* fragmentDefine)
 {
     auto program = QSharedPointer<QOpenGLShaderProgram>::create();
     const bool ok = program->addShaderFromSourceFile(QOpenGLShader::Vertex, vertex)
-                    && program->addShaderFromSourceFile(QOpenGLShader::Fragment, fragment) && program->link();
+                    && addFragmentShader(*program, fragment, fragmentDefine) && program->link();
     if (!ok) {
         qCWarning(lcView).noquote() << "shader program" << vertex << fragment << "failed:" << program->log();
         Q_EMIT errorAboutOpenGL();
@@ -222,8 +249,10 @@ void OrvoWorldView::releaseGlObjects()
     detail::OrvoBufferReserver::stop(context());
     makeCurrent();
     // Every program dies with this context; the next initializeGL makes new ones.
-    for (const QSharedPointer<OrvoProgram>& attribute : d->programAttributes)
+    for (const QSharedPointer<OrvoProgram>& attribute : d->programAttributes) {
         attribute->setProgram(nullptr);
+        attribute->setUnclippedProgram(nullptr);
+    }
     d->programAttributes.clear();
     d->pickProgram.reset();
     d->pickFaceProgram.reset();
@@ -280,7 +309,7 @@ void OrvoWorldView::paintGL()
     render.resetProjectionMatrix();
     render.finishFrame();
     d->supportManager->setViewMatrix(windowMatrix());
-    requestRayTrees();
+    requestRayTreesAfterFrame();
     QMatrix4x4 camera;
     d->viewTransform->computeLocalToWorldMatrix(camera);
     d->inverseViewRotation = quaternionFromMatrix(camera).inverted();

@@ -135,8 +135,10 @@ public:
     QImage renderSceneImage(int kind);
 
     // Loads and links one program in the current context; on any failure logs
-    // the shader log, emits errorAboutOpenGL and gives null.
-    QSharedPointer<QOpenGLShaderProgram> loadProgram(const QString& vertex, const QString& fragment);
+    // the shader log, emits errorAboutOpenGL and gives null. A define, when
+    // given, is set in the fragment source after its #version line.
+    QSharedPointer<QOpenGLShaderProgram> loadProgram(const QString& vertex, const QString& fragment,
+                                                     const char* fragmentDefine = nullptr);
 
     void applyNormalMaterial(OrvoModelInstance* instance) const;
     void applyHoverMaterial(OrvoModelInstance* instance) const;
@@ -282,7 +284,14 @@ private:
     void setUpImageGroup();
     void setUpGadgets();
     void setUpHighlights();
-    void setProgram(const spOrvoStateSet& stateSet, const QString& vertex, const QString& fragment);
+    // With withUnclipped, the fragment program is also built without its clip
+    // planes, for draws where no plane is set.
+    void setProgram(const spOrvoStateSet& stateSet, const QString& vertex, const QString& fragment,
+                    bool withUnclipped = false);
+    // Asks for the ray trees once the event loop has finished the frame being
+    // painted: their build takes every core, which the software renderer's
+    // threads still need until the frame is on screen.
+    void requestRayTreesAfterFrame();
     // Height of the orthographic volume at a camera distance.
     static float viewExtent(float distance);
     QImage drawImageGroup(const QMatrix4x4& projection, const QMatrix4x4& view, const QVector4D& background,
@@ -400,4 +409,6 @@ private:
     bool m_glFunctions = false;
     // The first frame after a new context is only cleared.
     bool m_blankFrameDue = false;
+    // A paint has asked for the ray trees, to be requested once its frame is done.
+    bool m_rayTreesDue = false;
 };

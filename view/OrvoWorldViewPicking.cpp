@@ -19,6 +19,7 @@
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,17 @@ void OrvoWorldView::requestRayTrees()
 {
     RayTreeRequester requester;
     d->sceneRoot->accept(requester);
+}
+
+void OrvoWorldView::requestRayTreesAfterFrame()
+{
+    if (m_rayTreesDue)
+        return;
+    m_rayTreesDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rayTreesDue = false;
+        requestRayTrees();
+    });
 }
 
 bool OrvoWorldView::runPickPass(int kind, QOpenGLShaderProgram* program, const QList<QPoint>& pixels,

@@ -97,13 +97,16 @@ void writeMaterial(OrvoModelInstance* instance, const QVector3D& colour)
 
 }  // namespace
 
-void OrvoWorldView::setProgram(const spOrvoStateSet& stateSet, const QString& vertex, const QString& fragment)
+void OrvoWorldView::setProgram(const spOrvoStateSet& stateSet, const QString& vertex, const QString& fragment,
+                               bool withUnclipped)
 {
     const QSharedPointer<QOpenGLShaderProgram> program = loadProgram(vertex, fragment);
     // A program that failed stays out of the state set, so it is never bound.
     if (!program)
         return;
     auto attribute = QSharedPointer<OrvoProgram>::create(program);
+    if (withUnclipped)
+        attribute->setUnclippedProgram(loadProgram(vertex, fragment, "NO_CLIP_PLANES"));
     d->programAttributes.append(attribute);
     stateSet->setAttribute(attribute);
 }
@@ -129,7 +132,7 @@ void OrvoWorldView::setUpSceneRoot()
 {
     const spOrvoStateSet set = d->sceneRoot->getOrCreateStateSet();
     addBlending(*set);
-    setProgram(set, kLitVertex, kLitFragment);
+    setProgram(set, kLitVertex, kLitFragment, true);
     addMaterial(*set, kModelColour);
     addUniform(*set, QStringLiteral("backMaterial.ambient"), rgb(57, 145, 188), Override);
     addUniform(*set, QStringLiteral("backMaterial.diffuse"), rgb(100, 100, 100), Override);
@@ -141,7 +144,7 @@ void OrvoWorldView::setUpImageGroup()
     const spOrvoStateSet set = d->imageGroup->getOrCreateStateSet();
     set->setMode(GL_DEPTH_TEST, On);
     set->setMode(GL_MULTISAMPLE, On);
-    setProgram(set, kLitVertex, kLitFragment);
+    setProgram(set, kLitVertex, kLitFragment, true);
     addMaterial(*set, kSelectedColour);
     addLight(*set);
 }

@@ -43,8 +43,12 @@ void main()
 {
     vec4 p = vec4(v_position, 1.0);
     vec3 v = (notraymodel * p).xyz;
+    // Built without the test when no plane is set: a program that may discard
+    // is shaded before the depth test drops a hidden fragment.
+#ifndef NO_CLIP_PLANES
     if (dot(v, u_clipPlane.xyz) + u_clipPlane.w < 0.0 || dot(v, d_clipPlane.xyz) + d_clipPlane.w < 0.0)
         discard;
+#endif
     vec3 eyePosition = (modelView * p).xyz;
 
     vec3 A = material.ambient;

@@ -1,5 +1,6 @@
 // The render traversal drawing real scenes into an offscreen framebuffer.
 #include "RenderGLHelpers.h"
+#include "common/CaseNames.h"
 
 #include "scene/LineWidth.h"
 #include "scene/OrvoProgram.h"
@@ -553,3 +554,71 @@ TEST_F(RenderTraversalGLTest, GreyImagesUploadAtOneBytePerPixelRowsBottomUp)
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     EXPECT_EQ(read, QByteArray(15, '\0'));
 }
+
+namespace {
+
+// The clip planes a subtree sets ("unset" leaves the uniform out) and whether
+// the program with the clip test must be bound for it.
+struct ClipCase
+{
+    const char* name;
+    const char* upperUniform;  // the name the first plane is set under; null sets none
+    QVector4D upperPlane;
+    QVector4D lowerPlane;
+    bool setsLower;
+    bool clipped;
+};
+
+void PrintTo(const ClipCase& c, std::ostream* out)
+{
+    CaseNames::printName(c.name, out);
+}
+
+class UnclippedProgramChoice : public RenderGLFixture, public ::testing::WithParamInterface<ClipCase>
+{
+};
+
+}  // namespace
+
+TEST_P(UnclippedProgramChoice, BindsTheProgramWithTheClipTestOnlyWhereAPlaneCanDrop)
+{
+    const ClipCase& c = GetParam();
+    static const char* vertex =
+        "#version 120\nattribute vec3 a_position;\nvoid main() { gl_Position = vec4(a_position, 1.0); }\n";
+    static const char* fragment = "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+    auto clipping = buildProgram(vertex, fragment);
+    auto unclipped = buildProgram(vertex, fragment);
+    auto attribute = QSharedPointer<OrvoProgram>::create(clipping);
+    attribute->setUnclippedProgram(unclipped);
+    auto root = spOrvoGroup::create();
+    root->getOrCreateStateSet()->setAttribute(attribute);
+    auto child = spOrvoGroup::create();
+    const spOrvoStateSet planes = child->getOrCreateStateSet();
+    if (c.upperUniform)
+        planes->addUniform(spOrvoUniform::create(QString::fromLatin1(c.upperUniform), c.upperPlane));
+    if (c.setsLower)
+        planes->addUniform(spOrvoUniform::create(QStringLiteral("d_clipPlane"), c.lowerPlane));
+    auto inside = QSharedPointer<ProbeDrawable>::create();
+    auto after = QSharedPointer<ProbeDrawable>::create();
+    child->addChild(inside);
+    root->addChild(child);
+    root->addChild(after);
+    render(*root);
+    ASSERT_EQ(inside->samples.size(), 1u);
+    EXPECT_EQ(inside->samples[0].program, c.clipped ? clipping.data() : unclipped.data());
+    ASSERT_EQ(after->samples.size(), 1u);
+    EXPECT_EQ(after->samples[0].program, unclipped.data()) << "the planes hold only in their subtree";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planes, UnclippedProgramChoice,
+    ::testing::Values(
+        ClipCase{"no plane uniforms", nullptr, {}, {}, false, false},
+        ClipCase{"both planes zero", "u_clipPlane", {}, {}, true, false},
+        ClipCase{"the layer sliders at their ends", "u_clipPlane", {}, {0, 0, 0, 0.01f}, true, false},
+        ClipCase{"an upper plane", "u_clipPlane", {0, 0, -1, 5}, {}, true, true},
+        ClipCase{"a lower plane alone", nullptr, {}, {0, 0, 1, -2}, true, true},
+        ClipCase{"a plane above everything still binds the test", "u_clipPlane", {0, 0, -1, 1000}, {}, false, true},
+        ClipCase{"no normal and a negative offset drops everything", "u_clipPlane", {0, 0, 0, -1}, {}, false, true},
+        ClipCase{"another vec4 uniform is no plane", "color", {0, 0, -1, 5}, {}, false, false}),
+    CaseNames::byName);

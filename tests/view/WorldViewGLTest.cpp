@@ -1,8 +1,11 @@
 #include "WorldViewGLHelpers.h"
 
+#include "common/TestEnvironment.h"
 #include "core/OrvoLayerImageStore.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "printer/OrvoCurrentPrinterType.h"
+#include "scene/OrvoModelData.h"
+#include "scene/OrvoProgram.h"
 #include "scene/OrvoNodeCallBack.h"
 #include "view/OrvoCameraAnimation.h"
 #include "view/OrvoWorldViewPrivate.h"
@@ -291,6 +294,49 @@ TEST_F(WorldViewShadingGLTest, FragmentsBelowTheLowerClipPlaneAreDiscarded)
     EXPECT_TRUE(rectOfNode(*low).isNull());
     d->sceneRoot->setLowerClipPlane(QVector4D(0, 0, 1, -2));
     EXPECT_FALSE(rectOfNode(*low).isNull());
+}
+
+// With no plane set the models draw with a program built without the clip
+// test; a plane that clips nothing binds the one with it. The two must draw
+// the same bytes, and a plane through a model must still cut it.
+TEST_F(WorldViewShadingGLTest, ProgramWithoutTheClipTestDrawsTheSamePictureAndPlanesStillCut)
+{
+    const OrvoStateSet::AttributeList& attributes = d->sceneRoot->getStateSet()->getAttributeList();
+    const auto found = attributes.find({OrvoStateAttribute::PROGRAM, 0u});
+    ASSERT_NE(found, attributes.end());
+    const auto* program = dynamic_cast<const OrvoProgram*>(found->second.attribute.data());
+    ASSERT_TRUE(program && program->getUnclippedProgram() && program->getUnclippedProgram()->isLinked());
+    place(makeBoxInstance(QVector3D(-20, -15, 0), QVector3D(20, 15, 10)));
+    const QImage unclipped = frame();
+    // Keeps z <= 1000: the whole box.
+    d->sceneRoot->setUpperClipPlane(QVector4D(0, 0, -1, 1000));
+    d->sceneRoot->setLowerClipPlane(QVector4D(0, 0, 1, 1));
+    EXPECT_EQ(changedRect(unclipped, frame()), QRect());
+    // Keeps z <= 5: the top face goes and the box's inside shows.
+    d->sceneRoot->setUpperClipPlane(QVector4D(0, 0, -1, 5));
+    const QImage cut = frame();
+    const QPoint topCentre = imagePointOf(view->windowMatrix(), QVector3D(0, 0, 10), kHeight);
+    EXPECT_NE(cut.pixelColor(topCentre), unclipped.pixelColor(topCentre));
+    EXPECT_TRUE(isModelColour(unclipped.pixelColor(topCentre)));
+    // The layer sliders' values at their ends draw the first picture again.
+    d->sceneRoot->setUpperClipPlane(QVector4D(0, 0, 0, 0));
+    d->sceneRoot->setLowerClipPlane(QVector4D(0, 0, 0, 0.01f));
+    EXPECT_EQ(changedRect(unclipped, frame()), QRect());
+}
+
+// The build of a mesh's ray tree takes every core, so a paint leaves it until
+// its frame is done, which the event loop sees; it still comes unasked.
+TEST_F(WorldViewGLTest, APaintAsksForTheRayTreesOnlyOnceItsFrameIsDone)
+{
+    auto box = makeBoxInstance(QVector3D(-5, -5, 0), QVector3D(5, 5, 10));
+    place(box);
+    auto* mesh = dynamic_cast<OrvoModelData*>(box->getChild(0).data());
+    ASSERT_TRUE(mesh);
+    frame();
+    // Time enough for the pool to build a twelve-triangle tree, were it asked.
+    QThread::msleep(300);
+    EXPECT_EQ(mesh->rayTree(), nullptr);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return mesh->rayTree() != nullptr; }, 10000));
 }
 
 TEST_F(WorldViewGLTest, ResizeToZeroHeightKeepsAFiniteAspect)
