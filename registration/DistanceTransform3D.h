@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ps {
 
 // One grid cell: offset in cells to the nearest seed (component magnitudes)
@@ -40,8 +44,12 @@ public:
     // a centre's and a point's grid units instead of converting each sum.
     float distanceAt(double tx, double ty, double tz) const
     {
-        if (tx >= 0.0 && ty >= 0.0 && tz >= 0.0 && tx < m_n && ty < m_n && tz < m_n)
-            return m_distances[index(int(tx), int(ty), int(tz))];
+        // A unit in (-1, 0) truncates to cell 0, where the clamped lookup
+        // lands as well; anything else outside the grid takes that lookup.
+        const int ix = truncated(tx), iy = truncated(ty), iz = truncated(tz);
+        const unsigned n = unsigned(m_n);
+        if ((unsigned(ix) < n) & (unsigned(iy) < n) & (unsigned(iz) < n))
+            return m_distances[index(ix, iy, iz)];
         return clampedDistance(tx, ty, tz);
     }
 
@@ -50,6 +58,16 @@ public:
     std::size_t byteSize() const { return m_cells.size() * sizeof(DistanceCell) + m_distances.size() * sizeof(float); }
 
 private:
+    // Truncation towards zero; a value outside the int range gives one
+    // outside the grid instead of undefined behaviour.
+    static int truncated(double t)
+    {
+#if defined(__SSE2__)
+        return _mm_cvttsd_si32(_mm_set_sd(t));
+#else
+        return t > -2147483648.0 && t < 2147483647.0 ? int(t) : -1;
+#endif
+    }
     std::size_t index(int ix, int iy, int iz) const
     {
         return (std::size_t(iz) * std::size_t(m_n) + std::size_t(iy)) * std::size_t(m_n) + std::size_t(ix);

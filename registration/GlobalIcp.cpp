@@ -2,10 +2,15 @@
 
 #include "registration/RegistrationError.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace ps {
 
@@ -29,6 +34,18 @@ private:
     double &m_total;
     std::chrono::steady_clock::time_point m_start;
 };
+
+// max(x, 0) without a branch, which the compiler keeps for std::max since
+// the two differ for a NaN; here a coin toss per point would cost more than
+// the rest of the bound.
+inline float nonNegative(float x)
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(x), _mm_setzero_ps()));
+#else
+    return x < 0.0f ? 0.0f : x;
+#endif
+}
 
 void rodrigues(const float v[3], float t, float r[3][3])
 {
@@ -197,6 +214,24 @@ float GlobalIcp::icp(DenseMatrix &r, DenseMatrix &t)
     return gridError(m_icpMovedData.data());
 }
 
+template <bool WithRadii>
+void GlobalIcp::boundSums(const double origin[3], const float *radii, float u, float best, float &upper,
+                          float &lower) const
+{
+    // Both sums only grow, and the upper one never falls below the lower:
+    // once the lower reaches the best, the child can neither improve the
+    // best nor enter the queue, and the rest is skipped.
+    const double *g = m_rotatedGrid.data();
+    for (int i = 0; i < dataCount && lower < best; ++i, g += 3) {
+        float d = distanceGrid.distanceAt(origin[0] + g[0], origin[1] + g[1], origin[2] + g[2]);
+        if (WithRadii)
+            d = nonNegative(d - radii[i]);
+        upper += d * d;
+        const float gap = nonNegative(d - u);
+        lower += gap * gap;
+    }
+}
+
 float GlobalIcp::innerBnB(const float *radii, TranslationNode *out)
 {
     PhaseTimer timer(m_stats.boundSeconds);
@@ -230,21 +265,10 @@ float GlobalIcp::innerBnB(const float *radii, TranslationNode *out)
                                       (centre[1] - distanceGrid.yMin) * distanceGrid.scale + 0.5,
                                       (centre[2] - distanceGrid.zMin) * distanceGrid.scale + 0.5};
             float upper = 0.0f, lower = 0.0f;
-            // Both sums only grow, and the upper one never falls below the
-            // lower: once the lower reaches the best, the child can neither
-            // improve the best nor enter the queue, and the rest is skipped.
-            for (int i = 0; i < dataCount && lower < best; ++i) {
-                const double *g = m_rotatedGrid.data() + 3 * std::size_t(i);
-                float d = distanceGrid.distanceAt(origin[0] + g[0], origin[1] + g[1], origin[2] + g[2]);
-                if (radii)
-                    d -= radii[i];
-                if (d < 0.0f)
-                    d = 0.0f;
-                upper += d * d;
-                const float gap = d - u;
-                if (gap > 0.0f)
-                    lower += gap * gap;
-            }
+            if (radii)
+                boundSums<true>(origin, radii, u, best, upper, lower);
+            else
+                boundSums<false>(origin, nullptr, u, best, upper, lower);
             ++m_stats.boundEvaluations;
             child.upperBound = upper;
             child.lowerBound = lower;

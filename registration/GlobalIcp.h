@@ -122,6 +122,11 @@ private:
     void release();
     float outerBnB();
     float innerBnB(const float *radii, TranslationNode *out);
+    // The upper and lower bound sums of one translation cube, whose centre
+    // `origin` is given in grid units; the radii widen each point's reach.
+    template <bool WithRadii>
+    void boundSums(const double origin[3], const float *radii, float u, float best, float &upper,
+                   float &lower) const;
     float icp(DenseMatrix &r, DenseMatrix &t);
     // Refines the best motion and keeps the result when it measures better.
     void polishBest();
