@@ -53,6 +53,40 @@ public:
         return clampedDistance(tx, ty, tz);
     }
 
+    // distanceAt for the eight points that take one of two values on each
+    // axis: out[j] is the distance at (x[j & 1], y[(j >> 1) & 1], z[j >> 2]).
+    // The eight children of a translation cube share their coordinates so,
+    // and six conversions serve all of them.
+    void distancesAtPairs(const double x[2], const double y[2], const double z[2], float out[8]) const
+    {
+        const int ix[2] = {truncated(x[0]), truncated(x[1])};
+        const int iy[2] = {truncated(y[0]), truncated(y[1])};
+        const int iz[2] = {truncated(z[0]), truncated(z[1])};
+        const unsigned n = unsigned(m_n);
+        const bool inside = (unsigned(ix[0]) < n) & (unsigned(ix[1]) < n) & (unsigned(iy[0]) < n)
+                            & (unsigned(iy[1]) < n) & (unsigned(iz[0]) < n) & (unsigned(iz[1]) < n);
+        if (!inside) {
+            for (int j = 0; j < 8; ++j)
+                out[j] = distanceAt(x[j & 1], y[(j >> 1) & 1], z[j >> 2]);
+            return;
+        }
+        const std::size_t rows = std::size_t(m_n);
+        const std::size_t z0 = std::size_t(iz[0]) * rows, z1 = std::size_t(iz[1]) * rows;
+        const float *r00 = m_distances.data() + (z0 + std::size_t(iy[0])) * rows;
+        const float *r01 = m_distances.data() + (z0 + std::size_t(iy[1])) * rows;
+        const float *r10 = m_distances.data() + (z1 + std::size_t(iy[0])) * rows;
+        const float *r11 = m_distances.data() + (z1 + std::size_t(iy[1])) * rows;
+        const std::size_t x0 = std::size_t(ix[0]), x1 = std::size_t(ix[1]);
+        out[0] = r00[x0];
+        out[1] = r00[x1];
+        out[2] = r01[x0];
+        out[3] = r01[x1];
+        out[4] = r10[x0];
+        out[5] = r10[x1];
+        out[6] = r11[x0];
+        out[7] = r11[x1];
+    }
+
     const DistanceCell &cell(int ix, int iy, int iz) const { return m_cells[index(ix, iy, iz)]; }
     bool isBuilt() const { return !m_cells.empty(); }
     std::size_t byteSize() const { return m_cells.size() * sizeof(DistanceCell) + m_distances.size() * sizeof(float); }
