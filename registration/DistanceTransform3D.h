@@ -57,35 +57,34 @@ public:
     // axis: out[j] is the distance at (x[j & 1], y[(j >> 1) & 1], z[j >> 2]).
     // The eight children of a translation cube share their coordinates so,
     // and six conversions serve all of them.
-    void distancesAtPairs(const double x[2], const double y[2], const double z[2], float out[8]) const
+    void distancesAtPairs(const double x[2], const double y[2], const double z[2], float out[8]) const;
+#if defined(__SSE2__)
+    // The same, as out[0..3] and out[4..7] in two registers.
+    void distancesAtPairs(const double x[2], const double y[2], const double z[2], __m128 &low, __m128 &high) const
     {
-        const int ix[2] = {truncated(x[0]), truncated(x[1])};
-        const int iy[2] = {truncated(y[0]), truncated(y[1])};
-        const int iz[2] = {truncated(z[0]), truncated(z[1])};
+        const int ix0 = truncated(x[0]), ix1 = truncated(x[1]);
+        const int iy0 = truncated(y[0]), iy1 = truncated(y[1]);
+        const int iz0 = truncated(z[0]), iz1 = truncated(z[1]);
         const unsigned n = unsigned(m_n);
-        const bool inside = (unsigned(ix[0]) < n) & (unsigned(ix[1]) < n) & (unsigned(iy[0]) < n)
-                            & (unsigned(iy[1]) < n) & (unsigned(iz[0]) < n) & (unsigned(iz[1]) < n);
-        if (!inside) {
-            for (int j = 0; j < 8; ++j)
-                out[j] = distanceAt(x[j & 1], y[(j >> 1) & 1], z[j >> 2]);
+        if (!((unsigned(ix0) < n) & (unsigned(ix1) < n) & (unsigned(iy0) < n) & (unsigned(iy1) < n)
+              & (unsigned(iz0) < n) & (unsigned(iz1) < n))) {
+            float out[8];
+            distancesAtPairs(x, y, z, out);
+            low = _mm_loadu_ps(out);
+            high = _mm_loadu_ps(out + 4);
             return;
         }
         const std::size_t rows = std::size_t(m_n);
-        const std::size_t z0 = std::size_t(iz[0]) * rows, z1 = std::size_t(iz[1]) * rows;
-        const float *r00 = m_distances.data() + (z0 + std::size_t(iy[0])) * rows;
-        const float *r01 = m_distances.data() + (z0 + std::size_t(iy[1])) * rows;
-        const float *r10 = m_distances.data() + (z1 + std::size_t(iy[0])) * rows;
-        const float *r11 = m_distances.data() + (z1 + std::size_t(iy[1])) * rows;
-        const std::size_t x0 = std::size_t(ix[0]), x1 = std::size_t(ix[1]);
-        out[0] = r00[x0];
-        out[1] = r00[x1];
-        out[2] = r01[x0];
-        out[3] = r01[x1];
-        out[4] = r10[x0];
-        out[5] = r10[x1];
-        out[6] = r11[x0];
-        out[7] = r11[x1];
+        const std::size_t z0 = std::size_t(iz0) * rows, z1 = std::size_t(iz1) * rows;
+        const float *r00 = m_distances.data() + (z0 + std::size_t(iy0)) * rows;
+        const float *r01 = m_distances.data() + (z0 + std::size_t(iy1)) * rows;
+        const float *r10 = m_distances.data() + (z1 + std::size_t(iy0)) * rows;
+        const float *r11 = m_distances.data() + (z1 + std::size_t(iy1)) * rows;
+        const std::size_t x0 = std::size_t(ix0), x1 = std::size_t(ix1);
+        low = _mm_setr_ps(r00[x0], r00[x1], r01[x0], r01[x1]);
+        high = _mm_setr_ps(r10[x0], r10[x1], r11[x0], r11[x1]);
     }
+#endif
 
     const DistanceCell &cell(int ix, int iy, int iz) const { return m_cells[index(ix, iy, iz)]; }
     bool isBuilt() const { return !m_cells.empty(); }

@@ -224,7 +224,6 @@ void GlobalIcp::childBounds(const double origins[3][2], const float *radii, floa
     // the best, none can improve the best or enter the queue, and the rest
     // is skipped.
     const double *g = m_rotatedGrid.data();
-    float d[8];
 #if defined(__SSE2__)
     const __m128 zero = _mm_setzero_ps();
     const __m128 reach = _mm_set1_ps(u);
@@ -236,9 +235,10 @@ void GlobalIcp::childBounds(const double origins[3][2], const float *radii, floa
         const double x[2] = {origins[0][0] + g[0], origins[0][1] + g[0]};
         const double y[2] = {origins[1][0] + g[1], origins[1][1] + g[1]};
         const double z[2] = {origins[2][0] + g[2], origins[2][1] + g[2]};
-        distanceGrid.distancesAtPairs(x, y, z, d);
+        __m128 eight[2];
+        distanceGrid.distancesAtPairs(x, y, z, eight[0], eight[1]);
         for (int h = 0; h < 2; ++h) {
-            __m128 v = _mm_loadu_ps(d + 4 * h);
+            __m128 v = eight[h];
             if (WithRadii)
                 v = _mm_max_ps(_mm_sub_ps(v, _mm_set1_ps(radii[i])), zero);
             up[h] = _mm_add_ps(up[h], _mm_mul_ps(v, v));
@@ -251,6 +251,7 @@ void GlobalIcp::childBounds(const double origins[3][2], const float *radii, floa
     _mm_storeu_ps(lower, low[0]);
     _mm_storeu_ps(lower + 4, low[1]);
 #else
+    float d[8];
     for (int j = 0; j < 8; ++j)
         upper[j] = lower[j] = 0.0f;
     for (int i = 0; i < dataCount; ++i, g += 3) {
