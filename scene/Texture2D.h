@@ -45,7 +45,8 @@ public:
     // Only this rectangle of the image (pixels, row 0 the image's top row)
     // goes up, and texture coordinates 0..1 span it; the whole image for a
     // null rectangle or one that covers it. A part outside the image is cut
-    // to it. GL then holds the part alone.
+    // to it. GL then holds the part alone. A texture that let its image go
+    // shows nothing after a change of rectangle until it has a new image.
     void setSourceRect(const QRect& rect);
     // The rectangle of the image that goes up.
     QRect uploadedRect() const { return uploadedRect(m_image); }
