@@ -187,6 +187,12 @@ void DistanceTransform3D::sweep()
     }
 }
 
+void DistanceTransform3D::distancesAtPairs(const double x[2], const double y[2], const double z[2], float out[8]) const
+{
+    for (int j = 0; j < 8; ++j)
+        out[j] = distanceAt(x[j & 1], y[(j >> 1) & 1], z[j >> 2]);
+}
+
 float DistanceTransform3D::clampedDistance(double tx, double ty, double tz) const
 {
     int idx[3] = {cellIndexAt(tx), cellIndexAt(ty), cellIndexAt(tz)};

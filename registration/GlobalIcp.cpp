@@ -2,10 +2,15 @@
 
 #include "registration/RegistrationError.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace ps {
 
@@ -29,6 +34,18 @@ private:
     double &m_total;
     std::chrono::steady_clock::time_point m_start;
 };
+
+// max(x, 0) without a branch, which the compiler keeps for std::max since
+// the two differ for a NaN; here a coin toss per point would cost more than
+// the rest of the bound.
+inline float nonNegative(float x)
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(x), _mm_setzero_ps()));
+#else
+    return x < 0.0f ? 0.0f : x;
+#endif
+}
 
 void rodrigues(const float v[3], float t, float r[3][3])
 {
@@ -197,6 +214,65 @@ float GlobalIcp::icp(DenseMatrix &r, DenseMatrix &t)
     return gridError(m_icpMovedData.data());
 }
 
+template <bool WithRadii>
+void GlobalIcp::childBounds(const double origins[3][2], const float *radii, float u, float best, float upper[8],
+                            float lower[8]) const
+{
+    // The eight children's sums side by side, each added up point by point
+    // in the same order as alone. Both sums only grow, and the upper one
+    // never falls below the lower: once every child's lower sum has reached
+    // the best, none can improve the best or enter the queue, and the rest
+    // is skipped.
+    const double *g = m_rotatedGrid.data();
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 reach = _mm_set1_ps(u);
+    const __m128 limit = _mm_set1_ps(best);
+    __m128 up[2] = {zero, zero}, low[2] = {zero, zero};
+    for (int i = 0; i < dataCount; ++i, g += 3) {
+        if ((_mm_movemask_ps(_mm_cmplt_ps(low[0], limit)) | _mm_movemask_ps(_mm_cmplt_ps(low[1], limit))) == 0)
+            break;
+        const double x[2] = {origins[0][0] + g[0], origins[0][1] + g[0]};
+        const double y[2] = {origins[1][0] + g[1], origins[1][1] + g[1]};
+        const double z[2] = {origins[2][0] + g[2], origins[2][1] + g[2]};
+        __m128 eight[2];
+        distanceGrid.distancesAtPairs(x, y, z, eight[0], eight[1]);
+        for (int h = 0; h < 2; ++h) {
+            __m128 v = eight[h];
+            if (WithRadii)
+                v = _mm_max_ps(_mm_sub_ps(v, _mm_set1_ps(radii[i])), zero);
+            up[h] = _mm_add_ps(up[h], _mm_mul_ps(v, v));
+            const __m128 gap = _mm_max_ps(_mm_sub_ps(v, reach), zero);
+            low[h] = _mm_add_ps(low[h], _mm_mul_ps(gap, gap));
+        }
+    }
+    _mm_storeu_ps(upper, up[0]);
+    _mm_storeu_ps(upper + 4, up[1]);
+    _mm_storeu_ps(lower, low[0]);
+    _mm_storeu_ps(lower + 4, low[1]);
+#else
+    float d[8];
+    for (int j = 0; j < 8; ++j)
+        upper[j] = lower[j] = 0.0f;
+    for (int i = 0; i < dataCount; ++i, g += 3) {
+        if (std::none_of(lower, lower + 8, [best](float l) { return l < best; }))
+            break;
+        const double x[2] = {origins[0][0] + g[0], origins[0][1] + g[0]};
+        const double y[2] = {origins[1][0] + g[1], origins[1][1] + g[1]};
+        const double z[2] = {origins[2][0] + g[2], origins[2][1] + g[2]};
+        distanceGrid.distancesAtPairs(x, y, z, d);
+        for (int j = 0; j < 8; ++j) {
+            float v = d[j];
+            if (WithRadii)
+                v = nonNegative(v - radii[i]);
+            upper[j] += v * v;
+            const float gap = nonNegative(v - u);
+            lower[j] += gap * gap;
+        }
+    }
+#endif
+}
+
 float GlobalIcp::innerBnB(const float *radii, TranslationNode *out)
 {
     PhaseTimer timer(m_stats.boundSeconds);
@@ -219,32 +295,30 @@ float GlobalIcp::innerBnB(const float *radii, TranslationNode *out)
         queue.pop();
         const float w = node.width * 0.5f;
         const float u = float(double(w) * 0.866025404);
+        // Each axis has two child corners; the centres in grid units.
+        float corners[3][2];
+        double origins[3][2];
+        const double mins[3] = {distanceGrid.xMin, distanceGrid.yMin, distanceGrid.zMin};
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 2; ++b) {
+                corners[a][b] = node.corner[a] + float(b) * w;
+                origins[a][b] = (double(corners[a][b] + w * 0.5f) - mins[a]) * distanceGrid.scale + 0.5;
+            }
+        // The sums take the best as it was before the first child: a child
+        // whose lower sum passes it also passes any smaller best, so the
+        // skipped children and the decisions below are the same as for
+        // children summed one after another.
+        float uppers[8], lowers[8];
+        if (radii)
+            childBounds<true>(origins, radii, u, best, uppers, lowers);
+        else
+            childBounds<false>(origins, nullptr, u, best, uppers, lowers);
         for (int j = 0; j < 8; ++j) {
             TranslationNode child{};
             child.width = w;
             for (int a = 0; a < 3; ++a)
-                child.corner[a] = node.corner[a] + float((j >> a) & 1) * w;
-            const float centre[3] = {child.corner[0] + w * 0.5f, child.corner[1] + w * 0.5f,
-                                     child.corner[2] + w * 0.5f};
-            const double origin[3] = {(centre[0] - distanceGrid.xMin) * distanceGrid.scale + 0.5,
-                                      (centre[1] - distanceGrid.yMin) * distanceGrid.scale + 0.5,
-                                      (centre[2] - distanceGrid.zMin) * distanceGrid.scale + 0.5};
-            float upper = 0.0f, lower = 0.0f;
-            // Both sums only grow, and the upper one never falls below the
-            // lower: once the lower reaches the best, the child can neither
-            // improve the best nor enter the queue, and the rest is skipped.
-            for (int i = 0; i < dataCount && lower < best; ++i) {
-                const double *g = m_rotatedGrid.data() + 3 * std::size_t(i);
-                float d = distanceGrid.distanceAt(origin[0] + g[0], origin[1] + g[1], origin[2] + g[2]);
-                if (radii)
-                    d -= radii[i];
-                if (d < 0.0f)
-                    d = 0.0f;
-                upper += d * d;
-                const float gap = d - u;
-                if (gap > 0.0f)
-                    lower += gap * gap;
-            }
+                child.corner[a] = corners[a][(j >> a) & 1];
+            const float upper = uppers[j], lower = lowers[j];
             ++m_stats.boundEvaluations;
             child.upperBound = upper;
             child.lowerBound = lower;

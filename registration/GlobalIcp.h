@@ -122,6 +122,12 @@ private:
     void release();
     float outerBnB();
     float innerBnB(const float *radii, TranslationNode *out);
+    // The upper and lower bound sums of the eight children of a translation
+    // cube, whose centres take origins[axis][0 or 1] in grid units; the
+    // radii widen each point's reach.
+    template <bool WithRadii>
+    void childBounds(const double origins[3][2], const float *radii, float u, float best, float upper[8],
+                     float lower[8]) const;
     float icp(DenseMatrix &r, DenseMatrix &t);
     // Refines the best motion and keeps the result when it measures better.
     void polishBest();

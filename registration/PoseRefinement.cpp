@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <queue>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ps {
 
@@ -16,8 +21,15 @@ namespace {
 double cappedGridSquare(const DistanceTransform3D &grid, const float p[3])
 {
     const double cap = 2.0 * PoseRefinement::kCap;
-    const double d = std::min(double(grid.distance(p[0], p[1], p[2])), cap);
-    return d * d;
+    const double d = double(grid.distance(p[0], p[1], p[2]));
+    // min(d, cap) without a branch: whether a point lies beyond the cap is
+    // a coin toss for a place that half fits.
+#if defined(__SSE2__)
+    const double capped = _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(d), _mm_set_sd(cap)));
+#else
+    const double capped = std::min(d, cap);
+#endif
+    return capped * capped;
 }
 
 } // namespace
@@ -286,10 +298,11 @@ std::vector<RigidPose> PoseRefinement::placeTranslations(const RigidPose &pose, 
             turned.push_back(float(pose.r[k][0] * p[0] + pose.r[k][1] * p[1] + pose.r[k][2] * p[2]));
     }
     const int sampled = int(turned.size() / 3);
-    // Over every `every`-th point of the sample.
-    const auto errorAt = [&](const double t[3], int every) {
+    // Over every `every`-th point of the sample. The sum only grows, so once
+    // it passes `limit` the place cannot win, and the rest is skipped.
+    const auto errorAt = [&](const double t[3], int every, double limit = std::numeric_limits<double>::infinity()) {
         double sum = 0.0;
-        for (int i = 0; i < sampled; i += every) {
+        for (int i = 0; i < sampled && !(sum > limit); i += every) {
             const float q[3] = {float(turned[3 * std::size_t(i)] + t[0]), float(turned[3 * std::size_t(i) + 1] + t[1]),
                                 float(turned[3 * std::size_t(i) + 2] + t[2])};
             sum += cappedGridSquare(m_grid, q);
@@ -305,11 +318,23 @@ std::vector<RigidPose> PoseRefinement::placeTranslations(const RigidPose &pose, 
     };
     const double step = halfWidth / kLatticeSteps;
     std::vector<Node> nodes;
+    nodes.reserve(std::size_t(2 * kLatticeSteps + 1) * (2 * kLatticeSteps + 1) * (2 * kLatticeSteps + 1));
+    // The kRescored smallest errors so far, largest on top: a node whose sum
+    // passes that one is not among the best, whatever the rest adds.
+    std::priority_queue<double> best;
     for (int i = -kLatticeSteps; i <= kLatticeSteps; ++i)
         for (int j = -kLatticeSteps; j <= kLatticeSteps; ++j)
             for (int k = -kLatticeSteps; k <= kLatticeSteps; ++k) {
                 const double t[3] = {pose.t[0] + i * step, pose.t[1] + j * step, pose.t[2] + k * step};
-                nodes.push_back({errorAt(t, 4), i, j, k});
+                const bool full = int(best.size()) < kRescored;
+                const double e = full ? errorAt(t, 4) : errorAt(t, 4, best.top());
+                nodes.push_back({e, i, j, k});
+                if (full) {
+                    best.push(e);
+                } else if (e < best.top()) {
+                    best.pop();
+                    best.push(e);
+                }
             }
     const auto byError = [](const Node &a, const Node &b) { return a.error < b.error; };
     const std::size_t rescored = std::min(nodes.size(), std::size_t(kRescored));
@@ -352,7 +377,7 @@ std::vector<RigidPose> PoseRefinement::placeTranslations(const RigidPose &pose, 
                 for (int j = -reach; j <= reach; ++j)
                     for (int k = -reach; k <= reach; ++k) {
                         const double t[3] = {centre[0] + i * fine, centre[1] + j * fine, centre[2] + k * fine};
-                        const double e = errorAt(t, 1);
+                        const double e = errorAt(t, 1, place.error);
                         if (e < place.error) {
                             place.error = e;
                             std::copy(t, t + 3, place.t);

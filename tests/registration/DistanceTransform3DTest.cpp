@@ -58,6 +58,60 @@ TEST(DistanceTransform3D, LookupsInsideAndOutsideTheGrid)
     EXPECT_TRUE(std::isfinite(grid.distance(-1e300, 1e300, 0)));
 }
 
+TEST(DistanceTransform3D, GridUnitsJustBelowZeroReadTheFirstCell)
+{
+    // A unit in (-1, 0) truncates to cell 0, as the clamped lookup places it;
+    // from -1 on, the distance grows past the border.
+    const DistanceTransform3D grid = twoPointGrid();
+    const double inside = 25.5;
+    for (double t : {-0.0, -0.25, -0.999})
+        for (int axis = 0; axis < 3; ++axis) {
+            double at[3] = {inside, inside, inside}, first[3] = {inside, inside, inside};
+            at[axis] = t;
+            first[axis] = 0.5;
+            EXPECT_EQ(grid.distanceAt(at[0], at[1], at[2]), grid.distanceAt(first[0], first[1], first[2]))
+                << "unit " << t << " on axis " << axis;
+        }
+    EXPECT_GT(grid.distanceAt(-1.0, inside, inside), grid.distanceAt(0.5, inside, inside));
+    EXPECT_GT(grid.distanceAt(50.0, inside, inside), grid.distanceAt(49.5, inside, inside));
+}
+
+TEST(DistanceTransform3D, PairLookupsGiveTheEightSingleLookups)
+{
+    // The eight corners of each case: inside, across the lower and the upper
+    // border, below zero by less than a cell, and beyond the int range.
+    const DistanceTransform3D grid = twoPointGrid();
+    const struct
+    {
+        const char *name;
+        double x[2], y[2], z[2];
+    } cases[] = {
+        {"inside", {3.2, 40.7}, {25.5, 26.1}, {10.0, 12.9}},
+        {"across the lower border", {-0.5, 0.5}, {-3.0, 7.0}, {25.0, 25.0}},
+        {"across the upper border", {48.5, 52.0}, {25.0, 49.99}, {50.0, 49.0}},
+        {"beyond the int range", {3e9, -3e9}, {25.0, 1e300}, {25.0, -1e300}},
+    };
+    for (const auto &c : cases) {
+        float pairs[8];
+        grid.distancesAtPairs(c.x, c.y, c.z, pairs);
+#if defined(__SSE2__)
+        __m128 low, high;
+        grid.distancesAtPairs(c.x, c.y, c.z, low, high);
+        float registers[8];
+        _mm_storeu_ps(registers, low);
+        _mm_storeu_ps(registers + 4, high);
+#endif
+        for (int j = 0; j < 8; ++j) {
+            const float single = grid.distanceAt(c.x[j & 1], c.y[(j >> 1) & 1], c.z[j >> 2]);
+            EXPECT_TRUE(std::isfinite(single)) << c.name << ", corner " << j;
+            EXPECT_EQ(pairs[j], single) << c.name << ", corner " << j;
+#if defined(__SSE2__)
+            EXPECT_EQ(registers[j], single) << c.name << ", corner " << j << " in registers";
+#endif
+        }
+    }
+}
+
 TEST(DistanceTransform3D, CellsStayWithinAQuarterCellOfTheirNearestSeed)
 {
     std::mt19937 rng(7);
