@@ -349,9 +349,7 @@ bool OrvoBoolOperationHelper::digWithTurns(OrvoModelInstance& instance, const sp
     m_lastJobRetries.store(0);
     const double rim = digHoleRimRadiusOf(*shape, toolMatrix);
     for (int turn = 0; turn <= kTurnRetries; ++turn) {
-        QMatrix4x4 matrix = toolMatrix;
-        if (turn > 0 && rim > 0.0)
-            matrix.rotate(float(qRadiansToDegrees(turn * kTurnStepMm / rim)), 0.0f, 0.0f, 1.0f);
+        const QMatrix4x4 matrix = turnedToolMatrix(*shape, toolMatrix, turn);
         auto toolVertices = QSharedPointer<OrvoModelData::VertexList>::create();
         auto toolIndices = QSharedPointer<OrvoModelData::IndexList>::create();
         shape->collectWorldGeometry(matrix, *toolVertices, *toolIndices);
@@ -367,6 +365,16 @@ bool OrvoBoolOperationHelper::digWithTurns(OrvoModelInstance& instance, const sp
         qCInfo(lcDigHole) << "hole not resolved; turning the tool, try" << turn + 1;
     }
     return false;
+}
+
+QMatrix4x4 OrvoBoolOperationHelper::turnedToolMatrix(const OrvoBoolModel& shape, const QMatrix4x4& toolMatrix,
+                                                     int turn)
+{
+    const double rim = digHoleRimRadiusOf(shape, toolMatrix);
+    QMatrix4x4 matrix = toolMatrix;
+    if (turn > 0 && rim > 0.0)
+        matrix.rotate(float(qRadiansToDegrees(turn * kTurnStepMm / rim)), 0.0f, 0.0f, 1.0f);
+    return matrix;
 }
 
 void OrvoBoolOperationHelper::hideToolOnGuiThread()

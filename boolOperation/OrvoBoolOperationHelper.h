@@ -111,6 +111,8 @@ public:
     // 2, 3: far below what a print shows.
     static constexpr int kTurnRetries = 3;
     static constexpr double kTurnStepMm = 0.005;
+    // The tool of a request turned for the given retry (0: as requested).
+    static QMatrix4x4 turnedToolMatrix(const OrvoBoolModel& shape, const QMatrix4x4& toolMatrix, int turn);
 
 public Q_SLOTS:
     // The dig-hole job with the tool as it stands when the job starts.

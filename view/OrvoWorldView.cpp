@@ -317,8 +317,10 @@ void OrvoWorldView::paintGL()
 
 QMatrix4x4 OrvoWorldView::viewportMatrix() const
 {
+    // The GL viewport spans the whole widget: an odd size has a half pixel
+    // in its half width or height.
     QMatrix4x4 viewport;
-    viewport.scale(float(width() / 2), float(height() / 2), 0.5f);
+    viewport.scale(float(width()) / 2.0f, float(height()) / 2.0f, 0.5f);
     viewport.translate(1, 1, 1);
     return viewport;
 }

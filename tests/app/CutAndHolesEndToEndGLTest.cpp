@@ -119,6 +119,20 @@ protected:
     }
     bool operationEnded() const { return !workspace()->jobUiStates()->operationRunning(); }
 
+    // The operation a click started has replaced the model. The wait lasts
+    // as long as the operation runs, however loaded the machine; it fails
+    // when the operation ends, or never starts, leaving the model in place.
+    bool holeReplaces(OrvoModelInstance* model)
+    {
+        const auto replaced = [&] { return operationEnded() && !cutScene().instances().contains(model); };
+        constexpr int kStartOrEndMs = 60000;
+        while (!waitFor(replaced, kStartOrEndMs)) {
+            if (operationEnded())
+                return replaced();
+        }
+        return true;
+    }
+
     void clickAt(const QPoint& p)
     {
         hoverAt(p);
@@ -289,21 +303,27 @@ TEST_F(CutAndHolesEndToEnd, HolesInARowEachOverlappingTheLastGiveCgalsSuccessive
         const QPoint p = widgetPointOf(surface);
         hoverAt(p);
         ASSERT_TRUE(dig->shapeState()) << "the tool shows over the model, hole " << i;
-        const OrvoBoolOperationHelper::DigHoleRequest request = dig->snapshot(current);
         // The stack holds eight steps: emptied, it counts this hole's alone.
         undo()->clear();
         const int before = models();
         clickAt(p);
-        ASSERT_TRUE(waitFor([&] { return operationEnded() && !cutScene().instances().contains(current); }))
-            << "hole " << i;
+        // The click's own pointer move places the tool again, and its pick
+        // may go by the ray trees that arrived since the hover: the job's
+        // operands are the tool as the click left it.
+        const OrvoBoolOperationHelper::DigHoleRequest request = dig->snapshot(current);
+        ASSERT_TRUE(holeReplaces(current)) << "hole " << i;
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(undo()->count(), 1) << "one undo step per hole";
+        // A placement the engine could not resolve was cut with the tool turned.
+        const int turns = dig->lastJobRetries();
         const QList<OrvoModelInstance*> now = cutScene().instances();
         if (!keep) {
             ASSERT_EQ(models(), before);
             QList<QVector3D> vertices;
             QList<unsigned int> indices;
-            dig->shape(request.shape)->collectWorldGeometry(request.toolMatrix, vertices, indices);
+            const spOrvoBoolModel shape = dig->shape(request.shape);
+            shape->collectWorldGeometry(OrvoBoolOperationHelper::turnedToolMatrix(*shape, request.toolMatrix, turns),
+                                        vertices, indices);
             exact::test::SoupMesh tool;
             for (const QVector3D& v : vertices)
                 tool.coords.insert(tool.coords.end(), {double(v.x()), double(v.y()), double(v.z())});

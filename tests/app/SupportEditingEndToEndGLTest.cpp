@@ -110,17 +110,24 @@ protected:
 
     QUndoStack* undo() const { return workspace()->undoStack(); }
 
-    QPoint widgetPointOf(const QVector3D& p) const
-    {
-        const QVector3D w = view()->windowMatrix().map(p);
-        return QPoint(int(std::lround(w.x())), int(std::lround(float(view()->height()) - w.y())));
-    }
     // How many mm one pixel spans at the point, across the view.
     float pixelAt(const QVector3D& p) const
     {
         const QMatrix4x4 m = view()->windowMatrix();
         const QVector3D w = m.map(p);
         return (m.inverted().map(w + QVector3D(1, 0, 0)) - p).length();
+    }
+    // Where the ray through the centre of the widget pixel meets the plane
+    // through a point with a normal: the surface point that pixel shows.
+    QVector3D planePointUnder(const QPoint& pixel, const QVector3D& onPlane, const QVector3D& normal) const
+    {
+        const QMatrix4x4 toScene = view()->windowMatrix().inverted();
+        const float x = float(pixel.x()) + 0.5f;
+        const float y = float(view()->height() - pixel.y()) - 0.5f;
+        const QVector3D front = toScene.map(QVector3D(x, y, 0.0f));
+        const QVector3D back = toScene.map(QVector3D(x, y, 1.0f));
+        const float t = QVector3D::dotProduct(onPlane - front, normal) / QVector3D::dotProduct(back - front, normal);
+        return front + (back - front) * t;
     }
     void clickAt(const QPoint& p)
     {
@@ -197,10 +204,16 @@ TEST_F(SupportEditingInWindow, HoverClickSelectTurnAndResizeEachOneUndoStep)
     hoverAt(emptySpot());
     const QImage without = frame();
     const int steps = undo()->index();
-    clickAt(widgetPointOf(onChamfer));
+    const QPoint chamferPixel = widgetPointOf(onChamfer);
+    clickAt(chamferPixel);
     ASSERT_EQ(ofType(OrvoSupportPoint::TopTouch).size(), 1);
     EXPECT_EQ(undo()->index(), steps + 1);
-    EXPECT_LE((ofType(OrvoSupportPoint::TopTouch).first()->startPoint - onChamfer).length(), pixelAt(onChamfer));
+    // The touch lies on the chamfer where the clicked pixel's centre shows
+    // it; a tenth of a pixel covers the float rounding of the ray.
+    const QVector3D underPixel = planePointUnder(chamferPixel, onChamfer, QVector3D(0, -1, -1).normalized());
+    ASSERT_LE((underPixel - onChamfer).length(), 2.0f * pixelAt(onChamfer)) << "the clicked pixel shows the point";
+    EXPECT_LE((ofType(OrvoSupportPoint::TopTouch).first()->startPoint - underPixel).length(),
+              0.1f * pixelAt(onChamfer));
     ASSERT_EQ(ofType(OrvoSupportPoint::Foot).size(), 1);
     EXPECT_EQ(ofType(OrvoSupportPoint::Foot).first()->endPoint.z(), 0.0f);
     hoverAt(emptySpot());

@@ -55,12 +55,15 @@ protected:
         helper()->updateToolPlacement();
     }
 
-    // The tool the job will use, in world space, as CGAL's operand.
-    static SoupMesh toolOfSnapshot(const OrvoBoolOperationHelper::DigHoleRequest& request)
+    // The tool the job cut with, in world space, as CGAL's operand.
+    static SoupMesh toolOfSnapshot(const OrvoBoolOperationHelper::DigHoleRequest& request, int turns)
     {
         QList<QVector3D> vertices;
         QList<unsigned int> indices;
-        helper()->shape(request.shape)->collectWorldGeometry(request.toolMatrix, vertices, indices);
+        const spOrvoBoolModel shape = helper()->shape(request.shape);
+        // A placement the engine could not resolve was cut with the tool turned.
+        shape->collectWorldGeometry(OrvoBoolOperationHelper::turnedToolMatrix(*shape, request.toolMatrix, turns),
+                                    vertices, indices);
         OrvoModelData data;
         data.setVertexArray(QSharedPointer<OrvoModelData::VertexList>::create(vertices));
         data.setIndexArray(QSharedPointer<OrvoModelData::IndexList>::create(indices));
@@ -83,13 +86,14 @@ TEST_P(SuccessiveDigHoles, EveryHoleIsCutSoundlyAndRemovesWhatCgalRemoves)
         const SoupMesh model = soupOf(before);
         helper()->setPickedPoint(QVector3D(float(-5.0 + GetParam().step * i), 0.0f, kTopZ));
         helper()->updateToolPlacement();
-        const SoupMesh tool = toolOfSnapshot(helper()->snapshot(current.data()));
+        const OrvoBoolOperationHelper::DigHoleRequest request = helper()->snapshot(current.data());
         QSignalSpy results(helper(), &OrvoBoolOperationHelper::BoolOperateModelFinished);
         QSignalSpy failed(helper(), &OrvoBoolOperationHelper::cannotDigHole);
         ::testing::internal::CaptureStderr();
         helper()->digHole(current.data());
         ::testing::internal::GetCapturedStderr();
         retries += helper()->lastJobRetries();
+        const SoupMesh tool = toolOfSnapshot(request, helper()->lastJobRetries());
         ASSERT_TRUE(failed.isEmpty()) << "hole " << i << " refused";
         ASSERT_EQ(results.count(), 1);
         const auto items = results.first().at(0).value<OrvoModelLoader::ModelInfo>()._items;
