@@ -3,6 +3,7 @@
 #include "boolOperation/OrvoMeshConverters.h"
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/detail/OrvoDirectSoupMesh.h"
+#include "boolOperation/detail/OrvoSoupSurface.h"
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
@@ -20,12 +21,15 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <functional>
 #include <future>
 #include <iterator>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -163,6 +167,290 @@ MeshRepairRemesh meshRepairRemesh(const OrvoModelData& source, const OrvoMeshRep
     return meshRepairStopped(request) ? MeshRepairRemesh::Stopped : MeshRepairRemesh::Built;
 }
 
+// ---- repair on the index lists -------------------------------------------
+//
+// A soup the kernel's repair would only tidy is made one surface by index
+// work (OrvoSoupSurface), and each hole is filled by the kernel on a small
+// mesh of the triangles round it alone: its filling reads nothing beyond
+// the hole's border, the triangles along it and the edges at its corners,
+// so it gives the triangles it gives on the whole mesh, without building
+// the whole mesh and writing it back.
+
+// One hole's filling: the points it adds and its triangles, whose corners
+// are surface vertices, or points added (numbered from `added`).
+struct MeshRepairPatch
+{
+    bool filled = false;
+    bool failed = false;
+    std::vector<OrvoCgalPoint> points;
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+};
+
+constexpr std::uint32_t kMeshRepairAdded = 0x80000000u;
+
+OrvoCgalPoint meshRepairPointOf(const QVector3D& p)
+{
+    return OrvoCgalPoint(double(p.x()), double(p.y()), double(p.z()));
+}
+
+// The kernel's mesh of the given triangles, vertices in ascending order.
+bool meshRepairLocalMesh(const OrvoSoupSurface& surface, const std::vector<std::uint32_t>& triangles,
+                         OrvoCgalMesh& mesh, std::vector<std::uint32_t>& vertices)
+{
+    for (std::uint32_t t : triangles) {
+        for (std::uint32_t v : surface.triangles()[t])
+            vertices.push_back(v);
+    }
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    mesh.reserve(OrvoCgalMesh::size_type(vertices.size()), OrvoCgalMesh::size_type(3 * triangles.size()),
+                 OrvoCgalMesh::size_type(triangles.size()));
+    for (std::uint32_t v : vertices)
+        mesh.add_vertex(meshRepairPointOf(surface.points()[v]));
+    const auto local = [&vertices](std::uint32_t v) {
+        return OrvoCgalMesh::Vertex_index(
+            OrvoCgalMesh::size_type(std::lower_bound(vertices.begin(), vertices.end(), v) - vertices.begin()));
+    };
+    for (std::uint32_t t : triangles) {
+        const OrvoSoupSurface::Triangle& c = surface.triangles()[t];
+        if (mesh.add_face(local(c[0]), local(c[1]), local(c[2])) == OrvoCgalMesh::null_face())
+            return false;
+    }
+    return true;
+}
+
+bool meshRepairLoopFits(const OrvoSoupSurface& surface, const std::vector<std::uint32_t>& loop,
+                        const QMatrix4x4& toWorld, double limit)
+{
+    OrvoBoundingBox box;
+    for (std::uint32_t v : loop) {
+        box.expandBy(toWorld.map(surface.points()[v]));
+        const QVector3D extent = box.maximum() - box.minimum();
+        if (double(extent.x()) > limit || double(extent.y()) > limit || double(extent.z()) > limit)
+            return false;
+    }
+    return true;
+}
+
+void meshRepairFillLoop(const OrvoSoupSurface& surface, const std::vector<std::uint32_t>& loop,
+                        const std::vector<std::uint32_t>& around, MeshRepairPatch& patch)
+{
+    OrvoCgalMesh mesh;
+    std::vector<std::uint32_t> vertices;
+    if (!meshRepairLocalMesh(surface, around, mesh, vertices)) {
+        patch.failed = true;
+        return;
+    }
+    const auto local = [&vertices](std::uint32_t v) {
+        return OrvoCgalMesh::Vertex_index(
+            OrvoCgalMesh::size_type(std::lower_bound(vertices.begin(), vertices.end(), v) - vertices.begin()));
+    };
+    const OrvoCgalMesh::Halfedge_index border = mesh.halfedge(local(loop[0]), local(loop[1]));
+    if (border == OrvoCgalMesh::null_halfedge() || !mesh.is_border(border)) {
+        patch.failed = true;
+        return;
+    }
+    const auto keptVertices = OrvoCgalMesh::size_type(mesh.number_of_vertices());
+    const auto keptFaces = OrvoCgalMesh::size_type(mesh.number_of_faces());
+    std::vector<OrvoCgalMesh::Face_index> faces;
+    std::vector<OrvoCgalMesh::Vertex_index> added;
+    try {
+        PMP::triangulate_and_refine_hole(mesh, border, std::back_inserter(faces), std::back_inserter(added));
+    } catch (const std::exception& error) {
+        qCWarning(lcMeshRepair) << "hole filling refused:" << error.what();
+        patch.failed = true;
+        return;
+    }
+    if (mesh.has_garbage()) {
+        patch.failed = true;
+        return;
+    }
+    patch.filled = !faces.empty();
+    for (auto v = keptVertices; v < mesh.num_vertices(); ++v)
+        patch.points.push_back(mesh.point(OrvoCgalMesh::Vertex_index(v)));
+    for (auto f = keptFaces; f < mesh.num_faces(); ++f) {
+        std::array<std::uint32_t, 3> triangle{};
+        int k = 0;
+        for (OrvoCgalMesh::Halfedge_index h :
+             CGAL::halfedges_around_face(mesh.halfedge(OrvoCgalMesh::Face_index(f)), mesh)) {
+            const auto v = std::uint32_t(mesh.target(h));
+            if (k < 3)
+                triangle[std::size_t(k)] = v < keptVertices ? vertices[v] : kMeshRepairAdded | (v - keptVertices);
+            ++k;
+        }
+        if (k != 3) {
+            patch.failed = true;
+            return;
+        }
+        patch.triangles.push_back(triangle);
+    }
+}
+
+enum class MeshRepairFill { Done, Failed, Stopped };
+
+// The loops the request lets be filled, each on its own small mesh, on a
+// few threads; the stop is asked before each loop.
+MeshRepairFill meshRepairFillLoops(const OrvoSoupSurface& surface, const std::vector<std::vector<std::uint32_t>>& loops,
+                                   const OrvoMeshRepairRequest& request, std::vector<MeshRepairPatch>& patches)
+{
+    std::vector<std::size_t> chosen;
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+        if (!request.onlySmallHoles || meshRepairLoopFits(surface, loops[k], request.toWorld, request.holeLimit))
+            chosen.push_back(k);
+    }
+    patches.assign(loops.size(), MeshRepairPatch());
+    if (chosen.empty())
+        return MeshRepairFill::Done;
+    std::vector<std::vector<std::uint32_t>> chosenLoops;
+    for (std::size_t k : chosen)
+        chosenLoops.push_back(loops[k]);
+    const std::vector<std::vector<std::uint32_t>> around = surface.trianglesTouching(chosenLoops);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stopped{false};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < chosen.size(); i = next++) {
+            if (stopped.load() || meshRepairStopped(request)) {
+                stopped.store(true);
+                return;
+            }
+            meshRepairFillLoop(surface, chosenLoops[i], around[i], patches[chosen[i]]);
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(chosen.size(), std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < threads; ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (stopped.load())
+        return MeshRepairFill::Stopped;
+    for (const MeshRepairPatch& patch : patches) {
+        if (patch.failed)
+            return MeshRepairFill::Failed;
+    }
+    return MeshRepairFill::Done;
+}
+
+// Whether the closed surface faces outward, by the kernel's test round its
+// highest vertex (the first of them), on the triangles there alone.
+bool meshRepairOutward(const std::vector<OrvoCgalPoint>& points, const std::vector<std::array<std::uint32_t, 3>>& triangles)
+{
+    std::uint32_t top = 0;
+    for (std::uint32_t v = 1; v < points.size(); ++v) {
+        if (points[top].z() < points[v].z())
+            top = v;
+    }
+    std::vector<std::uint32_t> vertices;
+    std::vector<const std::array<std::uint32_t, 3>*> fan;
+    for (const std::array<std::uint32_t, 3>& t : triangles) {
+        if (t[0] == top || t[1] == top || t[2] == top) {
+            fan.push_back(&t);
+            vertices.insert(vertices.end(), t.begin(), t.end());
+        }
+    }
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    const auto local = [&vertices](std::uint32_t v) {
+        return OrvoCgalMesh::Vertex_index(
+            OrvoCgalMesh::size_type(std::lower_bound(vertices.begin(), vertices.end(), v) - vertices.begin()));
+    };
+    OrvoCgalMesh mesh;
+    for (std::uint32_t v : vertices)
+        mesh.add_vertex(points[v]);
+    for (const std::array<std::uint32_t, 3>* t : fan)
+        mesh.add_face(local((*t)[0]), local((*t)[1]), local((*t)[2]));
+    return PMP::internal::is_outward_oriented(local(top), mesh, CGAL::parameters::default_values());
+}
+
+enum class MeshRepairIndexed { Written, NotClean, Stopped };
+
+// The repair on the index lists; NotClean when the soup or a hole needs
+// the kernel's whole-mesh path. Writes the vertex and index lists of out.
+MeshRepairIndexed meshRepairIndexed(const OrvoModelData& source, const OrvoMeshRepairRequest& request,
+                                    OrvoMeshRepairOutcome& outcome, OrvoModelData& out)
+{
+    OrvoSoupSurface surface;
+    {
+        const QList<QVector3D> vertices = source.vertexListCopy();
+        const QSharedPointer<OrvoModelData::IndexList> indices = source.indexArrayShared();
+        if (!surface.build(vertices, *indices)) {
+            qCDebug(lcMeshRepair) << "the soup takes the kernel's soup repair";
+            return MeshRepairIndexed::NotClean;
+        }
+    }
+    if (meshRepairStopped(request))
+        return MeshRepairIndexed::Stopped;
+    if (request.reportPhase)
+        request.reportPhase(1);
+    const std::vector<std::vector<std::uint32_t>> loops = surface.openLoops();
+    if (meshRepairStopped(request))
+        return MeshRepairIndexed::Stopped;
+    std::vector<MeshRepairPatch> patches;
+    const MeshRepairFill fill = meshRepairFillLoops(surface, loops, request, patches);
+    if (fill == MeshRepairFill::Stopped)
+        return MeshRepairIndexed::Stopped;
+    if (fill == MeshRepairFill::Failed) {
+        qCDebug(lcMeshRepair) << "a hole takes the kernel's whole-mesh filling";
+        return MeshRepairIndexed::NotClean;
+    }
+
+    std::vector<OrvoCgalPoint> points;
+    points.reserve(surface.points().size());
+    for (const QVector3D& p : surface.points())
+        points.push_back(meshRepairPointOf(p));
+    std::vector<std::array<std::uint32_t, 3>> triangles(surface.triangles().begin(), surface.triangles().end());
+    bool closed = true;
+    outcome.holesFound = int(loops.size());
+    for (const MeshRepairPatch& patch : patches) {
+        if (!patch.filled) {
+            closed = false;
+            continue;
+        }
+        ++outcome.holesFilled;
+        const auto base = std::uint32_t(points.size());
+        points.insert(points.end(), patch.points.begin(), patch.points.end());
+        for (std::array<std::uint32_t, 3> t : patch.triangles) {
+            for (std::uint32_t& v : t) {
+                if (v & kMeshRepairAdded)
+                    v = base + (v & ~kMeshRepairAdded);
+            }
+            triangles.push_back(t);
+        }
+    }
+    if (meshRepairStopped(request))
+        return MeshRepairIndexed::Stopped;
+    // The soup's orientation is only consistent: a closed result that came
+    // out inside out is turned over.
+    if (closed && !meshRepairOutward(points, triangles)) {
+        for (std::array<std::uint32_t, 3>& t : triangles)
+            std::swap(t[1], t[2]);
+    }
+    if (request.reportPhase)
+        request.reportPhase(2);
+
+    auto vertexList = QSharedPointer<OrvoModelData::VertexList>::create();
+    vertexList->reserve(qsizetype(points.size()));
+    for (const OrvoCgalPoint& p : points)
+        vertexList->append(QVector3D(float(p.x()), float(p.y()), float(p.z())));
+    auto indexList = QSharedPointer<OrvoModelData::IndexList>::create();
+    indexList->resize(qsizetype(3 * triangles.size()));
+    unsigned int* write = indexList->data();
+    for (const std::array<std::uint32_t, 3>& t : triangles) {
+        *write++ = t[0];
+        *write++ = t[1];
+        *write++ = t[2];
+    }
+    auto picked = QSharedPointer<OrvoModelData::PickedList>::create();
+    picked->resize(indexList->size());
+    out.setVertexArray(vertexList);
+    out.setIndexArray(indexList);
+    out.setPickedFlags(picked);
+    outcome.closed = closed;
+    return MeshRepairIndexed::Written;
+}
+
 }  // namespace
 
 namespace {
@@ -229,42 +517,68 @@ bool deriveMeshLists(OrvoModelData& data)
     return !edges->empty();
 }
 
+namespace {
+
+// The kernel's whole-mesh path: the soup repaired (or built directly), every
+// hole filled on the one mesh, the result written into out.
+bool meshRepairWholeMesh(const OrvoModelData& source, const OrvoMeshRepairRequest& request,
+                         OrvoMeshRepairOutcome& outcome, OrvoModelData& out)
+{
+    OrvoCgalMesh mesh;
+    const MeshRepairRemesh remesh = meshRepairRemesh(source, request, mesh);
+    if (remesh != MeshRepairRemesh::Built) {
+        outcome.stopped = remesh == MeshRepairRemesh::Stopped;
+        return false;
+    }
+    if (request.reportPhase)
+        request.reportPhase(1);
+    if (!meshRepairFillHoles(mesh, request, outcome) || meshRepairStopped(request)) {
+        outcome.stopped = true;
+        return false;
+    }
+    if (CGAL::is_closed(mesh) && !PMP::is_outward_oriented(mesh))
+        PMP::reverse_face_orientations(mesh);
+    if (request.reportPhase)
+        request.reportPhase(2);
+    if (mesh.number_of_faces() == 0)
+        return false;
+    surfaceMeshToDrawable(mesh, out);
+    outcome.closed = CGAL::is_closed(mesh);
+    return true;
+}
+
+}  // namespace
+
 OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMeshRepairRequest& request,
                                      OrvoModelData& out)
 {
     OrvoMeshRepairOutcome outcome;
     if (!OrvoMeshInput::isUsable(source) || OrvoMeshInput::isEmpty(source))
         return outcome;
-    OrvoCgalMesh mesh;
+    // Each phase is reported once, whichever path reaches it.
+    int reported = 0;
+    OrvoMeshRepairRequest once = request;
+    once.reportPhase = [&request, &reported](int phase) {
+        if (phase > reported && request.reportPhase)
+            request.reportPhase(phase);
+        reported = std::max(reported, phase);
+    };
     try {
-        const MeshRepairRemesh remesh = meshRepairRemesh(source, request, mesh);
-        if (remesh != MeshRepairRemesh::Built) {
-            outcome.stopped = remesh == MeshRepairRemesh::Stopped;
-            return outcome;
-        }
-        if (request.reportPhase)
-            request.reportPhase(1);
-        if (!meshRepairFillHoles(mesh, request, outcome) || meshRepairStopped(request)) {
+        const MeshRepairIndexed indexed = meshRepairIndexed(source, once, outcome, out);
+        if (indexed == MeshRepairIndexed::Stopped) {
             outcome.stopped = true;
             return outcome;
         }
-        // The soup's orientation is only consistent: a closed result that came
-        // out inside out is turned over.
-        if (CGAL::is_closed(mesh) && !PMP::is_outward_oriented(mesh))
-            PMP::reverse_face_orientations(mesh);
-        if (request.reportPhase)
-            request.reportPhase(2);
+        if (indexed == MeshRepairIndexed::NotClean) {
+            outcome = OrvoMeshRepairOutcome();
+            if (!meshRepairWholeMesh(source, once, outcome, out))
+                return outcome;
+        }
     } catch (const std::exception& error) {
         qCWarning(lcMeshRepair) << "repair refused:" << error.what();
-        return outcome;
+        return OrvoMeshRepairOutcome();
     }
-    if (mesh.number_of_faces() == 0)
-        return outcome;
-    surfaceMeshToDrawable(mesh, out);
-    const bool meshClosed = CGAL::is_closed(mesh);
-    // The derived lists of a large model take as much again: the kernel's
-    // mesh goes first.
-    mesh = OrvoCgalMesh();
+    const bool meshClosed = outcome.closed;
     out.setUnit(source.getUnit());
     if (request.centre) {
         outcome.centreShift = meshRepairBoxOf(out.vertexListCopy()).center();
