@@ -30,6 +30,7 @@
 #include <future>
 #include <iterator>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -333,23 +334,59 @@ MeshRepairFill meshRepairFillLoops(const OrvoSoupSurface& surface, const std::ve
     return MeshRepairFill::Done;
 }
 
+// Runs work(begin, end) over [0, count) in a few slices at once.
+template <typename Work>
+void meshRepairInSlices(std::size_t count, const Work& work)
+{
+    const std::size_t slices = count < (1u << 16) ? 1 : 3;
+    std::vector<std::thread> helpers;
+    for (std::size_t s = 1; s < slices; ++s)
+        helpers.emplace_back([&work, s, slices, count] { work(count * s / slices, count * (s + 1) / slices); });
+    work(std::size_t(0), count / slices);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+// The surface's points, then the points the filling added.
+struct MeshRepairPoints
+{
+    const OrvoSoupSurface& surface;
+    const std::vector<OrvoCgalPoint>& added;
+
+    std::size_t size() const { return surface.points().size() + added.size(); }
+    OrvoCgalPoint at(std::size_t v) const
+    {
+        const std::size_t kept = surface.points().size();
+        return v < kept ? meshRepairPointOf(surface.points()[v]) : added[v - kept];
+    }
+    double z(std::size_t v) const
+    {
+        const std::size_t kept = surface.points().size();
+        return v < kept ? double(surface.points()[v].z()) : added[v - kept].z();
+    }
+};
+
 // Whether the closed surface faces outward, by the kernel's test round its
 // highest vertex (the first of them), on the triangles there alone.
-bool meshRepairOutward(const std::vector<OrvoCgalPoint>& points, const std::vector<std::array<std::uint32_t, 3>>& triangles)
+bool meshRepairOutward(const MeshRepairPoints& points, const std::vector<std::array<std::uint32_t, 3>>& added)
 {
     std::uint32_t top = 0;
     for (std::uint32_t v = 1; v < points.size(); ++v) {
-        if (points[top].z() < points[v].z())
+        if (points.z(top) < points.z(v))
             top = v;
     }
     std::vector<std::uint32_t> vertices;
-    std::vector<const std::array<std::uint32_t, 3>*> fan;
-    for (const std::array<std::uint32_t, 3>& t : triangles) {
+    std::vector<std::array<std::uint32_t, 3>> fan;
+    const auto take = [&](const std::array<std::uint32_t, 3>& t) {
         if (t[0] == top || t[1] == top || t[2] == top) {
-            fan.push_back(&t);
+            fan.push_back(t);
             vertices.insert(vertices.end(), t.begin(), t.end());
         }
-    }
+    };
+    for (const OrvoSoupSurface::Triangle& t : points.surface.triangles())
+        take(t);
+    for (const std::array<std::uint32_t, 3>& t : added)
+        take(t);
     std::sort(vertices.begin(), vertices.end());
     vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
     const auto local = [&vertices](std::uint32_t v) {
@@ -358,18 +395,83 @@ bool meshRepairOutward(const std::vector<OrvoCgalPoint>& points, const std::vect
     };
     OrvoCgalMesh mesh;
     for (std::uint32_t v : vertices)
-        mesh.add_vertex(points[v]);
-    for (const std::array<std::uint32_t, 3>* t : fan)
-        mesh.add_face(local((*t)[0]), local((*t)[1]), local((*t)[2]));
+        mesh.add_vertex(points.at(v));
+    for (const std::array<std::uint32_t, 3>& t : fan)
+        mesh.add_face(local(t[0]), local(t[1]), local(t[2]));
     return PMP::internal::is_outward_oriented(local(top), mesh, CGAL::parameters::default_values());
+}
+
+// The half-edge records the topology functor would build for the written
+// triangles (the surface's, turned over when `turned`, then the filling's):
+// the surface already knows its twins, and the filling's edges meet each
+// other and the open edges of the surface. Null when a directed edge comes
+// twice, which the functor records its own way.
+QSharedPointer<OrvoModelData::EdgeTopology> meshRepairEdgeRecords(const OrvoSoupSurface& surface,
+                                                                   const std::vector<std::array<std::uint32_t, 3>>& added,
+                                                                   bool turned)
+{
+    const std::vector<OrvoSoupSurface::Triangle>& triangles = surface.triangles();
+    const std::vector<std::int32_t>& twins = surface.twins();
+    const std::size_t kept = triangles.size();
+    auto records = QSharedPointer<OrvoModelData::EdgeTopology>::create(3 * (kept + added.size()));
+    OrvoEdgeRecord* out = records->data();
+    // Turning a triangle over swaps its second and third corners; the edge
+    // from corner k to k + 1 moves as below. Record k is the edge into
+    // corner k, the edge of corner k + 2.
+    const auto moved = [turned](std::uint32_t c) -> std::uint32_t {
+        if (!turned || c % 3 == 1)
+            return c;
+        return c % 3 == 0 ? c + 2 : c - 2;
+    };
+    const auto recordOf = [](std::uint32_t c) { return c - c % 3 + (c % 3 + 1) % 3; };
+    meshRepairInSlices(kept, [&](std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t < last; ++t) {
+            const OrvoSoupSurface::Triangle& v = triangles[t];
+            const std::uint32_t w[3] = {v[0], turned ? v[2] : v[1], turned ? v[1] : v[2]};
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                const auto r = std::uint32_t(3 * t + k);
+                const std::int32_t twin = twins[moved(r - k + (k + 2) % 3)];
+                out[r] = OrvoEdgeRecord{std::int32_t(w[k]), twin < 0 ? -1 : std::int32_t(recordOf(moved(std::uint32_t(twin)))),
+                                        std::int32_t(r - k + (k + 1) % 3), 0};
+            }
+        }
+    });
+    if (added.empty())
+        return records;
+    std::unordered_map<std::uint64_t, std::int32_t> open;
+    const auto key = [](std::uint32_t from, std::uint32_t to) { return std::uint64_t(from) << 32 | to; };
+    const auto fromOf = [out](std::uint32_t r) { return std::uint32_t(out[r - r % 3 + (r % 3 + 2) % 3].vertex); };
+    for (std::uint32_t r = 0; r < 3 * kept; ++r) {
+        if (out[r].twin < 0)
+            open.emplace(key(fromOf(r), std::uint32_t(out[r].vertex)), std::int32_t(r));
+    }
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        const auto base = std::uint32_t(3 * (kept + i));
+        for (std::uint32_t k = 0; k < 3; ++k)
+            out[base + k] = OrvoEdgeRecord{std::int32_t(added[i][k]), -1, std::int32_t(base + (k + 1) % 3), 0};
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            if (!open.emplace(key(fromOf(base + k), std::uint32_t(out[base + k].vertex)), std::int32_t(base + k)).second)
+                return {};
+        }
+    }
+    for (std::uint32_t r = std::uint32_t(3 * kept); r < records->size(); ++r) {
+        const auto reverse = open.find(key(std::uint32_t(out[r].vertex), fromOf(r)));
+        if (reverse == open.end())
+            continue;
+        out[r].twin = reverse->second;
+        out[reverse->second].twin = std::int32_t(r);
+    }
+    return records;
 }
 
 enum class MeshRepairIndexed { Written, NotClean, Stopped };
 
 // The repair on the index lists; NotClean when the soup or a hole needs
-// the kernel's whole-mesh path. Writes the vertex and index lists of out.
+// the kernel's whole-mesh path. Writes the vertex and index lists of out,
+// and the half-edge records of what it wrote into `edges` when it can.
 MeshRepairIndexed meshRepairIndexed(const OrvoModelData& source, const OrvoMeshRepairRequest& request,
-                                    OrvoMeshRepairOutcome& outcome, OrvoModelData& out)
+                                    OrvoMeshRepairOutcome& outcome, OrvoModelData& out,
+                                    QSharedPointer<OrvoModelData::EdgeTopology>& edges)
 {
     OrvoSoupSurface surface;
     {
@@ -396,11 +498,9 @@ MeshRepairIndexed meshRepairIndexed(const OrvoModelData& source, const OrvoMeshR
         return MeshRepairIndexed::NotClean;
     }
 
-    std::vector<OrvoCgalPoint> points;
-    points.reserve(surface.points().size());
-    for (const QVector3D& p : surface.points())
-        points.push_back(meshRepairPointOf(p));
-    std::vector<std::array<std::uint32_t, 3>> triangles(surface.triangles().begin(), surface.triangles().end());
+    // The filling's points and triangles, numbered after the surface's.
+    std::vector<OrvoCgalPoint> addedPoints;
+    std::vector<std::array<std::uint32_t, 3>> addedTriangles;
     bool closed = true;
     outcome.holesFound = int(loops.size());
     for (const MeshRepairPatch& patch : patches) {
@@ -409,44 +509,52 @@ MeshRepairIndexed meshRepairIndexed(const OrvoModelData& source, const OrvoMeshR
             continue;
         }
         ++outcome.holesFilled;
-        const auto base = std::uint32_t(points.size());
-        points.insert(points.end(), patch.points.begin(), patch.points.end());
+        const auto base = std::uint32_t(surface.points().size() + addedPoints.size());
+        addedPoints.insert(addedPoints.end(), patch.points.begin(), patch.points.end());
         for (std::array<std::uint32_t, 3> t : patch.triangles) {
             for (std::uint32_t& v : t) {
                 if (v & kMeshRepairAdded)
                     v = base + (v & ~kMeshRepairAdded);
             }
-            triangles.push_back(t);
+            addedTriangles.push_back(t);
         }
     }
     if (meshRepairStopped(request))
         return MeshRepairIndexed::Stopped;
     // The soup's orientation is only consistent: a closed result that came
     // out inside out is turned over.
-    if (closed && !meshRepairOutward(points, triangles)) {
-        for (std::array<std::uint32_t, 3>& t : triangles)
+    const bool turned = closed && !meshRepairOutward(MeshRepairPoints{surface, addedPoints}, addedTriangles);
+    if (turned) {
+        for (std::array<std::uint32_t, 3>& t : addedTriangles)
             std::swap(t[1], t[2]);
     }
     if (request.reportPhase)
         request.reportPhase(2);
 
-    auto vertexList = QSharedPointer<OrvoModelData::VertexList>::create();
-    vertexList->reserve(qsizetype(points.size()));
-    for (const OrvoCgalPoint& p : points)
-        vertexList->append(QVector3D(float(p.x()), float(p.y()), float(p.z())));
-    auto indexList = QSharedPointer<OrvoModelData::IndexList>::create();
-    indexList->resize(qsizetype(3 * triangles.size()));
+    const std::vector<QVector3D>& kept = surface.points();
+    auto vertexList = QSharedPointer<OrvoModelData::VertexList>::create(qsizetype(kept.size() + addedPoints.size()));
+    std::copy(kept.begin(), kept.end(), vertexList->begin());
+    std::transform(addedPoints.begin(), addedPoints.end(), vertexList->begin() + qsizetype(kept.size()),
+                   [](const OrvoCgalPoint& p) { return QVector3D(float(p.x()), float(p.y()), float(p.z())); });
+    const std::vector<OrvoSoupSurface::Triangle>& triangles = surface.triangles();
+    auto indexList = QSharedPointer<OrvoModelData::IndexList>::create(qsizetype(3 * (triangles.size() + addedTriangles.size())));
     unsigned int* write = indexList->data();
-    for (const std::array<std::uint32_t, 3>& t : triangles) {
+    for (const OrvoSoupSurface::Triangle& t : triangles) {
+        *write++ = t[0];
+        *write++ = turned ? t[2] : t[1];
+        *write++ = turned ? t[1] : t[2];
+    }
+    for (const std::array<std::uint32_t, 3>& t : addedTriangles) {
         *write++ = t[0];
         *write++ = t[1];
         *write++ = t[2];
     }
-    auto picked = QSharedPointer<OrvoModelData::PickedList>::create();
-    picked->resize(indexList->size());
+    auto picked = QSharedPointer<OrvoModelData::PickedList>::create(indexList->size());
     out.setVertexArray(vertexList);
     out.setIndexArray(indexList);
     out.setPickedFlags(picked);
+    if (request.deriveLists)
+        edges = meshRepairEdgeRecords(surface, addedTriangles, turned);
     outcome.closed = closed;
     return MeshRepairIndexed::Written;
 }
@@ -482,13 +590,12 @@ QSharedPointer<OrvoModelData::FaceArray> meshRepairFacesOf(const OrvoModelData& 
     return faces;
 }
 
-}  // namespace
-
-bool deriveMeshLists(OrvoModelData& data)
+bool meshRepairDeriveLists(OrvoModelData& data, QSharedPointer<OrvoModelData::EdgeTopology> known)
 {
-    // Each list only reads the vertices and triangles, and the topology takes
-    // as long as the rest together: normals and pick colours with the faces
-    // are built beside it, and every list is installed once all are done.
+    // Each list only reads the vertices and triangles, and the topology (unless
+    // the repair already knows it) takes as long as the rest together: normals
+    // and pick colours with the faces are built beside it, and every list is
+    // installed once all are done.
     const OrvoModelData& lists = data;
     std::future<QSharedPointer<OrvoModelData::NormalList>> normals =
         std::async(std::launch::async, [&lists] { return meshRepairNormalsOf(lists); });
@@ -497,11 +604,13 @@ bool deriveMeshLists(OrvoModelData& data)
             return std::make_pair(meshRepairPickColorsOf(lists), meshRepairFacesOf(lists));
         });
 
-    auto edges = QSharedPointer<OrvoModelData::EdgeTopology>::create();
+    auto edges = known ? known : QSharedPointer<OrvoModelData::EdgeTopology>::create();
     auto extra = QSharedPointer<OrvoModelData::ExtraTopology>::create();
-    TriangleIndexFunctor<OrvoTopologyFunctor> topology;
-    topology.setOutput(edges.data(), extra.data());
-    lists.acceptFunctor(topology);
+    if (!known) {
+        TriangleIndexFunctor<OrvoTopologyFunctor> topology;
+        topology.setOutput(edges.data(), extra.data());
+        lists.acceptFunctor(topology);
+    }
 
     data.setNormalArray(normals.get());
     const auto side = colorsAndFaces.get();
@@ -515,6 +624,13 @@ bool deriveMeshLists(OrvoModelData& data)
             return false;
     }
     return !edges->empty();
+}
+
+}  // namespace
+
+bool deriveMeshLists(OrvoModelData& data)
+{
+    return meshRepairDeriveLists(data, {});
 }
 
 namespace {
@@ -563,8 +679,9 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
             request.reportPhase(phase);
         reported = std::max(reported, phase);
     };
+    QSharedPointer<OrvoModelData::EdgeTopology> edges;
     try {
-        const MeshRepairIndexed indexed = meshRepairIndexed(source, once, outcome, out);
+        const MeshRepairIndexed indexed = meshRepairIndexed(source, once, outcome, out, edges);
         if (indexed == MeshRepairIndexed::Stopped) {
             outcome.stopped = true;
             return outcome;
@@ -584,7 +701,7 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
         outcome.centreShift = meshRepairBoxOf(out.vertexListCopy()).center();
         out.centerToOrigin();
     }
-    outcome.closed = request.deriveLists ? deriveMeshLists(out) : meshClosed;
+    outcome.closed = request.deriveLists ? meshRepairDeriveLists(out, edges) : meshClosed;
     outcome.usable = true;
     return outcome;
 }

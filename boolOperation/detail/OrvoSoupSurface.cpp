@@ -1,7 +1,10 @@
 #include "boolOperation/detail/OrvoSoupSurface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -106,12 +109,26 @@ bool OrvoSoupSurface::mergePoints(const QList<QVector3D>& vertices, const QList<
     return !m_triangles.empty();
 }
 
+// Runs work(first, last) over [0, count) in a few slices at once when the
+// count is large.
+template <typename Work>
+void soupInSlices(std::size_t count, std::size_t large, const Work& work)
+{
+    const std::size_t slices = count < large ? 1 : 3;
+    std::vector<std::thread> helpers;
+    for (std::size_t s = 1; s < slices; ++s)
+        helpers.emplace_back([&work, s, slices, count] { work(count * s / slices, count * (s + 1) / slices); });
+    work(std::size_t(0), count / slices);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 // Each corner's edge (corner k to k + 1) meets at most one edge of another
 // triangle. Edges are filed under their lower vertex, and each vertex's list
-// is matched by the higher one; a triangle whose edge meets an earlier one
-// with the same third corner repeats it and is dropped, before any of its
-// other edges is matched (its first two edges are filed under its lowest
-// vertex, which comes first).
+// is matched by the higher one. First, a triangle with an edge on an earlier
+// triangle with the same third corner repeats it and is dropped (decided in
+// the list of its lowest vertex, which holds two of its edges); then the
+// edges left are matched, each vertex's list on its own.
 bool OrvoSoupSurface::pairEdges()
 {
     const std::size_t corners = 3 * m_triangles.size();
@@ -123,7 +140,8 @@ bool OrvoSoupSurface::pairEdges()
         ++start[std::min(cornerAt(c), cornerAt(nextOf(c))) + 1];
     for (std::size_t v = 0; v < points; ++v)
         start[v + 1] += start[v];
-    std::vector<SoupEdgeEntry> entries(corners);
+    // Written whole below, so left unset here.
+    const std::unique_ptr<SoupEdgeEntry[]> entries(new SoupEdgeEntry[corners]);
     {
         std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
         for (std::uint32_t c = 0; c < corners; ++c) {
@@ -135,42 +153,60 @@ bool OrvoSoupSurface::pairEdges()
     m_twin.assign(corners, -1);
     m_sameWay.assign(corners, 0);
     const auto thirdOf = [&](std::uint32_t c) { return cornerAt(nextOf(nextOf(c))); };
-    for (std::size_t v = 0; v < points; ++v) {
-        SoupEdgeEntry* first = entries.data() + start[v];
-        SoupEdgeEntry* last = entries.data() + start[v + 1];
-        std::sort(first, last, [](const SoupEdgeEntry& x, const SoupEdgeEntry& y) {
-            return x.high != y.high ? x.high < y.high : x.corner < y.corner;
-        });
-        for (SoupEdgeEntry* run = first; run != last;) {
-            SoupEdgeEntry* end = run;
-            while (end != last && end->high == run->high)
-                ++end;
-            std::uint32_t kept[2];
-            int held = 0;
-            for (SoupEdgeEntry* e = run; e != end; ++e) {
-                if (m_dropped[e->corner / 3])
-                    continue;
-                bool repeat = false;
-                for (int k = 0; k < held && !repeat; ++k)
-                    repeat = thirdOf(kept[k]) == thirdOf(e->corner);
-                if (repeat) {
-                    m_dropped[e->corner / 3] = 1;
-                    continue;
+    constexpr std::size_t kLarge = 1u << 15;
+    soupInSlices(points, kLarge, [&](std::size_t from, std::size_t to) {
+        for (std::size_t v = from; v < to; ++v) {
+            SoupEdgeEntry* first = entries.get() + start[v];
+            SoupEdgeEntry* last = entries.get() + start[v + 1];
+            std::sort(first, last, [](const SoupEdgeEntry& x, const SoupEdgeEntry& y) {
+                return x.high != y.high ? x.high < y.high : x.corner < y.corner;
+            });
+            for (SoupEdgeEntry* run = first; run != last;) {
+                SoupEdgeEntry* end = run;
+                while (end != last && end->high == run->high)
+                    ++end;
+                for (SoupEdgeEntry* e = run + 1; e < end; ++e) {
+                    const std::uint32_t third = thirdOf(e->corner);
+                    if (third < v)
+                        continue;
+                    for (SoupEdgeEntry* earlier = run; earlier != e; ++earlier) {
+                        if (thirdOf(earlier->corner) == third) {
+                            m_dropped[e->corner / 3] = 1;
+                            break;
+                        }
+                    }
                 }
-                if (held == 2)
-                    return false;
-                kept[held++] = e->corner;
+                run = end;
             }
-            if (held == 2) {
-                m_twin[kept[0]] = std::int32_t(kept[1]);
-                m_twin[kept[1]] = std::int32_t(kept[0]);
-                const char same = cornerAt(kept[0]) == cornerAt(kept[1]);
-                m_sameWay[kept[0]] = m_sameWay[kept[1]] = same;
-            }
-            run = end;
         }
-    }
-    return true;
+    });
+    std::atomic<bool> manifold{true};
+    soupInSlices(points, kLarge, [&](std::size_t from, std::size_t to) {
+        for (std::size_t v = from; v < to && manifold.load(std::memory_order_relaxed); ++v) {
+            const SoupEdgeEntry* last = entries.get() + start[v + 1];
+            for (const SoupEdgeEntry* run = entries.get() + start[v]; run != last;) {
+                std::uint32_t kept[2];
+                int held = 0;
+                const std::uint32_t high = run->high;
+                for (; run != last && run->high == high; ++run) {
+                    if (m_dropped[run->corner / 3])
+                        continue;
+                    if (held == 2) {
+                        manifold.store(false);
+                        return;
+                    }
+                    kept[held++] = run->corner;
+                }
+                if (held == 2) {
+                    m_twin[kept[0]] = std::int32_t(kept[1]);
+                    m_twin[kept[1]] = std::int32_t(kept[0]);
+                    const char same = cornerAt(kept[0]) == cornerAt(kept[1]);
+                    m_sameWay[kept[0]] = m_sameWay[kept[1]] = same;
+                }
+            }
+        }
+    });
+    return manifold.load();
 }
 
 // Each piece keeps the winding of its first triangle; a triangle whose
@@ -211,15 +247,17 @@ bool OrvoSoupSurface::orient()
             return c;
         return c % 3 == 0 ? c + 2 : c - 2;
     };
-    std::vector<std::int32_t> twin(m_twin.size(), -1);
-    for (std::uint32_t c = 0; c < m_twin.size(); ++c) {
-        if (m_twin[c] >= 0)
-            twin[moved(c)] = std::int32_t(moved(std::uint32_t(m_twin[c])));
+    // The twin of corner moved(c) is moved(twin of c): each value moves, then
+    // a turned triangle's first and third entries change places.
+    for (std::int32_t& twin : m_twin) {
+        if (twin >= 0)
+            twin = std::int32_t(moved(std::uint32_t(twin)));
     }
-    m_twin.swap(twin);
     for (std::size_t t = 0; t < count; ++t) {
-        if (turned[t])
+        if (turned[t]) {
             std::swap(m_triangles[t][1], m_triangles[t][2]);
+            std::swap(m_twin[3 * t], m_twin[3 * t + 2]);
+        }
     }
     m_sameWay.clear();
     return true;

@@ -27,6 +27,9 @@ public:
     // The kept points in their order, and the triangles over them, oriented.
     const std::vector<QVector3D>& points() const { return m_points; }
     const std::vector<Triangle>& triangles() const { return m_triangles; }
+    // Per corner c, the corner of the other triangle on the edge from corner c
+    // to the next one of its triangle, or -1 on an open edge.
+    const std::vector<std::int32_t>& twins() const { return m_twin; }
 
     // The open loops, each as its vertices in the order the kernel walks a
     // hole's border (against the winding of the triangles along it), in the

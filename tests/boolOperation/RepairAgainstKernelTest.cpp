@@ -124,6 +124,32 @@ TEST_P(RepairAgainstKernel, GivesTheKernelsWholeMeshTriangles)
     EXPECT_EQ(differing, 0u);
 }
 
+// The half-edge records written with the repaired mesh are the ones the
+// topology functor builds from its lists.
+TEST_P(RepairAgainstKernel, WritesTheHalfEdgeRecordsTheTopologyBuilds)
+{
+    const IndexedMesh soup = GetParam().soup();
+    auto source = QSharedPointer<OrvoModelData>::create();
+    source->setVertexArray(QSharedPointer<QList<QVector3D>>::create(soup.vertices));
+    source->setIndexArray(QSharedPointer<QList<unsigned>>::create(soup.indices));
+    OrvoModelData out;
+    ASSERT_TRUE(repairMeshInto(*source, OrvoMeshRepairRequest(), out).usable);
+    OrvoModelData rebuilt;
+    rebuilt.setVertexArray(QSharedPointer<QList<QVector3D>>::create(*out.vertexArray()));
+    rebuilt.setIndexArray(QSharedPointer<QList<unsigned>>::create(*out.indexArray()));
+    EXPECT_TRUE(deriveMeshLists(rebuilt));
+    ASSERT_NE(out.getEdgeTopology(), nullptr);
+    const auto& written = *out.getEdgeTopology();
+    const auto& derived = *rebuilt.getEdgeTopology();
+    ASSERT_EQ(written.size(), derived.size());
+    std::size_t differing = 0;
+    for (std::size_t r = 0; r < written.size(); ++r)
+        differing += written[r].vertex != derived[r].vertex || written[r].twin != derived[r].twin
+                     || written[r].next != derived[r].next;
+    EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(out.getExtraTopology() && out.getExtraTopology()->isEmpty());
+}
+
 IndexedMesh kernelHoledSphere()
 {
     return MeshFileHelpers::withPunchedHoles(MeshFileHelpers::sphereMesh(6000, 20.0f), 6, 8, 40);
