@@ -314,7 +314,13 @@ MeshRepairFill meshRepairFillLoops(const OrvoSoupSurface& surface, const std::ve
                 stopped.store(true);
                 return;
             }
-            meshRepairFillLoop(surface, chosenLoops[i], around[i], patches[chosen[i]]);
+            // A failure on a helper thread must not end the program: the hole
+            // then takes the whole-mesh path, which reports it.
+            try {
+                meshRepairFillLoop(surface, chosenLoops[i], around[i], patches[chosen[i]]);
+            } catch (...) {
+                patches[chosen[i]].failed = true;
+            }
         }
     };
     const std::size_t threads =
