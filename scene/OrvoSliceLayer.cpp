@@ -10,7 +10,9 @@
 #include <QOpenGLShaderProgram>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
 
 OrvoSliceLayer::OrvoSliceLayer() = default;
 OrvoSliceLayer::~OrvoSliceLayer() = default;
@@ -54,6 +56,48 @@ QList<QVector2D> OrvoSliceLayer::imageTexCoords(Qt::Orientations mirror, const Q
     return coords;
 }
 
+QRect OrvoSliceLayer::windowTexels(const QSize& size, Qt::Orientations mirror, const QRectF& window)
+{
+    const QRect whole(QPoint(0, 0), size);
+    if (size.isEmpty() || window == QRectF(0.0, 0.0, 1.0, 1.0))
+        return QRect();
+    double u0 = window.left(), u1 = window.right();
+    double t0 = window.top(), t1 = window.bottom();
+    if (mirror & Qt::Horizontal) {
+        u0 = 1.0 - u0;
+        u1 = 1.0 - u1;
+    }
+    if (!(mirror & Qt::Vertical)) {
+        t0 = 1.0 - t0;
+        t1 = 1.0 - t1;
+    }
+    // A window on texel edges, as the viewer's are, must not take in the
+    // texel beyond an edge through rounding.
+    constexpr double kSlack = 1e-6;
+    const auto span = [](double a, double b, int n) {
+        int first = int(std::floor(std::min(a, b) * n + kSlack));
+        int end = int(std::ceil(std::max(a, b) * n - kSlack));
+        first = std::clamp(first, 0, n - 1);
+        end = std::clamp(end, first + 1, n);
+        return std::pair{first, end};
+    };
+    const auto [x0, x1] = span(u0, u1, size.width());
+    const auto [y0, y1] = span(t0, t1, size.height());
+    const QRect texels(x0, y0, x1 - x0, y1 - y0);
+    return texels == whole ? QRect() : texels;
+}
+
+void OrvoSliceLayer::updateTexels(const QSize& imageSize)
+{
+    const QRect texels = windowTexels(imageSize, m_mirror, m_window);
+    if (texels != m_texels || imageSize != m_texelsOf)
+        m_dirty = true;
+    m_texels = texels;
+    m_texelsOf = imageSize;
+    if (m_texture)
+        m_texture->setSourceRect(texels);
+}
+
 void OrvoSliceLayer::setImage(const QImage& image, Qt::Orientations mirror)
 {
     if (mirror != m_mirror) {
@@ -61,6 +105,9 @@ void OrvoSliceLayer::setImage(const QImage& image, Qt::Orientations mirror)
         m_dirty = true;
     }
     if (m_texture) {
+        // The part first, so that an image whose part has the size of the
+        // last one goes into the same storage.
+        updateTexels(image.size());
         m_texture->setImage(image);
         return;
     }
@@ -72,6 +119,7 @@ void OrvoSliceLayer::setImage(const QImage& image, Qt::Orientations mirror)
     m_texture->setWrap(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     m_texture->setWrap(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     m_texture->setMaximumAnisotropy(16.0f);
+    updateTexels(image.size());
     getOrCreateStateSet()->setTextureAttribute(0, m_texture);
 }
 
@@ -81,6 +129,8 @@ void OrvoSliceLayer::setImageWindow(const QRectF& window)
         return;
     m_window = window;
     m_dirty = true;
+    if (m_texture)
+        updateTexels(m_texture->getImage().size());
 }
 
 void OrvoSliceLayer::setKeepImage(bool keep)
@@ -132,7 +182,13 @@ bool OrvoSliceLayer::rebuildBuffers()
         qCWarning(lcScene) << "Slice layer: missing or out-of-range index list, layer not drawn";
         m_badIndicesLogged = true;
     }
-    const QList<QVector2D> coords = imageTexCoords(m_mirror, m_window);
+    QList<QVector2D> coords = imageTexCoords(m_mirror, m_window);
+    // Into the texels that went up rather than the whole image.
+    if (!m_texels.isNull()) {
+        for (QVector2D& c : coords)
+            c = QVector2D(float((double(c.x()) * m_texelsOf.width() - m_texels.x()) / m_texels.width()),
+                          float((double(c.y()) * m_texelsOf.height() - m_texels.y()) / m_texels.height()));
+    }
     if (!m_texCoordBuffer.allocate(coords.constData(), int(coords.size() * sizeof(QVector2D))))
         return false;
     m_dirty = false;

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QVector2D>
@@ -36,7 +37,7 @@ public:
     void setImage(const QImage& image, Qt::Orientations mirror = {});
     // The part of the image the layer's rectangle shows, in the corner
     // parameters of the full rectangle (x along +x, y along +y, 0..1 each);
-    // the whole image by default.
+    // the whole image by default. Only the texels of the window go up.
     void setImageWindow(const QRectF& window);
     const QRectF& imageWindow() const { return m_window; }
     // Whether the texture keeps the image once it is up (the default).
@@ -63,11 +64,16 @@ public:
     static QList<QVector2D> imageTexCoords(Qt::Orientations mirror);
     // The same for a rectangle that shows only the window of the image.
     static QList<QVector2D> imageTexCoords(Qt::Orientations mirror, const QRectF& window);
+    // The pixels of an image of the size (row 0 its top row) that those
+    // coordinates read, at least one; null for the whole image.
+    static QRect windowTexels(const QSize& size, Qt::Orientations mirror, const QRectF& window);
 
 private:
     bool rebuildBuffers();
     // False for a missing list, a partial triangle or an index past the vertices.
     bool uploadIndices();
+    // Sends only the window's texels of the image up.
+    void updateTexels(const QSize& imageSize);
 
     QSharedPointer<VertexList> m_vertices;
     QSharedPointer<IndexList> m_indices;
@@ -75,6 +81,9 @@ private:
     QSharedPointer<Texture2D> m_texture;
     Qt::Orientations m_mirror;
     QRectF m_window{0.0, 0.0, 1.0, 1.0};
+    // The texels that go up, within an image of that size; null for all.
+    QRect m_texels;
+    QSize m_texelsOf;
     bool m_keepImage = true;
     detail::OrvoGadgetBuffer m_positionBuffer;
     detail::OrvoGadgetBuffer m_indexBuffer{QOpenGLBuffer::IndexBuffer};

@@ -6,6 +6,8 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLTexture>
 
+#include <cstddef>
+
 Texture2D::Texture2D() = default;
 
 Texture2D::Texture2D(const QImage& image)
@@ -76,13 +78,17 @@ void Texture2D::upload(bool newStorage)
 {
     if (m_image.isNull())
         return;
+    const QRect part = uploadedRect();
+    if (part.isEmpty())
+        return;
     // Grey layer images stay one byte a pixel on both sides of the upload.
     const bool grey = m_image.format() == QImage::Format_Grayscale8;
     const QImage pixels = grey ? m_image : m_image.convertToFormat(QImage::Format_RGBA8888);
-    const int width = pixels.width();
-    const int height = pixels.height();
+    const int width = part.width();
+    const int height = part.height();
     const int bytesPerPixel = grey ? 1 : 4;
     const GLenum format = grey ? GL_LUMINANCE : GL_RGBA;
+    const auto row = [&](int y) { return pixels.constScanLine(y) + std::size_t(part.x()) * bytesPerPixel; };
     QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
     f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (newStorage) {
@@ -91,21 +97,21 @@ void Texture2D::upload(bool newStorage)
             f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         f->glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_LUMINANCE8 : GL_RGBA8, width, height, 0, format,
                         GL_UNSIGNED_BYTE, nullptr);
-        m_storageSize = pixels.size();
+        m_storageSize = part.size();
         m_storageGrey = grey;
     }
     if (m_rowsTopFirst) {
-        // The rows as they lie, padding skipped by the row length.
+        // The rows as they lie, padding and the columns left out skipped by
+        // the row length.
         f->glPixelStorei(GL_UNPACK_ROW_LENGTH, int(pixels.bytesPerLine() / bytesPerPixel));
-        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels.constBits());
+        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, row(part.top()));
         f->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     } else {
         // GL rows run from the bottom, so the rows go up last first: mirrored
         // without a second copy of the image, which for a full-screen layer
         // image costs as much as the upload.
         for (int y = 0; y < height; ++y)
-            f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, 1, format, GL_UNSIGNED_BYTE,
-                               pixels.constScanLine(height - 1 - y));
+            f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, 1, format, GL_UNSIGNED_BYTE, row(part.bottom() - y));
     }
     f->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // A mip chain only for filters that read it.
@@ -116,9 +122,15 @@ void Texture2D::upload(bool newStorage)
         m_image = QImage();
 }
 
+QRect Texture2D::uploadedRect(const QImage& image) const
+{
+    const QRect whole = image.rect();
+    return m_sourceRect.isNull() ? whole : m_sourceRect.intersected(whole);
+}
+
 bool Texture2D::sameStorage(const QImage& image) const
 {
-    return m_texture && !image.isNull() && image.size() == m_storageSize &&
+    return m_texture && !image.isNull() && uploadedRect(image).size() == m_storageSize &&
            (image.format() == QImage::Format_Grayscale8) == m_storageGrey;
 }
 
@@ -143,6 +155,24 @@ void Texture2D::setImage(const QImage& image)
         m_contentDirty = true;
         return;
     }
+    newStorageOnNextApply();
+}
+
+void Texture2D::setSourceRect(const QRect& rect)
+{
+    if (rect == m_sourceRect)
+        return;
+    m_sourceRect = rect;
+    if (!m_texture)
+        return;
+    if (sameStorage(m_image))
+        m_contentDirty = true;
+    else
+        newStorageOnNextApply();
+}
+
+void Texture2D::newStorageOnNextApply()
+{
     releaseTexture();
     m_uploadedBytesPerPixel = 0;
     m_contentDirty = false;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <QSharedPointer>
 
 #include <qopengl.h>
@@ -41,6 +42,14 @@ public:
     // upload; otherwise the texture lets it go once it is up, so that an
     // image replaced on every frame is freed before the next one is made.
     void setKeepImage(bool keep) { m_keepImage = keep; }
+    // Only this rectangle of the image (pixels, row 0 the image's top row)
+    // goes up, and texture coordinates 0..1 span it; the whole image for a
+    // null rectangle or one that covers it. A part outside the image is cut
+    // to it. GL then holds the part alone. A texture that let its image go
+    // shows nothing after a change of rectangle until it has a new image.
+    void setSourceRect(const QRect& rect);
+    // The rectangle of the image that goes up.
+    QRect uploadedRect() const { return uploadedRect(m_image); }
     void setMinificationFilter(GLenum filter);
     void setMagnificationFilter(GLenum filter);
     void setMaximumAnisotropy(float anisotropy);
@@ -62,9 +71,12 @@ private:
     // Uploads the image into the bound texture, with new storage if asked.
     void upload(bool newStorage);
     bool sameStorage(const QImage& image) const;
+    QRect uploadedRect(const QImage& image) const;
     bool usesMipmaps() const;
     void applyParameters();
     void releaseTexture();
+    // Drops the GL texture, so that the next apply makes it anew for the image.
+    void newStorageOnNextApply();
 
     GLenum m_minFilter = GL_LINEAR;
     GLenum m_magFilter = GL_LINEAR;
@@ -79,6 +91,7 @@ private:
     bool m_contentDirty = false;
     bool m_rowsTopFirst = false;
     bool m_keepImage = true;
+    QRect m_sourceRect;
     // What the texture's storage was made for.
     QSize m_storageSize;
     bool m_storageGrey = false;

@@ -643,8 +643,9 @@ void OrvoSlice3DViewer::addLayerGeometry(const QList<QImage>& images, const QLis
         const float z = float(i) * thickness;
         auto layer = spOrvoSliceLayer::create();
         const QImage& image = images[found.value()];
-        // Only the part that shows is drawn: the rest of the frame is all
-        // discarded fragments, which the software renderer still shades.
+        // Only the part that shows is drawn and goes up to GL: the rest of
+        // the frame is all discarded fragments, which the software renderer
+        // still shades, and texels it would hold for every layer.
         const QRectF window = shownWindow(image);
         layer->setVertices(buildAreaRectangle(z, window));
         layer->setIndices(indices);

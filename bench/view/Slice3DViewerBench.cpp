@@ -3,12 +3,13 @@
 // xvfb-run: building the stack from the previews, the first frame of the
 // whole stack, and stepping through every layer with its full-size image,
 // each step drawn by the event loop, with the peak resident size against
-// its budget.
+// its budget, and the texels the stack sends up to GL.
 #include "SliceStackHelpers.h"
 #include "bench/common/BenchGl.h"
 #include "bench/common/BenchMemory.h"
 
 #include "printer/OrvoCurrentPrinterType.h"
+#include "scene/Texture2D.h"
 #include "view/OrvoSlice3DViewer.h"
 
 #include <QApplication>
@@ -50,6 +51,21 @@ public:
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The texels the stack's layers send up to GL, one byte each.
+double stackTexels(const OrvoSlice3DViewer& viewer)
+{
+    double texels = 0;
+    for (const spOrvoSliceLayer& layer : std::as_const(viewer.stackOutline()->layersByHeight())) {
+        const spOrvoStateSet set = layer ? layer->getStateSet() : spOrvoStateSet();
+        if (!set || set->getTextureAttributeList().empty() || set->getTextureAttributeList()[0].empty())
+            continue;
+        const auto texture = set->getTextureAttributeList()[0].begin()->second.attribute.dynamicCast<Texture2D>();
+        if (texture)
+            texels += double(texture->uploadedRect().width()) * texture->uploadedRect().height();
+    }
+    return texels;
 }
 
 void BM_LayerStack1000(benchmark::State& state)
@@ -96,6 +112,7 @@ void BM_LayerStack1000(benchmark::State& state)
         start = std::chrono::steady_clock::now();
         viewer->addLayerGeometry(file.previews, file.numbers, slicestack::kThickness);
         const double addSeconds = secondsSince(start);
+        const double stackTexelBytes = stackTexels(*viewer);
         viewer->setLayerHeight(1000.0f);
         start = std::chrono::steady_clock::now();
         viewer->drawNow();
@@ -118,6 +135,7 @@ void BM_LayerStack1000(benchmark::State& state)
         state.counters["file_write_read_s"] = fileSeconds;
         state.counters["previews_MB"] = previewBytes / (1024.0 * 1024.0);
         state.counters["add_layers_s"] = addSeconds;
+        state.counters["stack_texels_MB"] = stackTexelBytes / (1024.0 * 1024.0);
         state.counters["first_stack_frame_s"] = firstFrame;
         state.counters["step_ms"] = stepSeconds * 1e3;
         state.counters["base_MB"] = base;

@@ -542,3 +542,46 @@ TEST(SliceLayer, ImageTextureUsesNearestFilteringAndListsMarkDirty)
     EXPECT_EQ(layer.getStateSet()->getTextureAttributeList()[0].size(), 1u) << "replaced, not added";
     EXPECT_EQ(OrvoSliceLayer::imageTexCoords().size(), 6);
 }
+
+// A layer sends up only the texels its window reads, for every mirroring, and
+// whichever of image and window comes first.
+TEST(SliceLayer, OnlyTheTexelsOfItsWindowGoUp)
+{
+    const QSize size(100, 50);
+    const QRectF window(QPointF(0.1, 0.2), QPointF(0.3, 0.5));
+    struct Case
+    {
+        const char* name;
+        QRectF window;
+        Qt::Orientations mirror;
+        QRect texels;
+    };
+    const Case cases[] = {
+        {"the whole image", QRectF(0, 0, 1, 1), {}, QRect()},
+        {"upright: row 0 is the far edge", window, {}, QRect(10, 25, 20, 15)},
+        {"mirrored left to right", window, Qt::Horizontal, QRect(70, 25, 20, 15)},
+        {"mirrored top to bottom", window, Qt::Vertical, QRect(10, 10, 20, 15)},
+        {"mirrored both ways", window, Qt::Horizontal | Qt::Vertical, QRect(70, 10, 20, 15)},
+        {"an edge inside a texel takes it in", QRectF(QPointF(0.105, 0.2), QPointF(0.3, 0.5)), {}, QRect(10, 25, 20, 15)},
+        {"an empty window: one texel", QRectF(), {}, QRect(0, 49, 1, 1)},
+        {"a window covering every texel", QRectF(QPointF(0, 0), QPointF(1.0 - 1e-9, 1)), {}, QRect()},
+    };
+    QImage image(size, QImage::Format_Grayscale8);
+    image.fill(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OrvoSliceLayer::windowTexels(size, c.mirror, c.window), c.texels);
+        OrvoSliceLayer imageFirst;
+        imageFirst.setImage(image, c.mirror);
+        imageFirst.setImageWindow(c.window);
+        OrvoSliceLayer windowFirst;
+        windowFirst.setImageWindow(c.window);
+        windowFirst.setImage(image, c.mirror);
+        for (const OrvoSliceLayer* layer : {&imageFirst, &windowFirst}) {
+            const auto texture =
+                layer->getStateSet()->getTextureAttributeList()[0].begin()->second.attribute.dynamicCast<Texture2D>();
+            ASSERT_TRUE(texture);
+            EXPECT_EQ(texture->uploadedRect(), c.texels.isNull() ? image.rect() : c.texels);
+        }
+    }
+}

@@ -433,6 +433,73 @@ TEST_F(RenderTraversalGLTest, ANewImageOfTheSameSizeAndKindReusesTheTexture)
     }
 }
 
+// Only the source rectangle of the image goes up, as GL's whole texture; a
+// later rectangle of the same size goes into the same storage.
+TEST_F(RenderTraversalGLTest, OnlyThePartOfTheImageGoesUp)
+{
+    // Odd widths: rows padded, and parts that start inside a row's words.
+    QImage grey(13, 7, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.scanLine(y)[x] = uchar(20 * y + x);
+    QImage colour(9, 5, QImage::Format_RGBA8888);
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x)
+            colour.setPixel(x, y, qRgba(10 * x, 40 * y, 7, 255));
+    struct Case
+    {
+        const char* name;
+        QImage image;
+        bool topFirst;
+        QRect first;
+        QRect up;  // what goes up for the first rectangle
+        QRect second;
+        bool sameTexture;
+    };
+    const Case cases[] = {
+        {"grey, rows top first", grey, true, QRect(3, 2, 5, 4), QRect(3, 2, 5, 4), QRect(6, 1, 5, 4), true},
+        {"grey, rows bottom up", grey, false, QRect(3, 2, 5, 4), QRect(3, 2, 5, 4), QRect(0, 0, 5, 3), false},
+        {"colour", colour, true, QRect(1, 1, 3, 2), QRect(1, 1, 3, 2), QRect(5, 3, 3, 2), true},
+        {"past the image's corner", grey, true, QRect(10, 5, 8, 8), QRect(10, 5, 3, 2), QRect(), false},
+        {"the whole image", grey, true, QRect(0, 0, 13, 7), QRect(0, 0, 13, 7), QRect(), true},
+    };
+    QOpenGLFunctions* f = m_context->functions();
+    const auto expectUploaded = [&](const QImage& image, const QRect& part, bool topFirst) {
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        ASSERT_EQ(QSize(width, height), part.size());
+        const bool isGrey = image.format() == QImage::Format_Grayscale8;
+        const int bytes = isGrey ? 1 : 4;
+        QByteArray read(width * height * bytes, '\0');
+        f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, isGrey ? GL_LUMINANCE : GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        for (int row = 0; row < height; ++row) {
+            const int imageRow = topFirst ? part.top() + row : part.bottom() - row;
+            const char* pixels = reinterpret_cast<const char*>(image.constScanLine(imageRow)) + part.left() * bytes;
+            EXPECT_EQ(QByteArray(read.constData() + row * width * bytes, width * bytes), QByteArray(pixels, width * bytes))
+                << "GL row " << row;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture2D texture(c.image);
+        texture.setRowsTopFirst(c.topFirst);
+        texture.setSourceRect(c.first);
+        texture.apply(*m_renderer);
+        ASSERT_TRUE(texture.getTexture());
+        EXPECT_EQ(texture.uploadedRect(), c.up);
+        expectUploaded(c.image, c.up, c.topFirst);
+        const GLuint before = texture.getTexture()->textureId();
+        texture.setSourceRect(c.second);
+        texture.apply(*m_renderer);
+        ASSERT_TRUE(texture.getTexture());
+        EXPECT_EQ(texture.getTexture()->textureId() == before, c.sameTexture);
+        expectUploaded(c.image, c.second.isNull() ? c.image.rect() : c.second, c.topFirst);
+    }
+}
+
 TEST_F(RenderTraversalGLTest, TextureWithoutImageUnbindsEveryTime)
 {
     QOpenGLFunctions* f = m_context->functions();

@@ -8,7 +8,9 @@
 #include "view/OrvoSlice3DViewer.h"
 
 #include <QDir>
+#include <QOpenGLFunctions_2_1>
 #include <QOpenGLTexture>
+#include <QOpenGLVersionFunctionsFactory>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -138,6 +140,20 @@ TEST_F(SliceViewerGL, TheStackShowsExactlyTheLayersStrictlyBelowTheHeight)
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->uploadedBytesPerPixel(), 1);
     EXPECT_EQ(texture->getImage().constBits(), file.previews.first().constBits());
+    // GL holds only the part of the preview that shows: the middle square.
+    viewer->makeCurrent();
+    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(viewer->context());
+    ASSERT_TRUE(gl && texture->getTexture());
+    texture->getTexture()->bind();
+    GLint width = 0, height = 0;
+    gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    viewer->doneCurrent();
+    const QSize preview = file.previews.first().size();
+    const QRectF shown = OrvoSlice3DViewer::shownWindow(file.previews.first());
+    EXPECT_NEAR(width, shown.width() * preview.width(), 0.5);
+    EXPECT_NEAR(height, shown.height() * preview.height(), 0.5);
+    EXPECT_LT(qint64(width) * height, qint64(preview.width()) * preview.height() / 10);
 }
 
 // Stepping through full-size layers keeps no frame and adds nothing per step:
