@@ -3,6 +3,7 @@
 #include "boolOperation/OrvoMeshConverters.h"
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/detail/OrvoDirectSoupMesh.h"
+#include "boolOperation/detail/OrvoSoupSurface.h"
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
@@ -20,12 +21,16 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <functional>
 #include <future>
 #include <iterator>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -163,6 +168,403 @@ MeshRepairRemesh meshRepairRemesh(const OrvoModelData& source, const OrvoMeshRep
     return meshRepairStopped(request) ? MeshRepairRemesh::Stopped : MeshRepairRemesh::Built;
 }
 
+// ---- repair on the index lists -------------------------------------------
+//
+// A soup the kernel's repair would only tidy is made one surface by index
+// work (OrvoSoupSurface), and each hole is filled by the kernel on a small
+// mesh of the triangles round it alone: its filling reads nothing beyond
+// the hole's border, the triangles along it and the edges at its corners,
+// so it gives the triangles it gives on the whole mesh, without building
+// the whole mesh and writing it back.
+
+// One hole's filling: the points it adds and its triangles, whose corners
+// are surface vertices, or points added (numbered from `added`).
+struct MeshRepairPatch
+{
+    bool filled = false;
+    bool failed = false;
+    std::vector<OrvoCgalPoint> points;
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+};
+
+constexpr std::uint32_t kMeshRepairAdded = 0x80000000u;
+
+OrvoCgalPoint meshRepairPointOf(const QVector3D& p)
+{
+    return OrvoCgalPoint(double(p.x()), double(p.y()), double(p.z()));
+}
+
+// The kernel's mesh of the given triangles, vertices in ascending order.
+bool meshRepairLocalMesh(const OrvoSoupSurface& surface, const std::vector<std::uint32_t>& triangles,
+                         OrvoCgalMesh& mesh, std::vector<std::uint32_t>& vertices)
+{
+    for (std::uint32_t t : triangles) {
+        for (std::uint32_t v : surface.triangles()[t])
+            vertices.push_back(v);
+    }
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    mesh.reserve(OrvoCgalMesh::size_type(vertices.size()), OrvoCgalMesh::size_type(3 * triangles.size()),
+                 OrvoCgalMesh::size_type(triangles.size()));
+    for (std::uint32_t v : vertices)
+        mesh.add_vertex(meshRepairPointOf(surface.points()[v]));
+    const auto local = [&vertices](std::uint32_t v) {
+        return OrvoCgalMesh::Vertex_index(
+            OrvoCgalMesh::size_type(std::lower_bound(vertices.begin(), vertices.end(), v) - vertices.begin()));
+    };
+    for (std::uint32_t t : triangles) {
+        const OrvoSoupSurface::Triangle& c = surface.triangles()[t];
+        if (mesh.add_face(local(c[0]), local(c[1]), local(c[2])) == OrvoCgalMesh::null_face())
+            return false;
+    }
+    return true;
+}
+
+bool meshRepairLoopFits(const OrvoSoupSurface& surface, const std::vector<std::uint32_t>& loop,
+                        const QMatrix4x4& toWorld, double limit)
+{
+    OrvoBoundingBox box;
+    for (std::uint32_t v : loop) {
+        box.expandBy(toWorld.map(surface.points()[v]));
+        const QVector3D extent = box.maximum() - box.minimum();
+        if (double(extent.x()) > limit || double(extent.y()) > limit || double(extent.z()) > limit)
+            return false;
+    }
+    return true;
+}
+
+void meshRepairFillLoop(const OrvoSoupSurface& surface, const std::vector<std::uint32_t>& loop,
+                        const std::vector<std::uint32_t>& around, MeshRepairPatch& patch)
+{
+    OrvoCgalMesh mesh;
+    std::vector<std::uint32_t> vertices;
+    if (!meshRepairLocalMesh(surface, around, mesh, vertices)) {
+        patch.failed = true;
+        return;
+    }
+    const auto local = [&vertices](std::uint32_t v) {
+        return OrvoCgalMesh::Vertex_index(
+            OrvoCgalMesh::size_type(std::lower_bound(vertices.begin(), vertices.end(), v) - vertices.begin()));
+    };
+    const OrvoCgalMesh::Halfedge_index border = mesh.halfedge(local(loop[0]), local(loop[1]));
+    if (border == OrvoCgalMesh::null_halfedge() || !mesh.is_border(border)) {
+        patch.failed = true;
+        return;
+    }
+    const auto keptVertices = OrvoCgalMesh::size_type(mesh.number_of_vertices());
+    const auto keptFaces = OrvoCgalMesh::size_type(mesh.number_of_faces());
+    std::vector<OrvoCgalMesh::Face_index> faces;
+    std::vector<OrvoCgalMesh::Vertex_index> added;
+    try {
+        PMP::triangulate_and_refine_hole(mesh, border, std::back_inserter(faces), std::back_inserter(added));
+    } catch (const std::exception& error) {
+        qCWarning(lcMeshRepair) << "hole filling refused:" << error.what();
+        patch.failed = true;
+        return;
+    }
+    if (mesh.has_garbage()) {
+        patch.failed = true;
+        return;
+    }
+    patch.filled = !faces.empty();
+    for (auto v = keptVertices; v < mesh.num_vertices(); ++v)
+        patch.points.push_back(mesh.point(OrvoCgalMesh::Vertex_index(v)));
+    for (auto f = keptFaces; f < mesh.num_faces(); ++f) {
+        std::array<std::uint32_t, 3> triangle{};
+        int k = 0;
+        for (OrvoCgalMesh::Halfedge_index h :
+             CGAL::halfedges_around_face(mesh.halfedge(OrvoCgalMesh::Face_index(f)), mesh)) {
+            const auto v = std::uint32_t(mesh.target(h));
+            if (k < 3)
+                triangle[std::size_t(k)] = v < keptVertices ? vertices[v] : kMeshRepairAdded | (v - keptVertices);
+            ++k;
+        }
+        if (k != 3) {
+            patch.failed = true;
+            return;
+        }
+        patch.triangles.push_back(triangle);
+    }
+}
+
+enum class MeshRepairFill { Done, Failed, Stopped };
+
+// The loops the request lets be filled, each on its own small mesh, on a
+// few threads; the stop is asked before each loop.
+MeshRepairFill meshRepairFillLoops(const OrvoSoupSurface& surface, const std::vector<std::vector<std::uint32_t>>& loops,
+                                   const OrvoMeshRepairRequest& request, std::vector<MeshRepairPatch>& patches)
+{
+    std::vector<std::size_t> chosen;
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+        if (!request.onlySmallHoles || meshRepairLoopFits(surface, loops[k], request.toWorld, request.holeLimit))
+            chosen.push_back(k);
+    }
+    patches.assign(loops.size(), MeshRepairPatch());
+    if (chosen.empty())
+        return MeshRepairFill::Done;
+    std::vector<std::vector<std::uint32_t>> chosenLoops;
+    for (std::size_t k : chosen)
+        chosenLoops.push_back(loops[k]);
+    const std::vector<std::vector<std::uint32_t>> around = surface.trianglesTouching(chosenLoops);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stopped{false};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < chosen.size(); i = next++) {
+            if (stopped.load() || meshRepairStopped(request)) {
+                stopped.store(true);
+                return;
+            }
+            // A failure on a helper thread must not end the program: the hole
+            // then takes the whole-mesh path, which reports it.
+            try {
+                meshRepairFillLoop(surface, chosenLoops[i], around[i], patches[chosen[i]]);
+            } catch (...) {
+                patches[chosen[i]].failed = true;
+            }
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(chosen.size(), std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < threads; ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (stopped.load())
+        return MeshRepairFill::Stopped;
+    for (const MeshRepairPatch& patch : patches) {
+        if (patch.failed)
+            return MeshRepairFill::Failed;
+    }
+    return MeshRepairFill::Done;
+}
+
+// Runs work(begin, end) over [0, count) in a few slices at once.
+template <typename Work>
+void meshRepairInSlices(std::size_t count, const Work& work)
+{
+    const std::size_t slices = count < (1u << 16) ? 1 : 3;
+    std::vector<std::thread> helpers;
+    for (std::size_t s = 1; s < slices; ++s)
+        helpers.emplace_back([&work, s, slices, count] { work(count * s / slices, count * (s + 1) / slices); });
+    work(std::size_t(0), count / slices);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+// The surface's points, then the points the filling added.
+struct MeshRepairPoints
+{
+    const OrvoSoupSurface& surface;
+    const std::vector<OrvoCgalPoint>& added;
+
+    std::size_t size() const { return surface.points().size() + added.size(); }
+    OrvoCgalPoint at(std::size_t v) const
+    {
+        const std::size_t kept = surface.points().size();
+        return v < kept ? meshRepairPointOf(surface.points()[v]) : added[v - kept];
+    }
+    double z(std::size_t v) const
+    {
+        const std::size_t kept = surface.points().size();
+        return v < kept ? double(surface.points()[v].z()) : added[v - kept].z();
+    }
+};
+
+// Whether the closed surface faces outward, by the kernel's test round its
+// highest vertex (the first of them), on the triangles there alone.
+bool meshRepairOutward(const MeshRepairPoints& points, const std::vector<std::array<std::uint32_t, 3>>& added)
+{
+    std::uint32_t top = 0;
+    for (std::uint32_t v = 1; v < points.size(); ++v) {
+        if (points.z(top) < points.z(v))
+            top = v;
+    }
+    std::vector<std::uint32_t> vertices;
+    std::vector<std::array<std::uint32_t, 3>> fan;
+    const auto take = [&](const std::array<std::uint32_t, 3>& t) {
+        if (t[0] == top || t[1] == top || t[2] == top) {
+            fan.push_back(t);
+            vertices.insert(vertices.end(), t.begin(), t.end());
+        }
+    };
+    for (const OrvoSoupSurface::Triangle& t : points.surface.triangles())
+        take(t);
+    for (const std::array<std::uint32_t, 3>& t : added)
+        take(t);
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    const auto local = [&vertices](std::uint32_t v) {
+        return OrvoCgalMesh::Vertex_index(
+            OrvoCgalMesh::size_type(std::lower_bound(vertices.begin(), vertices.end(), v) - vertices.begin()));
+    };
+    OrvoCgalMesh mesh;
+    for (std::uint32_t v : vertices)
+        mesh.add_vertex(points.at(v));
+    for (const std::array<std::uint32_t, 3>& t : fan)
+        mesh.add_face(local(t[0]), local(t[1]), local(t[2]));
+    return PMP::internal::is_outward_oriented(local(top), mesh, CGAL::parameters::default_values());
+}
+
+// The half-edge records the topology functor would build for the written
+// triangles (the surface's, turned over when `turned`, then the filling's):
+// the surface already knows its twins, and the filling's edges meet each
+// other and the open edges of the surface. Null when a directed edge comes
+// twice, which the functor records its own way.
+QSharedPointer<OrvoModelData::EdgeTopology> meshRepairEdgeRecords(const OrvoSoupSurface& surface,
+                                                                   const std::vector<std::array<std::uint32_t, 3>>& added,
+                                                                   bool turned)
+{
+    const std::vector<OrvoSoupSurface::Triangle>& triangles = surface.triangles();
+    const std::vector<std::int32_t>& twins = surface.twins();
+    const std::size_t kept = triangles.size();
+    auto records = QSharedPointer<OrvoModelData::EdgeTopology>::create(3 * (kept + added.size()));
+    OrvoEdgeRecord* out = records->data();
+    // Turning a triangle over swaps its second and third corners; the edge
+    // from corner k to k + 1 moves as below. Record k is the edge into
+    // corner k, the edge of corner k + 2.
+    const auto moved = [turned](std::uint32_t c) -> std::uint32_t {
+        if (!turned || c % 3 == 1)
+            return c;
+        return c % 3 == 0 ? c + 2 : c - 2;
+    };
+    const auto recordOf = [](std::uint32_t c) { return c - c % 3 + (c % 3 + 1) % 3; };
+    meshRepairInSlices(kept, [&](std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t < last; ++t) {
+            const OrvoSoupSurface::Triangle& v = triangles[t];
+            const std::uint32_t w[3] = {v[0], turned ? v[2] : v[1], turned ? v[1] : v[2]};
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                const auto r = std::uint32_t(3 * t + k);
+                const std::int32_t twin = twins[moved(r - k + (k + 2) % 3)];
+                out[r] = OrvoEdgeRecord{std::int32_t(w[k]), twin < 0 ? -1 : std::int32_t(recordOf(moved(std::uint32_t(twin)))),
+                                        std::int32_t(r - k + (k + 1) % 3), 0};
+            }
+        }
+    });
+    if (added.empty())
+        return records;
+    std::unordered_map<std::uint64_t, std::int32_t> open;
+    const auto key = [](std::uint32_t from, std::uint32_t to) { return std::uint64_t(from) << 32 | to; };
+    const auto fromOf = [out](std::uint32_t r) { return std::uint32_t(out[r - r % 3 + (r % 3 + 2) % 3].vertex); };
+    for (std::uint32_t r = 0; r < 3 * kept; ++r) {
+        if (out[r].twin < 0)
+            open.emplace(key(fromOf(r), std::uint32_t(out[r].vertex)), std::int32_t(r));
+    }
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        const auto base = std::uint32_t(3 * (kept + i));
+        for (std::uint32_t k = 0; k < 3; ++k)
+            out[base + k] = OrvoEdgeRecord{std::int32_t(added[i][k]), -1, std::int32_t(base + (k + 1) % 3), 0};
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            if (!open.emplace(key(fromOf(base + k), std::uint32_t(out[base + k].vertex)), std::int32_t(base + k)).second)
+                return {};
+        }
+    }
+    for (std::uint32_t r = std::uint32_t(3 * kept); r < records->size(); ++r) {
+        const auto reverse = open.find(key(std::uint32_t(out[r].vertex), fromOf(r)));
+        if (reverse == open.end())
+            continue;
+        out[r].twin = reverse->second;
+        out[reverse->second].twin = std::int32_t(r);
+    }
+    return records;
+}
+
+enum class MeshRepairIndexed { Written, NotClean, Stopped };
+
+// The repair on the index lists; NotClean when the soup or a hole needs
+// the kernel's whole-mesh path. Writes the vertex and index lists of out,
+// and the half-edge records of what it wrote into `edges` when it can.
+MeshRepairIndexed meshRepairIndexed(const OrvoModelData& source, const OrvoMeshRepairRequest& request,
+                                    OrvoMeshRepairOutcome& outcome, OrvoModelData& out,
+                                    QSharedPointer<OrvoModelData::EdgeTopology>& edges)
+{
+    OrvoSoupSurface surface;
+    {
+        const QList<QVector3D> vertices = source.vertexListCopy();
+        const QSharedPointer<OrvoModelData::IndexList> indices = source.indexArrayShared();
+        if (!surface.build(vertices, *indices)) {
+            qCDebug(lcMeshRepair) << "the soup takes the kernel's soup repair";
+            return MeshRepairIndexed::NotClean;
+        }
+    }
+    if (meshRepairStopped(request))
+        return MeshRepairIndexed::Stopped;
+    if (request.reportPhase)
+        request.reportPhase(1);
+    const std::vector<std::vector<std::uint32_t>> loops = surface.openLoops();
+    if (meshRepairStopped(request))
+        return MeshRepairIndexed::Stopped;
+    std::vector<MeshRepairPatch> patches;
+    const MeshRepairFill fill = meshRepairFillLoops(surface, loops, request, patches);
+    if (fill == MeshRepairFill::Stopped)
+        return MeshRepairIndexed::Stopped;
+    if (fill == MeshRepairFill::Failed) {
+        qCDebug(lcMeshRepair) << "a hole takes the kernel's whole-mesh filling";
+        return MeshRepairIndexed::NotClean;
+    }
+
+    // The filling's points and triangles, numbered after the surface's.
+    std::vector<OrvoCgalPoint> addedPoints;
+    std::vector<std::array<std::uint32_t, 3>> addedTriangles;
+    bool closed = true;
+    outcome.holesFound = int(loops.size());
+    for (const MeshRepairPatch& patch : patches) {
+        if (!patch.filled) {
+            closed = false;
+            continue;
+        }
+        ++outcome.holesFilled;
+        const auto base = std::uint32_t(surface.points().size() + addedPoints.size());
+        addedPoints.insert(addedPoints.end(), patch.points.begin(), patch.points.end());
+        for (std::array<std::uint32_t, 3> t : patch.triangles) {
+            for (std::uint32_t& v : t) {
+                if (v & kMeshRepairAdded)
+                    v = base + (v & ~kMeshRepairAdded);
+            }
+            addedTriangles.push_back(t);
+        }
+    }
+    if (meshRepairStopped(request))
+        return MeshRepairIndexed::Stopped;
+    // The soup's orientation is only consistent: a closed result that came
+    // out inside out is turned over.
+    const bool turned = closed && !meshRepairOutward(MeshRepairPoints{surface, addedPoints}, addedTriangles);
+    if (turned) {
+        for (std::array<std::uint32_t, 3>& t : addedTriangles)
+            std::swap(t[1], t[2]);
+    }
+    if (request.reportPhase)
+        request.reportPhase(2);
+
+    const std::vector<QVector3D>& kept = surface.points();
+    auto vertexList = QSharedPointer<OrvoModelData::VertexList>::create(qsizetype(kept.size() + addedPoints.size()));
+    std::copy(kept.begin(), kept.end(), vertexList->begin());
+    std::transform(addedPoints.begin(), addedPoints.end(), vertexList->begin() + qsizetype(kept.size()),
+                   [](const OrvoCgalPoint& p) { return QVector3D(float(p.x()), float(p.y()), float(p.z())); });
+    const std::vector<OrvoSoupSurface::Triangle>& triangles = surface.triangles();
+    auto indexList = QSharedPointer<OrvoModelData::IndexList>::create(qsizetype(3 * (triangles.size() + addedTriangles.size())));
+    unsigned int* write = indexList->data();
+    for (const OrvoSoupSurface::Triangle& t : triangles) {
+        *write++ = t[0];
+        *write++ = turned ? t[2] : t[1];
+        *write++ = turned ? t[1] : t[2];
+    }
+    for (const std::array<std::uint32_t, 3>& t : addedTriangles) {
+        *write++ = t[0];
+        *write++ = t[1];
+        *write++ = t[2];
+    }
+    auto picked = QSharedPointer<OrvoModelData::PickedList>::create(indexList->size());
+    out.setVertexArray(vertexList);
+    out.setIndexArray(indexList);
+    out.setPickedFlags(picked);
+    if (request.deriveLists)
+        edges = meshRepairEdgeRecords(surface, addedTriangles, turned);
+    outcome.closed = closed;
+    return MeshRepairIndexed::Written;
+}
+
 }  // namespace
 
 namespace {
@@ -194,13 +596,12 @@ QSharedPointer<OrvoModelData::FaceArray> meshRepairFacesOf(const OrvoModelData& 
     return faces;
 }
 
-}  // namespace
-
-bool deriveMeshLists(OrvoModelData& data)
+bool meshRepairDeriveLists(OrvoModelData& data, QSharedPointer<OrvoModelData::EdgeTopology> known)
 {
-    // Each list only reads the vertices and triangles, and the topology takes
-    // as long as the rest together: normals and pick colours with the faces
-    // are built beside it, and every list is installed once all are done.
+    // Each list only reads the vertices and triangles, and the topology (unless
+    // the repair already knows it) takes as long as the rest together: normals
+    // and pick colours with the faces are built beside it, and every list is
+    // installed once all are done.
     const OrvoModelData& lists = data;
     std::future<QSharedPointer<OrvoModelData::NormalList>> normals =
         std::async(std::launch::async, [&lists] { return meshRepairNormalsOf(lists); });
@@ -209,11 +610,13 @@ bool deriveMeshLists(OrvoModelData& data)
             return std::make_pair(meshRepairPickColorsOf(lists), meshRepairFacesOf(lists));
         });
 
-    auto edges = QSharedPointer<OrvoModelData::EdgeTopology>::create();
+    auto edges = known ? known : QSharedPointer<OrvoModelData::EdgeTopology>::create();
     auto extra = QSharedPointer<OrvoModelData::ExtraTopology>::create();
-    TriangleIndexFunctor<OrvoTopologyFunctor> topology;
-    topology.setOutput(edges.data(), extra.data());
-    lists.acceptFunctor(topology);
+    if (!known) {
+        TriangleIndexFunctor<OrvoTopologyFunctor> topology;
+        topology.setOutput(edges.data(), extra.data());
+        lists.acceptFunctor(topology);
+    }
 
     data.setNormalArray(normals.get());
     const auto side = colorsAndFaces.get();
@@ -229,48 +632,82 @@ bool deriveMeshLists(OrvoModelData& data)
     return !edges->empty();
 }
 
+}  // namespace
+
+bool deriveMeshLists(OrvoModelData& data)
+{
+    return meshRepairDeriveLists(data, {});
+}
+
+namespace {
+
+// The kernel's whole-mesh path: the soup repaired (or built directly), every
+// hole filled on the one mesh, the result written into out.
+bool meshRepairWholeMesh(const OrvoModelData& source, const OrvoMeshRepairRequest& request,
+                         OrvoMeshRepairOutcome& outcome, OrvoModelData& out)
+{
+    OrvoCgalMesh mesh;
+    const MeshRepairRemesh remesh = meshRepairRemesh(source, request, mesh);
+    if (remesh != MeshRepairRemesh::Built) {
+        outcome.stopped = remesh == MeshRepairRemesh::Stopped;
+        return false;
+    }
+    if (request.reportPhase)
+        request.reportPhase(1);
+    if (!meshRepairFillHoles(mesh, request, outcome) || meshRepairStopped(request)) {
+        outcome.stopped = true;
+        return false;
+    }
+    if (CGAL::is_closed(mesh) && !PMP::is_outward_oriented(mesh))
+        PMP::reverse_face_orientations(mesh);
+    if (request.reportPhase)
+        request.reportPhase(2);
+    if (mesh.number_of_faces() == 0)
+        return false;
+    surfaceMeshToDrawable(mesh, out);
+    outcome.closed = CGAL::is_closed(mesh);
+    return true;
+}
+
+}  // namespace
+
 OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMeshRepairRequest& request,
                                      OrvoModelData& out)
 {
     OrvoMeshRepairOutcome outcome;
     if (!OrvoMeshInput::isUsable(source) || OrvoMeshInput::isEmpty(source))
         return outcome;
-    OrvoCgalMesh mesh;
+    // Each phase is reported once, whichever path reaches it.
+    int reported = 0;
+    OrvoMeshRepairRequest once = request;
+    once.reportPhase = [&request, &reported](int phase) {
+        if (phase > reported && request.reportPhase)
+            request.reportPhase(phase);
+        reported = std::max(reported, phase);
+    };
+    QSharedPointer<OrvoModelData::EdgeTopology> edges;
     try {
-        const MeshRepairRemesh remesh = meshRepairRemesh(source, request, mesh);
-        if (remesh != MeshRepairRemesh::Built) {
-            outcome.stopped = remesh == MeshRepairRemesh::Stopped;
-            return outcome;
-        }
-        if (request.reportPhase)
-            request.reportPhase(1);
-        if (!meshRepairFillHoles(mesh, request, outcome) || meshRepairStopped(request)) {
+        const MeshRepairIndexed indexed = meshRepairIndexed(source, once, outcome, out, edges);
+        if (indexed == MeshRepairIndexed::Stopped) {
             outcome.stopped = true;
             return outcome;
         }
-        // The soup's orientation is only consistent: a closed result that came
-        // out inside out is turned over.
-        if (CGAL::is_closed(mesh) && !PMP::is_outward_oriented(mesh))
-            PMP::reverse_face_orientations(mesh);
-        if (request.reportPhase)
-            request.reportPhase(2);
+        if (indexed == MeshRepairIndexed::NotClean) {
+            outcome = OrvoMeshRepairOutcome();
+            if (!meshRepairWholeMesh(source, once, outcome, out))
+                return outcome;
+        }
     } catch (const std::exception& error) {
         qCWarning(lcMeshRepair) << "repair refused:" << error.what();
-        return outcome;
+        return OrvoMeshRepairOutcome();
     }
-    if (mesh.number_of_faces() == 0)
-        return outcome;
-    surfaceMeshToDrawable(mesh, out);
-    const bool meshClosed = CGAL::is_closed(mesh);
-    // The derived lists of a large model take as much again: the kernel's
-    // mesh goes first.
-    mesh = OrvoCgalMesh();
+    const bool meshClosed = outcome.closed;
     out.setUnit(source.getUnit());
     if (request.centre) {
         outcome.centreShift = meshRepairBoxOf(out.vertexListCopy()).center();
         out.centerToOrigin();
     }
-    outcome.closed = request.deriveLists ? deriveMeshLists(out) : meshClosed;
+    outcome.closed = request.deriveLists ? meshRepairDeriveLists(out, edges) : meshClosed;
     outcome.usable = true;
     return outcome;
 }
