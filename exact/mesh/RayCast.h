@@ -15,6 +15,8 @@ enum class RaySide { Outside, Inside, OnSurface };
 // Winds the triangles whose label bit 0 equals `operand` around p. The ray
 // directions come from `random`. OnSurface when p lies on one of them, or
 // when no ray drawn misses every edge and corner.
-RaySide castRay(const ExactMesh& mesh, const double* p, std::uint8_t operand, ExactRandom& random);
+// `rest`, when given: more triangles of that surface, each of them wound.
+RaySide castRay(const ExactMesh& mesh, const double* p, std::uint8_t operand, ExactRandom& random,
+                const ExactMesh* rest = nullptr);
 
 }  // namespace exact
