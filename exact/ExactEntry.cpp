@@ -137,7 +137,7 @@ void checkSoupArrays(const ExactTriangleSoup& soup)
 
 // Rejects an operand without area: every triangle collinear, or all of it
 // inside a box too small for the grid.
-void checkSoupArea(const ExactTriangleSoup& soup, const std::vector<ExactTriangle>& kept)
+void checkSoupArea(const ExactTriangleSoup& soup, const std::vector<ExactMesh::Tri>& kept)
 {
     const double* xyz = soup.vertexCoords;
     ExactCross cross;
@@ -147,7 +147,7 @@ void checkSoupArea(const ExactTriangleSoup& soup, const std::vector<ExactTriangl
         lo[k] = std::numeric_limits<double>::infinity();
         hi[k] = -lo[k];
     }
-    for (const ExactTriangle& t : kept) {
+    for (const ExactMesh::Tri& t : kept) {
         for (const std::uint32_t v : {t.a, t.b, t.c})
             for (int k = 0; k < 3; ++k) {
                 lo[k] = std::min(lo[k], xyz[3 * std::size_t(v) + k]);
@@ -603,18 +603,19 @@ void loadExactTriangleSoup(const ExactTriangleSoup& soup, ExactMesh& mesh)
         return;
     }
     checkSoupArrays(soup);
-    std::vector<ExactTriangle> triangles;
-    reserveAdvised(triangles, soup.triangleCount);
+    // Filled in place: copies of arrays this large cost more in first-touch
+    // page faults than the filling itself.
+    ExactMesh loaded;
+    reserveAdvised(loaded.triangleArray, soup.triangleCount);
     for (std::size_t t = 0; t < soup.triangleCount; ++t) {
-        const std::uint32_t* corners = soup.triangleIndices + 3 * t;
-        if (!hasRepeatedCorner(corners))
-            triangles.push_back(ExactTriangle{corners[0], corners[1], corners[2], 0});
+        const std::uint32_t* c = soup.triangleIndices + 3 * t;
+        if (!hasRepeatedCorner(c))
+            loaded.triangleArray.push_back(ExactMesh::Tri{ExactTriangle{c[0], c[1], c[2], 0}, c[0], c[1], c[2]});
     }
-    checkSoupArea(soup, triangles);
-    std::vector<ExactVertex> vertices;
-    resizeAdvised(vertices, soup.vertexCount);
-    std::memcpy(vertices.data(), soup.vertexCoords, sizeof(double) * 3 * std::size_t(soup.vertexCount));
-    mesh = ExactMesh(vertices, triangles);
+    checkSoupArea(soup, loaded.triangleArray);
+    resizeAdvised(loaded.vertexArray, soup.vertexCount);
+    std::memcpy(loaded.vertexArray.data(), soup.vertexCoords, sizeof(double) * 3 * std::size_t(soup.vertexCount));
+    mesh = std::move(loaded);
 }
 
 void storeExactTriangleSoup(const ExactMesh& mesh, ExactTriangleSoup* out)

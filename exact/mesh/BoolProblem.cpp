@@ -141,7 +141,7 @@ bool BoolProblem::prepareExactly(const ExactMesh& second)
     return true;
 }
 
-void BoolProblem::setWholePair(const BBox3d& gridBox, const ExactMesh* rest, std::uint8_t operand)
+void BoolProblem::setWholePair(const BBox3d& gridBox, const RayRest& rest, std::uint8_t operand)
 {
     m_wholeBox = gridBox;
     m_gridBox = &m_wholeBox;
@@ -166,8 +166,7 @@ RaySide BoolProblem::sideOf(std::uint32_t t, std::uint8_t operand) const
     const ExactVertex& c = m_mesh.vertexArray[tri.c];
     const double p[3] = {(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, (a.z + b.z + c.z) / 3.0};
     const std::uint8_t other = std::uint8_t(operand ^ 1);
-    const ExactMesh* rest = m_rest && other == m_restOperand ? m_rest : nullptr;
-    return castRay(m_mesh, p, other, ExactRandom::engine(), rest);
+    return castRay(m_mesh, p, other, ExactRandom::engine(), other == m_restOperand ? m_rest : RayRest());
 }
 
 std::uint32_t BoolProblem::referenceTriangle(const std::vector<std::uint32_t>& piece) const

@@ -81,9 +81,10 @@ public:
 
     // For an exact preparation of part of a larger pair of operands: the
     // grid of the whole pair (the box its vertices span), and the rest of
-    // the operand `operand`, which the rays from the other operand's pieces
-    // cross as well. Both stay owned by the caller.
-    void setWholePair(const BBox3d& gridBox, const ExactMesh* rest, std::uint8_t operand);
+    // the operand `operand` (whole, with the triangles that take part left
+    // out), which the rays from the other operand's pieces cross as well.
+    // The rest stays owned by the caller.
+    void setWholePair(const BBox3d& gridBox, const RayRest& rest, std::uint8_t operand);
     // After an exact preparation and the rule: per vertex of the result,
     // the vertex of the merged operands (the first's, then the second's) it
     // is, or kNoInputVertex for a cut point.
@@ -110,7 +111,7 @@ private:
     std::unique_ptr<ContactArrangement> m_contacts;
     const BBox3d* m_gridBox = nullptr;
     BBox3d m_wholeBox;
-    const ExactMesh* m_rest = nullptr;
+    RayRest m_rest;
     std::uint8_t m_restOperand = 0;
     // After the rule: per result vertex, the vertex of the cut mesh it was;
     // per result triangle, its plane and facing (twice the triangle it was

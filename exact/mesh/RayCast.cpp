@@ -67,14 +67,15 @@ bool boxesMiss(const Point& p, const Point& q, const Point& a, const Point& b, c
 
 namespace {
 
-// The winding of the mesh's triangles of `operand` (all of them, with
-// `every`) along start-end; false where the ray touches an edge or a
+// The winding of the mesh's triangles of `operand` (or, with `leftOut`,
+// of all those not left out) along start-end; false where the ray touches an edge or a
 // corner. `onSurface` is set where the start lies on a triangle.
-bool windAlong(const ExactMesh& mesh, std::uint8_t operand, bool every, const Point& start, const Point& end,
-               int& winding, bool& onSurface)
+bool windAlong(const ExactMesh& mesh, std::uint8_t operand, const std::vector<std::uint8_t>* leftOut,
+               const Point& start, const Point& end, int& winding, bool& onSurface)
 {
-    for (const auto& t : mesh.triangleArray) {
-        if (!every && (t.data.boolLabel & 1) != operand)
+    for (std::size_t i = 0; i < mesh.triangleArray.size(); ++i) {
+        const auto& t = mesh.triangleArray[i];
+        if (leftOut ? (*leftOut)[i] != 0 : (t.data.boolLabel & 1) != operand)
             continue;
         const Point a = toPoint(mesh.vertexArray[t.a]);
         const Point b = toPoint(mesh.vertexArray[t.b]);
@@ -103,11 +104,11 @@ double largestMagnitude(const ExactMesh& mesh, double reach)
 }  // namespace
 
 RaySide castRay(const ExactMesh& mesh, const double* p, std::uint8_t operand, ExactRandom& random,
-                const ExactMesh* rest)
+                const RayRest& rest)
 {
     double reach = largestMagnitude(mesh, 1.0);
-    if (rest)
-        reach = largestMagnitude(*rest, reach);
+    if (rest.mesh)
+        reach = largestMagnitude(*rest.mesh, reach);
     for (int k = 0; k < 3; ++k)
         reach = std::max(reach, std::fabs(p[k]));
     reach *= 8.0;
@@ -122,8 +123,9 @@ RaySide castRay(const ExactMesh& mesh, const double* p, std::uint8_t operand, Ex
         const Point end(p[0] + reach * r[0] / length, p[1] + reach * r[1] / length, p[2] + reach * r[2] / length);
         int winding = 0;
         bool onSurface = false;
-        const bool clear = windAlong(mesh, operand, false, start, end, winding, onSurface)
-                           && (onSurface || !rest || windAlong(*rest, operand, true, start, end, winding, onSurface));
+        const bool clear = windAlong(mesh, operand, nullptr, start, end, winding, onSurface)
+                           && (onSurface || !rest.mesh
+                               || windAlong(*rest.mesh, operand, rest.leftOut, start, end, winding, onSurface));
         if (onSurface)
             return RaySide::OnSurface;
         if (clear)

@@ -2,6 +2,7 @@
 
 #include "exact/FloatNarrowing.h"
 #include "exact/GridArithmetic.h"
+#include "exact/HugePages.h"
 #include "exact/Quantisation.h"
 #include "exact/SurfaceCheck.h"
 #include "exact/mesh/IsctProblem.h"
@@ -266,6 +267,11 @@ void WindowedBoolean::assemble(Local& local, ExactMesh& result) const
     const ExactMesh& large = *m_operands[m_large];
     for (auto& t : local.mesh.triangleArray)
         t.data.boolLabel = 0;
+    std::size_t farLeft = 0;
+    for (std::size_t i = 0; i < large.triangleArray.size(); ++i)
+        farLeft += m_near[i] || local.farTaken[i] ? 0 : 1;
+    reserveAdvised(local.mesh.vertexArray, local.mesh.vertexArray.size() + large.vertexArray.size());
+    reserveAdvised(local.mesh.triangleArray, local.mesh.triangleArray.size() + farLeft);
     for (std::size_t i = 0; i < large.triangleArray.size(); ++i) {
         if (m_near[i] || local.farTaken[i])
             continue;
@@ -311,18 +317,12 @@ bool WindowedBoolean::run(BoolProblem::Rule rule, ExactMesh& result)
     std::vector<std::uint32_t> subOf;
     buildOperands(nearPart, subOf);
     const ExactMesh& large = *m_operands[m_large];
-    ExactMesh farPart;
-    farPart.vertexArray = large.vertexArray;
-    farPart.triangleArray.reserve(m_farCount);
-    for (std::size_t i = 0; i < large.triangleArray.size(); ++i)
-        if (!m_near[i])
-            farPart.triangleArray.push_back(large.triangleArray[i]);
 
     Local local;
     local.mesh = m_large == 0 ? nearPart : *m_operands[0];
     const ExactMesh& second = m_large == 1 ? nearPart : *m_operands[1];
     BoolProblem problem(local.mesh);
-    problem.setWholePair(gridBox, &farPart, std::uint8_t(m_large));
+    problem.setWholePair(gridBox, RayRest{&large, &m_near}, std::uint8_t(m_large));
     if (!problem.prepareExactly(second))
         return false;
     problem.applyTriangleRule(rule);

@@ -139,9 +139,19 @@ SoupMesh twoSpheres()
     return floats(appended(sphereSoup(20.0, 60, 120), second));
 }
 
-// A cube just inside the sphere's surface, touching nothing: its side is
-// known only from the model's far triangles, which every ray from it meets.
-SoupMesh cubeUnderTheSurface() { return floats(cubeSoup(18.9, -0.5, -0.5, 1.0)); }
+// A cube just inside the sphere's surface on the given axis and side,
+// touching nothing: its side is known only from the model's far triangles,
+// which nearly every ray from it meets. (The rays' directions are drawn
+// the same way in each operation: the cubes on opposite sides make sure
+// some rays miss the triangles near the cube.)
+std::function<SoupMesh()> cubeUnderTheSurface(int axis, double side)
+{
+    return [axis, side] {
+        double lo[3] = {-0.5, -0.5, -0.5};
+        lo[axis] = side > 0 ? 18.9 : -19.9;
+        return floats(cubeSoup(lo[0], lo[1], lo[2], 1.0));
+    };
+}
 
 const WindowCase kWindowCases[] = {
     {"HoleIntoAFloatSphere", fineSphere, holeTool, BoolOp::Difference, true, true},
@@ -149,8 +159,11 @@ const WindowCase kWindowCases[] = {
     {"ToolUnitedWithAFloatSphere", fineSphere, holeTool, BoolOp::Union, true, true},
     {"HoleIntoOneOfTwoSpheres", twoSpheres, holeTool, BoolOp::Difference, true, true},
     {"PlugOfOneOfTwoSpheres", twoSpheres, holeTool, BoolOp::Intersection, true, false},
-    {"CavityUnderTheSurface", fineSphere, cubeUnderTheSurface, BoolOp::Difference, true, true},
-    {"CubeUnderTheSurfaceKept", fineSphere, cubeUnderTheSurface, BoolOp::Intersection, true, false},
+    {"CavityUnderTheSurfaceOnPlusX", fineSphere, cubeUnderTheSurface(0, 1), BoolOp::Difference, true, true},
+    {"CavityUnderTheSurfaceOnMinusX", fineSphere, cubeUnderTheSurface(0, -1), BoolOp::Difference, true, true},
+    {"CavityUnderTheSurfaceOnMinusY", fineSphere, cubeUnderTheSurface(1, -1), BoolOp::Difference, true, true},
+    {"CubeUnderTheSurfaceKeptOnPlusZ", fineSphere, cubeUnderTheSurface(2, 1), BoolOp::Intersection, true, false},
+    {"CubeUnderTheSurfaceKeptOnMinusZ", fineSphere, cubeUnderTheSurface(2, -1), BoolOp::Intersection, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(ExactBoolean, SmallToolIntoLargeModel, ::testing::ValuesIn(kWindowCases),
