@@ -84,7 +84,8 @@ WindowedBoolean::WindowedBoolean(const ExactMesh& first, const ExactMesh& second
     m_farCount = large.triangleArray.size() - m_nearCount;
 }
 
-bool WindowedBoolean::worthwhile() const { return m_nearCount > 0 && 2 * m_farCount >= m_near.size(); }
+// Below that the work the window saves is about what it adds.
+bool WindowedBoolean::worthwhile() const { return m_nearCount > 0 && 4 * m_farCount >= 3 * m_near.size(); }
 
 // Far triangles the whole cut would settle itself: without area on the
 // grid (folded away) or in doubles (refused as stored), and corners that

@@ -30,7 +30,8 @@ public:
     // outlive the object.
     WindowedBoolean(const ExactMesh& first, const ExactMesh& second);
 
-    // Whether the window leaves out at least half of the larger operand.
+    // Whether the window leaves out at least three quarters of the larger
+    // operand.
     bool worthwhile() const;
     // The result of `rule` (the rule of a union, a difference or an
     // intersection) written into `result`: judged sound as stored, closed,
