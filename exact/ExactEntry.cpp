@@ -12,6 +12,7 @@
 #include "exact/SurfaceCheck.h"
 #include "exact/mesh/IsctProblem.h"
 #include "exact/mesh/SheetSplit.h"
+#include "exact/mesh/WindowedBoolean.h"
 
 #include <gmp.h>
 
@@ -136,7 +137,7 @@ void checkSoupArrays(const ExactTriangleSoup& soup)
 
 // Rejects an operand without area: every triangle collinear, or all of it
 // inside a box too small for the grid.
-void checkSoupArea(const ExactTriangleSoup& soup, const std::vector<ExactTriangle>& kept)
+void checkSoupArea(const ExactTriangleSoup& soup, const std::vector<ExactMesh::Tri>& kept)
 {
     const double* xyz = soup.vertexCoords;
     ExactCross cross;
@@ -146,7 +147,7 @@ void checkSoupArea(const ExactTriangleSoup& soup, const std::vector<ExactTriangl
         lo[k] = std::numeric_limits<double>::infinity();
         hi[k] = -lo[k];
     }
-    for (const ExactTriangle& t : kept) {
+    for (const ExactMesh::Tri& t : kept) {
         for (const std::uint32_t v : {t.a, t.b, t.c})
             for (int k = 0; k < 3; ++k) {
                 lo[k] = std::min(lo[k], xyz[3 * std::size_t(v) + k]);
@@ -303,6 +304,8 @@ struct CheckedSurface
     // a result, whose check looked at the cut alone.
     bool touchingKnown = false;
     bool touching = false;
+    // Every edge run once each way: no edge of more than two triangles.
+    bool paired = false;
 };
 
 struct CheckedSurfaces
@@ -317,7 +320,7 @@ CheckedSurfaces& checkedSurfaces()
     return checked;
 }
 
-void rememberChecked(const SurfacePrint& print, bool touchingKnown, bool touching)
+void rememberChecked(const SurfacePrint& print, bool touchingKnown, bool touching, bool paired)
 {
     if (print.triangles == 0)
         return;
@@ -325,14 +328,15 @@ void rememberChecked(const SurfacePrint& print, bool touchingKnown, bool touchin
     for (CheckedSurface& s : checked.surfaces)
         if (s.print == print) {
             if (touchingKnown && !s.touchingKnown)
-                s = CheckedSurface{print, true, touching};
+                s = CheckedSurface{print, true, touching, paired || s.paired};
+            s.paired = s.paired || paired;
             return;
         }
-    checked.surfaces[checked.next] = CheckedSurface{print, touchingKnown, touching};
+    checked.surfaces[checked.next] = CheckedSurface{print, touchingKnown, touching, paired};
     checked.next = (checked.next + 1) % checked.surfaces.size();
 }
 
-void rememberResult(const ExactMesh& mesh) { rememberChecked(printOf(mesh), false, false); }
+void rememberResult(const ExactMesh& mesh, bool paired) { rememberChecked(printOf(mesh), false, false, paired); }
 
 const CheckedSurface* checkedBefore(const SurfacePrint& print)
 {
@@ -344,8 +348,10 @@ const CheckedSurface* checkedBefore(const SurfacePrint& print)
 
 // Operands judged sound before (see CheckedSurfaces) are not checked again;
 // where that leaves open whether a result's parts touch, `unknownTouching`
-// is set. Without it every operand is checked in full.
-bool checkOperands(const ExactMesh& a, const ExactMesh& b, bool* unknownTouching = nullptr)
+// is set. Without it every operand is checked in full. `paired` (when
+// given) tells of each operand whether every edge is known to be run once
+// each way.
+bool checkOperands(const ExactMesh& a, const ExactMesh& b, bool* unknownTouching = nullptr, bool* paired = nullptr)
 {
     const ExactMesh* operands[2] = {&a, &b};
     bool touching = false;
@@ -355,6 +361,8 @@ bool checkOperands(const ExactMesh& a, const ExactMesh& b, bool* unknownTouching
         const SurfacePrint print = printOf(*operands[which]);
         if (unknownTouching)
             if (const CheckedSurface* known = checkedBefore(print)) {
+                if (paired)
+                    paired[which] = known->paired;
                 if (known->touchingKnown)
                     touching = touching || known->touching;
                 else
@@ -365,7 +373,9 @@ bool checkOperands(const ExactMesh& a, const ExactMesh& b, bool* unknownTouching
         if (!verdict)
             inputError(__LINE__, operandFaultText(which, verdict));
         touching = touching || verdict.touchesItself;
-        rememberChecked(print, true, verdict.touchesItself);
+        if (paired)
+            paired[which] = !verdict.crowdedEdges;
+        rememberChecked(print, true, verdict.touchesItself, !verdict.crowdedEdges);
     }
     return touching;
 }
@@ -451,16 +461,40 @@ Attempt settled(Operation op, ExactMesh& result, const std::vector<std::uint8_t>
     return {Outcome::Sound, {}};
 }
 
-// A result judged sound as stored; a closed one is remembered as checked.
-void storeChecked(Operation op, const ExactMesh& result, ExactTriangleSoup* out)
+// A result judged sound as stored; a closed one is remembered as checked,
+// with whether every edge was seen run once each way.
+void storeChecked(Operation op, const ExactMesh& result, ExactTriangleSoup* out, bool paired = false)
 {
     storeExactTriangleSoup(result, out);
     if (op != Operation::SymmetricDifference)
-        rememberResult(result);
+        rememberResult(result, paired);
 }
 
 std::atomic<std::uint64_t> g_corefinements{0};
 std::atomic<std::uint64_t> g_perturbed{0};
+std::atomic<std::uint64_t> g_windowed{0};
+
+// A small operand against a large one is cut near the small one alone
+// where that gives the whole cut's result; false where the window does not
+// apply or declines, with the generator as the whole cut expects it.
+// The larger operand's edges must be known to be run once each way: the
+// far triangles pass into the result without the sheet split.
+bool windowedBoolean(Operation op, const ExactMesh& a, const ExactMesh& b, const bool* paired, ExactTriangleSoup* out)
+{
+    if (op == Operation::SymmetricDifference)
+        return false;
+    WindowedBoolean window(a, b);
+    if (!window.worthwhile() || !paired[window.largerOperand()])
+        return false;
+    ExactMesh result;
+    if (!window.run(ruleOf(op), result)) {
+        ExactRandom::engine().reseed(kOperationSeed);
+        return false;
+    }
+    ++g_windowed;
+    storeChecked(op, result, out, true);
+    return true;
+}
 
 // The booleans: the engine's exact cut first, which decides every contact
 // (touching, flush, coplanar) without moving anything. Operands it cannot
@@ -472,12 +506,15 @@ void runBoolean(Operation op, const ExactMesh& a, const ExactMesh& b, ExactTrian
 {
     // The corefinement takes parts that touch for an intersection.
     bool touchingUnknown = false;
-    bool partsTouch = checkOperands(a, b, &touchingUnknown);
+    bool paired[2] = {false, false};
+    bool partsTouch = checkOperands(a, b, &touchingUnknown, paired);
     if (sameSurface(a, b)) {
         const bool keep = op == Operation::Union || op == Operation::Intersection;
         storeExactTriangleSoup(keep ? a : ExactMesh(), out);
         return;
     }
+    if (windowedBoolean(op, a, b, paired, out))
+        return;
     const bool closed = op != Operation::SymmetricDifference;
     ExactMesh result = a;
     {
@@ -485,7 +522,7 @@ void runBoolean(Operation op, const ExactMesh& a, const ExactMesh& b, ExactTrian
         if (problem.prepareExactly(b)) {
             problem.applyTriangleRule(ruleOf(op));
             if (problem.settleCutPoints() && settled(op, result, problem.cutPointFlags()).outcome == Outcome::Sound) {
-                storeChecked(op, result, out);
+                storeChecked(op, result, out, closed);
                 return;
             }
         }
@@ -550,6 +587,8 @@ std::uint64_t exactCorefinementCount() { return g_corefinements; }
 
 std::uint64_t perturbedBooleanCount() { return g_perturbed; }
 
+std::uint64_t windowedBooleanCount() { return g_windowed; }
+
 std::mutex& exactEngineMutex()
 {
     static std::mutex* mutex = new std::mutex;
@@ -564,18 +603,19 @@ void loadExactTriangleSoup(const ExactTriangleSoup& soup, ExactMesh& mesh)
         return;
     }
     checkSoupArrays(soup);
-    std::vector<ExactTriangle> triangles;
-    reserveAdvised(triangles, soup.triangleCount);
+    // Filled in place: copies of arrays this large cost more in first-touch
+    // page faults than the filling itself.
+    ExactMesh loaded;
+    reserveAdvised(loaded.triangleArray, soup.triangleCount);
     for (std::size_t t = 0; t < soup.triangleCount; ++t) {
-        const std::uint32_t* corners = soup.triangleIndices + 3 * t;
-        if (!hasRepeatedCorner(corners))
-            triangles.push_back(ExactTriangle{corners[0], corners[1], corners[2], 0});
+        const std::uint32_t* c = soup.triangleIndices + 3 * t;
+        if (!hasRepeatedCorner(c))
+            loaded.triangleArray.push_back(ExactMesh::Tri{ExactTriangle{c[0], c[1], c[2], 0}, c[0], c[1], c[2]});
     }
-    checkSoupArea(soup, triangles);
-    std::vector<ExactVertex> vertices;
-    resizeAdvised(vertices, soup.vertexCount);
-    std::memcpy(vertices.data(), soup.vertexCoords, sizeof(double) * 3 * std::size_t(soup.vertexCount));
-    mesh = ExactMesh(vertices, triangles);
+    checkSoupArea(soup, loaded.triangleArray);
+    resizeAdvised(loaded.vertexArray, soup.vertexCount);
+    std::memcpy(loaded.vertexArray.data(), soup.vertexCoords, sizeof(double) * 3 * std::size_t(soup.vertexCount));
+    mesh = std::move(loaded);
 }
 
 void storeExactTriangleSoup(const ExactMesh& mesh, ExactTriangleSoup* out)

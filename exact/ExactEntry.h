@@ -45,6 +45,10 @@ std::uint64_t exactCorefinementCount();
 // contacts since the process started: operands with triangles that have no
 // area on the engine's grid.
 std::uint64_t perturbedBooleanCount();
+// Booleans of a small operand with a much larger one that were cut near the
+// small one alone since the process started (the larger one's far triangles
+// passing through as they are).
+std::uint64_t windowedBooleanCount();
 
 // Replaces mesh by the soup's mesh, all labels 0. An empty soup is reported
 // and gives the empty mesh; triangles with a repeated corner are dropped.

@@ -462,6 +462,7 @@ SurfaceVerdict checkOperand(const ExactMesh& mesh)
         return {SurfaceFault::SelfIntersecting, 0};
     SurfaceVerdict sound;
     sound.touchesItself = touching;
+    sound.crowdedEdges = edges.crowded > 0;
     return sound;
 }
 

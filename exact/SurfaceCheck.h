@@ -31,6 +31,7 @@ struct SurfaceVerdict
     SurfaceFault fault = SurfaceFault::None;
     std::size_t count = 0;  // edges or triangles at fault, where counted
     bool touchesItself = false;  // sound, with parts that meet in corners or edges of their own
+    bool crowdedEdges = false;   // sound, with edges of more than two triangles
     explicit operator bool() const { return fault == SurfaceFault::None; }
 };
 

@@ -139,12 +139,15 @@ void BM_ExactBoolean(benchmark::State& state)
 {
     const Operands& o = operands(int(state.range(0)));
     const std::uint64_t corefined = exact::exactCorefinementCount(), perturbed = exact::perturbedBooleanCount();
+    const std::uint64_t windowed = exact::windowedBooleanCount();
     for (auto _ : state)
         runEngine(o);
     // Operations that did not take the exact cut: by moving the second
     // operand, or through CGAL's corefinement.
     state.counters["perturbed"] = double(exact::perturbedBooleanCount() - perturbed);
     state.counters["corefined"] = double(exact::exactCorefinementCount() - corefined);
+    // Operations cut near the smaller operand alone.
+    state.counters["windowed"] = double(exact::windowedBooleanCount() - windowed);
     // One more run by hand for the phases of the first operation.
     exact::ExactMesh a, b;
     {

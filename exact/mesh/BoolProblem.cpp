@@ -127,7 +127,7 @@ bool BoolProblem::prepareExactly(const ExactMesh& second)
 {
     labelMerged(second);
     auto start = Clock::now();
-    m_contacts = std::make_unique<ContactArrangement>(m_mesh);
+    m_contacts = std::make_unique<ContactArrangement>(m_mesh, m_gridBox);
     m_attempts = 1;
     if (m_contacts->run() != ContactArrangement::Outcome::Cut) {
         m_contacts.reset();
@@ -141,6 +141,21 @@ bool BoolProblem::prepareExactly(const ExactMesh& second)
     return true;
 }
 
+void BoolProblem::setWholePair(const BBox3d& gridBox, const RayRest& rest, std::uint8_t operand)
+{
+    m_wholeBox = gridBox;
+    m_gridBox = &m_wholeBox;
+    m_rest = rest;
+    m_restOperand = operand;
+}
+
+std::uint32_t BoolProblem::inputVertexOf(std::uint32_t v) const
+{
+    if (!m_contacts || v >= m_cutVertexOf.size() || m_contacts->isCutPoint(m_cutVertexOf[v]))
+        return kNoInputVertex;
+    return m_cutVertexOf[v];
+}
+
 bool BoolProblem::isInside(std::uint32_t t, std::uint8_t operand) { return sideOf(t, operand) == RaySide::Inside; }
 
 RaySide BoolProblem::sideOf(std::uint32_t t, std::uint8_t operand) const
@@ -150,7 +165,8 @@ RaySide BoolProblem::sideOf(std::uint32_t t, std::uint8_t operand) const
     const ExactVertex& b = m_mesh.vertexArray[tri.b];
     const ExactVertex& c = m_mesh.vertexArray[tri.c];
     const double p[3] = {(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, (a.z + b.z + c.z) / 3.0};
-    return castRay(m_mesh, p, std::uint8_t(operand ^ 1), ExactRandom::engine());
+    const std::uint8_t other = std::uint8_t(operand ^ 1);
+    return castRay(m_mesh, p, other, ExactRandom::engine(), other == m_restOperand ? m_rest : RayRest());
 }
 
 std::uint32_t BoolProblem::referenceTriangle(const std::vector<std::uint32_t>& piece) const

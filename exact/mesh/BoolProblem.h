@@ -79,6 +79,18 @@ public:
     static TriCode intersectionRule(std::uint8_t label);
     static TriCode symmetricDifferenceRule(std::uint8_t label);
 
+    // For an exact preparation of part of a larger pair of operands: the
+    // grid of the whole pair (the box its vertices span), and the rest of
+    // the operand `operand` (whole, with the triangles that take part left
+    // out), which the rays from the other operand's pieces cross as well.
+    // The rest stays owned by the caller.
+    void setWholePair(const BBox3d& gridBox, const RayRest& rest, std::uint8_t operand);
+    // After an exact preparation and the rule: per vertex of the result,
+    // the vertex of the merged operands (the first's, then the second's) it
+    // is, or kNoInputVertex for a cut point.
+    static constexpr std::uint32_t kNoInputVertex = 0xffffffffu;
+    std::uint32_t inputVertexOf(std::uint32_t v) const;
+
     int attempts() const { return m_attempts; }
     // Wall seconds of the last prepare: search (with the cut, when exact),
     // cut, classify.
@@ -97,6 +109,10 @@ private:
 
     ExactMesh& m_mesh;
     std::unique_ptr<ContactArrangement> m_contacts;
+    const BBox3d* m_gridBox = nullptr;
+    BBox3d m_wholeBox;
+    RayRest m_rest;
+    std::uint8_t m_restOperand = 0;
     // After the rule: per result vertex, the vertex of the cut mesh it was;
     // per result triangle, its plane and facing (twice the triangle it was
     // cut from, plus one where it was flipped).

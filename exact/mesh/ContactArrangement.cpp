@@ -123,11 +123,14 @@ struct ContactArrangement::Problem
     std::vector<std::uint8_t> facing;
 };
 
-ContactArrangement::ContactArrangement(ExactMesh& mesh)
+ContactArrangement::ContactArrangement(ExactMesh& mesh, const BBox3d* gridBox)
     : m_mesh(mesh)
     , m_originalVertexCount(std::uint32_t(mesh.vertexArray.size()))
 {
-    IsctProblem::layGridAboutCentre(mesh, m_centre);
+    if (gridBox)
+        IsctProblem::layGridAboutCentre(*gridBox, true, m_centre);
+    else
+        IsctProblem::layGridAboutCentre(mesh, m_centre);
     m_unit = quantUnit;
     resizeAdvised(m_grid, 3 * std::size_t(m_originalVertexCount));
     for (std::size_t i = 0; i < m_originalVertexCount; ++i) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "exact/GridArithmetic.h"
+#include "exact/accel/BBox3d.h"
 #include "exact/mesh/Mesh.h"
 
 #include <array>
@@ -39,7 +40,9 @@ public:
     // flattened) are folded into their neighbours first: one with two
     // corners in one place goes with the two made one, one with a corner on
     // its opposite side goes as that side's other triangle splits there.
-    explicit ContactArrangement(ExactMesh& mesh);
+    // With `gridBox`, the grid is laid as for vertices spanning that box (a
+    // part of a larger pair of operands cut on the pair's grid).
+    explicit ContactArrangement(ExactMesh& mesh, const BBox3d* gridBox = nullptr);
     ContactArrangement(const ContactArrangement&) = delete;
     ContactArrangement& operator=(const ContactArrangement&) = delete;
 

@@ -92,17 +92,22 @@ void IsctProblem::setGridAboutCentre() { layGridAboutCentre(m_mesh, m_centre); }
 
 void IsctProblem::layGridAboutCentre(const ExactMesh& mesh, double* centre)
 {
-    // The grid's step follows the mesh's extent, not its distance from the
-    // origin: a model far out on the tray is resolved as finely as one at
-    // the origin. The centre has few bits, and the step stays coarse enough
-    // that a grid point plus the centre is again a double.
     BBox3d box;
     for (const ExactVertex& v : mesh.vertexArray) {
         const double p[3] = {v.x, v.y, v.z};
         box.expand(p);
     }
+    layGridAboutCentre(box, !mesh.vertexArray.empty(), centre);
+}
+
+void IsctProblem::layGridAboutCentre(const BBox3d& box, bool any, double* centre)
+{
+    // The grid's step follows the mesh's extent, not its distance from the
+    // origin: a model far out on the tray is resolved as finely as one at
+    // the origin. The centre has few bits, and the step stays coarse enough
+    // that a grid point plus the centre is again a double.
     double largest = 0.0, reach = 0.0;
-    if (!mesh.vertexArray.empty())
+    if (any)
         for (int k = 0; k < 3; ++k) {
             largest = std::max({largest, std::fabs(box.minp[k]), std::fabs(box.maxp[k])});
             reach = std::max(reach, box.maxp[k] - box.minp[k]);
@@ -112,10 +117,12 @@ void IsctProblem::layGridAboutCentre(const ExactMesh& mesh, double* centre)
     const double coarse = std::ldexp(1.0, e - 23);
     const double step = std::max(std::ldexp(1.0, std::ilogb(std::max(reach, coarse))), coarse);
     for (int k = 0; k < 3; ++k)
-        centre[k] = mesh.vertexArray.empty() ? 0.0 : std::round(0.5 * (box.minp[k] + box.maxp[k]) / step) * step;
+        centre[k] = any ? std::round(0.5 * (box.minp[k] + box.maxp[k]) / step) * step : 0.0;
+    // The farthest vertex from the centre lies on a face of the box on every axis.
     double extent = 0.0;
-    for (const ExactVertex& v : mesh.vertexArray)
-        extent = std::max({extent, std::fabs(v.x - centre[0]), std::fabs(v.y - centre[1]), std::fabs(v.z - centre[2])});
+    if (any)
+        for (int k = 0; k < 3; ++k)
+            extent = std::max({extent, std::fabs(box.minp[k] - centre[k]), std::fabs(box.maxp[k] - centre[k])});
     setQuantisation(std::max(extent, std::ldexp(1.0, e - 24)));
 }
 

@@ -72,6 +72,8 @@ public:
     // its box, and writes that centre: grid coordinates are taken relative
     // to it.
     static void layGridAboutCentre(const ExactMesh& mesh, double* centre);
+    // The same for a mesh whose vertices span `box` (`any`: it has some).
+    static void layGridAboutCentre(const BBox3d& box, bool any, double* centre);
 
     int attempts() const { return m_attempts; }
     std::size_t problemCount() const { return m_problems.size(); }

@@ -40,6 +40,8 @@ public:
     }
     Mesh(const Mesh&) = default;
     Mesh& operator=(const Mesh&) = default;
+    Mesh(Mesh&&) = default;
+    Mesh& operator=(Mesh&&) = default;
     virtual ~Mesh() = default;
 
     // Appends other's vertices and triangles, shifting its indices past ours.

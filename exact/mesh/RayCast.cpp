@@ -65,11 +65,50 @@ bool boxesMiss(const Point& p, const Point& q, const Point& a, const Point& b, c
 
 }  // namespace
 
-RaySide castRay(const ExactMesh& mesh, const double* p, std::uint8_t operand, ExactRandom& random)
+namespace {
+
+// The winding of the mesh's triangles of `operand` (or, with `leftOut`,
+// of all those not left out) along start-end; false where the ray touches an edge or a
+// corner. `onSurface` is set where the start lies on a triangle.
+bool windAlong(const ExactMesh& mesh, std::uint8_t operand, const std::vector<std::uint8_t>* leftOut,
+               const Point& start, const Point& end, int& winding, bool& onSurface)
 {
-    double reach = 1.0;
+    for (std::size_t i = 0; i < mesh.triangleArray.size(); ++i) {
+        const auto& t = mesh.triangleArray[i];
+        if (leftOut ? (*leftOut)[i] != 0 : (t.data.boolLabel & 1) != operand)
+            continue;
+        const Point a = toPoint(mesh.vertexArray[t.a]);
+        const Point b = toPoint(mesh.vertexArray[t.b]);
+        const Point c = toPoint(mesh.vertexArray[t.c]);
+        if (boxesMiss(start, end, a, b, c))
+            continue;
+        const Crossing x = crossing(start, end, a, b, c);
+        if (x == Crossing::Start) {
+            onSurface = true;
+            return true;
+        }
+        if (x == Crossing::Ambiguous)
+            return false;
+        winding += x == Crossing::Leaves ? 1 : (x == Crossing::Enters ? -1 : 0);
+    }
+    return true;
+}
+
+double largestMagnitude(const ExactMesh& mesh, double reach)
+{
     for (const ExactVertex& v : mesh.vertexArray)
         reach = std::max({reach, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    return reach;
+}
+
+}  // namespace
+
+RaySide castRay(const ExactMesh& mesh, const double* p, std::uint8_t operand, ExactRandom& random,
+                const RayRest& rest)
+{
+    double reach = largestMagnitude(mesh, 1.0);
+    if (rest.mesh)
+        reach = largestMagnitude(*rest.mesh, reach);
     for (int k = 0; k < 3; ++k)
         reach = std::max(reach, std::fabs(p[k]));
     reach *= 8.0;
@@ -83,25 +122,13 @@ RaySide castRay(const ExactMesh& mesh, const double* p, std::uint8_t operand, Ex
             continue;
         const Point end(p[0] + reach * r[0] / length, p[1] + reach * r[1] / length, p[2] + reach * r[2] / length);
         int winding = 0;
-        bool redraw = false;
-        for (const auto& t : mesh.triangleArray) {
-            if ((t.data.boolLabel & 1) != operand)
-                continue;
-            const Point a = toPoint(mesh.vertexArray[t.a]);
-            const Point b = toPoint(mesh.vertexArray[t.b]);
-            const Point c = toPoint(mesh.vertexArray[t.c]);
-            if (boxesMiss(start, end, a, b, c))
-                continue;
-            const Crossing x = crossing(start, end, a, b, c);
-            if (x == Crossing::Start)
-                return RaySide::OnSurface;
-            if (x == Crossing::Ambiguous) {
-                redraw = true;
-                break;
-            }
-            winding += x == Crossing::Leaves ? 1 : (x == Crossing::Enters ? -1 : 0);
-        }
-        if (!redraw)
+        bool onSurface = false;
+        const bool clear = windAlong(mesh, operand, nullptr, start, end, winding, onSurface)
+                           && (onSurface || !rest.mesh
+                               || windAlong(*rest.mesh, operand, rest.leftOut, start, end, winding, onSurface));
+        if (onSurface)
+            return RaySide::OnSurface;
+        if (clear)
             return winding > 0 ? RaySide::Inside : RaySide::Outside;
     }
     return RaySide::OnSurface;
