@@ -3,10 +3,9 @@
 
 #include "boolOperation/OrvoMeshConverters.h"
 #include "boolOperation/OrvoMeshInput.h"
+#include "boolOperation/OrvoPlaneClip.h"
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
-
-#include <CGAL/Polygon_mesh_processing/clip.h>
 
 #include <QLoggingCategory>
 
@@ -15,8 +14,6 @@
 #include <future>
 
 Q_LOGGING_CATEGORY(lcPlaneCut, "kestova.boolOperation.cut", QtInfoMsg)
-
-namespace PMP = CGAL::Polygon_mesh_processing;
 
 namespace {
 
@@ -51,8 +48,7 @@ void clipOrThrow(OrvoCgalMesh& mesh, const QVector3D& normal, const QVector3D& p
 {
     // A self-intersecting mesh is refused by an exception rather than cut
     // into an undefined result.
-    if (!PMP::clip(mesh, cutPlane(normal, point),
-                   CGAL::parameters::clip_volume(volume).throw_on_self_intersection(true)))
+    if (!orvoClipByPlane(mesh, cutPlane(normal, point), volume, true))
         throw std::runtime_error("the plane clip failed");
 }
 

@@ -5,10 +5,10 @@
 #include "MeshFileHelpers.h"
 
 #include "boolOperation/OrvoMeshConverters.h"
+#include "boolOperation/OrvoPlaneClip.h"
 #include "boolOperation/OrvoScanSoup.h"
 #include "scene/OrvoModelData.h"
 
-#include <CGAL/Polygon_mesh_processing/clip.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
 
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ TEST_P(ScanSoupClip, KeepsWhatTheKernelsPlaneClipKeeps)
 
     OrvoCgalMesh kernel;
     ASSERT_TRUE(modelDataToPolygonSoupMesh(*data, kernel, QMatrix4x4()));
-    PMP::clip(kernel, plane);
+    orvoClipByPlane(kernel, plane, false, false);
     kernel.collect_garbage();
 
     OrvoScanSoup soup;
