@@ -4,6 +4,7 @@
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/detail/OrvoDirectSoupMesh.h"
 #include "boolOperation/detail/OrvoSoupSurface.h"
+#include "boolOperation/detail/OrvoSoupWork.h"
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
@@ -340,19 +341,6 @@ MeshRepairFill meshRepairFillLoops(const OrvoSoupSurface& surface, const std::ve
     return MeshRepairFill::Done;
 }
 
-// Runs work(begin, end) over [0, count) in a few slices at once.
-template <typename Work>
-void meshRepairInSlices(std::size_t count, const Work& work)
-{
-    const std::size_t slices = count < (1u << 16) ? 1 : 3;
-    std::vector<std::thread> helpers;
-    for (std::size_t s = 1; s < slices; ++s)
-        helpers.emplace_back([&work, s, slices, count] { work(count * s / slices, count * (s + 1) / slices); });
-    work(std::size_t(0), count / slices);
-    for (std::thread& helper : helpers)
-        helper.join();
-}
-
 // The surface's points, then the points the filling added.
 struct MeshRepairPoints
 {
@@ -430,7 +418,7 @@ QSharedPointer<OrvoModelData::EdgeTopology> meshRepairEdgeRecords(const OrvoSoup
         return c % 3 == 0 ? c + 2 : c - 2;
     };
     const auto recordOf = [](std::uint32_t c) { return c - c % 3 + (c % 3 + 1) % 3; };
-    meshRepairInSlices(kept, [&](std::size_t first, std::size_t last) {
+    detail::runSoupSlices(kept, std::size_t(1) << 16, [&](std::size_t first, std::size_t last) {
         for (std::size_t t = first; t < last; ++t) {
             const OrvoSoupSurface::Triangle& v = triangles[t];
             const std::uint32_t w[3] = {v[0], turned ? v[2] : v[1], turned ? v[1] : v[2]};

@@ -40,14 +40,8 @@ QTemporaryDir& repairBenchFolder()
 
 MeshFileHelpers::IndexedMesh repairBenchOrganic()
 {
-    MeshFileHelpers::IndexedMesh mesh = MeshFileHelpers::withPunchedHoles(SupportShapes::bumpyShape(70000, 25.0f), 20, 20, 120);
-    QList<int> flipped, doubled;
-    const int triangles = int(mesh.indices.size() / 3);
-    for (int t = 7; t < triangles; t += 97)
-        flipped << t;
-    for (int t = 11; t < triangles; t += 131)
-        doubled << t;
-    return MeshFileHelpers::withDuplicatedTriangles(MeshFileHelpers::withFlippedTriangles(mesh, flipped), doubled);
+    return MeshFileHelpers::withFlippedAndRepeatedTriangles(
+        MeshFileHelpers::withPunchedHoles(SupportShapes::bumpyShape(70000, 25.0f), 20, 20, 120));
 }
 
 const RepairBenchInput& repairBenchInput(int which)

@@ -1,21 +1,13 @@
 #include "boolOperation/detail/OrvoDirectSoupMesh.h"
 
+#include "boolOperation/detail/OrvoSoupWork.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr std::uint32_t kNoVertex = ~std::uint32_t(0);
-
-std::uint64_t directMix(std::uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
-}
 
 // Equal coordinates give equal bits; -0 is made +0, since they compare equal.
 std::uint64_t directBits(double d)
@@ -28,12 +20,12 @@ std::uint64_t directBits(double d)
 
 std::uint64_t directHash(const OrvoCgalPoint& p)
 {
-    return directMix(directBits(p.x()) ^ directMix(directBits(p.y()) ^ directMix(directBits(p.z()))));
+    return detail::soupMix(directBits(p.x()) ^ detail::soupMix(directBits(p.y()) ^ detail::soupMix(directBits(p.z()))));
 }
 
 std::uint64_t directHash(const std::array<std::uint32_t, 3>& t)
 {
-    return directMix((std::uint64_t(t[0]) << 32 | t[1]) ^ directMix(t[2]));
+    return detail::soupMix((std::uint64_t(t[0]) << 32 | t[1]) ^ detail::soupMix(t[2]));
 }
 
 std::size_t directTableSize(std::size_t count)

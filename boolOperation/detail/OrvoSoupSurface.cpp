@@ -1,5 +1,7 @@
 #include "boolOperation/detail/OrvoSoupSurface.h"
 
+#include "boolOperation/detail/OrvoSoupWork.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -20,13 +22,8 @@ std::uint32_t soupBits(float f)
 
 std::uint64_t soupHash(const QVector3D& p)
 {
-    std::uint64_t h = (std::uint64_t(soupBits(p.x())) << 32 | soupBits(p.y())) ^ (std::uint64_t(soupBits(p.z())) << 17);
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
+    return detail::soupMix((std::uint64_t(soupBits(p.x())) << 32 | soupBits(p.y()))
+                           ^ (std::uint64_t(soupBits(p.z())) << 17));
 }
 
 bool soupSame(const QVector3D& a, const QVector3D& b)
@@ -109,20 +106,6 @@ bool OrvoSoupSurface::mergePoints(const QList<QVector3D>& vertices, const QList<
     return !m_triangles.empty();
 }
 
-// Runs work(first, last) over [0, count) in a few slices at once when the
-// count is large.
-template <typename Work>
-void soupInSlices(std::size_t count, std::size_t large, const Work& work)
-{
-    const std::size_t slices = count < large ? 1 : 3;
-    std::vector<std::thread> helpers;
-    for (std::size_t s = 1; s < slices; ++s)
-        helpers.emplace_back([&work, s, slices, count] { work(count * s / slices, count * (s + 1) / slices); });
-    work(std::size_t(0), count / slices);
-    for (std::thread& helper : helpers)
-        helper.join();
-}
-
 // Each corner's edge (corner k to k + 1) meets at most one edge of another
 // triangle. Edges are filed under their lower vertex, and each vertex's list
 // is matched by the higher one. First, a triangle with an edge on an earlier
@@ -154,7 +137,7 @@ bool OrvoSoupSurface::pairEdges()
     m_sameWay.assign(corners, 0);
     const auto thirdOf = [&](std::uint32_t c) { return cornerAt(nextOf(nextOf(c))); };
     constexpr std::size_t kLarge = 1u << 15;
-    soupInSlices(points, kLarge, [&](std::size_t from, std::size_t to) {
+    detail::runSoupSlices(points, kLarge, [&](std::size_t from, std::size_t to) {
         for (std::size_t v = from; v < to; ++v) {
             SoupEdgeEntry* first = entries.get() + start[v];
             SoupEdgeEntry* last = entries.get() + start[v + 1];
@@ -181,7 +164,7 @@ bool OrvoSoupSurface::pairEdges()
         }
     });
     std::atomic<bool> manifold{true};
-    soupInSlices(points, kLarge, [&](std::size_t from, std::size_t to) {
+    detail::runSoupSlices(points, kLarge, [&](std::size_t from, std::size_t to) {
         for (std::size_t v = from; v < to && manifold.load(std::memory_order_relaxed); ++v) {
             const SoupEdgeEntry* last = entries.get() + start[v + 1];
             for (const SoupEdgeEntry* run = entries.get() + start[v]; run != last;) {

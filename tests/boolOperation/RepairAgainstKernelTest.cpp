@@ -157,14 +157,8 @@ IndexedMesh kernelHoledSphere()
 
 IndexedMesh kernelBrokenOrganic()
 {
-    IndexedMesh mesh = MeshFileHelpers::withPunchedHoles(MeshFileHelpers::organicMesh(6000), 5, 8, 30);
-    QList<int> flipped, doubled;
-    const int triangles = int(mesh.indices.size() / 3);
-    for (int t = 7; t < triangles; t += 97)
-        flipped << t;
-    for (int t = 11; t < triangles; t += 131)
-        doubled << t;
-    return MeshFileHelpers::withDuplicatedTriangles(MeshFileHelpers::withFlippedTriangles(mesh, flipped), doubled);
+    return MeshFileHelpers::withFlippedAndRepeatedTriangles(
+        MeshFileHelpers::withPunchedHoles(MeshFileHelpers::organicMesh(6000), 5, 8, 30));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -581,6 +581,17 @@ IndexedMesh withDuplicatedTriangles(const IndexedMesh& mesh, const QList<int>& t
     return out;
 }
 
+IndexedMesh withFlippedAndRepeatedTriangles(const IndexedMesh& mesh)
+{
+    QList<int> flipped, doubled;
+    const int triangles = int(mesh.indices.size() / 3);
+    for (int t = 7; t < triangles; t += 97)
+        flipped << t;
+    for (int t = 11; t < triangles; t += 131)
+        doubled << t;
+    return withDuplicatedTriangles(withFlippedTriangles(mesh, flipped), doubled);
+}
+
 IndexedMesh joinedMeshes(const IndexedMesh& a, const IndexedMesh& b)
 {
     IndexedMesh out = a;

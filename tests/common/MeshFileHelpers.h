@@ -116,6 +116,9 @@ IndexedMesh cubeWithoutTop(const QVector3D& lo = QVector3D(0, 0, 0), const QVect
 IndexedMesh withFlippedTriangles(const IndexedMesh& mesh, const QList<int>& triangles);
 // Every listed triangle added a second time, its corners rotated by one.
 IndexedMesh withDuplicatedTriangles(const IndexedMesh& mesh, const QList<int>& triangles);
+// Every 97th triangle from the 8th turned inward and every 131st from the
+// 12th added a second time: the flipped and repeated faces of a broken file.
+IndexedMesh withFlippedAndRepeatedTriangles(const IndexedMesh& mesh);
 // The two meshes in one list; the second's corners numbered after the first's.
 IndexedMesh joinedMeshes(const IndexedMesh& a, const IndexedMesh& b);
 // A sphere of radius r with a small hole (the one triangle nearest the
