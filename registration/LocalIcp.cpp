@@ -4,6 +4,8 @@
 
 #include <nanoflann.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ps {
@@ -17,6 +19,59 @@ float determinantOf(const DenseMatrix &r)
     const float c = float(r(0, 2) * (r(1, 0) * r(2, 1) - r(2, 0) * r(1, 1)));
     return (a + b) + c;
 }
+
+// A searched point asks again only once it has moved this much further than
+// its search could see; the wider ball costs little, and a point far from the
+// model then skips its searches for a while.
+constexpr float kFarWidening = 1.25f;
+// Float squared distances carry a relative error of a few units in 2^-24;
+// a reach shortened by far more than that keeps every skipped answer the one
+// a search would give.
+constexpr double kReachSlack = 1e-5;
+
+// The nearest point to a query, as nanoflann's one-point result set keeps it
+// (a point replaces the best only when strictly nearer, so the hint stays on a
+// tie), and the second-nearest distance, which tells how far the query may
+// move before the answer could change. The search is bounded by the second
+// distance, so it visits every leaf the one-point search visits, in the same
+// order.
+struct TwoNearest
+{
+    std::uint32_t hint = LocalIcp::Match::kNone;
+    std::uint32_t bestIndex = LocalIcp::Match::kNone;
+    float best = 0.0f;
+    float second = 0.0f;
+
+    bool addPoint(float dist, std::uint32_t index)
+    {
+        if (index == hint)
+            return true;
+        if (dist < best) {
+            second = best;
+            best = dist;
+            bestIndex = index;
+        } else if (dist < second) {
+            second = dist;
+        }
+        return true;
+    }
+    float worstDist() const { return second; }
+    bool full() const { return true; }
+};
+
+// The nearest squared distance below a bound, and nothing beyond it.
+struct NearestBelow
+{
+    float worst = 0.0f;
+
+    bool addPoint(float dist, std::uint32_t)
+    {
+        worst = std::min(worst, dist);
+        return true;
+    }
+    float worstDist() const { return worst; }
+    bool full() const { return true; }
+};
 
 } // namespace
 
@@ -52,7 +107,7 @@ void LocalIcp::build(const float *points, int count)
     if (count < 1)
         throw RegistrationError("ERROR: Cannot build a k-d tree from no points");
     m_tree.reset();
-    m_hints.clear();
+    m_matches.clear();
     m_model.assign(points, points + std::size_t(count) * 3);
     m_tree = std::make_unique<Tree>(m_model);
 }
@@ -79,6 +134,56 @@ std::uint32_t LocalIcp::nearestFrom(const float p[3], std::uint32_t hint, float 
     return idx;
 }
 
+float LocalIcp::nearestSquareBelow(const float p[3], float bound) const
+{
+    NearestBelow result;
+    result.worst = bound;
+    m_tree->index.findNeighbors(result, p, nanoflann::SearchParams());
+    return result.worst;
+}
+
+void LocalIcp::track(const float p[3], float bound, Match &match) const
+{
+
+    if (match.reach >= 0.0) {
+        double moved = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double d = double(p[k]) - double(match.position[k]);
+            moved += d * d;
+        }
+        if (moved < match.reach * match.reach) {
+            if (match.index != Match::kNone)
+                match.squaredDistance = m_tree->index.distance.evalMetric(p, match.index, 3);
+            return;
+        }
+    }
+    const float outer = std::min(bound * (kFarWidening * kFarWidening), std::numeric_limits<float>::max());
+    TwoNearest result;
+    result.hint = match.index;
+    result.best = outer;
+    result.second = outer;
+    if (match.index != Match::kNone) {
+        // Measured as the search measures its leaves.
+        const float hinted = m_tree->index.distance.evalMetric(p, match.index, 3);
+        if (hinted < outer) {
+            result.best = hinted;
+            result.bestIndex = match.index;
+        }
+    }
+    m_tree->index.findNeighbors(result, p, nanoflann::SearchParams());
+    match.index = result.bestIndex;
+    match.squaredDistance = result.best;
+    std::copy(p, p + 3, match.position);
+    const double second = std::sqrt(double(result.second));
+    if (result.bestIndex != Match::kNone)
+        match.reach = 0.5 * (second - std::sqrt(double(result.best))) - kReachSlack * second;
+    else
+        match.reach = second - std::sqrt(double(bound)) - kReachSlack * second;
+    // NaN (a query of NaN or infinite coordinates) and negative reaches both ask again next time.
+    if (!(match.reach > 0.0))
+        match.reach = 0.0;
+}
+
 int LocalIcp::nearestK(const float p[3], int k, std::uint32_t *indices, float *squaredDistances) const
 {
     return int(m_tree->index.knnSearch(p, std::size_t(k), indices, squaredDistances));
@@ -93,9 +198,10 @@ float LocalIcp::run(const float *data, int count, DenseMatrix &r, DenseMatrix &t
         throw RegistrationError("ERROR: Cannot refine a registration of no points");
     m_lastIterations = 0;
     const int n = count;
-    const bool hinted = m_hints.size() == std::size_t(n);
-    if (!hinted)
-        m_hints.assign(std::size_t(n), 0);
+    // Matches kept from the last run stay valid: they hold where each point
+    // was asked, not which data it was.
+    if (m_matches.size() != std::size_t(n))
+        m_matches.assign(std::size_t(n), Match{});
     DenseMatrix matched(n, 3), moved(n, 3);
     float previous = -1.0f;
     float error = -1.0f;
@@ -113,9 +219,11 @@ float LocalIcp::run(const float *data, int count, DenseMatrix &r, DenseMatrix &t
             float y[3];
             for (int k = 0; k < 3; ++k)
                 y[k] = ((rf[k][0] * d[0] + rf[k][1] * d[1]) + rf[k][2] * d[2]) + tf[k];
-            float sq;
-            const std::uint32_t idx = hinted || it > 0 ? nearestFrom(y, m_hints[std::size_t(i)], sq) : nearest(y, sq);
-            m_hints[std::size_t(i)] = idx;
+            Match &match = m_matches[std::size_t(i)];
+            track(y, std::numeric_limits<float>::max(), match);
+            // Only a point no float distance reaches (infinite coordinates) finds none.
+            const std::uint32_t idx = match.index == Match::kNone ? 0 : match.index;
+            const float sq = match.squaredDistance;
             error = float(double(error) + double(sq));
             const float *mp = m_model.data() + std::size_t(idx) * 3;
             for (int k = 0; k < 3; ++k) {
