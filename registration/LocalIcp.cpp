@@ -20,42 +20,31 @@ float determinantOf(const DenseMatrix &r)
     return (a + b) + c;
 }
 
-// A searched point asks again only once it has moved this much further than
-// its search could see; the wider ball costs little, and a point far from the
-// model then skips its searches for a while.
+// A search for a point far from the model looks this much further than its
+// caller needs: the wider ball costs little, and the point then skips its
+// searches until it has moved by the difference.
 constexpr float kFarWidening = 1.25f;
-// Float squared distances carry a relative error of a few units in 2^-24;
-// a reach shortened by far more than that keeps every skipped answer the one
-// a search would give.
+// Float squared distances carry a relative error of a few units in 2^-24; a
+// reach shortened by far more than that keeps every skipped search one that
+// would have found nothing.
 constexpr double kReachSlack = 1e-5;
 
-// The nearest point to a query, as nanoflann's one-point result set keeps it
-// (a point replaces the best only when strictly nearer, so the hint stays on a
-// tie), and the second-nearest distance, which tells how far the query may
-// move before the answer could change. The search is bounded by the second
-// distance, so it visits every leaf the one-point search visits, in the same
-// order.
-struct TwoNearest
+// The nearest point to a query as nanoflann's one-point result set keeps it:
+// a point replaces the best only when strictly nearer, so a hint stays on a tie.
+struct OneNearest
 {
-    std::uint32_t hint = LocalIcp::Match::kNone;
     std::uint32_t bestIndex = LocalIcp::Match::kNone;
     float best = 0.0f;
-    float second = 0.0f;
 
     bool addPoint(float dist, std::uint32_t index)
     {
-        if (index == hint)
-            return true;
         if (dist < best) {
-            second = best;
             best = dist;
             bestIndex = index;
-        } else if (dist < second) {
-            second = dist;
         }
         return true;
     }
-    float worstDist() const { return second; }
+    float worstDist() const { return best; }
     bool full() const { return true; }
 };
 
@@ -92,11 +81,112 @@ struct LocalIcp::Tree
     using KdTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, ModelCloud>,
                                                        ModelCloud, 3, std::uint32_t>;
 
+    // nanoflann's tree laid out flat: nodes in depth-first order, the first
+    // child right after its parent, and each leaf's points side by side in
+    // leaf order, so that a search walks memory forwards instead of chasing
+    // node pointers and point indices. The search below takes the same steps
+    // with the same float operations as nanoflann's, so it visits the same
+    // leaves in the same order and returns the same point.
+    struct Node
+    {
+        float low = 0.0f, high = 0.0f;  // the split: the children's facing bounds
+        std::uint32_t first = 0, last = 0;  // a leaf's points; an inner node's second child in `last`
+        std::int32_t axis = -1;  // -1 for a leaf
+    };
+
     ModelCloud cloud;
     KdTree index;
+    std::vector<Node> nodes;
+    std::vector<float> leafPoints;  // 3 floats per point, in leaf order
+    std::vector<std::uint32_t> leafIndices;  // each one's model index
+    float boxLow[3] = {0, 0, 0}, boxHigh[3] = {0, 0, 0};
 
     explicit Tree(const std::vector<float> &points)
-        : cloud{&points}, index(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10)) {}
+        : cloud{&points}, index(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10))
+    {
+        leafIndices.assign(index.vAcc.begin(), index.vAcc.end());
+        leafPoints.resize(3 * leafIndices.size());
+        for (std::size_t i = 0; i < leafIndices.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                leafPoints[3 * i + std::size_t(k)] = points[3 * std::size_t(leafIndices[i]) + std::size_t(k)];
+        for (int k = 0; k < 3; ++k) {
+            boxLow[k] = index.root_bbox[std::size_t(k)].low;
+            boxHigh[k] = index.root_bbox[std::size_t(k)].high;
+        }
+        flatten(index.root_node);
+    }
+
+    std::uint32_t flatten(const KdTree::Node *node)
+    {
+        const std::uint32_t at = std::uint32_t(nodes.size());
+        nodes.emplace_back();
+        if (node->child1 == nullptr && node->child2 == nullptr) {
+            nodes[at].first = std::uint32_t(node->node_type.lr.left);
+            nodes[at].last = std::uint32_t(node->node_type.lr.right);
+            return at;
+        }
+        nodes[at].axis = node->node_type.sub.divfeat;
+        nodes[at].low = node->node_type.sub.divlow;
+        nodes[at].high = node->node_type.sub.divhigh;
+        flatten(node->child1);
+        const std::uint32_t second = flatten(node->child2);
+        nodes[at].last = second;
+        return at;
+    }
+
+    template <class Result>
+    void search(Result &result, const float *p) const
+    {
+        float cuts[3] = {0.0f, 0.0f, 0.0f};
+        float start = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            if (p[k] < boxLow[k]) {
+                cuts[k] = (p[k] - boxLow[k]) * (p[k] - boxLow[k]);
+                start += cuts[k];
+            }
+            if (p[k] > boxHigh[k]) {
+                cuts[k] = (p[k] - boxHigh[k]) * (p[k] - boxHigh[k]);
+                start += cuts[k];
+            }
+        }
+        searchFrom(result, p, 0, start, cuts);
+    }
+
+    template <class Result>
+    void searchFrom(Result &result, const float *p, std::uint32_t at, float lowest, float cuts[3]) const
+    {
+        const Node &node = nodes[at];
+        if (node.axis < 0) {
+            const float worst = result.worstDist();
+            for (std::uint32_t i = node.first; i < node.last; ++i) {
+                const float *q = leafPoints.data() + 3 * std::size_t(i);
+                const float d0 = p[0] - q[0], d1 = p[1] - q[1], d2 = p[2] - q[2];
+                const float square = (d0 * d0 + d1 * d1) + d2 * d2;
+                if (square < worst)
+                    result.addPoint(square, leafIndices[i]);
+            }
+            return;
+        }
+        const int axis = node.axis;
+        const float value = p[axis];
+        const float toLow = value - node.low;
+        const float toHigh = value - node.high;
+        std::uint32_t nearer = at + 1, farther = node.last;
+        float cut = (value - node.high) * (value - node.high);
+        if (!(toLow + toHigh < 0.0f)) {
+            std::swap(nearer, farther);
+            cut = (value - node.low) * (value - node.low);
+        }
+        searchFrom(result, p, nearer, lowest, cuts);
+        const float kept = cuts[axis];
+        lowest = lowest + cut - kept;
+        cuts[axis] = cut;
+        if (lowest <= result.worstDist())
+            searchFrom(result, p, farther, lowest, cuts);
+        cuts[axis] = kept;
+    }
+
+    float squareTo(const float *p, std::uint32_t model) const { return index.distance.evalMetric(p, model, 3); }
 };
 
 LocalIcp::LocalIcp() = default;
@@ -118,7 +208,7 @@ std::uint32_t LocalIcp::nearest(const float p[3], float &squaredDistance) const
     squaredDistance = std::numeric_limits<float>::max();
     nanoflann::KNNResultSet<float, std::uint32_t> result(1);
     result.init(&idx, &squaredDistance);
-    m_tree->index.findNeighbors(result, p, nanoflann::SearchParams());
+    m_tree->search(result, p);
     return idx;
 }
 
@@ -129,8 +219,8 @@ std::uint32_t LocalIcp::nearestFrom(const float p[3], std::uint32_t hint, float 
     result.init(&idx, &squaredDistance);
     // Measured as the search measures its leaves, so that only a point
     // strictly nearer replaces the hint.
-    result.addPoint(m_tree->index.distance.evalMetric(p, hint, 3), hint);
-    m_tree->index.findNeighbors(result, p, nanoflann::SearchParams());
+    result.addPoint(m_tree->squareTo(p, hint), hint);
+    m_tree->search(result, p);
     return idx;
 }
 
@@ -138,55 +228,53 @@ float LocalIcp::nearestSquareBelow(const float p[3], float bound) const
 {
     NearestBelow result;
     result.worst = bound;
-    m_tree->index.findNeighbors(result, p, nanoflann::SearchParams());
+    m_tree->search(result, p);
     return result.worst;
 }
 
 void LocalIcp::track(const float p[3], float bound, Match &match) const
 {
-
     if (match.reach >= 0.0) {
         double moved = 0.0;
         for (int k = 0; k < 3; ++k) {
             const double d = double(p[k]) - double(match.position[k]);
             moved += d * d;
         }
-        if (moved < match.reach * match.reach) {
-            if (match.index != Match::kNone)
-                match.squaredDistance = m_tree->index.distance.evalMetric(p, match.index, 3);
+        if (moved < match.reach * match.reach)
             return;
-        }
     }
     const float outer = std::min(bound * (kFarWidening * kFarWidening), std::numeric_limits<float>::max());
-    TwoNearest result;
-    result.hint = match.index;
+    OneNearest result;
     result.best = outer;
-    result.second = outer;
     if (match.index != Match::kNone) {
         // Measured as the search measures its leaves.
-        const float hinted = m_tree->index.distance.evalMetric(p, match.index, 3);
+        const float hinted = m_tree->squareTo(p, match.index);
         if (hinted < outer) {
             result.best = hinted;
             result.bestIndex = match.index;
         }
     }
-    m_tree->index.findNeighbors(result, p, nanoflann::SearchParams());
+    m_tree->search(result, p);
     match.index = result.bestIndex;
     match.squaredDistance = result.best;
-    std::copy(p, p + 3, match.position);
-    const double second = std::sqrt(double(result.second));
+    match.reach = 0.0;
     if (result.bestIndex != Match::kNone)
-        match.reach = 0.5 * (second - std::sqrt(double(result.best))) - kReachSlack * second;
-    else
-        match.reach = second - std::sqrt(double(bound)) - kReachSlack * second;
-    // NaN (a query of NaN or infinite coordinates) and negative reaches both ask again next time.
-    if (!(match.reach > 0.0))
-        match.reach = 0.0;
+        return;
+    // Nothing lies within sqrt(outer) of here, so nothing within sqrt(bound)
+    // of any point less than their difference away.
+    std::copy(p, p + 3, match.position);
+    const double reach = std::sqrt(double(outer));
+    match.reach = std::max(0.0, reach - std::sqrt(double(bound)) - kReachSlack * reach);
 }
 
 int LocalIcp::nearestK(const float p[3], int k, std::uint32_t *indices, float *squaredDistances) const
 {
-    return int(m_tree->index.knnSearch(p, std::size_t(k), indices, squaredDistances));
+    if (k < 1)
+        return 0;
+    nanoflann::KNNResultSet<float, std::uint32_t> result(static_cast<std::size_t>(k));
+    result.init(indices, squaredDistances);
+    m_tree->search(result, p);
+    return int(result.size());
 }
 
 float LocalIcp::run(const float *data, int count, DenseMatrix &r, DenseMatrix &t,
