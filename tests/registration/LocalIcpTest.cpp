@@ -324,32 +324,40 @@ TEST_P(NearestSearches, AgreeWithBruteForceAndKeepNanoflannsChoiceOnTies)
 INSTANTIATE_TEST_SUITE_P(Models, NearestSearches, ::testing::ValuesIn(searchCases()),
                          [](const ::testing::TestParamInfo<SearchCase> &info) { return std::string(info.param.name); });
 
-// A point walking in small steps from far away through the cloud and out
-// again: a search that found nothing near is skipped while the point stays
-// far, and must never hide a model point that came within the bound.
+// Points walking in small steps from far away into the cloud: a search that
+// found nothing near is skipped while the point stays far, and must never hide
+// a model point that came within the bound.
 TEST(LocalIcp, ATrackedPointFindsTheModelAsSoonAsItComesWithinTheBound)
 {
     const std::vector<float> model = randomCloud(2000, 13);
     LocalIcp icp;
     icp.build(model.data(), 2000);
     const float bound = 0.02f;
-    LocalIcp::Match match;
+    std::mt19937 rng(14);
+    std::uniform_real_distribution<float> c(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> anyPoint(0, 1999);
     int skippedFar = 0, found = 0;
-    for (int step = 0; step <= 4000; ++step) {
-        const float s = -2.0f + 0.001f * float(step);
-        const float p[3] = {s, 0.3f * s + 0.01f, 0.05f};
-        const LocalIcp::Match before = match;
-        icp.track(p, bound, match);
-        const float truth = bruteForceSquare(model, p);
-        if (truth < bound) {
-            ASSERT_NE(match.index, LocalIcp::Match::kNone) << "step " << step;
-            EXPECT_EQ(match.squaredDistance, truth) << "step " << step;
-            ++found;
-        } else if (match.index != LocalIcp::Match::kNone) {
-            EXPECT_EQ(match.squaredDistance, truth) << "step " << step;
-        } else if (before.index == LocalIcp::Match::kNone && before.reach > 0.0 &&
-                   std::equal(before.position, before.position + 3, match.position)) {
-            ++skippedFar;
+    for (int walk = 0; walk < 24; ++walk) {
+        const float *end = model.data() + 3 * anyPoint(rng);
+        const float start[3] = {end[0] + 2.0f * c(rng), end[1] + 2.0f * c(rng), end[2] + 2.0f * c(rng)};
+        LocalIcp::Match match;
+        for (int step = 0; step <= 1000; ++step) {
+            const float s = 0.001f * float(step);
+            const float p[3] = {start[0] + s * (end[0] - start[0]), start[1] + s * (end[1] - start[1]),
+                                start[2] + s * (end[2] - start[2])};
+            const LocalIcp::Match before = match;
+            icp.track(p, bound, match);
+            const float truth = bruteForceSquare(model, p);
+            if (truth < bound) {
+                ASSERT_NE(match.index, LocalIcp::Match::kNone) << "walk " << walk << ", step " << step;
+                EXPECT_EQ(match.squaredDistance, truth) << "walk " << walk << ", step " << step;
+                ++found;
+            } else if (match.index != LocalIcp::Match::kNone) {
+                EXPECT_EQ(match.squaredDistance, truth) << "walk " << walk << ", step " << step;
+            } else if (before.index == LocalIcp::Match::kNone && before.reach > 0.0 &&
+                       std::equal(before.position, before.position + 3, match.position)) {
+                ++skippedFar;
+            }
         }
     }
     EXPECT_GT(found, 0);
