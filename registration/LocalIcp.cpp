@@ -4,6 +4,10 @@
 
 #include <nanoflann.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -90,14 +94,26 @@ struct LocalIcp::Tree
     struct Node
     {
         float low = 0.0f, high = 0.0f;  // the split: the children's facing bounds
-        std::uint32_t first = 0, last = 0;  // a leaf's points; an inner node's second child in `last`
-        std::int32_t axis = -1;  // -1 for a leaf
+        std::uint32_t first = 0, last = 0;  // the points of the subtree
+        std::uint32_t second = 0;  // an inner node's second child; a bucket's node in `nodes`
+        std::int32_t axis = -1;  // -1 for a leaf or bucket
     };
+
+    // The nearest-point searches walk a coarser copy, whose subtrees of up to
+    // kBucket points are buckets scanned four points at a time: far fewer
+    // nodes for a pass over a few dozen points (64 measured fastest of 16 to
+    // 256). Where two points of a bucket are both nearest, the bucket's
+    // subtree is searched node by node instead, so that the tie goes the way
+    // nanoflann's search sends it.
+    static constexpr std::uint32_t kBucket = 64;
+    static constexpr std::uint32_t kLanes = 4;
 
     ModelCloud cloud;
     KdTree index;
     std::vector<Node> nodes;
-    std::vector<float> leafPoints;  // 3 floats per point, in leaf order
+    std::vector<Node> buckets;
+    // The points by coordinate in leaf order, padded so that four load at once.
+    std::vector<float> leafX, leafY, leafZ;
     std::vector<std::uint32_t> leafIndices;  // each one's model index
     float boxLow[3] = {0, 0, 0}, boxHigh[3] = {0, 0, 0};
 
@@ -105,15 +121,22 @@ struct LocalIcp::Tree
         : cloud{&points}, index(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10))
     {
         leafIndices.assign(index.vAcc.begin(), index.vAcc.end());
-        leafPoints.resize(3 * leafIndices.size());
-        for (std::size_t i = 0; i < leafIndices.size(); ++i)
-            for (int k = 0; k < 3; ++k)
-                leafPoints[3 * i + std::size_t(k)] = points[3 * std::size_t(leafIndices[i]) + std::size_t(k)];
+        const std::size_t padded = leafIndices.size() + kLanes;
+        leafX.assign(padded, 0.0f);
+        leafY.assign(padded, 0.0f);
+        leafZ.assign(padded, 0.0f);
+        for (std::size_t i = 0; i < leafIndices.size(); ++i) {
+            const float *q = points.data() + 3 * std::size_t(leafIndices[i]);
+            leafX[i] = q[0];
+            leafY[i] = q[1];
+            leafZ[i] = q[2];
+        }
         for (int k = 0; k < 3; ++k) {
             boxLow[k] = index.root_bbox[std::size_t(k)].low;
             boxHigh[k] = index.root_bbox[std::size_t(k)].high;
         }
         flatten(index.root_node);
+        coarsen(0);
     }
 
     std::uint32_t flatten(const KdTree::Node *node)
@@ -128,18 +151,52 @@ struct LocalIcp::Tree
         nodes[at].axis = node->node_type.sub.divfeat;
         nodes[at].low = node->node_type.sub.divlow;
         nodes[at].high = node->node_type.sub.divhigh;
-        flatten(node->child1);
+        const std::uint32_t first = flatten(node->child1);
         const std::uint32_t second = flatten(node->child2);
-        nodes[at].last = second;
+        nodes[at].second = second;
+        nodes[at].first = nodes[first].first;
+        nodes[at].last = nodes[second].last;
         return at;
     }
 
+    std::uint32_t coarsen(std::uint32_t fine)
+    {
+        const std::uint32_t at = std::uint32_t(buckets.size());
+        buckets.push_back(nodes[fine]);
+        if (nodes[fine].axis < 0 || nodes[fine].last - nodes[fine].first <= kBucket) {
+            buckets[at].axis = -1;
+            buckets[at].second = fine;
+            return at;
+        }
+        coarsen(fine + 1);
+        const std::uint32_t second = coarsen(nodes[fine].second);
+        buckets[at].second = second;
+        return at;
+    }
+
+    // Node by node, as nanoflann searches: any result set of its kind.
     template <class Result>
     void search(Result &result, const float *p) const
     {
-        float cuts[3] = {0.0f, 0.0f, 0.0f};
+        float cuts[3];
+        const float start = startOf(p, cuts);
+        searchFrom<false>(result, p, nodes, 0, start, cuts);
+    }
+
+    // Through the buckets: for result sets that keep only the nearest point.
+    template <class Result>
+    void searchNearest(Result &result, const float *p) const
+    {
+        float cuts[3];
+        const float start = startOf(p, cuts);
+        searchFrom<true>(result, p, buckets, 0, start, cuts);
+    }
+
+    float startOf(const float *p, float cuts[3]) const
+    {
         float start = 0.0f;
         for (int k = 0; k < 3; ++k) {
+            cuts[k] = 0.0f;
             if (p[k] < boxLow[k]) {
                 cuts[k] = (p[k] - boxLow[k]) * (p[k] - boxLow[k]);
                 start += cuts[k];
@@ -149,41 +206,115 @@ struct LocalIcp::Tree
                 start += cuts[k];
             }
         }
-        searchFrom(result, p, 0, start, cuts);
+        return start;
     }
 
-    template <class Result>
-    void searchFrom(Result &result, const float *p, std::uint32_t at, float lowest, float cuts[3]) const
+    template <bool Bucketed, class Result>
+    void searchFrom(Result &result, const float *p, const std::vector<Node> &tree, std::uint32_t at, float lowest,
+                    float cuts[3]) const
     {
-        const Node &node = nodes[at];
+        const Node &node = tree[at];
         if (node.axis < 0) {
-            const float worst = result.worstDist();
-            for (std::uint32_t i = node.first; i < node.last; ++i) {
-                const float *q = leafPoints.data() + 3 * std::size_t(i);
-                const float d0 = p[0] - q[0], d1 = p[1] - q[1], d2 = p[2] - q[2];
-                const float square = (d0 * d0 + d1 * d1) + d2 * d2;
-                if (square < worst)
-                    result.addPoint(square, leafIndices[i]);
-            }
+            if (Bucketed)
+                searchBucket(result, p, node, lowest, cuts);
+            else
+                searchLeaf(result, p, node);
             return;
         }
         const int axis = node.axis;
         const float value = p[axis];
         const float toLow = value - node.low;
         const float toHigh = value - node.high;
-        std::uint32_t nearer = at + 1, farther = node.last;
+        std::uint32_t nearer = at + 1, farther = node.second;
         float cut = (value - node.high) * (value - node.high);
         if (!(toLow + toHigh < 0.0f)) {
             std::swap(nearer, farther);
             cut = (value - node.low) * (value - node.low);
         }
-        searchFrom(result, p, nearer, lowest, cuts);
+        searchFrom<Bucketed>(result, p, tree, nearer, lowest, cuts);
         const float kept = cuts[axis];
         lowest = lowest + cut - kept;
         cuts[axis] = cut;
         if (lowest <= result.worstDist())
-            searchFrom(result, p, farther, lowest, cuts);
+            searchFrom<Bucketed>(result, p, tree, farther, lowest, cuts);
         cuts[axis] = kept;
+    }
+
+    float squareAt(const float *p, std::uint32_t i) const
+    {
+        const float d0 = p[0] - leafX[i], d1 = p[1] - leafY[i], d2 = p[2] - leafZ[i];
+        return (d0 * d0 + d1 * d1) + d2 * d2;
+    }
+
+    // Every point of the leaf nearer than the worst distance on entry goes to
+    // the result, in leaf order, as nanoflann hands them over.
+    template <class Result>
+    void searchLeaf(Result &result, const float *p, const Node &node) const
+    {
+        const float worst = result.worstDist();
+        for (std::uint32_t i = node.first; i < node.last; ++i) {
+            const float square = squareAt(p, i);
+            if (square < worst)
+                result.addPoint(square, leafIndices[i]);
+        }
+    }
+
+    // A result set that keeps only the nearest point ends the same whatever
+    // order the bucket's points come in, unless two of them tie for nearest.
+    template <class Result>
+    void searchBucket(Result &result, const float *p, const Node &node, float lowest, float cuts[3]) const
+    {
+        const float worst = result.worstDist();
+        float nearest = std::numeric_limits<float>::infinity();
+        std::uint32_t at = node.first;
+        int ties = 0;
+#if defined(__SSE2__)
+        // Four squares at once, each with the same float steps as one alone.
+        const __m128 px = _mm_set1_ps(p[0]), py = _mm_set1_ps(p[1]), pz = _mm_set1_ps(p[2]);
+        alignas(16) float squares[kBucket + kLanes];
+        __m128 least = _mm_set1_ps(std::numeric_limits<float>::infinity());
+        for (std::uint32_t i = node.first; i < node.last; i += kLanes) {
+            const __m128 dx = _mm_sub_ps(px, _mm_loadu_ps(leafX.data() + i));
+            const __m128 dy = _mm_sub_ps(py, _mm_loadu_ps(leafY.data() + i));
+            const __m128 dz = _mm_sub_ps(pz, _mm_loadu_ps(leafZ.data() + i));
+            __m128 four = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            _mm_store_ps(squares + (i - node.first), four);
+            least = _mm_min_ps(least, four);
+        }
+        // Padding lanes hold the next points' squares, which can only lower
+        // this; the common bucket with nothing nearer ends here.
+        least = _mm_min_ps(least, _mm_shuffle_ps(least, least, _MM_SHUFFLE(1, 0, 3, 2)));
+        least = _mm_min_ps(least, _mm_shuffle_ps(least, least, _MM_SHUFFLE(2, 3, 0, 1)));
+        if (!(_mm_cvtss_f32(least) < worst))
+            return;
+        for (std::uint32_t i = node.first; i < node.last; ++i) {
+            const float square = squares[i - node.first];
+            if (square < nearest) {
+                nearest = square;
+                at = i;
+                ties = 1;
+            } else if (square == nearest) {
+                ++ties;
+            }
+        }
+#else
+        for (std::uint32_t i = node.first; i < node.last; ++i) {
+            const float square = squareAt(p, i);
+            if (square < nearest) {
+                nearest = square;
+                at = i;
+                ties = 1;
+            } else if (square == nearest) {
+                ++ties;
+            }
+        }
+#endif
+        if (!(nearest < worst))
+            return;
+        if (ties == 1)
+            result.addPoint(nearest, leafIndices[at]);
+        else
+            searchFrom<false>(result, p, nodes, node.second, lowest, cuts);
     }
 
     float squareTo(const float *p, std::uint32_t model) const { return index.distance.evalMetric(p, model, 3); }
@@ -208,7 +339,7 @@ std::uint32_t LocalIcp::nearest(const float p[3], float &squaredDistance) const
     squaredDistance = std::numeric_limits<float>::max();
     nanoflann::KNNResultSet<float, std::uint32_t> result(1);
     result.init(&idx, &squaredDistance);
-    m_tree->search(result, p);
+    m_tree->searchNearest(result, p);
     return idx;
 }
 
@@ -220,7 +351,7 @@ std::uint32_t LocalIcp::nearestFrom(const float p[3], std::uint32_t hint, float 
     // Measured as the search measures its leaves, so that only a point
     // strictly nearer replaces the hint.
     result.addPoint(m_tree->squareTo(p, hint), hint);
-    m_tree->search(result, p);
+    m_tree->searchNearest(result, p);
     return idx;
 }
 
@@ -228,7 +359,7 @@ float LocalIcp::nearestSquareBelow(const float p[3], float bound) const
 {
     NearestBelow result;
     result.worst = bound;
-    m_tree->search(result, p);
+    m_tree->searchNearest(result, p);
     return result.worst;
 }
 
@@ -254,7 +385,7 @@ void LocalIcp::track(const float p[3], float bound, Match &match) const
             result.bestIndex = match.index;
         }
     }
-    m_tree->search(result, p);
+    m_tree->searchNearest(result, p);
     match.index = result.bestIndex;
     match.squaredDistance = result.best;
     match.reach = 0.0;
