@@ -1,4 +1,5 @@
 #include "exact/ExactEntry.h"
+#include "exact/OperandCheckAhead.h"
 
 #include "exact/ExactCorefinement.h"
 #include "exact/ExactErrorLog.h"
@@ -133,6 +134,35 @@ void checkSoupArrays(const ExactTriangleSoup& soup)
     for (std::size_t i = 0; i < coords; ++i)
         if (!std::isfinite(soup.vertexCoords[i]))
             inputError(__LINE__, "mesh input to Exact routine has a vertex coordinate that is not finite.");
+}
+
+// What checkSoupArrays asks, without a report.
+bool soupUsable(const ExactTriangleSoup& soup)
+{
+    if (soup.vertexCount == 0 || soup.triangleCount == 0 || !soup.triangleIndices || !soup.vertexCoords
+        || soup.vertexCount >= std::numeric_limits<std::uint32_t>::max()
+        || soup.triangleCount >= std::numeric_limits<std::uint32_t>::max())
+        return false;
+    const std::size_t corners = 3 * std::size_t(soup.triangleCount);
+    if (*std::max_element(soup.triangleIndices, soup.triangleIndices + corners) >= soup.vertexCount)
+        return false;
+    const std::size_t coords = 3 * std::size_t(soup.vertexCount);
+    return std::all_of(soup.vertexCoords, soup.vertexCoords + coords, [](double v) { return std::isfinite(v); });
+}
+
+// The soup's triangles (those with a repeated corner dropped) and vertices,
+// filled in place: copies of arrays this large cost more in first-touch
+// page faults than the filling itself.
+void fillFromSoup(const ExactTriangleSoup& soup, ExactMesh& mesh)
+{
+    reserveAdvised(mesh.triangleArray, soup.triangleCount);
+    for (std::size_t t = 0; t < soup.triangleCount; ++t) {
+        const std::uint32_t* c = soup.triangleIndices + 3 * t;
+        if (!hasRepeatedCorner(c))
+            mesh.triangleArray.push_back(ExactMesh::Tri{ExactTriangle{c[0], c[1], c[2], 0}, c[0], c[1], c[2]});
+    }
+    resizeAdvised(mesh.vertexArray, soup.vertexCount);
+    std::memcpy(mesh.vertexArray.data(), soup.vertexCoords, sizeof(double) * 3 * std::size_t(soup.vertexCount));
 }
 
 // Rejects an operand without area: every triangle collinear, or all of it
@@ -346,6 +376,8 @@ const CheckedSurface* checkedBefore(const SurfacePrint& print)
     return nullptr;
 }
 
+std::atomic<std::uint64_t> g_operandChecks{0};
+
 // Operands judged sound before (see CheckedSurfaces) are not checked again;
 // where that leaves open whether a result's parts touch, `unknownTouching`
 // is set. Without it every operand is checked in full. `paired` (when
@@ -370,6 +402,7 @@ bool checkOperands(const ExactMesh& a, const ExactMesh& b, bool* unknownTouching
                 continue;
             }
         const SurfaceVerdict verdict = checkOperand(*operands[which]);
+        ++g_operandChecks;
         if (!verdict)
             inputError(__LINE__, operandFaultText(which, verdict));
         touching = touching || verdict.touchesItself;
@@ -603,20 +636,37 @@ void loadExactTriangleSoup(const ExactTriangleSoup& soup, ExactMesh& mesh)
         return;
     }
     checkSoupArrays(soup);
-    // Filled in place: copies of arrays this large cost more in first-touch
-    // page faults than the filling itself.
     ExactMesh loaded;
-    reserveAdvised(loaded.triangleArray, soup.triangleCount);
-    for (std::size_t t = 0; t < soup.triangleCount; ++t) {
-        const std::uint32_t* c = soup.triangleIndices + 3 * t;
-        if (!hasRepeatedCorner(c))
-            loaded.triangleArray.push_back(ExactMesh::Tri{ExactTriangle{c[0], c[1], c[2], 0}, c[0], c[1], c[2]});
-    }
+    fillFromSoup(soup, loaded);
     checkSoupArea(soup, loaded.triangleArray);
-    resizeAdvised(loaded.vertexArray, soup.vertexCount);
-    std::memcpy(loaded.vertexArray.data(), soup.vertexCoords, sizeof(double) * 3 * std::size_t(soup.vertexCount));
     mesh = std::move(loaded);
 }
+
+bool checkOperandAhead(const ExactTriangleSoup& soup, const std::atomic<bool>& stop)
+{
+    if (!soupUsable(soup))
+        return false;
+    ExactMesh mesh;
+    fillFromSoup(soup, mesh);
+    if (mesh.triangleArray.empty())
+        return false;
+    const SurfacePrint print = printOf(mesh);
+    {
+        std::lock_guard<std::mutex> lock(exactEngineMutex());
+        const CheckedSurface* known = checkedBefore(print);
+        if (known && known->touchingKnown)
+            return true;
+    }
+    const SurfaceVerdict verdict = checkOperand(mesh, &stop);
+    if (verdict.stopped || !verdict)
+        return false;
+    ++g_operandChecks;
+    std::lock_guard<std::mutex> lock(exactEngineMutex());
+    rememberChecked(print, true, verdict.touchesItself, !verdict.crowdedEdges);
+    return true;
+}
+
+std::uint64_t operandCheckCount() { return g_operandChecks; }
 
 void storeExactTriangleSoup(const ExactMesh& mesh, ExactTriangleSoup* out)
 {

@@ -1,8 +1,9 @@
 // The dig-hole job and the cut run as the tools run them, each in a child
 // process (processor time and the peak memory it added), beside their
 // references in the same run: one hole into a 500k-triangle sphere against
-// CGAL's corefine_and_compute_difference of the same operands, with the
-// world copy, the conversions, the engine, the result check and the loader
+// CGAL's corefine_and_compute_difference of the same operands, cold and
+// with the model's check run ahead (as while the tool is armed on it), with
+// the world copy, the conversions, the engine, the result check and the loader
 // apart; ten successive holes, each overlapping the last, the tenth against
 // the first, with the retries; the cut of two 1M-triangle models against two
 // bare plane cuts, alternated over a few rounds (the shared machine's load
@@ -17,6 +18,7 @@
 #include "boolOperation/OrvoMeshConverters.h"
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/OrvoModeSpliteHelper.h"
+#include "boolOperation/OrvoOperandPrecheck.h"
 #include "boolOperation/OrvoModelWorldCoordVisitor.h"
 #include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "boolOperation/detail/OrvoOwnedExactSoup.h"
@@ -125,6 +127,15 @@ void BM_DigHoleJob500k(benchmark::State& state)
             helper->digHole(sphere.data());
             lap();
         });
+        // The same job where the model's check ran ahead (as while the tool
+        // is armed on it) and the click finds its answer known.
+        const ChildFigures ahead = measureInChild([&](const std::function<void()>& lap) {
+            helper->checkAhead(sphere.data());
+            helper->precheck().waitUntilIdle(600000);
+            lap();
+            helper->digHole(sphere.data());
+            lap();
+        });
         const ChildFigures stages = measureInChild([&](const std::function<void()>& lap) {
             ExactMeshBridge bridge;
             OrvoModelData model, tool;
@@ -170,13 +181,16 @@ void BM_DigHoleJob500k(benchmark::State& state)
             CGAL::Polygon_mesh_processing::corefine_and_compute_difference(a, b, out);
             lap();
         });
-        if (!job.ok || !stages.ok || !cgal.ok) {
+        if (!job.ok || !ahead.ok || !stages.ok || !cgal.ok) {
             state.SkipWithError("a child failed");
             return;
         }
         state.counters["job_s"] = job.seconds[0];
         state.counters["job_wall_s"] = job.wallSeconds[0];
         state.counters["job_peak_MiB"] = job.peakMiB;
+        state.counters["check_ahead_s"] = ahead.seconds[0];
+        state.counters["job_checked_ahead_s"] = ahead.seconds[1];
+        state.counters["job_checked_ahead_wall_s"] = ahead.wallSeconds[1];
         state.counters["world_copy_s"] = stages.seconds[0];
         state.counters["to_soup_s"] = stages.seconds[1];
         state.counters["engine_s"] = stages.seconds[2];

@@ -5,6 +5,8 @@
 
 #include "boolOperation/OrvoBoolOperationHelper.h"
 #include "boolOperation/OrvoMeshInput.h"
+#include "boolOperation/OrvoOperandPrecheck.h"
+#include "exact/OperandCheckAhead.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +267,40 @@ TEST_F(DigHoleJob, AClickHandsTheJobTheToolAsItStoodThen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.finished.isEmpty(); }, 20000));
     EXPECT_TRUE(spy.failed.isEmpty());
     EXPECT_EQ(spy.worldResults().size(), 2);
+}
+
+// The check of the model runs ahead while the tool is armed on it: the job
+// then checks the tool alone. A model moved after its check is another
+// surface and is checked at the click as before.
+TEST_F(DigHoleJob, AModelCheckedAheadIsCheckedAgainOnlyIfItChangedMeanwhile)
+{
+    const auto dig = [this](OrvoModelInstance& model, float x) {
+        helper()->setPickedPoint(QVector3D(x, 0, 20));
+        helper()->setPickedNormal(QVector3D(0, 0, 1));
+        helper()->updateToolPlacement();
+        JobSignals spy(helper());
+        const std::uint64_t before = exact::operandCheckCount();
+        helper()->digHole(&model);
+        EXPECT_TRUE(spy.failed.isEmpty());
+        const QList<SoupMesh> meshes = spy.worldResults();
+        EXPECT_EQ(meshes.size(), 2);
+        for (const SoupMesh& m : meshes)
+            EXPECT_TRUE(isSoundSolid(m));
+        return exact::operandCheckCount() - before;
+    };
+    cube->setPosition(QVector3D(41.25f, 0, 10));
+    helper()->checkAhead(cube.data());
+    ASSERT_TRUE(helper()->precheck().waitUntilIdle(20000));
+    cube->setPosition(QVector3D(41.5f, 0, 10));
+    EXPECT_EQ(dig(*cube, 41.5f), 2u) << "the moved model is checked at the click";
+
+    const auto other = instanceOf(exact::test::cubeSoup(-10, -10, -10, 20), QVector3D(43.75f, 0, 10));
+    const std::uint64_t soundBefore = helper()->precheck().soundChecks();
+    helper()->checkAhead(other.data());
+    helper()->checkAhead(other.data());
+    ASSERT_TRUE(helper()->precheck().waitUntilIdle(20000));
+    EXPECT_EQ(helper()->precheck().soundChecks(), soundBefore + 1) << "a second request for it does nothing";
+    EXPECT_EQ(dig(*other, 43.75f), 1u) << "only the tool is checked";
 }
 
 TEST_F(DigHoleJob, ANullInstanceIsIgnored)
