@@ -9,6 +9,7 @@
 #include "exact/FloatNarrowing.h"
 #include "exact/mesh/FlatFold.h"
 #include "exact/HugePages.h"
+#include "exact/ParallelChunks.h"
 #include "exact/mesh/BoolProblem.h"
 #include "exact/SurfaceCheck.h"
 #include "exact/mesh/IsctProblem.h"
@@ -297,28 +298,43 @@ std::uint64_t mixBits(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
+// The sums do not depend on the order, so slices of the triangles are
+// printed on threads of their own and added.
 SurfacePrint printOf(const ExactMesh& mesh)
 {
-    SurfacePrint print;
-    print.triangles = mesh.triangleArray.size();
-    for (const auto& t : mesh.triangleArray) {
-        const ExactVertex* c[3] = {&mesh.vertexArray[t.a], &mesh.vertexArray[t.b], &mesh.vertexArray[t.c]};
-        const auto before = [](const ExactVertex* p, const ExactVertex* q) {
-            return std::tie(p->x, p->y, p->z) < std::tie(q->x, q->y, q->z);
-        };
-        const int start = before(c[1], c[0]) ? (before(c[2], c[1]) ? 2 : 1) : (before(c[2], c[0]) ? 2 : 0);
-        std::uint64_t h = 0, g = 0x5bd1e995ull;
-        for (int k = 0; k < 3; ++k) {
-            const ExactVertex* p = c[(start + k) % 3];
-            for (const double v : {p->x, p->y, p->z}) {
-                std::uint64_t bits = 0;
-                std::memcpy(&bits, &v, sizeof bits);
-                h = mixBits(h ^ bits);
-                g = mixBits(g + bits * 0x2545f4914f6cdd1dull);
+    constexpr std::size_t kSlice = 1u << 16;
+    const std::size_t count = mesh.triangleArray.size();
+    const std::size_t slices = (count + kSlice - 1) / kSlice;
+    std::vector<SurfacePrint> parts(slices);
+    runParallelChunks(slices, [&](std::size_t slice) {
+        SurfacePrint& part = parts[slice];
+        const std::size_t end = std::min(count, (slice + 1) * kSlice);
+        for (std::size_t i = slice * kSlice; i < end; ++i) {
+            const auto& t = mesh.triangleArray[i];
+            const ExactVertex* c[3] = {&mesh.vertexArray[t.a], &mesh.vertexArray[t.b], &mesh.vertexArray[t.c]};
+            const auto before = [](const ExactVertex* p, const ExactVertex* q) {
+                return std::tie(p->x, p->y, p->z) < std::tie(q->x, q->y, q->z);
+            };
+            const int start = before(c[1], c[0]) ? (before(c[2], c[1]) ? 2 : 1) : (before(c[2], c[0]) ? 2 : 0);
+            std::uint64_t h = 0, g = 0x5bd1e995ull;
+            for (int k = 0; k < 3; ++k) {
+                const ExactVertex* p = c[(start + k) % 3];
+                for (const double v : {p->x, p->y, p->z}) {
+                    std::uint64_t bits = 0;
+                    std::memcpy(&bits, &v, sizeof bits);
+                    h = mixBits(h ^ bits);
+                    g = mixBits(g + bits * 0x2545f4914f6cdd1dull);
+                }
             }
+            part.first += h;
+            part.second += g;
         }
-        print.first += h;
-        print.second += g;
+    });
+    SurfacePrint print;
+    print.triangles = count;
+    for (const SurfacePrint& part : parts) {
+        print.first += part.first;
+        print.second += part.second;
     }
     return print;
 }

@@ -3,7 +3,7 @@
 // references in the same run: one hole into a 500k-triangle sphere against
 // CGAL's corefine_and_compute_difference of the same operands, cold and
 // with the model's check run ahead (as while the tool is armed on it), with
-// the world copy, the conversions, the engine, the result check and the loader
+// the world copy, the conversions, the engine (its check of the model apart), the result check and the loader
 // apart; ten successive holes, each overlapping the last, the tenth against
 // the first, with the retries; the cut of two 1M-triangle models against two
 // bare plane cuts, alternated over a few rounds (the shared machine's load
@@ -22,6 +22,7 @@
 #include "boolOperation/OrvoModelWorldCoordVisitor.h"
 #include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "boolOperation/detail/OrvoOwnedExactSoup.h"
+#include "exact/OperandCheckAhead.h"
 #include "io/OrvoModelLoader.h"
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
@@ -33,6 +34,7 @@
 #include <QQuaternion>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -146,6 +148,11 @@ void BM_DigHoleJob500k(benchmark::State& state)
             bridge.modelDataToExactMesh(model, &a.soup);
             bridge.modelDataToExactMesh(tool, &b.soup);
             lap();
+            // The engine's check of the model, which the job skips where it
+            // ran ahead; the tool's stays in the engine's time.
+            std::atomic<bool> stop{false};
+            benchmark::DoNotOptimize(exact::checkOperandAhead(a.soup, stop));
+            lap();
             OrvoOwnedExactSoup holed, plug;
             bridge.exactBoolean(a.soup, b.soup, &holed.soup, ExactMeshBridge::Difference);
             if (keep)
@@ -193,11 +200,13 @@ void BM_DigHoleJob500k(benchmark::State& state)
         state.counters["job_checked_ahead_wall_s"] = ahead.wallSeconds[1];
         state.counters["world_copy_s"] = stages.seconds[0];
         state.counters["to_soup_s"] = stages.seconds[1];
-        state.counters["engine_s"] = stages.seconds[2];
-        state.counters["from_soup_s"] = stages.seconds[3];
-        state.counters["check_s"] = stages.seconds[4];
-        state.counters["loader_s"] = stages.seconds[5];
-        state.counters["outside_engine_s"] = job.seconds[0] - stages.seconds[2];
+        state.counters["model_check_s"] = stages.seconds[2];
+        state.counters["engine_after_model_check_s"] = stages.seconds[3];
+        state.counters["engine_s"] = stages.seconds[2] + stages.seconds[3];
+        state.counters["from_soup_s"] = stages.seconds[4];
+        state.counters["check_s"] = stages.seconds[5];
+        state.counters["loader_s"] = stages.seconds[6];
+        state.counters["outside_engine_s"] = job.seconds[0] - stages.seconds[2] - stages.seconds[3];
         state.counters["cgal_difference_s"] = cgal.seconds[1];
         state.counters["cgal_peak_MiB"] = cgal.peakMiB;
         state.SetIterationTime(job.seconds[0]);

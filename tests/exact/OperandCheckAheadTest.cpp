@@ -89,6 +89,7 @@ struct UncheckedCase
     std::function<SoupMesh()> checkedAhead;  // what the check ahead is given
     std::function<SoupMesh()> cut;           // what the boolean then cuts
     bool stopFirst;
+    bool knownSoundAhead;  // what the check ahead answers
     const char* refusal;  // the start of the boolean's refusal, or "" for none
 };
 
@@ -118,12 +119,12 @@ SoupMesh openSphere()
 }
 
 const UncheckedCase kUncheckedCases[] = {
-    {"StoppedBeforeItsEnd", [] { return freshSphere(201.0); }, [] { return freshSphere(201.0); }, true, ""},
+    {"StoppedBeforeItsEnd", [] { return freshSphere(201.0); }, [] { return freshSphere(201.0); }, true, false, ""},
     {"AChangedCopyOfTheCheckedSurface", [] { return freshSphere(203.0); },
-     [] { return withOneVertexMoved(freshSphere(203.0)); }, false, ""},
-    {"ASelfIntersectingSurface", twoOverlappingSpheres, twoOverlappingSpheres, false,
+     [] { return withOneVertexMoved(freshSphere(203.0)); }, false, true, ""},
+    {"ASelfIntersectingSurface", twoOverlappingSpheres, twoOverlappingSpheres, false, false,
      "first operand of the boolean intersects itself."},
-    {"AnOpenSurface", openSphere, openSphere, false, "first operand of the boolean is not closed: "},
+    {"AnOpenSurface", openSphere, openSphere, false, false, "first operand of the boolean is not closed: "},
 };
 
 class OperandCheckAheadLeavesTheCheck : public ::testing::TestWithParam<UncheckedCase>
@@ -134,7 +135,7 @@ TEST_P(OperandCheckAheadLeavesTheCheck, ToTheBooleanAndReportsNothing)
 {
     const UncheckedCase& c = GetParam();
     std::string printed;
-    EXPECT_FALSE(checkAheadQuietly(c.checkedAhead(), c.stopFirst, printed));
+    EXPECT_EQ(checkAheadQuietly(c.checkedAhead(), c.stopFirst, printed), c.knownSoundAhead);
     EXPECT_EQ(printed, "");
     std::string refusal;
     const std::uint64_t checks = checksOfTheHole(c.cut(), refusal);
