@@ -6,6 +6,7 @@
 #include "boolOperation/OrvoBoolOperationHelper.h"
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/OrvoOperandPrecheck.h"
+#include "exact/ExactEntry.h"
 #include "exact/OperandCheckAhead.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <mutex>
 
 using namespace booltest;
 
@@ -301,6 +305,24 @@ TEST_F(DigHoleJob, AModelCheckedAheadIsCheckedAgainOnlyIfItChangedMeanwhile)
     ASSERT_TRUE(helper()->precheck().waitUntilIdle(20000));
     EXPECT_EQ(helper()->precheck().soundChecks(), soundBefore + 1) << "a second request for it does nothing";
     EXPECT_EQ(dig(*other, 43.75f), 1u) << "only the tool is checked";
+}
+
+// A job on another model neither waits for a check ahead nor lets it
+// finish: here the check cannot even start (a boolean elsewhere holds the
+// engine), and the job's settling still returns at once.
+TEST(OperandPrecheck, AJobOnAnotherModelStopsTheCheckWithoutWaitingForIt)
+{
+    OrvoOperandPrecheck precheck;
+    const auto first = instanceOf(exact::test::cubeSoup(-10, -10, -10, 20), QVector3D(61.25f, 0, 10));
+    const auto second = instanceOf(exact::test::cubeSoup(-10, -10, -10, 20), QVector3D(63.75f, 0, 10));
+    std::unique_lock<std::mutex> engine(exact::exactEngineMutex());
+    precheck.checkAhead(*first);
+    auto settled = std::async(std::launch::async, [&] { precheck.settleBefore(*second); });
+    EXPECT_EQ(settled.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    engine.unlock();
+    settled.wait();
+    ASSERT_TRUE(precheck.waitUntilIdle(20000));
+    EXPECT_EQ(precheck.soundChecks(), 0u) << "the stopped check remembers nothing";
 }
 
 TEST_F(DigHoleJob, ANullInstanceIsIgnored)
