@@ -690,6 +690,8 @@ void storeExactTriangleSoup(const ExactMesh& mesh, ExactTriangleSoup* out)
     const std::size_t verts = mesh.vertexArray.size();
     auto* indices = new std::uint32_t[3 * tris];
     auto* coords = new double[3 * verts];
+    adviseHugePages(indices, sizeof(std::uint32_t) * 3 * tris);
+    adviseHugePages(coords, sizeof(double) * 3 * verts);
     for (std::size_t i = 0; i < tris; ++i) {
         const auto& t = mesh.triangleArray[i];
         indices[3 * i] = t.a;
