@@ -627,6 +627,14 @@ void OrvoMainWidget::buildDigHolePanel()
     moveToWorkThread(m_boolHelper);
     m_boolHelper->setView(m_worldView);
     m_modes->setButtonPanel(OrvoOperationModes::DIGHOLE_MODE, m_digHolePanel);
+    // A model selected as the tool comes up is checked for the engine at
+    // once, before the pointer reaches it.
+    OrvoBoolOperationHelper* helper = m_boolHelper;
+    m_modes->setModeHooks(OrvoOperationModes::DIGHOLE_MODE, [helper] {
+        const QList<OrvoModelInstance*> selected = OrvoModelInstanceManager::instance().selectedInstances();
+        if (selected.size() == 1)
+            helper->checkAhead(selected.first());
+    });
 }
 
 void OrvoMainWidget::buildSplitPanel()

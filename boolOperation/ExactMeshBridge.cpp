@@ -1,6 +1,7 @@
 #include "boolOperation/ExactMeshBridge.h"
 
 #include "exact/ExactEntry.h"
+#include "exact/HugePages.h"
 #include "scene/OrvoModelData.h"
 
 #include <QLoggingCategory>
@@ -20,6 +21,9 @@ void ExactMeshBridge::modelDataToExactMesh(const OrvoModelData& data, ExactTrian
     soup->vertexCount = std::uint32_t(vertexCount);
     soup->triangleIndices = new std::uint32_t[3 * triangles];
     soup->vertexCoords = new double[3 * std::size_t(vertexCount)];
+    // First-touch faults on arrays this large cost more than the copy.
+    exact::adviseHugePages(soup->triangleIndices, sizeof(std::uint32_t) * 3 * triangles);
+    exact::adviseHugePages(soup->vertexCoords, sizeof(double) * 3 * std::size_t(vertexCount));
     for (std::size_t i = 0; i < 3 * triangles; ++i)
         soup->triangleIndices[i] = (*indexList)[qsizetype(i)];
     for (qsizetype i = 0; i < vertexCount; ++i) {
@@ -38,6 +42,9 @@ void ExactMeshBridge::exactMeshToModelData(const ExactTriangleSoup* soup, OrvoMo
     vertices->reserve(qsizetype(soup->vertexCount));
     indices->reserve(3 * qsizetype(soup->triangleCount));
     picked->reserve(3 * qsizetype(soup->triangleCount));
+    exact::adviseHugePages(vertices->data(), sizeof(QVector3D) * std::size_t(vertices->capacity()));
+    exact::adviseHugePages(indices->data(), sizeof(unsigned int) * std::size_t(indices->capacity()));
+    exact::adviseHugePages(picked->data(), sizeof(QVector2D) * std::size_t(picked->capacity()));
     for (std::size_t i = 0; i < soup->vertexCount; ++i) {
         const double* p = soup->vertexCoords + 3 * i;
         vertices->append(QVector3D(float(p[0]), float(p[1]), float(p[2])));

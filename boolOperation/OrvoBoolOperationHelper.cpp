@@ -3,6 +3,7 @@
 #include "boolOperation/OrvoDigHoleWidget.h"
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/OrvoModelDataToOffFormat.h"
+#include "boolOperation/OrvoOperandPrecheck.h"
 #include "instances/OrvoModelInstanceManager.h"
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
@@ -54,6 +55,7 @@ OrvoBoolOperationHelper* OrvoBoolOperationHelper::instance()
 OrvoBoolOperationHelper::OrvoBoolOperationHelper()
     : m_toolTransform(spOrvoPositionAttitudeTransfrom::create())
     , m_worker(std::make_unique<OrvoModelDataToOffFormat>())
+    , m_precheck(std::make_unique<OrvoOperandPrecheck>())
 {
     for (int i = 0; i < ShapeCount; ++i)
         m_shapes[std::size_t(i)] = spOrvoBoolModel::create(QString::fromLatin1(kShapePaths[i]));
@@ -289,6 +291,12 @@ void OrvoBoolOperationHelper::requestDigHole(OrvoModelInstance* instance)
         this, [this, instance, request] { runDigHole(instance, request); }, Qt::QueuedConnection);
 }
 
+void OrvoBoolOperationHelper::checkAhead(OrvoModelInstance* instance)
+{
+    if (instance)
+        m_precheck->checkAhead(*instance);
+}
+
 bool OrvoBoolOperationHelper::keepsPlugForJob() const
 {
     const int job = m_jobKeepPlug.load();
@@ -304,6 +312,7 @@ void OrvoBoolOperationHelper::runDigHole(OrvoModelInstance* instance, const DigH
 {
     if (!instance)
         return;
+    m_precheck->settleBefore(*instance);
     m_jobKeepPlug.store(request.keepPlug ? 1 : 0);
     const bool dug = digInto(*instance, request);
     m_jobKeepPlug.store(-1);

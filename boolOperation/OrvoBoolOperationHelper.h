@@ -18,6 +18,7 @@
 #include <memory>
 
 class OrvoDigHoleWidget;
+class OrvoOperandPrecheck;
 class OrvoModelDataToOffFormat;
 class OrvoModelInstance;
 class OrvoModelData;
@@ -101,6 +102,10 @@ public:
     DigHoleRequest snapshot(OrvoModelInstance* instance) const;
     // The click, on the GUI thread: queues the job with a snapshot.
     void requestDigHole(OrvoModelInstance* instance);
+    // The tool is armed on the model (GUI thread): the engine's check of it
+    // runs ahead on a thread of its own, so that the click finds it done.
+    void checkAhead(OrvoModelInstance* instance);
+    OrvoOperandPrecheck& precheck() { return *m_precheck; }
     // The keep flag of the running job, or the panel's choice outside one.
     bool keepsPlugForJob() const;
     // How often the last job turned the tool because the engine could not
@@ -150,6 +155,7 @@ private:
     QVector3D m_pickedPoint;
     QVector3D m_pickedNormal;
     std::unique_ptr<OrvoModelDataToOffFormat> m_worker;
+    std::unique_ptr<OrvoOperandPrecheck> m_precheck;
     QPointer<OrvoDigHoleWidget> m_panel;
     QPointer<QObject> m_view;
     // -1 outside a job, else the running job's keep flag.

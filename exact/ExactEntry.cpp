@@ -1,4 +1,5 @@
 #include "exact/ExactEntry.h"
+#include "exact/OperandCheckAhead.h"
 
 #include "exact/ExactCorefinement.h"
 #include "exact/ExactErrorLog.h"
@@ -8,6 +9,7 @@
 #include "exact/FloatNarrowing.h"
 #include "exact/mesh/FlatFold.h"
 #include "exact/HugePages.h"
+#include "exact/ParallelChunks.h"
 #include "exact/mesh/BoolProblem.h"
 #include "exact/SurfaceCheck.h"
 #include "exact/mesh/IsctProblem.h"
@@ -133,6 +135,35 @@ void checkSoupArrays(const ExactTriangleSoup& soup)
     for (std::size_t i = 0; i < coords; ++i)
         if (!std::isfinite(soup.vertexCoords[i]))
             inputError(__LINE__, "mesh input to Exact routine has a vertex coordinate that is not finite.");
+}
+
+// What checkSoupArrays asks, without a report.
+bool soupUsable(const ExactTriangleSoup& soup)
+{
+    if (soup.vertexCount == 0 || soup.triangleCount == 0 || !soup.triangleIndices || !soup.vertexCoords
+        || soup.vertexCount >= std::numeric_limits<std::uint32_t>::max()
+        || soup.triangleCount >= std::numeric_limits<std::uint32_t>::max())
+        return false;
+    const std::size_t corners = 3 * std::size_t(soup.triangleCount);
+    if (*std::max_element(soup.triangleIndices, soup.triangleIndices + corners) >= soup.vertexCount)
+        return false;
+    const std::size_t coords = 3 * std::size_t(soup.vertexCount);
+    return std::all_of(soup.vertexCoords, soup.vertexCoords + coords, [](double v) { return std::isfinite(v); });
+}
+
+// The soup's triangles (those with a repeated corner dropped) and vertices,
+// filled in place: copies of arrays this large cost more in first-touch
+// page faults than the filling itself.
+void fillFromSoup(const ExactTriangleSoup& soup, ExactMesh& mesh)
+{
+    reserveAdvised(mesh.triangleArray, soup.triangleCount);
+    for (std::size_t t = 0; t < soup.triangleCount; ++t) {
+        const std::uint32_t* c = soup.triangleIndices + 3 * t;
+        if (!hasRepeatedCorner(c))
+            mesh.triangleArray.push_back(ExactMesh::Tri{ExactTriangle{c[0], c[1], c[2], 0}, c[0], c[1], c[2]});
+    }
+    resizeAdvised(mesh.vertexArray, soup.vertexCount);
+    std::memcpy(mesh.vertexArray.data(), soup.vertexCoords, sizeof(double) * 3 * std::size_t(soup.vertexCount));
 }
 
 // Rejects an operand without area: every triangle collinear, or all of it
@@ -267,28 +298,43 @@ std::uint64_t mixBits(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
+// The sums do not depend on the order, so slices of the triangles are
+// printed on threads of their own and added.
 SurfacePrint printOf(const ExactMesh& mesh)
 {
-    SurfacePrint print;
-    print.triangles = mesh.triangleArray.size();
-    for (const auto& t : mesh.triangleArray) {
-        const ExactVertex* c[3] = {&mesh.vertexArray[t.a], &mesh.vertexArray[t.b], &mesh.vertexArray[t.c]};
-        const auto before = [](const ExactVertex* p, const ExactVertex* q) {
-            return std::tie(p->x, p->y, p->z) < std::tie(q->x, q->y, q->z);
-        };
-        const int start = before(c[1], c[0]) ? (before(c[2], c[1]) ? 2 : 1) : (before(c[2], c[0]) ? 2 : 0);
-        std::uint64_t h = 0, g = 0x5bd1e995ull;
-        for (int k = 0; k < 3; ++k) {
-            const ExactVertex* p = c[(start + k) % 3];
-            for (const double v : {p->x, p->y, p->z}) {
-                std::uint64_t bits = 0;
-                std::memcpy(&bits, &v, sizeof bits);
-                h = mixBits(h ^ bits);
-                g = mixBits(g + bits * 0x2545f4914f6cdd1dull);
+    constexpr std::size_t kSlice = 1u << 16;
+    const std::size_t count = mesh.triangleArray.size();
+    const std::size_t slices = (count + kSlice - 1) / kSlice;
+    std::vector<SurfacePrint> parts(slices);
+    runParallelChunks(slices, [&](std::size_t slice) {
+        SurfacePrint& part = parts[slice];
+        const std::size_t end = std::min(count, (slice + 1) * kSlice);
+        for (std::size_t i = slice * kSlice; i < end; ++i) {
+            const auto& t = mesh.triangleArray[i];
+            const ExactVertex* c[3] = {&mesh.vertexArray[t.a], &mesh.vertexArray[t.b], &mesh.vertexArray[t.c]};
+            const auto before = [](const ExactVertex* p, const ExactVertex* q) {
+                return std::tie(p->x, p->y, p->z) < std::tie(q->x, q->y, q->z);
+            };
+            const int start = before(c[1], c[0]) ? (before(c[2], c[1]) ? 2 : 1) : (before(c[2], c[0]) ? 2 : 0);
+            std::uint64_t h = 0, g = 0x5bd1e995ull;
+            for (int k = 0; k < 3; ++k) {
+                const ExactVertex* p = c[(start + k) % 3];
+                for (const double v : {p->x, p->y, p->z}) {
+                    std::uint64_t bits = 0;
+                    std::memcpy(&bits, &v, sizeof bits);
+                    h = mixBits(h ^ bits);
+                    g = mixBits(g + bits * 0x2545f4914f6cdd1dull);
+                }
             }
+            part.first += h;
+            part.second += g;
         }
-        print.first += h;
-        print.second += g;
+    });
+    SurfacePrint print;
+    print.triangles = count;
+    for (const SurfacePrint& part : parts) {
+        print.first += part.first;
+        print.second += part.second;
     }
     return print;
 }
@@ -346,6 +392,8 @@ const CheckedSurface* checkedBefore(const SurfacePrint& print)
     return nullptr;
 }
 
+std::atomic<std::uint64_t> g_operandChecks{0};
+
 // Operands judged sound before (see CheckedSurfaces) are not checked again;
 // where that leaves open whether a result's parts touch, `unknownTouching`
 // is set. Without it every operand is checked in full. `paired` (when
@@ -370,6 +418,7 @@ bool checkOperands(const ExactMesh& a, const ExactMesh& b, bool* unknownTouching
                 continue;
             }
         const SurfaceVerdict verdict = checkOperand(*operands[which]);
+        ++g_operandChecks;
         if (!verdict)
             inputError(__LINE__, operandFaultText(which, verdict));
         touching = touching || verdict.touchesItself;
@@ -603,20 +652,37 @@ void loadExactTriangleSoup(const ExactTriangleSoup& soup, ExactMesh& mesh)
         return;
     }
     checkSoupArrays(soup);
-    // Filled in place: copies of arrays this large cost more in first-touch
-    // page faults than the filling itself.
     ExactMesh loaded;
-    reserveAdvised(loaded.triangleArray, soup.triangleCount);
-    for (std::size_t t = 0; t < soup.triangleCount; ++t) {
-        const std::uint32_t* c = soup.triangleIndices + 3 * t;
-        if (!hasRepeatedCorner(c))
-            loaded.triangleArray.push_back(ExactMesh::Tri{ExactTriangle{c[0], c[1], c[2], 0}, c[0], c[1], c[2]});
-    }
+    fillFromSoup(soup, loaded);
     checkSoupArea(soup, loaded.triangleArray);
-    resizeAdvised(loaded.vertexArray, soup.vertexCount);
-    std::memcpy(loaded.vertexArray.data(), soup.vertexCoords, sizeof(double) * 3 * std::size_t(soup.vertexCount));
     mesh = std::move(loaded);
 }
+
+bool checkOperandAhead(const ExactTriangleSoup& soup, const std::atomic<bool>& stop)
+{
+    if (!soupUsable(soup))
+        return false;
+    ExactMesh mesh;
+    fillFromSoup(soup, mesh);
+    if (mesh.triangleArray.empty())
+        return false;
+    const SurfacePrint print = printOf(mesh);
+    {
+        std::lock_guard<std::mutex> lock(exactEngineMutex());
+        const CheckedSurface* known = checkedBefore(print);
+        if (known && known->touchingKnown)
+            return true;
+    }
+    const SurfaceVerdict verdict = checkOperand(mesh, &stop);
+    if (verdict.stopped || !verdict)
+        return false;
+    ++g_operandChecks;
+    std::lock_guard<std::mutex> lock(exactEngineMutex());
+    rememberChecked(print, true, verdict.touchesItself, !verdict.crowdedEdges);
+    return true;
+}
+
+std::uint64_t operandCheckCount() { return g_operandChecks; }
 
 void storeExactTriangleSoup(const ExactMesh& mesh, ExactTriangleSoup* out)
 {
@@ -624,6 +690,8 @@ void storeExactTriangleSoup(const ExactMesh& mesh, ExactTriangleSoup* out)
     const std::size_t verts = mesh.vertexArray.size();
     auto* indices = new std::uint32_t[3 * tris];
     auto* coords = new double[3 * verts];
+    adviseHugePages(indices, sizeof(std::uint32_t) * 3 * tris);
+    adviseHugePages(coords, sizeof(double) * 3 * verts);
     for (std::size_t i = 0; i < tris; ++i) {
         const auto& t = mesh.triangleArray[i];
         indices[3 * i] = t.a;

@@ -193,7 +193,8 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> crossingPairs(const std::ve
                                                                    const std::vector<std::uint32_t>& corners,
                                                                    std::size_t limit, bool* touching = nullptr,
                                                                    bool byIndex = false, bool flatPairs = false,
-                                                                   const std::vector<std::uint8_t>* focus = nullptr)
+                                                                   const std::vector<std::uint8_t>* focus = nullptr,
+                                                                   const std::atomic<bool>* stop = nullptr)
 {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
     const auto count = std::uint32_t(corners.size() / 3);
@@ -260,7 +261,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> crossingPairs(const std::ve
                 if (!found.exchange(true))
                     pairs.emplace_back(std::min(s, t), std::max(s, t));
             },
-            [&] { return found.load(std::memory_order_relaxed); });
+            [&] { return found.load(std::memory_order_relaxed) || (stop && stop->load(std::memory_order_relaxed)); });
         if (touching)
             *touching = touches;
         return pairs;
@@ -446,10 +447,15 @@ bool moveApart(std::vector<double>& points, const std::vector<std::uint32_t>& co
     return crossingPairs(points, corners, 1, nullptr, plan.sharedByIndex, plan.flatIsFault, focusOrAll).empty();
 }
 
-SurfaceVerdict checkOperand(const ExactMesh& mesh)
+SurfaceVerdict checkOperand(const ExactMesh& mesh, const std::atomic<bool>* stop)
 {
+    SurfaceVerdict stopped;
+    stopped.stopped = true;
+    const auto stopAsked = [stop] { return stop && stop->load(); };
     if (const std::size_t duplicates = countDuplicateTriangles(mesh))
         return {SurfaceFault::DuplicateTriangles, duplicates};
+    if (stopAsked())
+        return stopped;
     const EdgeFaults edges = countEdgeFaults(mesh);
     if (edges.open > 0)
         return {SurfaceFault::Open, edges.open};
@@ -457,8 +463,15 @@ SurfaceVerdict checkOperand(const ExactMesh& mesh)
         return {SurfaceFault::Misoriented, edges.misoriented};
     if (sixTimesVolume(mesh) < 0.0)
         return {SurfaceFault::InsideOut, 0};
+    if (stopAsked())
+        return stopped;
     bool touching = false;
-    if (!crossingPairs(coordinatesOf(mesh, false), cornersOf(mesh), 1, &touching).empty())
+    const bool crossing =
+        !crossingPairs(coordinatesOf(mesh, false), cornersOf(mesh), 1, &touching, false, false, nullptr, stop).empty();
+    // A walk cut short has not seen every pair.
+    if (stopAsked())
+        return stopped;
+    if (crossing)
         return {SurfaceFault::SelfIntersecting, 0};
     SurfaceVerdict sound;
     sound.touchesItself = touching;

@@ -9,6 +9,7 @@
 #include "exact/mesh/Mesh.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,7 @@ struct SurfaceVerdict
     std::size_t count = 0;  // edges or triangles at fault, where counted
     bool touchesItself = false;  // sound, with parts that meet in corners or edges of their own
     bool crowdedEdges = false;   // sound, with edges of more than two triangles
+    bool stopped = false;        // asked to stop before it was done: no verdict
     explicit operator bool() const { return fault == SurfaceFault::None; }
 };
 
@@ -48,8 +50,9 @@ EdgeFaults countEdgeFaults(const ExactMesh& mesh);
 
 // Duplicates, open edges, misoriented edges, the sign of the volume and
 // self-intersection, in that order; the first fault found is the verdict.
-// Triangles of zero area take no part in the intersection test.
-SurfaceVerdict checkOperand(const ExactMesh& mesh);
+// Triangles of zero area take no part in the intersection test. Once
+// `stop` (when given) holds, the check ends early with `stopped` set.
+SurfaceVerdict checkOperand(const ExactMesh& mesh, const std::atomic<bool>* stop = nullptr);
 
 // A result: no triangle of zero area, and (for closed results) once every
 // coordinate is narrowed to float, as the program stores it, no two

@@ -1,4 +1,6 @@
 #include "io/OrvoModelLoader.h"
+
+#include "exact/HugePages.h"
 #include "io/detail/OrvoIoLog.h"
 
 #include "core/OrvoConstants.h"
@@ -248,6 +250,7 @@ QSharedPointer<OrvoModelData::NormalList> OrvoModelLoader::generateNormals(const
 {
     auto normals = QSharedPointer<OrvoModelData::NormalList>::create();
     normals->reserve(modelData.indexArray() ? modelData.indexArray()->size() : 0);
+    exact::adviseHugePages(normals->data(), sizeof(QVector3D) * std::size_t(normals->capacity()));
     m_normalFunctor.setOutput(normals.data());
     applyThenReset(modelData, m_normalFunctor, [this] { m_normalFunctor.setOutput(nullptr); });
     return normals;
@@ -257,6 +260,7 @@ QSharedPointer<OrvoModelData::ColorList> OrvoModelLoader::generatePickColors(con
 {
     auto colors = QSharedPointer<OrvoModelData::ColorList>::create();
     colors->reserve(modelData.indexArray() ? modelData.indexArray()->size() : 0);
+    exact::adviseHugePages(colors->data(), sizeof(QVector4D) * std::size_t(colors->capacity()));
     m_colorFunctor.setOutput(colors.data());
     m_colorFunctor.counter = 0;
     m_colorFunctor.codesExhausted = false;

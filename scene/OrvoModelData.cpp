@@ -1,5 +1,6 @@
 #include "scene/OrvoModelData.h"
 
+#include "exact/HugePages.h"
 #include "scene/CollectVertexesFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
 #include "scene/OrvoMeshRayTree.h"
@@ -424,11 +425,12 @@ void OrvoModelData::prepareDrawData()
     prepared->indices = indexList;
     prepared->normals = normalList;
     prepared->picked = pickedList;
-    prepared->corners.resize(corners);
+    // Fresh pages for tens of megabytes: huge ones spare most first-touch faults.
+    exact::resizeAdvised(prepared->corners, corners);
     detail::expandCorners(vertexList->constData(), indexList->constData(), corners, prepared->corners.data());
     const std::size_t normalCount = normalList ? std::size_t(normalList->size()) : 0;
     const std::size_t pickedCount = pickedList ? std::size_t(pickedList->size()) : 0;
-    prepared->packed.resize(std::max(normalCount, pickedCount));
+    exact::resizeAdvised(prepared->packed, std::max(normalCount, pickedCount));
     detail::packNormals(normalList ? normalList->constData() : nullptr, normalCount,
                         pickedList ? pickedList->constData() : nullptr, pickedCount, prepared->packed.data());
     std::lock_guard<std::mutex> lock(m_listMutex);

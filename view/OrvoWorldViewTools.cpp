@@ -137,6 +137,7 @@ void OrvoWorldView::digHoleHover(QMouseEvent* event)
     }
     // The tool makes a scaled model's normal unit before it places itself.
     dig->setShapeState(1);
+    dig->checkAhead(instance);
     dig->setPickedPoint(point);
     dig->setPickedNormal(normal);
     dig->updateToolPlacement();

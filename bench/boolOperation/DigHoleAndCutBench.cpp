@@ -1,8 +1,9 @@
 // The dig-hole job and the cut run as the tools run them, each in a child
 // process (processor time and the peak memory it added), beside their
 // references in the same run: one hole into a 500k-triangle sphere against
-// CGAL's corefine_and_compute_difference of the same operands, with the
-// world copy, the conversions, the engine, the result check and the loader
+// CGAL's corefine_and_compute_difference of the same operands, cold and
+// with the model's check run ahead (as while the tool is armed on it), with
+// the world copy, the conversions, the engine (its check of the model apart), the result check and the loader
 // apart; ten successive holes, each overlapping the last, the tenth against
 // the first, with the retries; the cut of two 1M-triangle models against two
 // bare plane cuts, alternated over a few rounds (the shared machine's load
@@ -17,9 +18,11 @@
 #include "boolOperation/OrvoMeshConverters.h"
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/OrvoModeSpliteHelper.h"
+#include "boolOperation/OrvoOperandPrecheck.h"
 #include "boolOperation/OrvoModelWorldCoordVisitor.h"
 #include "boolOperation/OrvoModelDataToOffFormat.h"
 #include "boolOperation/detail/OrvoOwnedExactSoup.h"
+#include "exact/OperandCheckAhead.h"
 #include "io/OrvoModelLoader.h"
 #include "scene/OrvoModelData.h"
 #include "scene/OrvoModelInstance.h"
@@ -31,6 +34,7 @@
 #include <QQuaternion>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -125,6 +129,15 @@ void BM_DigHoleJob500k(benchmark::State& state)
             helper->digHole(sphere.data());
             lap();
         });
+        // The same job where the model's check ran ahead (as while the tool
+        // is armed on it) and the click finds its answer known.
+        const ChildFigures ahead = measureInChild([&](const std::function<void()>& lap) {
+            helper->checkAhead(sphere.data());
+            helper->precheck().waitUntilIdle(600000);
+            lap();
+            helper->digHole(sphere.data());
+            lap();
+        });
         const ChildFigures stages = measureInChild([&](const std::function<void()>& lap) {
             ExactMeshBridge bridge;
             OrvoModelData model, tool;
@@ -134,6 +147,11 @@ void BM_DigHoleJob500k(benchmark::State& state)
             OrvoOwnedExactSoup a, b;
             bridge.modelDataToExactMesh(model, &a.soup);
             bridge.modelDataToExactMesh(tool, &b.soup);
+            lap();
+            // The engine's check of the model, which the job skips where it
+            // ran ahead; the tool's stays in the engine's time.
+            std::atomic<bool> stop{false};
+            benchmark::DoNotOptimize(exact::checkOperandAhead(a.soup, stop));
             lap();
             OrvoOwnedExactSoup holed, plug;
             bridge.exactBoolean(a.soup, b.soup, &holed.soup, ExactMeshBridge::Difference);
@@ -170,20 +188,25 @@ void BM_DigHoleJob500k(benchmark::State& state)
             CGAL::Polygon_mesh_processing::corefine_and_compute_difference(a, b, out);
             lap();
         });
-        if (!job.ok || !stages.ok || !cgal.ok) {
+        if (!job.ok || !ahead.ok || !stages.ok || !cgal.ok) {
             state.SkipWithError("a child failed");
             return;
         }
         state.counters["job_s"] = job.seconds[0];
         state.counters["job_wall_s"] = job.wallSeconds[0];
         state.counters["job_peak_MiB"] = job.peakMiB;
+        state.counters["check_ahead_s"] = ahead.seconds[0];
+        state.counters["job_checked_ahead_s"] = ahead.seconds[1];
+        state.counters["job_checked_ahead_wall_s"] = ahead.wallSeconds[1];
         state.counters["world_copy_s"] = stages.seconds[0];
         state.counters["to_soup_s"] = stages.seconds[1];
-        state.counters["engine_s"] = stages.seconds[2];
-        state.counters["from_soup_s"] = stages.seconds[3];
-        state.counters["check_s"] = stages.seconds[4];
-        state.counters["loader_s"] = stages.seconds[5];
-        state.counters["outside_engine_s"] = job.seconds[0] - stages.seconds[2];
+        state.counters["model_check_s"] = stages.seconds[2];
+        state.counters["engine_after_model_check_s"] = stages.seconds[3];
+        state.counters["engine_s"] = stages.seconds[2] + stages.seconds[3];
+        state.counters["from_soup_s"] = stages.seconds[4];
+        state.counters["check_s"] = stages.seconds[5];
+        state.counters["loader_s"] = stages.seconds[6];
+        state.counters["outside_engine_s"] = job.seconds[0] - stages.seconds[2] - stages.seconds[3];
         state.counters["cgal_difference_s"] = cgal.seconds[1];
         state.counters["cgal_peak_MiB"] = cgal.peakMiB;
         state.SetIterationTime(job.seconds[0]);

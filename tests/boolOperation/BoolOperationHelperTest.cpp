@@ -5,13 +5,19 @@
 
 #include "boolOperation/OrvoBoolOperationHelper.h"
 #include "boolOperation/OrvoMeshInput.h"
+#include "boolOperation/OrvoOperandPrecheck.h"
+#include "exact/ExactEntry.h"
+#include "exact/OperandCheckAhead.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <mutex>
 
 using namespace booltest;
 
@@ -265,6 +271,58 @@ TEST_F(DigHoleJob, AClickHandsTheJobTheToolAsItStoodThen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.finished.isEmpty(); }, 20000));
     EXPECT_TRUE(spy.failed.isEmpty());
     EXPECT_EQ(spy.worldResults().size(), 2);
+}
+
+// The check of the model runs ahead while the tool is armed on it: the job
+// then checks the tool alone. A model moved after its check is another
+// surface and is checked at the click as before.
+TEST_F(DigHoleJob, AModelCheckedAheadIsCheckedAgainOnlyIfItChangedMeanwhile)
+{
+    const auto dig = [this](OrvoModelInstance& model, float x) {
+        helper()->setPickedPoint(QVector3D(x, 0, 20));
+        helper()->setPickedNormal(QVector3D(0, 0, 1));
+        helper()->updateToolPlacement();
+        JobSignals spy(helper());
+        const std::uint64_t before = exact::operandCheckCount();
+        helper()->digHole(&model);
+        EXPECT_TRUE(spy.failed.isEmpty());
+        const QList<SoupMesh> meshes = spy.worldResults();
+        EXPECT_EQ(meshes.size(), 2);
+        for (const SoupMesh& m : meshes)
+            EXPECT_TRUE(isSoundSolid(m));
+        return exact::operandCheckCount() - before;
+    };
+    cube->setPosition(QVector3D(41.25f, 0, 10));
+    helper()->checkAhead(cube.data());
+    ASSERT_TRUE(helper()->precheck().waitUntilIdle(20000));
+    cube->setPosition(QVector3D(41.5f, 0, 10));
+    EXPECT_EQ(dig(*cube, 41.5f), 2u) << "the moved model is checked at the click";
+
+    const auto other = instanceOf(exact::test::cubeSoup(-10, -10, -10, 20), QVector3D(43.75f, 0, 10));
+    const std::uint64_t soundBefore = helper()->precheck().soundChecks();
+    helper()->checkAhead(other.data());
+    helper()->checkAhead(other.data());
+    ASSERT_TRUE(helper()->precheck().waitUntilIdle(20000));
+    EXPECT_EQ(helper()->precheck().soundChecks(), soundBefore + 1) << "a second request for it does nothing";
+    EXPECT_EQ(dig(*other, 43.75f), 1u) << "only the tool is checked";
+}
+
+// A job on another model neither waits for a check ahead nor lets it
+// finish: here the check cannot even start (a boolean elsewhere holds the
+// engine), and the job's settling still returns at once.
+TEST(OperandPrecheck, AJobOnAnotherModelStopsTheCheckWithoutWaitingForIt)
+{
+    OrvoOperandPrecheck precheck;
+    const auto first = instanceOf(exact::test::cubeSoup(-10, -10, -10, 20), QVector3D(61.25f, 0, 10));
+    const auto second = instanceOf(exact::test::cubeSoup(-10, -10, -10, 20), QVector3D(63.75f, 0, 10));
+    std::unique_lock<std::mutex> engine(exact::exactEngineMutex());
+    precheck.checkAhead(*first);
+    auto settled = std::async(std::launch::async, [&] { precheck.settleBefore(*second); });
+    EXPECT_EQ(settled.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    engine.unlock();
+    settled.wait();
+    ASSERT_TRUE(precheck.waitUntilIdle(20000));
+    EXPECT_EQ(precheck.soundChecks(), 0u) << "the stopped check remembers nothing";
 }
 
 TEST_F(DigHoleJob, ANullInstanceIsIgnored)
