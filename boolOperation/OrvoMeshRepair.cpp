@@ -625,11 +625,16 @@ MeshRepairIndexed meshRepairIndexed(const OrvoModelData& source, const OrvoMeshR
     const std::vector<OrvoSoupSurface::Triangle>& triangles = surface.triangles();
     auto indexList = meshRepairListOf<unsigned int>(qsizetype(3 * (triangles.size() + addedTriangles.size())));
     unsigned int* write = indexList->data();
-    for (const OrvoSoupSurface::Triangle& t : triangles) {
-        *write++ = t[0];
-        *write++ = turned ? t[2] : t[1];
-        *write++ = turned ? t[1] : t[2];
-    }
+    detail::runSoupSlices(triangles.size(), std::size_t(1) << 16, [&](std::size_t first, std::size_t last) {
+        unsigned int* at = write + 3 * first;
+        for (std::size_t i = first; i < last; ++i) {
+            const OrvoSoupSurface::Triangle& t = triangles[i];
+            *at++ = t[0];
+            *at++ = turned ? t[2] : t[1];
+            *at++ = turned ? t[1] : t[2];
+        }
+    });
+    write += 3 * triangles.size();
     for (const std::array<std::uint32_t, 3>& t : addedTriangles) {
         *write++ = t[0];
         *write++ = t[1];
@@ -698,15 +703,15 @@ bool meshRepairDeriveLists(OrvoModelData& data, std::future<QSharedPointer<OrvoM
 {
     // Each list only reads the vertices and triangles, and the topology (unless
     // the repair already knows it) takes as long as the rest together: normals
-    // and pick colours with the faces are built beside it, and every list is
+    // pick colours and faces are built beside it, and every list is
     // installed once all are done.
     const OrvoModelData& lists = data;
     std::future<QSharedPointer<OrvoModelData::NormalList>> normals =
         std::async(std::launch::async, [&lists] { return meshRepairNormalsOf(lists); });
-    std::future<std::pair<QSharedPointer<OrvoModelData::ColorList>, QSharedPointer<OrvoModelData::FaceArray>>>
-        colorsAndFaces = std::async(std::launch::async, [&lists] {
-            return std::make_pair(meshRepairPickColorsOf(lists), meshRepairFacesOf(lists));
-        });
+    std::future<QSharedPointer<OrvoModelData::ColorList>> colors =
+        std::async(std::launch::async, [&lists] { return meshRepairPickColorsOf(lists); });
+    std::future<QSharedPointer<OrvoModelData::FaceArray>> faces =
+        std::async(std::launch::async, [&lists] { return meshRepairFacesOf(lists); });
 
     const QSharedPointer<OrvoModelData::EdgeTopology> known = meshRepairKnownRecords(pending);
     auto edges = known ? known : QSharedPointer<OrvoModelData::EdgeTopology>::create();
@@ -718,11 +723,10 @@ bool meshRepairDeriveLists(OrvoModelData& data, std::future<QSharedPointer<OrvoM
     }
 
     data.setNormalArray(normals.get());
-    const auto side = colorsAndFaces.get();
-    data.setColorArray(side.first);
+    data.setColorArray(colors.get());
     data.setEdgeTopology(edges);
     data.setExtraTopology(extra);
-    data.setFaceArray(side.second);
+    data.setFaceArray(faces.get());
 
     for (const OrvoEdgeRecord& record : *edges) {
         if (record.twin < 0)

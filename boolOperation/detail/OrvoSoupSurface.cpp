@@ -113,10 +113,12 @@ bool OrvoSoupSurface::mergePoints(const QList<QVector3D>& vertices, const QList<
             m_points.push_back(vertices[qsizetype(i)]);
         }
     }
-    for (Triangle& t : m_triangles) {
-        for (std::uint32_t& v : t)
-            v = renumbered[v];
-    }
+    detail::runSoupSlices(m_triangles.size(), std::size_t(1) << 16, [&](std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t < last; ++t) {
+            for (std::uint32_t& v : m_triangles[t])
+                v = renumbered[v];
+        }
+    });
     return !m_triangles.empty();
 }
 
