@@ -302,30 +302,33 @@ void OrvoSoupSurface::fanFrom(std::uint32_t c, std::vector<std::uint32_t>& fan) 
 void OrvoSoupSurface::splitPinchedVertices()
 {
     const std::size_t count = m_triangles.size();
-    std::vector<std::uint32_t> corners;
+    // A vertex is pinched when the fan of one of its corners (any one: a fan
+    // is walked whole from each of its corners) holds fewer than all of them.
+    std::vector<std::uint32_t> corners, someCorner;
     soupAssign(corners, m_points.size(), 0u);
-    for (std::size_t t = 0; t < count; ++t) {
-        if (!m_dropped[t]) {
-            for (std::uint32_t v : m_triangles[t])
-                ++corners[v];
-        }
-    }
-    std::vector<char> walked, pinched;
-    soupAssign(walked, m_points.size(), char(0));
-    soupAssign(pinched, m_points.size(), char(0));
-    std::vector<std::uint32_t> fan;
-    bool anyPinched = false;
+    soupAssign(someCorner, m_points.size(), 0u);
     for (std::uint32_t c = 0; c < 3 * count; ++c) {
-        const std::uint32_t v = m_triangles[c / 3][c % 3];
-        if (m_dropped[c / 3] || walked[v])
+        if (m_dropped[c / 3])
             continue;
-        walked[v] = 1;
-        fanFrom(c, fan);
-        if (fan.size() != corners[v])
-            anyPinched = pinched[v] = 1;
+        const std::uint32_t v = m_triangles[c / 3][c % 3];
+        ++corners[v];
+        someCorner[v] = c;
     }
-    if (!anyPinched)
+    std::vector<char> pinched;
+    soupAssign(pinched, m_points.size(), char(0));
+    detail::runSoupSlices(m_points.size(), std::size_t(1) << 15, [&](std::size_t first, std::size_t last) {
+        std::vector<std::uint32_t> walk;
+        for (std::size_t v = first; v < last; ++v) {
+            if (corners[v] == 0)
+                continue;
+            fanFrom(someCorner[v], walk);
+            if (walk.size() != corners[v])
+                pinched[v] = 1;
+        }
+    });
+    if (std::find(pinched.begin(), pinched.end(), char(1)) == pinched.end())
         return;
+    std::vector<std::uint32_t> fan;
     std::vector<std::vector<std::uint32_t>> cornersOf(m_points.size());
     for (std::uint32_t c = 0; c < 3 * count; ++c) {
         const std::uint32_t v = m_triangles[c / 3][c % 3];
