@@ -1,6 +1,7 @@
 #include "boolOperation/OrvoMeshRepair.h"
 
 #include "boolOperation/OrvoMeshConverters.h"
+#include "boolOperation/OrvoKernelRepair.h"
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/detail/OrvoDirectSoupMesh.h"
 #include "boolOperation/detail/OrvoSoupSurface.h"
@@ -15,10 +16,7 @@
 #include "scene/TriangleIndexFunctor.h"
 
 #include <CGAL/Polygon_mesh_processing/border.h>
-#include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/triangulate_hole.h>
 
 #include <QLoggingCategory>
@@ -135,7 +133,7 @@ bool meshRepairFillHoles(OrvoCgalMesh& mesh, const OrvoMeshRepairRequest& reques
             continue;
         std::vector<OrvoCgalMesh::Face_index> faces;
         std::vector<OrvoCgalMesh::Vertex_index> vertices;
-        PMP::triangulate_and_refine_hole(mesh, h, std::back_inserter(faces), std::back_inserter(vertices));
+        orvoKernelFillHole(mesh, h, faces, vertices);
         if (!faces.empty())
             ++outcome.holesFilled;
     }
@@ -161,13 +159,13 @@ MeshRepairRemesh meshRepairRemesh(const OrvoModelData& source, const OrvoMeshRep
     mesh.clear();
     if (meshRepairStopped(request))
         return MeshRepairRemesh::Stopped;
-    PMP::repair_polygon_soup(points, triangles);
+    orvoKernelRepairSoup(points, triangles);
     if (meshRepairStopped(request))
         return MeshRepairRemesh::Stopped;
-    PMP::orient_polygon_soup(points, triangles);
+    orvoKernelOrientSoup(points, triangles);
     if (meshRepairStopped(request))
         return MeshRepairRemesh::Stopped;
-    PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
+    orvoKernelSoupToMesh(points, triangles, mesh);
     return meshRepairStopped(request) ? MeshRepairRemesh::Stopped : MeshRepairRemesh::Built;
 }
 
@@ -272,7 +270,7 @@ void meshRepairFillLoop(const OrvoSoupSurface& surface, const std::vector<std::u
     std::vector<OrvoCgalMesh::Face_index> faces;
     std::vector<OrvoCgalMesh::Vertex_index> added;
     try {
-        PMP::triangulate_and_refine_hole(mesh, border, std::back_inserter(faces), std::back_inserter(added));
+        orvoKernelFillHole(mesh, border, faces, added);
     } catch (const std::exception& error) {
         qCWarning(lcMeshRepair) << "hole filling refused:" << error.what();
         patch.failed = true;

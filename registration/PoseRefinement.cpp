@@ -202,13 +202,19 @@ void PoseRefinement::refineOn(RigidPose &pose, const float *points, int count, i
     std::vector<float> moved(3 * std::size_t(n));
     std::vector<std::uint32_t> match(static_cast<std::size_t>(n));
     std::vector<float> squares(static_cast<std::size_t>(n));
+    std::vector<LocalIcp::Match> tracked(static_cast<std::size_t>(n));
     const float limit = float(kReject * kReject);
+    // Pairs beyond the limit are left out, so their searches need not look further.
+    const float bound = std::nextafter(limit, std::numeric_limits<float>::infinity());
     for (int it = 0; it < iterations; ++it) {
         for (int i = 0; i < n; ++i) {
             float *y = moved.data() + 3 * std::size_t(i);
             pose.apply(points + 3 * std::size_t(i) * std::size_t(stride), y);
             const std::size_t at = std::size_t(i);
-            match[at] = it > 0 ? m_model.nearestFrom(y, match[at], squares[at]) : m_model.nearest(y, squares[at]);
+            LocalIcp::Match &t = tracked[at];
+            m_model.track(y, bound, t);
+            match[at] = t.index;
+            squares[at] = t.index == LocalIcp::Match::kNone ? std::numeric_limits<float>::infinity() : t.squaredDistance;
         }
         double centre[3] = {0, 0, 0};
         int used = 0;
@@ -273,12 +279,16 @@ double PoseRefinement::cappedError(const RigidPose &pose, int stride) const
 double PoseRefinement::cappedErrorOn(const RigidPose &pose, const float *points, int count, int stride) const
 {
     const double cap = kCap * kCap;
+    // The least float above the cap: any distance that search leaves out is capped anyway.
+    float beyondCap = float(cap);
+    if (!(double(beyondCap) > cap))
+        beyondCap = std::nextafter(beyondCap, std::numeric_limits<float>::infinity());
     double sum = 0.0;
     int used = 0;
     for (int i = 0; i < count; i += stride, ++used) {
-        float y[3], square;
+        float y[3];
         pose.apply(points + 3 * std::size_t(i), y);
-        m_model.nearest(y, square);
+        const float square = m_model.nearestSquareBelow(y, beyondCap);
         sum += std::min(double(square), cap);
     }
     return sum / std::max(1, used);

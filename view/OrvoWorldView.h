@@ -298,7 +298,7 @@ private:
                           bool drawModels);
     void fillImageGroup();
 
-    // Window coordinates from normalised device coordinates (integer halves).
+    // Window coordinates from normalised device coordinates, spanning the whole widget.
     QMatrix4x4 viewportMatrix() const;
     // Window coordinates to the device-pixel index space of the pick framebuffer.
     QMatrix4x4 pickPixelMatrix() const;

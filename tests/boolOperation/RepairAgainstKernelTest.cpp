@@ -4,16 +4,13 @@
 #include "MeshFileHelpers.h"
 #include "common/CaseNames.h"
 
+#include "boolOperation/OrvoKernelRepair.h"
 #include "boolOperation/OrvoMeshRepair.h"
 #include "boolOperation/detail/OrvoCgalMesh.h"
 #include "scene/OrvoModelData.h"
 
 #include <CGAL/Polygon_mesh_processing/border.h>
-#include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
-#include <CGAL/Polygon_mesh_processing/triangulate_hole.h>
 
 #include <gtest/gtest.h>
 
@@ -45,22 +42,22 @@ std::vector<KernelTriangle> kernelWholeMeshRepair(const IndexedMesh& soup)
     std::vector<OrvoCgalPoint> points;
     for (const QVector3D& v : soup.vertices)
         points.emplace_back(v.x(), v.y(), v.z());
-    std::vector<std::array<std::size_t, 3>> triangles;
+    std::vector<OrvoKernelTriangle> triangles;
     for (qsizetype t = 0; t + 2 < soup.indices.size(); t += 3) {
         const std::array<std::size_t, 3> c = {soup.indices[t], soup.indices[t + 1], soup.indices[t + 2]};
         if (points[c[0]] != points[c[1]] && points[c[1]] != points[c[2]] && points[c[0]] != points[c[2]])
             triangles.push_back(c);
     }
-    PMP::repair_polygon_soup(points, triangles);
-    PMP::orient_polygon_soup(points, triangles);
+    orvoKernelRepairSoup(points, triangles);
+    orvoKernelOrientSoup(points, triangles);
     OrvoCgalMesh mesh;
-    PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
+    orvoKernelSoupToMesh(points, triangles, mesh);
     std::vector<OrvoCgalMesh::Halfedge_index> borders;
     PMP::extract_boundary_cycles(mesh, std::back_inserter(borders));
     for (OrvoCgalMesh::Halfedge_index h : borders) {
         std::vector<OrvoCgalMesh::Face_index> faces;
         std::vector<OrvoCgalMesh::Vertex_index> added;
-        PMP::triangulate_and_refine_hole(mesh, h, std::back_inserter(faces), std::back_inserter(added));
+        orvoKernelFillHole(mesh, h, faces, added);
     }
     if (CGAL::is_closed(mesh) && !PMP::is_outward_oriented(mesh))
         PMP::reverse_face_orientations(mesh);

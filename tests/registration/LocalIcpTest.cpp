@@ -2,10 +2,16 @@
 #include "registration/RegistrationError.h"
 
 #include <gtest/gtest.h>
+#include <nanoflann.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 using ps::DenseMatrix;
@@ -166,4 +172,194 @@ TEST(LocalIcp, ARunOnOtherDataOfTheSameSizeGivesItsOwnAnswer)
     EXPECT_NEAR(tWarm(0, 0), -0.01, 1e-4);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(tWarm(i, 0), tCold(i, 0));
+}
+
+// Named, not unnamed: a test's fixture of an unnamed namespace makes GCC warn in the unity build.
+namespace localicptest {
+
+// The model clouds the searches are checked on: one point, two, a lattice
+// where many model points lie exactly as far from a query, and a random cloud.
+struct SearchCase
+{
+    const char *name;
+    std::vector<float> model;
+};
+
+void PrintTo(const SearchCase &c, std::ostream *os)
+{
+    *os << c.name << " (" << c.model.size() / 3 << " points)";
+}
+
+class NearestSearches : public ::testing::TestWithParam<SearchCase>
+{
+};
+
+} // namespace localicptest
+
+namespace {
+
+using localicptest::SearchCase;
+
+std::vector<float> lattice(int side)
+{
+    std::vector<float> pts;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            for (int k = 0; k < side; ++k)
+                for (const int c : {i, j, k})
+                    pts.push_back(float(c) * 0.125f);
+    return pts;
+}
+
+std::vector<SearchCase> searchCases()
+{
+    return {{"OnePoint", {0.25f, -0.5f, 0.125f}},
+            {"TwoPoints", {0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f}},
+            {"Lattice", lattice(9)},
+            {"RandomCloud", randomCloud(2500, 11)}};
+}
+
+// Queries on model points, halfway between lattice points (exact ties), at
+// random inside and around the cloud, and far outside it.
+std::vector<std::array<float, 3>> searchQueries(const std::vector<float> &model)
+{
+    std::vector<std::array<float, 3>> queries;
+    for (std::size_t i = 0; i < model.size(); i += 3 * 7)
+        queries.push_back({model[i], model[i + 1], model[i + 2]});
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            queries.push_back({0.0625f + 0.125f * float(i), 0.0625f + 0.125f * float(j), 0.5f});
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<float> c(-0.8f, 1.3f);
+    for (int q = 0; q < 300; ++q)
+        queries.push_back({c(rng), c(rng), c(rng)});
+    queries.push_back({40.0f, -30.0f, 25.0f});
+    return queries;
+}
+
+// Squared distances as the tree measures them.
+float squareBetween(const float *p, const float *q)
+{
+    const float d0 = p[0] - q[0], d1 = p[1] - q[1], d2 = p[2] - q[2];
+    return (d0 * d0 + d1 * d1) + d2 * d2;
+}
+
+float bruteForceSquare(const std::vector<float> &model, const float *p)
+{
+    float best = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < model.size(); i += 3)
+        best = std::min(best, squareBetween(p, model.data() + i));
+    return best;
+}
+
+using localicptest::NearestSearches;
+
+// nanoflann's own tree over the same points, with the leaf size LocalIcp
+// uses: on exact ties its answer is the one every search must keep giving.
+struct NanoflannCloud
+{
+    const std::vector<float> *points;
+    std::size_t kdtree_get_point_count() const { return points->size() / 3; }
+    float kdtree_get_pt(std::size_t idx, std::size_t dim) const { return (*points)[idx * 3 + dim]; }
+    template <class Box>
+    bool kdtree_get_bbox(Box &) const { return false; }
+};
+using NanoflannTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, NanoflannCloud>,
+                                                          NanoflannCloud, 3, std::uint32_t>;
+
+} // namespace
+
+// Every search gives the nearest model point as a brute-force scan measures
+// it, and on exact ties the same point nanoflann's search over the same
+// points gives.
+TEST_P(NearestSearches, AgreeWithBruteForceAndKeepNanoflannsChoiceOnTies)
+{
+    const std::vector<float> &model = GetParam().model;
+    const int count = int(model.size() / 3);
+    LocalIcp icp;
+    icp.build(model.data(), count);
+    const NanoflannCloud cloud{&model};
+    const NanoflannTree reference(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+    constexpr int kNeighbours = 8;
+    for (const std::array<float, 3> &q : searchQueries(model)) {
+        const float *p = q.data();
+        const float truth = bruteForceSquare(model, p);
+        std::uint32_t expected = 0;
+        float expectedSquare = 0.0f;
+        reference.knnSearch(p, 1, &expected, &expectedSquare);
+        ASSERT_EQ(expectedSquare, truth);
+        float square = -1.0f;
+        EXPECT_EQ(icp.nearest(p, square), expected) << p[0] << " " << p[1] << " " << p[2];
+        EXPECT_EQ(square, truth);
+        // The same from a hint at the answer, at another point, and at the last point.
+        for (const std::uint32_t hint : {expected, (expected + 1) % std::uint32_t(count), std::uint32_t(count - 1)}) {
+            const float hinted = squareBetween(p, icp.point(hint));
+            EXPECT_EQ(icp.nearestFrom(p, hint, square), hinted == truth ? hint : expected);
+            EXPECT_EQ(square, truth);
+        }
+        std::uint32_t indices[kNeighbours], expectedIndices[kNeighbours];
+        float squares[kNeighbours], expectedSquares[kNeighbours];
+        const int found = icp.nearestK(p, kNeighbours, indices, squares);
+        ASSERT_EQ(found, int(reference.knnSearch(p, kNeighbours, expectedIndices, expectedSquares)));
+        EXPECT_EQ(found, std::min(kNeighbours, count));
+        for (int k = 0; k < found; ++k) {
+            EXPECT_EQ(indices[k], expectedIndices[k]);
+            EXPECT_EQ(squares[k], expectedSquares[k]);
+        }
+        // Bounded below, just at and just above the nearest distance.
+        for (const float bound : {truth * 0.5f, truth, std::nextafter(truth, 1e30f), 1e30f}) {
+            EXPECT_EQ(icp.nearestSquareBelow(p, bound), truth < bound ? truth : bound);
+            LocalIcp::Match match;
+            icp.track(p, bound, match);
+            if (truth < bound) {
+                EXPECT_EQ(match.index, expected);
+                EXPECT_EQ(match.squaredDistance, truth);
+            } else if (match.index != LocalIcp::Match::kNone) {
+                EXPECT_EQ(match.squaredDistance, truth);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, NearestSearches, ::testing::ValuesIn(searchCases()),
+                         [](const ::testing::TestParamInfo<SearchCase> &info) { return std::string(info.param.name); });
+
+// Points walking in small steps from far away into the cloud: a search that
+// found nothing near is skipped while the point stays far, and must never hide
+// a model point that came within the bound.
+TEST(LocalIcp, ATrackedPointFindsTheModelAsSoonAsItComesWithinTheBound)
+{
+    const std::vector<float> model = randomCloud(2000, 13);
+    LocalIcp icp;
+    icp.build(model.data(), 2000);
+    const float bound = 0.02f;
+    std::mt19937 rng(14);
+    std::uniform_real_distribution<float> c(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> anyPoint(0, 1999);
+    int skippedFar = 0, found = 0;
+    for (int walk = 0; walk < 24; ++walk) {
+        const float *end = model.data() + 3 * anyPoint(rng);
+        const float start[3] = {end[0] + 2.0f * c(rng), end[1] + 2.0f * c(rng), end[2] + 2.0f * c(rng)};
+        LocalIcp::Match match;
+        for (int step = 0; step <= 1000; ++step) {
+            const float s = 0.001f * float(step);
+            const float p[3] = {start[0] + s * (end[0] - start[0]), start[1] + s * (end[1] - start[1]),
+                                start[2] + s * (end[2] - start[2])};
+            const LocalIcp::Match before = match;
+            icp.track(p, bound, match);
+            const float truth = bruteForceSquare(model, p);
+            if (truth < bound) {
+                ASSERT_NE(match.index, LocalIcp::Match::kNone) << "walk " << walk << ", step " << step;
+                EXPECT_EQ(match.squaredDistance, truth) << "walk " << walk << ", step " << step;
+                ++found;
+            } else if (match.index != LocalIcp::Match::kNone) {
+                EXPECT_EQ(match.squaredDistance, truth) << "walk " << walk << ", step " << step;
+            } else if (before.index == LocalIcp::Match::kNone && before.reach > 0.0 &&
+                       std::equal(before.position, before.position + 3, match.position)) {
+                ++skippedFar;
+            }
+        }
+    }
+    EXPECT_GT(found, 0);
+    EXPECT_GT(skippedFar, 0) << "a far point searched at every step";
 }

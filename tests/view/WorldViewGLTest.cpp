@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -121,6 +122,48 @@ TEST_F(WorldViewGLTest, BoxCoversTheRectangleTheWindowMatrixPredicts)
         EXPECT_NEAR(drawn.top(), predicted.top(), 2);
         EXPECT_NEAR(drawn.bottom(), predicted.bottom(), 2);
     }
+}
+
+// At every widget size, odd ones included, the window matrix puts a box's
+// edges in the pixels GL draws them in: not a pixel off on either side.
+TEST_F(WorldViewGLTest, BoxEdgesLieOnThePixelsTheWindowMatrixGivesAtOddAndEvenSizes)
+{
+    const QVector3D lo(-80, -50, 0), hi(80, 50, 5);
+    auto box = makeBoxInstance(lo, hi);
+    place(box);
+    const QSize sizes[] = {{kWidth, kHeight}, {kWidth + 1, kHeight}, {kWidth, kHeight + 1}, {kWidth + 1, kHeight + 1}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QString("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        view->resize(size);
+        view->setTopView();
+        settle();
+        ASSERT_EQ(view->size(), size);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (int bits = 0; bits < 8; ++bits) {
+            const QVector3D p(bits & 1 ? hi.x() : lo.x(), bits & 2 ? hi.y() : lo.y(), bits & 4 ? hi.z() : lo.z());
+            const QVector3D w = view->windowMatrix().map(p);
+            x0 = std::min(x0, w.x());
+            x1 = std::max(x1, w.x());
+            y0 = std::min(y0, float(size.height()) - w.y());
+            y1 = std::max(y1, float(size.height()) - w.y());
+        }
+        // The view draws multisampled, so every pixel the box overlaps
+        // changes; an edge within 0.15 of a pixel border may miss the
+        // border pixel's nearest sample and is left out.
+        const QRect drawn = rectOfNode(*box);
+        ASSERT_FALSE(drawn.isNull());
+        const auto check = [](const char* side, float edge, int drawnPixel) {
+            const float inPixel = edge - std::floor(edge);
+            if (inPixel < 0.15f || inPixel > 0.85f)
+                return;
+            EXPECT_EQ(drawnPixel, int(std::floor(edge))) << side << " edge at " << edge;
+        };
+        check("left", x0, drawn.left());
+        check("right", x1, drawn.right());
+        check("top", y0, drawn.top());
+        check("bottom", y1, drawn.bottom());
+    }
+    view->resize(kWidth, kHeight);
 }
 
 TEST_F(WorldViewGLTest, TrackballFollowsTheSelectionCentre)
