@@ -6,6 +6,7 @@
 #include "boolOperation/detail/OrvoDirectSoupMesh.h"
 #include "boolOperation/detail/OrvoSoupSurface.h"
 #include "boolOperation/detail/OrvoSoupWork.h"
+#include "exact/HugePages.h"
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
@@ -28,8 +29,9 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <memory>
+#include <numeric>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -188,6 +190,19 @@ struct MeshRepairPatch
 
 constexpr std::uint32_t kMeshRepairAdded = 0x80000000u;
 
+// A list of `count` entries on huge pages where it is large: the written
+// lists of a large mesh run to a hundred megabytes, and first-touch faults on
+// small pages cost more than writing them.
+template <typename T>
+QSharedPointer<QList<T>> meshRepairListOf(qsizetype count)
+{
+    auto list = QSharedPointer<QList<T>>::create();
+    list->reserve(count);
+    exact::adviseHugePages(list->constData(), std::size_t(list->capacity()) * sizeof(T));
+    list->resize(count);
+    return list;
+}
+
 OrvoCgalPoint meshRepairPointOf(const QVector3D& p)
 {
     return OrvoCgalPoint(double(p.x()), double(p.y()), double(p.z()));
@@ -305,10 +320,18 @@ MeshRepairFill meshRepairFillLoops(const OrvoSoupSurface& surface, const std::ve
     for (std::size_t k : chosen)
         chosenLoops.push_back(loops[k]);
     const std::vector<std::vector<std::uint32_t>> around = surface.trianglesTouching(chosenLoops);
+    // Longest loops first, so that the longest filling does not start last
+    // and keep the others waiting for it.
+    std::vector<std::size_t> order(chosen.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&chosenLoops](std::size_t a, std::size_t b) {
+        return chosenLoops[a].size() > chosenLoops[b].size();
+    });
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stopped{false};
     const auto work = [&] {
-        for (std::size_t i = next++; i < chosen.size(); i = next++) {
+        for (std::size_t at = next++; at < order.size(); at = next++) {
+            const std::size_t i = order[at];
             if (stopped.load() || meshRepairStopped(request)) {
                 stopped.store(true);
                 return;
@@ -393,6 +416,63 @@ bool meshRepairOutward(const MeshRepairPoints& points, const std::vector<std::ar
     return PMP::internal::is_outward_oriented(local(top), mesh, CGAL::parameters::default_values());
 }
 
+// Directed edges (from, to) to the record that runs along them, for the few
+// edges a filling touches: open addressing over a table sized once.
+class MeshRepairEdgeTable
+{
+public:
+    explicit MeshRepairEdgeTable(std::size_t edges)
+    {
+        std::size_t size = 64;
+        while (size < 2 * edges)
+            size *= 2;
+        m_mask = size - 1;
+        exact::reserveAdvised(m_slots, size);
+        m_slots.assign(size, Slot{kEmpty, -1});
+    }
+
+    // False when the edge is there already.
+    bool insert(std::uint32_t from, std::uint32_t to, std::int32_t record)
+    {
+        const std::uint64_t key = keyOf(from, to);
+        for (std::size_t at = slotOf(key);; at = (at + 1) & m_mask) {
+            if (m_slots[at].key == key)
+                return false;
+            if (m_slots[at].key == kEmpty) {
+                m_slots[at] = Slot{key, record};
+                return true;
+            }
+        }
+    }
+
+    // The record along (from, to), or -1.
+    std::int32_t find(std::uint32_t from, std::uint32_t to) const
+    {
+        const std::uint64_t key = keyOf(from, to);
+        for (std::size_t at = slotOf(key);; at = (at + 1) & m_mask) {
+            if (m_slots[at].key == key)
+                return m_slots[at].record;
+            if (m_slots[at].key == kEmpty)
+                return -1;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        std::uint64_t key;
+        std::int32_t record;
+    };
+    // No vertex is numbered 2^32 - 1, so no edge has this key.
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+
+    static std::uint64_t keyOf(std::uint32_t from, std::uint32_t to) { return std::uint64_t(from) << 32 | to; }
+    std::size_t slotOf(std::uint64_t key) const { return std::size_t(detail::soupMix(key)) & m_mask; }
+
+    std::size_t m_mask = 0;
+    std::vector<Slot> m_slots;
+};
+
 // The half-edge records the topology functor would build for the written
 // triangles (the surface's, turned over when `turned`, then the filling's):
 // the surface already knows its twins, and the filling's edges meet each
@@ -405,7 +485,8 @@ QSharedPointer<OrvoModelData::EdgeTopology> meshRepairEdgeRecords(const OrvoSoup
     const std::vector<OrvoSoupSurface::Triangle>& triangles = surface.triangles();
     const std::vector<std::int32_t>& twins = surface.twins();
     const std::size_t kept = triangles.size();
-    auto records = QSharedPointer<OrvoModelData::EdgeTopology>::create(3 * (kept + added.size()));
+    auto records = QSharedPointer<OrvoModelData::EdgeTopology>::create();
+    exact::resizeAdvised(*records, 3 * (kept + added.size()));
     OrvoEdgeRecord* out = records->data();
     // Turning a triangle over swaps its second and third corners; the edge
     // from corner k to k + 1 moves as below. Record k is the edge into
@@ -430,42 +511,53 @@ QSharedPointer<OrvoModelData::EdgeTopology> meshRepairEdgeRecords(const OrvoSoup
     });
     if (added.empty())
         return records;
-    std::unordered_map<std::uint64_t, std::int32_t> open;
-    const auto key = [](std::uint32_t from, std::uint32_t to) { return std::uint64_t(from) << 32 | to; };
     const auto fromOf = [out](std::uint32_t r) { return std::uint32_t(out[r - r % 3 + (r % 3 + 2) % 3].vertex); };
+    std::vector<std::uint32_t> openKept;
     for (std::uint32_t r = 0; r < 3 * kept; ++r) {
         if (out[r].twin < 0)
-            open.emplace(key(fromOf(r), std::uint32_t(out[r].vertex)), std::int32_t(r));
+            openKept.push_back(r);
     }
+    MeshRepairEdgeTable open(openKept.size() + 3 * added.size());
+    for (std::uint32_t r : openKept)
+        open.insert(fromOf(r), std::uint32_t(out[r].vertex), std::int32_t(r));
     for (std::size_t i = 0; i < added.size(); ++i) {
         const auto base = std::uint32_t(3 * (kept + i));
         for (std::uint32_t k = 0; k < 3; ++k)
             out[base + k] = OrvoEdgeRecord{std::int32_t(added[i][k]), -1, std::int32_t(base + (k + 1) % 3), 0};
         for (std::uint32_t k = 0; k < 3; ++k) {
-            if (!open.emplace(key(fromOf(base + k), std::uint32_t(out[base + k].vertex)), std::int32_t(base + k)).second)
+            if (!open.insert(fromOf(base + k), std::uint32_t(out[base + k].vertex), std::int32_t(base + k)))
                 return {};
         }
     }
     for (std::uint32_t r = std::uint32_t(3 * kept); r < records->size(); ++r) {
-        const auto reverse = open.find(key(std::uint32_t(out[r].vertex), fromOf(r)));
-        if (reverse == open.end())
+        const std::int32_t reverse = open.find(std::uint32_t(out[r].vertex), fromOf(r));
+        if (reverse < 0)
             continue;
-        out[r].twin = reverse->second;
-        out[reverse->second].twin = std::int32_t(r);
+        out[r].twin = reverse;
+        out[reverse].twin = std::int32_t(r);
     }
     return records;
 }
 
 enum class MeshRepairIndexed { Written, NotClean, Stopped };
 
-// The repair on the index lists; NotClean when the soup or a hole needs
-// the kernel's whole-mesh path. Writes the vertex and index lists of out,
-// and the half-edge records of what it wrote into `edges` when it can.
-MeshRepairIndexed meshRepairIndexed(const OrvoModelData& source, const OrvoMeshRepairRequest& request,
-                                    OrvoMeshRepairOutcome& outcome, OrvoModelData& out,
-                                    QSharedPointer<OrvoModelData::EdgeTopology>& edges)
+// Lists of the written mesh that read neither its coordinates nor the
+// centring, built on their own threads while the rest is written.
+struct MeshRepairPending
 {
-    OrvoSoupSurface surface;
+    std::future<QSharedPointer<OrvoModelData::EdgeTopology>> edges;
+    std::future<QSharedPointer<OrvoModelData::PickedList>> picked;
+};
+
+// The repair on the index lists; NotClean when the soup or a hole needs
+// the kernel's whole-mesh path. Writes the vertex and index lists of out;
+// the picked flags, and the half-edge records of what it wrote when it can
+// (null when it cannot), are left pending.
+MeshRepairIndexed meshRepairIndexed(const OrvoModelData& source, const OrvoMeshRepairRequest& request,
+                                    OrvoMeshRepairOutcome& outcome, OrvoModelData& out, MeshRepairPending& pending)
+{
+    const auto shared = std::make_shared<OrvoSoupSurface>();
+    OrvoSoupSurface& surface = *shared;
     {
         const QList<QVector3D> vertices = source.vertexListCopy();
         const QSharedPointer<OrvoModelData::IndexList> indices = source.indexArrayShared();
@@ -524,29 +616,38 @@ MeshRepairIndexed meshRepairIndexed(const OrvoModelData& source, const OrvoMeshR
         request.reportPhase(2);
 
     const std::vector<QVector3D>& kept = surface.points();
-    auto vertexList = QSharedPointer<OrvoModelData::VertexList>::create(qsizetype(kept.size() + addedPoints.size()));
+    auto vertexList = meshRepairListOf<QVector3D>(qsizetype(kept.size() + addedPoints.size()));
     std::copy(kept.begin(), kept.end(), vertexList->begin());
     std::transform(addedPoints.begin(), addedPoints.end(), vertexList->begin() + qsizetype(kept.size()),
                    [](const OrvoCgalPoint& p) { return QVector3D(float(p.x()), float(p.y()), float(p.z())); });
     const std::vector<OrvoSoupSurface::Triangle>& triangles = surface.triangles();
-    auto indexList = QSharedPointer<OrvoModelData::IndexList>::create(qsizetype(3 * (triangles.size() + addedTriangles.size())));
+    auto indexList = meshRepairListOf<unsigned int>(qsizetype(3 * (triangles.size() + addedTriangles.size())));
     unsigned int* write = indexList->data();
-    for (const OrvoSoupSurface::Triangle& t : triangles) {
-        *write++ = t[0];
-        *write++ = turned ? t[2] : t[1];
-        *write++ = turned ? t[1] : t[2];
-    }
+    detail::runSoupSlices(triangles.size(), std::size_t(1) << 16, [&](std::size_t first, std::size_t last) {
+        unsigned int* at = write + 3 * first;
+        for (std::size_t i = first; i < last; ++i) {
+            const OrvoSoupSurface::Triangle& t = triangles[i];
+            *at++ = t[0];
+            *at++ = turned ? t[2] : t[1];
+            *at++ = turned ? t[1] : t[2];
+        }
+    });
+    write += 3 * triangles.size();
     for (const std::array<std::uint32_t, 3>& t : addedTriangles) {
         *write++ = t[0];
         *write++ = t[1];
         *write++ = t[2];
     }
-    auto picked = QSharedPointer<OrvoModelData::PickedList>::create(indexList->size());
+    const qsizetype corners = indexList->size();
+    pending.picked = std::async(std::launch::async, [corners] { return meshRepairListOf<QVector2D>(corners); });
     out.setVertexArray(vertexList);
     out.setIndexArray(indexList);
-    out.setPickedFlags(picked);
-    if (request.deriveLists)
-        edges = meshRepairEdgeRecords(surface, addedTriangles, turned);
+    if (request.deriveLists) {
+        // The surface lives until the records are written.
+        pending.edges = std::async(std::launch::async, [shared, added = std::move(addedTriangles), turned] {
+            return meshRepairEdgeRecords(*shared, added, turned);
+        });
+    }
     outcome.closed = closed;
     return MeshRepairIndexed::Written;
 }
@@ -582,20 +683,35 @@ QSharedPointer<OrvoModelData::FaceArray> meshRepairFacesOf(const OrvoModelData& 
     return faces;
 }
 
-bool meshRepairDeriveLists(OrvoModelData& data, QSharedPointer<OrvoModelData::EdgeTopology> known)
+// The records the repair is writing, or null when it cannot (or failed to).
+QSharedPointer<OrvoModelData::EdgeTopology> meshRepairKnownRecords(
+    std::future<QSharedPointer<OrvoModelData::EdgeTopology>>* pending)
+{
+    if (!pending || !pending->valid())
+        return {};
+    try {
+        return pending->get();
+    } catch (const std::exception& error) {
+        qCWarning(lcMeshRepair) << "edge records refused, built again:" << error.what();
+        return {};
+    }
+}
+
+bool meshRepairDeriveLists(OrvoModelData& data, std::future<QSharedPointer<OrvoModelData::EdgeTopology>>* pending)
 {
     // Each list only reads the vertices and triangles, and the topology (unless
     // the repair already knows it) takes as long as the rest together: normals
-    // and pick colours with the faces are built beside it, and every list is
+    // pick colours and faces are built beside it, and every list is
     // installed once all are done.
     const OrvoModelData& lists = data;
     std::future<QSharedPointer<OrvoModelData::NormalList>> normals =
         std::async(std::launch::async, [&lists] { return meshRepairNormalsOf(lists); });
-    std::future<std::pair<QSharedPointer<OrvoModelData::ColorList>, QSharedPointer<OrvoModelData::FaceArray>>>
-        colorsAndFaces = std::async(std::launch::async, [&lists] {
-            return std::make_pair(meshRepairPickColorsOf(lists), meshRepairFacesOf(lists));
-        });
+    std::future<QSharedPointer<OrvoModelData::ColorList>> colors =
+        std::async(std::launch::async, [&lists] { return meshRepairPickColorsOf(lists); });
+    std::future<QSharedPointer<OrvoModelData::FaceArray>> faces =
+        std::async(std::launch::async, [&lists] { return meshRepairFacesOf(lists); });
 
+    const QSharedPointer<OrvoModelData::EdgeTopology> known = meshRepairKnownRecords(pending);
     auto edges = known ? known : QSharedPointer<OrvoModelData::EdgeTopology>::create();
     auto extra = QSharedPointer<OrvoModelData::ExtraTopology>::create();
     if (!known) {
@@ -605,11 +721,10 @@ bool meshRepairDeriveLists(OrvoModelData& data, QSharedPointer<OrvoModelData::Ed
     }
 
     data.setNormalArray(normals.get());
-    const auto side = colorsAndFaces.get();
-    data.setColorArray(side.first);
+    data.setColorArray(colors.get());
     data.setEdgeTopology(edges);
     data.setExtraTopology(extra);
-    data.setFaceArray(side.second);
+    data.setFaceArray(faces.get());
 
     for (const OrvoEdgeRecord& record : *edges) {
         if (record.twin < 0)
@@ -622,7 +737,7 @@ bool meshRepairDeriveLists(OrvoModelData& data, QSharedPointer<OrvoModelData::Ed
 
 bool deriveMeshLists(OrvoModelData& data)
 {
-    return meshRepairDeriveLists(data, {});
+    return meshRepairDeriveLists(data, nullptr);
 }
 
 namespace {
@@ -671,9 +786,9 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
             request.reportPhase(phase);
         reported = std::max(reported, phase);
     };
-    QSharedPointer<OrvoModelData::EdgeTopology> edges;
+    MeshRepairPending pending;
     try {
-        const MeshRepairIndexed indexed = meshRepairIndexed(source, once, outcome, out, edges);
+        const MeshRepairIndexed indexed = meshRepairIndexed(source, once, outcome, out, pending);
         if (indexed == MeshRepairIndexed::Stopped) {
             outcome.stopped = true;
             return outcome;
@@ -693,7 +808,15 @@ OrvoMeshRepairOutcome repairMeshInto(const OrvoModelData& source, const OrvoMesh
         outcome.centreShift = meshRepairBoxOf(out.vertexListCopy()).center();
         out.centerToOrigin();
     }
-    outcome.closed = request.deriveLists ? meshRepairDeriveLists(out, edges) : meshClosed;
+    outcome.closed = request.deriveLists ? meshRepairDeriveLists(out, &pending.edges) : meshClosed;
+    if (pending.picked.valid()) {
+        try {
+            out.setPickedFlags(pending.picked.get());
+        } catch (const std::exception& error) {
+            qCWarning(lcMeshRepair) << "repair refused:" << error.what();
+            return OrvoMeshRepairOutcome();
+        }
+    }
     outcome.usable = true;
     return outcome;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/detail/OrvoHugePages.h"
+
 #include <QSharedPointer>
 
 #include <algorithm>
@@ -18,7 +20,7 @@ struct OrvoGenFaceArrayFunctor
     void prepareRun(std::size_t triangles)
     {
         if (faces && faces->size() + triangles > faces->capacity())
-            faces->reserve(std::max(faces->size() + triangles, faces->capacity() * 2));
+            detail::reserveAdvised(*faces, std::max(faces->size() + triangles, faces->capacity() * 2));
     }
 
     void operator()(unsigned int, unsigned int, unsigned int)

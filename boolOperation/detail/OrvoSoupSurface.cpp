@@ -1,6 +1,7 @@
 #include "boolOperation/detail/OrvoSoupSurface.h"
 
 #include "boolOperation/detail/OrvoSoupWork.h"
+#include "exact/HugePages.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +40,15 @@ struct SoupEdgeEntry
     std::uint32_t corner;
 };
 
+// The surface's lists run to tens of megabytes on a large mesh, where
+// first-touch faults on small pages cost more than the work that fills them.
+template <typename T>
+void soupAssign(std::vector<T>& list, std::size_t count, const T& value)
+{
+    exact::reserveAdvised(list, count);
+    list.assign(count, value);
+}
+
 }  // namespace
 
 bool OrvoSoupSurface::build(const QList<QVector3D>& vertices, const QList<unsigned int>& indices)
@@ -55,7 +65,8 @@ bool OrvoSoupSurface::build(const QList<QVector3D>& vertices, const QList<unsign
 bool OrvoSoupSurface::mergePoints(const QList<QVector3D>& vertices, const QList<unsigned int>& indices)
 {
     const auto count = std::size_t(vertices.size());
-    std::vector<std::uint32_t> firstOf(count, kNone);
+    std::vector<std::uint32_t> firstOf;
+    soupAssign(firstOf, count, kNone);
     for (unsigned int index : indices) {
         if (index >= count)
             return false;
@@ -64,7 +75,8 @@ bool OrvoSoupSurface::mergePoints(const QList<QVector3D>& vertices, const QList<
     std::size_t size = 64;
     while (size < 2 * count)
         size *= 2;
-    std::vector<std::uint32_t> slots(size, kNone);
+    std::vector<std::uint32_t> slots;
+    soupAssign(slots, size, kNone);
     const std::size_t mask = size - 1;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (firstOf[i] == kNone)
@@ -83,8 +95,9 @@ bool OrvoSoupSurface::mergePoints(const QList<QVector3D>& vertices, const QList<
     }
     // Triangles over the first of equal points; those with a repeated
     // corner cover nothing and go. The points left in use keep their order.
-    std::vector<std::uint32_t> renumbered(count, kNone);
-    m_triangles.reserve(std::size_t(indices.size() / 3));
+    std::vector<std::uint32_t> renumbered;
+    soupAssign(renumbered, count, kNone);
+    exact::reserveAdvised(m_triangles, std::size_t(indices.size() / 3));
     for (qsizetype t = 0; t + 2 < indices.size(); t += 3) {
         const Triangle v = {firstOf[indices[t]], firstOf[indices[t + 1]], firstOf[indices[t + 2]]};
         if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2])
@@ -93,16 +106,19 @@ bool OrvoSoupSurface::mergePoints(const QList<QVector3D>& vertices, const QList<
         renumbered[v[0]] = renumbered[v[1]] = renumbered[v[2]] = 0;
     }
     std::uint32_t next = 0;
+    exact::reserveAdvised(m_points, count);
     for (std::size_t i = 0; i < count; ++i) {
         if (renumbered[i] == 0) {
             renumbered[i] = next++;
             m_points.push_back(vertices[qsizetype(i)]);
         }
     }
-    for (Triangle& t : m_triangles) {
-        for (std::uint32_t& v : t)
-            v = renumbered[v];
-    }
+    detail::runSoupSlices(m_triangles.size(), std::size_t(1) << 16, [&](std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t < last; ++t) {
+            for (std::uint32_t& v : m_triangles[t])
+                v = renumbered[v];
+        }
+    });
     return !m_triangles.empty();
 }
 
@@ -116,7 +132,8 @@ bool OrvoSoupSurface::pairEdges()
 {
     const std::size_t corners = 3 * m_triangles.size();
     const std::size_t points = m_points.size();
-    std::vector<std::uint32_t> start(points + 1, 0);
+    std::vector<std::uint32_t> start;
+    soupAssign(start, points + 1, 0u);
     const auto cornerAt = [this](std::uint32_t c) { return m_triangles[c / 3][c % 3]; };
     const auto nextOf = [](std::uint32_t c) { return c - c % 3 + (c % 3 + 1) % 3; };
     for (std::uint32_t c = 0; c < corners; ++c)
@@ -125,16 +142,19 @@ bool OrvoSoupSurface::pairEdges()
         start[v + 1] += start[v];
     // Written whole below, so left unset here.
     const std::unique_ptr<SoupEdgeEntry[]> entries(new SoupEdgeEntry[corners]);
+    exact::adviseHugePages(entries.get(), corners * sizeof(SoupEdgeEntry));
     {
-        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        std::vector<std::uint32_t> fill;
+        exact::reserveAdvised(fill, points);
+        fill.assign(start.begin(), start.end() - 1);
         for (std::uint32_t c = 0; c < corners; ++c) {
             const std::uint32_t a = cornerAt(c), b = cornerAt(nextOf(c));
             entries[fill[std::min(a, b)]++] = SoupEdgeEntry{std::max(a, b), c};
         }
     }
-    m_dropped.assign(m_triangles.size(), 0);
-    m_twin.assign(corners, -1);
-    m_sameWay.assign(corners, 0);
+    soupAssign(m_dropped, m_triangles.size(), char(0));
+    soupAssign(m_twin, corners, std::int32_t(-1));
+    soupAssign(m_sameWay, corners, char(0));
     const auto thirdOf = [&](std::uint32_t c) { return cornerAt(nextOf(nextOf(c))); };
     constexpr std::size_t kLarge = 1u << 15;
     detail::runSoupSlices(points, kLarge, [&](std::size_t from, std::size_t to) {
@@ -197,7 +217,9 @@ bool OrvoSoupSurface::pairEdges()
 bool OrvoSoupSurface::orient()
 {
     const std::size_t count = m_triangles.size();
-    std::vector<char> turned(count, 0), seen(count, 0);
+    std::vector<char> turned, seen;
+    soupAssign(turned, count, char(0));
+    soupAssign(seen, count, char(0));
     std::vector<std::uint32_t> stack;
     for (std::uint32_t seed = 0; seed < count; ++seed) {
         if (seen[seed] || m_dropped[seed])
@@ -280,28 +302,33 @@ void OrvoSoupSurface::fanFrom(std::uint32_t c, std::vector<std::uint32_t>& fan) 
 void OrvoSoupSurface::splitPinchedVertices()
 {
     const std::size_t count = m_triangles.size();
-    std::vector<std::uint32_t> corners(m_points.size(), 0);
-    for (std::size_t t = 0; t < count; ++t) {
-        if (!m_dropped[t]) {
-            for (std::uint32_t v : m_triangles[t])
-                ++corners[v];
-        }
-    }
-    std::vector<char> walked(m_points.size(), 0);
-    std::vector<std::uint32_t> fan;
-    std::vector<char> pinched(m_points.size(), 0);
-    bool anyPinched = false;
+    // A vertex is pinched when the fan of one of its corners (any one: a fan
+    // is walked whole from each of its corners) holds fewer than all of them.
+    std::vector<std::uint32_t> corners, someCorner;
+    soupAssign(corners, m_points.size(), 0u);
+    soupAssign(someCorner, m_points.size(), 0u);
     for (std::uint32_t c = 0; c < 3 * count; ++c) {
-        const std::uint32_t v = m_triangles[c / 3][c % 3];
-        if (m_dropped[c / 3] || walked[v])
+        if (m_dropped[c / 3])
             continue;
-        walked[v] = 1;
-        fanFrom(c, fan);
-        if (fan.size() != corners[v])
-            anyPinched = pinched[v] = 1;
+        const std::uint32_t v = m_triangles[c / 3][c % 3];
+        ++corners[v];
+        someCorner[v] = c;
     }
-    if (!anyPinched)
+    std::vector<char> pinched;
+    soupAssign(pinched, m_points.size(), char(0));
+    detail::runSoupSlices(m_points.size(), std::size_t(1) << 15, [&](std::size_t first, std::size_t last) {
+        std::vector<std::uint32_t> walk;
+        for (std::size_t v = first; v < last; ++v) {
+            if (corners[v] == 0)
+                continue;
+            fanFrom(someCorner[v], walk);
+            if (walk.size() != corners[v])
+                pinched[v] = 1;
+        }
+    });
+    if (std::find(pinched.begin(), pinched.end(), char(1)) == pinched.end())
         return;
+    std::vector<std::uint32_t> fan;
     std::vector<std::vector<std::uint32_t>> cornersOf(m_points.size());
     for (std::uint32_t c = 0; c < 3 * count; ++c) {
         const std::uint32_t v = m_triangles[c / 3][c % 3];
@@ -359,12 +386,14 @@ void OrvoSoupSurface::keepAlive()
 std::vector<std::vector<std::uint32_t>> OrvoSoupSurface::openLoops() const
 {
     // Each vertex on a border has one open edge ending at it (one fan).
-    std::vector<std::uint32_t> openInto(m_points.size(), kNone);
+    std::vector<std::uint32_t> openInto;
+    soupAssign(openInto, m_points.size(), kNone);
     for (std::uint32_t c = 0; c < m_twin.size(); ++c) {
         if (m_twin[c] < 0)
             openInto[m_triangles[c / 3][(c % 3 + 1) % 3]] = c;
     }
-    std::vector<char> taken(m_twin.size(), 0);
+    std::vector<char> taken;
+    soupAssign(taken, m_twin.size(), char(0));
     std::vector<std::vector<std::uint32_t>> loops;
     for (std::uint32_t c = 0; c < m_twin.size(); ++c) {
         if (m_twin[c] >= 0 || taken[c])
@@ -390,7 +419,8 @@ std::vector<std::vector<std::uint32_t>> OrvoSoupSurface::openLoops() const
 std::vector<std::vector<std::uint32_t>> OrvoSoupSurface::trianglesTouching(
     const std::vector<std::vector<std::uint32_t>>& loops) const
 {
-    std::vector<std::uint32_t> loopOf(m_points.size(), kNone);
+    std::vector<std::uint32_t> loopOf;
+    soupAssign(loopOf, m_points.size(), kNone);
     for (std::uint32_t k = 0; k < loops.size(); ++k) {
         for (std::uint32_t v : loops[k])
             loopOf[v] = k;
