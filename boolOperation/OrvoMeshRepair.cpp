@@ -7,6 +7,7 @@
 #include "boolOperation/detail/OrvoSoupSurface.h"
 #include "boolOperation/detail/OrvoSoupWork.h"
 #include "exact/HugePages.h"
+#include "exact/ParallelChunks.h"
 #include "scene/OrvoGenFaceArrayFunctor.h"
 #include "scene/OrvoGenNormalFunctor.h"
 #include "scene/OrvoGeneratePickColorFunctor.h"
@@ -31,7 +32,6 @@
 #include <iterator>
 #include <memory>
 #include <numeric>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -327,32 +327,21 @@ MeshRepairFill meshRepairFillLoops(const OrvoSoupSurface& surface, const std::ve
     std::stable_sort(order.begin(), order.end(), [&chosenLoops](std::size_t a, std::size_t b) {
         return chosenLoops[a].size() > chosenLoops[b].size();
     });
-    std::atomic<std::size_t> next{0};
     std::atomic<bool> stopped{false};
-    const auto work = [&] {
-        for (std::size_t at = next++; at < order.size(); at = next++) {
-            const std::size_t i = order[at];
-            if (stopped.load() || meshRepairStopped(request)) {
-                stopped.store(true);
-                return;
-            }
-            // A failure on a helper thread must not end the program: the hole
-            // then takes the whole-mesh path, which reports it.
-            try {
-                meshRepairFillLoop(surface, chosenLoops[i], around[i], patches[chosen[i]]);
-            } catch (...) {
-                patches[chosen[i]].failed = true;
-            }
+    exact::runParallelChunks(order.size(), [&](std::size_t at) {
+        const std::size_t i = order[at];
+        if (stopped.load() || meshRepairStopped(request)) {
+            stopped.store(true);
+            return;
         }
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(chosen.size(), std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < threads; ++i)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+        // A failure on a helper thread must not end the program: the hole
+        // then takes the whole-mesh path, which reports it.
+        try {
+            meshRepairFillLoop(surface, chosenLoops[i], around[i], patches[chosen[i]]);
+        } catch (...) {
+            patches[chosen[i]].failed = true;
+        }
+    });
     if (stopped.load())
         return MeshRepairFill::Stopped;
     for (const MeshRepairPatch& patch : patches) {

@@ -120,35 +120,28 @@ private:
 
 bool hasRepeatedCorner(const std::uint32_t* t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; }
 
-void checkSoupArrays(const ExactTriangleSoup& soup)
+// What is wrong with a soup's counts and arrays, or nullptr when nothing is.
+const char* soupArrayFault(const ExactTriangleSoup& soup)
 {
     if (soup.vertexCount >= std::numeric_limits<std::uint32_t>::max()
         || soup.triangleCount >= std::numeric_limits<std::uint32_t>::max())
-        inputError(__LINE__, "mesh input to Exact routine has too many vertices or triangles.");
+        return "mesh input to Exact routine has too many vertices or triangles.";
     if (!soup.triangleIndices || !soup.vertexCoords)
-        inputError(__LINE__, "mesh input to Exact routine has a count without an array.");
+        return "mesh input to Exact routine has a count without an array.";
     const std::size_t corners = 3 * std::size_t(soup.triangleCount);
     const std::uint32_t largest = *std::max_element(soup.triangleIndices, soup.triangleIndices + corners);
     if (largest >= soup.vertexCount)
-        inputError(__LINE__, "mesh input to Exact routine has an out of range reference to a vertex.");
+        return "mesh input to Exact routine has an out of range reference to a vertex.";
     const std::size_t coords = 3 * std::size_t(soup.vertexCount);
-    for (std::size_t i = 0; i < coords; ++i)
-        if (!std::isfinite(soup.vertexCoords[i]))
-            inputError(__LINE__, "mesh input to Exact routine has a vertex coordinate that is not finite.");
+    if (!std::all_of(soup.vertexCoords, soup.vertexCoords + coords, [](double v) { return std::isfinite(v); }))
+        return "mesh input to Exact routine has a vertex coordinate that is not finite.";
+    return nullptr;
 }
 
-// What checkSoupArrays asks, without a report.
-bool soupUsable(const ExactTriangleSoup& soup)
+void checkSoupArrays(const ExactTriangleSoup& soup)
 {
-    if (soup.vertexCount == 0 || soup.triangleCount == 0 || !soup.triangleIndices || !soup.vertexCoords
-        || soup.vertexCount >= std::numeric_limits<std::uint32_t>::max()
-        || soup.triangleCount >= std::numeric_limits<std::uint32_t>::max())
-        return false;
-    const std::size_t corners = 3 * std::size_t(soup.triangleCount);
-    if (*std::max_element(soup.triangleIndices, soup.triangleIndices + corners) >= soup.vertexCount)
-        return false;
-    const std::size_t coords = 3 * std::size_t(soup.vertexCount);
-    return std::all_of(soup.vertexCoords, soup.vertexCoords + coords, [](double v) { return std::isfinite(v); });
+    if (const char* fault = soupArrayFault(soup))
+        inputError(__LINE__, fault);
 }
 
 // The soup's triangles (those with a repeated corner dropped) and vertices,
@@ -660,7 +653,7 @@ void loadExactTriangleSoup(const ExactTriangleSoup& soup, ExactMesh& mesh)
 
 bool checkOperandAhead(const ExactTriangleSoup& soup, const std::atomic<bool>& stop)
 {
-    if (!soupUsable(soup))
+    if (soup.vertexCount == 0 || soup.triangleCount == 0 || soupArrayFault(soup))
         return false;
     ExactMesh mesh;
     fillFromSoup(soup, mesh);

@@ -268,6 +268,15 @@ struct LocalIcp::Tree
         float nearest = std::numeric_limits<float>::infinity();
         std::uint32_t at = node.first;
         int ties = 0;
+        const auto take = [&](float square, std::uint32_t i) {
+            if (square < nearest) {
+                nearest = square;
+                at = i;
+                ties = 1;
+            } else if (square == nearest) {
+                ++ties;
+            }
+        };
 #if defined(__SSE2__)
         // Four squares at once, each with the same float steps as one alone.
         const __m128 px = _mm_set1_ps(p[0]), py = _mm_set1_ps(p[1]), pz = _mm_set1_ps(p[2]);
@@ -287,27 +296,11 @@ struct LocalIcp::Tree
         least = _mm_min_ps(least, _mm_shuffle_ps(least, least, _MM_SHUFFLE(2, 3, 0, 1)));
         if (!(_mm_cvtss_f32(least) < worst))
             return;
-        for (std::uint32_t i = node.first; i < node.last; ++i) {
-            const float square = squares[i - node.first];
-            if (square < nearest) {
-                nearest = square;
-                at = i;
-                ties = 1;
-            } else if (square == nearest) {
-                ++ties;
-            }
-        }
+        for (std::uint32_t i = node.first; i < node.last; ++i)
+            take(squares[i - node.first], i);
 #else
-        for (std::uint32_t i = node.first; i < node.last; ++i) {
-            const float square = squareAt(p, i);
-            if (square < nearest) {
-                nearest = square;
-                at = i;
-                ties = 1;
-            } else if (square == nearest) {
-                ++ties;
-            }
-        }
+        for (std::uint32_t i = node.first; i < node.last; ++i)
+            take(squareAt(p, i), i);
 #endif
         if (!(nearest < worst))
             return;
