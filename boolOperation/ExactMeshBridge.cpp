@@ -68,3 +68,10 @@ void ExactMeshBridge::exactBoolean(ExactTriangleSoup in0, ExactTriangleSoup in1,
         return;
     exact::runExactOperation(kOperations[type], in0, in1, out, m_attemptLimit);
 }
+
+void ExactMeshBridge::exactDifferenceAndIntersection(const ExactTriangleSoup& in0, const ExactTriangleSoup& in1,
+                                                     ExactTriangleSoup* difference,
+                                                     ExactTriangleSoup* intersection) const
+{
+    exact::runExactDifferenceAndIntersection(in0, in1, difference, intersection, m_attemptLimit);
+}

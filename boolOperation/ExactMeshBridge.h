@@ -25,6 +25,10 @@ public:
     // 4 both cut along their intersections; any other code does nothing.
     // The engine's errors (all std::runtime_error) pass to the caller.
     void exactBoolean(ExactTriangleSoup in0, ExactTriangleSoup in1, ExactTriangleSoup* out, int type) const;
+    // in0 minus in1 and their intersection, from one cut where the engine
+    // can: the results of the two booleans, for the price of about one.
+    void exactDifferenceAndIntersection(const ExactTriangleSoup& in0, const ExactTriangleSoup& in1,
+                                        ExactTriangleSoup* difference, ExactTriangleSoup* intersection) const;
 
     // The engine's intersection attempts per operation; a small limit lets a
     // caller reach the engine's exhaustion error.

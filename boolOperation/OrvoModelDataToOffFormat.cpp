@@ -111,8 +111,12 @@ bool OrvoModelDataToOffFormat::digHoleInto(OrvoModelData& data1, OrvoModelData& 
             m_exact->modelDataToExactMesh(data1, &model.soup);
             m_exact->modelDataToExactMesh(data2, &tool.soup);
             progress.report(1);
-            OrvoOwnedExactSoup holed;
-            m_exact->exactBoolean(model.soup, tool.soup, &holed.soup, ExactMeshBridge::Difference);
+            // With the plug kept, both come from one cut of model and tool.
+            OrvoOwnedExactSoup holed, plug;
+            if (keepPlug)
+                m_exact->exactDifferenceAndIntersection(model.soup, tool.soup, &holed.soup, &plug.soup);
+            else
+                m_exact->exactBoolean(model.soup, tool.soup, &holed.soup, ExactMeshBridge::Difference);
             progress.report(3);
             // A tool that swallows the model leaves nothing to keep.
             if (holed.isEmpty() || stopRequested())
@@ -129,8 +133,6 @@ bool OrvoModelDataToOffFormat::digHoleInto(OrvoModelData& data1, OrvoModelData& 
             }
             if (keepPlug) {
                 progress.report(4);
-                OrvoOwnedExactSoup plug;
-                m_exact->exactBoolean(model.soup, tool.soup, &plug.soup, ExactMeshBridge::Intersection);
                 if (!plug.isEmpty())
                     results << modelDataFromSoup(*m_exact, plug.soup);
                 if (results.size() > 1 && orvoSelfIntersectsNear(*results.last(), cut, kOrvoDigHoleCheckMargin)) {

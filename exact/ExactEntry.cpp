@@ -603,16 +603,12 @@ void runBoolean(Operation op, const ExactMesh& a, const ExactMesh& b, ExactTrian
 
 }  // namespace
 
-void runExactOperation(ExactOperation op, const ExactTriangleSoup& in0, const ExactTriangleSoup& in1,
-                       ExactTriangleSoup* out, int attemptLimit)
+namespace {
+
+// One operation on loaded operands, from a freshly seeded generator.
+void runLoaded(Operation op, ExactMesh& a, ExactMesh& b, ExactTriangleSoup* out, int attemptLimit)
 {
-    std::lock_guard<std::mutex> lock(exactEngineMutex());
     ExactRandom::engine().reseed(kOperationSeed);
-    if (std::uint64_t(in0.vertexCount) + in1.vertexCount >= std::numeric_limits<std::uint32_t>::max())
-        inputError(__LINE__, "mesh input to Exact routine has too many vertices or triangles.");
-    ExactMesh a, b;
-    loadExactTriangleSoup(in0, a);
-    loadExactTriangleSoup(in1, b);
     if (emptyWithoutCutting(op, a, b)) {
         storeExactTriangleSoup(ExactMesh(), out);
         return;
@@ -624,6 +620,95 @@ void runExactOperation(ExactOperation op, const ExactTriangleSoup& in0, const Ex
     }
     runBoolean(op, a, b, out, attemptLimit);
 }
+
+void loadOperands(const ExactTriangleSoup& in0, const ExactTriangleSoup& in1, ExactMesh& a, ExactMesh& b)
+{
+    if (std::uint64_t(in0.vertexCount) + in1.vertexCount >= std::numeric_limits<std::uint32_t>::max())
+        inputError(__LINE__, "mesh input to Exact routine has too many vertices or triangles.");
+    loadExactTriangleSoup(in0, a);
+    loadExactTriangleSoup(in1, b);
+}
+
+// A soup's arrays, freed unless they are handed on.
+struct HeldSoup
+{
+    ExactTriangleSoup soup{};
+    HeldSoup() = default;
+    HeldSoup(const HeldSoup&) = delete;
+    HeldSoup& operator=(const HeldSoup&) = delete;
+    ~HeldSoup()
+    {
+        delete[] soup.triangleIndices;
+        delete[] soup.vertexCoords;
+    }
+    void handTo(ExactTriangleSoup* out)
+    {
+        *out = soup;
+        soup = ExactTriangleSoup{};
+    }
+};
+
+std::atomic<std::uint64_t> g_sharedCuts{0};
+
+// Both results from one cut of the window near the smaller operand, each
+// checked and stored as its own operation would check and store it; a
+// result the window does not give comes from its own operation, in the
+// order the two would run.
+void runDifferenceAndIntersection(ExactMesh& a, ExactMesh& b, HeldSoup* outs, int attemptLimit)
+{
+    constexpr Operation kOps[2] = {Operation::Difference, Operation::Intersection};
+    bool given[2] = {false, false};
+    ExactMesh results[2];
+    ExactRandom::engine().reseed(kOperationSeed);
+    if (!a.triangleArray.empty() && !b.triangleArray.empty()) {
+        bool touchingUnknown = false;
+        bool paired[2] = {false, false};
+        checkOperands(a, b, &touchingUnknown, paired);
+        WindowedBoolean window(a, b);
+        if (!sameSurface(a, b) && window.worthwhile() && paired[window.largerOperand()]) {
+            const BoolProblem::Rule rules[2] = {ruleOf(kOps[0]), ruleOf(kOps[1])};
+            window.runEach(rules, 2, results, given);
+        }
+    }
+    if (given[0] && given[1])
+        ++g_sharedCuts;
+    for (int i = 0; i < 2; ++i) {
+        if (!given[i]) {
+            runLoaded(kOps[i], a, b, &outs[i].soup, attemptLimit);
+            continue;
+        }
+        ++g_windowed;
+        storeChecked(kOps[i], results[i], &outs[i].soup, true);
+    }
+}
+
+}  // namespace
+
+void runExactOperation(ExactOperation op, const ExactTriangleSoup& in0, const ExactTriangleSoup& in1,
+                       ExactTriangleSoup* out, int attemptLimit)
+{
+    std::lock_guard<std::mutex> lock(exactEngineMutex());
+    ExactRandom::engine().reseed(kOperationSeed);
+    ExactMesh a, b;
+    loadOperands(in0, in1, a, b);
+    runLoaded(op, a, b, out, attemptLimit);
+}
+
+void runExactDifferenceAndIntersection(const ExactTriangleSoup& in0, const ExactTriangleSoup& in1,
+                                       ExactTriangleSoup* difference, ExactTriangleSoup* intersection,
+                                       int attemptLimit)
+{
+    std::lock_guard<std::mutex> lock(exactEngineMutex());
+    ExactRandom::engine().reseed(kOperationSeed);
+    ExactMesh a, b;
+    loadOperands(in0, in1, a, b);
+    HeldSoup outs[2];
+    runDifferenceAndIntersection(a, b, outs, attemptLimit);
+    outs[0].handTo(difference);
+    outs[1].handTo(intersection);
+}
+
+std::uint64_t sharedCutBooleanCount() { return g_sharedCuts; }
 
 std::uint64_t exactCorefinementCount() { return g_corefinements; }
 

@@ -38,6 +38,15 @@ void runExactResolveIntersections(ExactTriangleSoup in0, ExactTriangleSoup in1, 
 void runExactOperation(ExactOperation op, const ExactTriangleSoup& in0, const ExactTriangleSoup& in1,
                        ExactTriangleSoup* out, int attemptLimit = kExactAttemptLimit);
 
+// in0 minus in1 and the intersection of the two, cut once where the
+// window near the smaller operand gives both: the same results, triangle
+// for triangle, as the two operations run one after the other, each judged
+// and stored as its own operation judges and stores it. Neither record is
+// written unless both results are given.
+void runExactDifferenceAndIntersection(const ExactTriangleSoup& in0, const ExactTriangleSoup& in1,
+                                       ExactTriangleSoup* difference, ExactTriangleSoup* intersection,
+                                       int attemptLimit = kExactAttemptLimit);
+
 // Booleans whose result came from CGAL's exact corefinement since the
 // process started: where neither of the engine's own ways gave a sound one.
 std::uint64_t exactCorefinementCount();
@@ -49,6 +58,9 @@ std::uint64_t perturbedBooleanCount();
 // small one alone since the process started (the larger one's far triangles
 // passing through as they are).
 std::uint64_t windowedBooleanCount();
+// Differences and intersections given together from one cut since the
+// process started.
+std::uint64_t sharedCutBooleanCount();
 
 // Replaces mesh by the soup's mesh, all labels 0. An empty soup is reported
 // and gives the empty mesh; triangles with a repeated corner are dropped.

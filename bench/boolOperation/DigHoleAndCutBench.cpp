@@ -154,9 +154,10 @@ void BM_DigHoleJob500k(benchmark::State& state)
             benchmark::DoNotOptimize(exact::checkOperandAhead(a.soup, stop));
             lap();
             OrvoOwnedExactSoup holed, plug;
-            bridge.exactBoolean(a.soup, b.soup, &holed.soup, ExactMeshBridge::Difference);
             if (keep)
-                bridge.exactBoolean(a.soup, b.soup, &plug.soup, ExactMeshBridge::Intersection);
+                bridge.exactDifferenceAndIntersection(a.soup, b.soup, &holed.soup, &plug.soup);
+            else
+                bridge.exactBoolean(a.soup, b.soup, &holed.soup, ExactMeshBridge::Difference);
             lap();
             OrvoModelDataList results{spOrvoModelData::create()};
             bridge.exactMeshToModelData(&holed.soup, *results.first());

@@ -51,6 +51,19 @@ BoolProblem::BoolProblem(ExactMesh& first, int attemptLimit)
 {
 }
 
+BoolProblem::BoolProblem(ExactMesh& mesh, const BoolProblem& cutFrom)
+    : m_mesh(mesh)
+    , m_contacts(cutFrom.m_contacts)
+    , m_gridBox(cutFrom.m_gridBox ? &m_wholeBox : nullptr)
+    , m_wholeBox(cutFrom.m_wholeBox)
+    , m_rest(cutFrom.m_rest)
+    , m_restOperand(cutFrom.m_restOperand)
+    , m_attemptLimit(cutFrom.m_attemptLimit)
+    , m_attempts(cutFrom.m_attempts)
+    , m_phases(cutFrom.m_phases)
+{
+}
+
 // On the other surface, a piece facing the same way stands for both
 // operands' pieces there: union and intersection keep the first one's,
 // while the difference and the symmetric difference have no surface there.
@@ -125,14 +138,14 @@ void BoolProblem::prepare(const ExactMesh& second)
 
 bool BoolProblem::prepareExactly(const ExactMesh& second)
 {
+    m_contacts.reset();
     labelMerged(second);
     auto start = Clock::now();
-    m_contacts = std::make_unique<ContactArrangement>(m_mesh, m_gridBox);
+    auto contacts = std::make_shared<ContactArrangement>(m_mesh, m_gridBox);
     m_attempts = 1;
-    if (m_contacts->run() != ContactArrangement::Outcome::Cut) {
-        m_contacts.reset();
+    if (contacts->run() != ContactArrangement::Outcome::Cut)
         return false;
-    }
+    m_contacts = std::move(contacts);
     m_phases.search = secondsSince(start);
     m_phases.cut = 0.0;
     start = Clock::now();

@@ -41,6 +41,10 @@ public:
 
     // `first` receives the second operand and becomes the result.
     explicit BoolProblem(ExactMesh& first, int attemptLimit = IsctProblem::kAttemptLimit);
+    // A problem over `mesh`, a copy of `cutFrom`'s mesh as its preparation
+    // left it (before any rule), that shares its cut and classification: a
+    // second rule applied to the same cut without cutting again.
+    BoolProblem(ExactMesh& mesh, const BoolProblem& cutFrom);
     virtual ~BoolProblem() = default;
 
     // Labels, merges, cuts and classifies; throws std::runtime_error when the
@@ -108,7 +112,8 @@ private:
     void labelMerged(const ExactMesh& second);
 
     ExactMesh& m_mesh;
-    std::unique_ptr<ContactArrangement> m_contacts;
+    // Shared by the problems that apply their rules to one cut.
+    std::shared_ptr<const ContactArrangement> m_contacts;
     const BBox3d* m_gridBox = nullptr;
     BBox3d m_wholeBox;
     RayRest m_rest;

@@ -1,5 +1,6 @@
 #include "exact/mesh/WindowedBoolean.h"
 
+#include "exact/ExactRandom.h"
 #include "exact/FloatNarrowing.h"
 #include "exact/GridArithmetic.h"
 #include "exact/HugePages.h"
@@ -294,38 +295,39 @@ void WindowedBoolean::assemble(Local& local, ExactMesh& result) const
     result = std::move(local.mesh);
 }
 
-bool WindowedBoolean::run(BoolProblem::Rule rule, ExactMesh& result)
+// The window's operands cut and classified once, before any rule.
+struct WindowedBoolean::Cut
 {
-    if (!worthwhile())
-        return false;
-    const BoolProblem::TriCode farCode = rule(std::uint8_t(m_large));
-    if (farCode == BoolProblem::Flip)
-        return false;
-    const bool farKept = farCode == BoolProblem::Keep;
-    // The whole pair's grid, as the cut of the merged operands lays it.
     BBox3d gridBox;
+    ExactMesh nearPart;
+    std::vector<std::uint32_t> subOf;
+    ExactMesh mesh;  // the cut pair, classified
+};
+
+bool WindowedBoolean::cutWindow(Cut& cut)
+{
+    // The whole pair's grid, as the cut of the merged operands lays it.
     for (const ExactMesh* operand : m_operands)
         for (const ExactVertex& v : operand->vertexArray) {
             const double p[3] = {v.x, v.y, v.z};
-            gridBox.expand(p);
+            cut.gridBox.expand(p);
         }
     double centre[3];
-    IsctProblem::layGridAboutCentre(gridBox, true, centre);
+    IsctProblem::layGridAboutCentre(cut.gridBox, true, centre);
     if (!farTrianglesPlain(centre))
         return false;
+    buildOperands(cut.nearPart, cut.subOf);
+    cut.mesh = m_large == 0 ? cut.nearPart : *m_operands[0];
+    return true;
+}
 
-    ExactMesh nearPart;
-    std::vector<std::uint32_t> subOf;
-    buildOperands(nearPart, subOf);
+// One rule on the cut that `problem` prepared in `local.mesh`.
+bool WindowedBoolean::finish(const Cut& cut, BoolProblem& problem, Local& local, BoolProblem::Rule rule,
+                             ExactMesh& result)
+{
+    const bool farKept = rule(std::uint8_t(m_large)) == BoolProblem::Keep;
     const ExactMesh& large = *m_operands[m_large];
-
-    Local local;
-    local.mesh = m_large == 0 ? nearPart : *m_operands[0];
-    const ExactMesh& second = m_large == 1 ? nearPart : *m_operands[1];
-    BoolProblem problem(local.mesh);
-    problem.setWholePair(gridBox, RayRest{&large, &m_near}, std::uint8_t(m_large));
-    if (!problem.prepareExactly(second))
-        return false;
+    const ExactMesh& second = m_large == 1 ? cut.nearPart : *m_operands[1];
     problem.applyTriangleRule(rule);
     if (!problem.settleCutPoints())
         return false;
@@ -334,8 +336,8 @@ bool WindowedBoolean::run(BoolProblem::Rule rule, ExactMesh& result)
 
     // Per vertex of the larger operand, the vertex of the cut part it is.
     const std::uint32_t offset = m_large == 0 ? 0 : std::uint32_t(m_operands[0]->vertexArray.size());
-    std::vector<std::uint32_t> resultOfSub(offset + nearPart.vertexArray.size() + (m_large == 0 ? second.vertexArray.size() : 0),
-                                           kNoWindowVertex);
+    std::vector<std::uint32_t> resultOfSub(
+        offset + cut.nearPart.vertexArray.size() + (m_large == 0 ? second.vertexArray.size() : 0), kNoWindowVertex);
     for (std::uint32_t r = 0; r < local.cutVertexCount; ++r) {
         const std::uint32_t input = problem.inputVertexOf(r);
         if (input != BoolProblem::kNoInputVertex && input < resultOfSub.size())
@@ -343,8 +345,8 @@ bool WindowedBoolean::run(BoolProblem::Rule rule, ExactMesh& result)
     }
     std::vector<std::uint32_t> resultOf(large.vertexArray.size(), kNoWindowVertex);
     for (std::uint32_t v = 0; v < large.vertexArray.size(); ++v)
-        if (subOf[v] != kNoWindowVertex)
-            resultOf[v] = resultOfSub[offset + subOf[v]];
+        if (cut.subOf[v] != kNoWindowVertex)
+            resultOf[v] = resultOfSub[offset + cut.subOf[v]];
 
     if (farKept && !keepFar(local, resultOf))
         return false;
@@ -356,6 +358,47 @@ bool WindowedBoolean::run(BoolProblem::Rule rule, ExactMesh& result)
     }
     assemble(local, result);
     return true;
+}
+
+bool WindowedBoolean::run(BoolProblem::Rule rule, ExactMesh& result)
+{
+    bool given = false;
+    runEach(&rule, 1, &result, &given);
+    return given;
+}
+
+void WindowedBoolean::runEach(const BoolProblem::Rule* rules, std::size_t count, ExactMesh* results, bool* given)
+{
+    std::fill(given, given + count, false);
+    // A rule that flips the far triangles leaves nothing to pass through.
+    std::vector<std::uint8_t> applies(count, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        applies[i] = rules[i](std::uint8_t(m_large)) != BoolProblem::Flip;
+    if (!worthwhile() || std::count(applies.begin(), applies.end(), std::uint8_t(1)) == 0)
+        return;
+    Cut cut;
+    if (!cutWindow(cut))
+        return;
+    const ExactMesh& second = m_large == 1 ? cut.nearPart : *m_operands[1];
+    BoolProblem problem(cut.mesh);
+    problem.setWholePair(cut.gridBox, RayRest{m_operands[m_large], &m_near}, std::uint8_t(m_large));
+    if (!problem.prepareExactly(second))
+        return;
+    // Each rule starts from the classified cut and the generator as the
+    // classification left them; the last one takes the cut itself.
+    const ExactRandom drawn = ExactRandom::engine();
+    std::size_t last = count;
+    for (std::size_t i = 0; i < count; ++i)
+        last = applies[i] ? i : last;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!applies[i])
+            continue;
+        ExactRandom::engine() = drawn;
+        Local local;
+        local.mesh = i == last ? std::move(cut.mesh) : cut.mesh;
+        BoolProblem onCut(local.mesh, problem);
+        given[i] = finish(cut, onCut, local, rules[i], results[i]);
+    }
 }
 
 }  // namespace exact

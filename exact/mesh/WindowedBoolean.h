@@ -38,6 +38,10 @@ public:
     // every edge run once each way. False when the window declines;
     // `result` is then left as it was.
     bool run(BoolProblem::Rule rule, ExactMesh& result);
+    // The results of several rules from one cut of the window, each the
+    // result `run` gives for its rule alone (the generator drawn on as each
+    // run would draw on it); given[i] tells whether results[i] holds one.
+    void runEach(const BoolProblem::Rule* rules, std::size_t count, ExactMesh* results, bool* given);
 
     // 0 when the first operand is the larger one, 1 for the second.
     int largerOperand() const { return m_large; }
@@ -45,6 +49,10 @@ public:
 
 private:
     struct Local;
+    struct Cut;
+
+    bool cutWindow(Cut& cut);
+    bool finish(const Cut& cut, BoolProblem& problem, Local& local, BoolProblem::Rule rule, ExactMesh& result);
 
     bool farTrianglesPlain(const double* centre) const;
     void buildOperands(ExactMesh& nearPart, std::vector<std::uint32_t>& subOf) const;

@@ -9,6 +9,7 @@
 #include "boolOperation/OrvoMeshConverters.h"
 #include "boolOperation/OrvoMeshInput.h"
 #include "boolOperation/OrvoModelDataToOffFormat.h"
+#include "boolOperation/detail/OrvoOwnedExactSoup.h"
 #include "core/OrvoProgressBar.h"
 #include "io/OrvoModelLoader.h"
 
@@ -75,7 +76,9 @@ TEST_F(ModelBooleans, ADigHoleLeavesTheHoledModelFirstAndThePlugSecond)
 }
 
 // The keep flag against where the tool stands: the entries appended, the
-// holed model first and the plug second, or nothing at all.
+// holed model first and the plug second, or nothing at all. With the plug
+// kept both come from one cut where the model is fine enough for a window
+// near the tool; either way they must be the two booleans' own results.
 struct KeepCase
 {
     const char* name;
@@ -84,6 +87,8 @@ struct KeepCase
     int entries;       // -1: the dig hole fails
     double holed;      // volume of the first entry
     double plug;       // volume of the second entry
+    SoupMesh (*model)() = nullptr;  // the 2 mm cube when not given
+    bool oneCut = false;            // both results from one cut
 };
 
 void PrintTo(const KeepCase& c, std::ostream* out)
@@ -106,6 +111,42 @@ SoupMesh swallowingTool()
     return exact::test::cubeSoup(-1, -1, -1, 4);
 }
 
+SoupMesh cornerTool()
+{
+    return exact::test::cubeSoup(1.5, 1.5, 1.5, 1);
+}
+
+// Its top lies in the model's top face.
+SoupMesh flushTool()
+{
+    return exact::test::cubeSoup(0.5, 0.5, 1, 1);
+}
+
+SoupMesh fineCube()
+{
+    const double lo[3] = {0, 0, 0}, hi[3] = {2, 2, 2};
+    return exact::test::boxSoup(lo, hi, 16);
+}
+
+// The difference and the intersection of the pair as two booleans.
+OrvoModelDataList separateBooleans(OrvoModelData& model, OrvoModelData& tool)
+{
+    ExactMeshBridge bridge;
+    OrvoOwnedExactSoup a, b;
+    bridge.modelDataToExactMesh(model, &a.soup);
+    bridge.modelDataToExactMesh(tool, &b.soup);
+    OrvoModelDataList results;
+    for (const int op : {ExactMeshBridge::Difference, ExactMeshBridge::Intersection}) {
+        OrvoOwnedExactSoup out;
+        bridge.exactBoolean(a.soup, b.soup, &out.soup, op);
+        if (out.soup.triangleCount == 0)
+            continue;
+        results << QSharedPointer<OrvoModelData>::create();
+        bridge.exactMeshToModelData(&out.soup, *results.last());
+    }
+    return results;
+}
+
 class DigHoleKeep : public ModelBooleans, public ::testing::WithParamInterface<KeepCase>
 {
 };
@@ -115,12 +156,14 @@ TEST_P(DigHoleKeep, AppendsTheHoledModelThenThePlugOrNothing)
     const KeepCase& c = GetParam();
     OrvoBoolOperationHelper::instance()->slot_save_type_value_changed(c.keep);
     OrvoModelData model, tool;
-    setMesh(model, exact::test::cubeSoup(0, 0, 0, 2));
+    setMesh(model, c.model ? c.model() : exact::test::cubeSoup(0, 0, 0, 2));
     setMesh(tool, c.tool());
     OrvoModelDataList results;
+    const std::uint64_t sharedBefore = exact::sharedCutBooleanCount();
     ::testing::internal::CaptureStderr();
     const bool dug = worker.exactblooenDigHole(model, tool, results, false);
     ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exact::sharedCutBooleanCount() - sharedBefore, c.oneCut ? 1u : 0u);
     if (c.entries < 0) {
         EXPECT_FALSE(dug);
         EXPECT_TRUE(results.isEmpty()) << "never an empty model";
@@ -136,6 +179,12 @@ TEST_P(DigHoleKeep, AppendsTheHoledModelThenThePlugOrNothing)
         EXPECT_TRUE(isSoundSolid(soupOf(*results[1])));
         EXPECT_NEAR(resultVolumeOf(soupOf(*results[1])), c.plug, 1e-9);
     }
+    const OrvoModelDataList apart = separateBooleans(model, tool);
+    ASSERT_GE(apart.size(), results.size());
+    for (int i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(soupOf(*results[i]).coords, soupOf(*apart[i]).coords) << i;
+        EXPECT_EQ(soupOf(*results[i]).indices, soupOf(*apart[i]).indices) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeepCase{"kept, a tool that misses", true, missingTool, 1, 8.0, 0.0},
                       KeepCase{"not kept, a tool that misses", false, missingTool, 1, 8.0, 0.0},
                       KeepCase{"kept, a tool that swallows the model", true, swallowingTool, -1, 0.0, 0.0},
-                      KeepCase{"not kept, a tool that swallows the model", false, swallowingTool, -1, 0.0, 0.0}),
+                      KeepCase{"not kept, a tool that swallows the model", false, swallowingTool, -1, 0.0, 0.0},
+                      KeepCase{"kept, a tool in a corner of a fine cube", true, cornerTool, 2, 7.875, 0.125, fineCube, true},
+                      KeepCase{"not kept, a tool in a corner of a fine cube", false, cornerTool, 1, 7.875, 0.0,
+                               fineCube},
+                      KeepCase{"kept, a tool flush with a face of a fine cube", true, flushTool, 2, 7.0, 1.0, fineCube, true},
+                      KeepCase{"kept, a tool that misses a fine cube", true, missingTool, 1, 8.0, 0.0, fineCube},
+                      KeepCase{"kept, a tool that swallows a fine cube", true, swallowingTool, -1, 0.0, 0.0,
+                               fineCube}),
     CaseNames::byName);
 
 // Both overloads, whatever repair and labeled hold, cut the same hole.

@@ -13,6 +13,7 @@
 #include <string>
 
 using namespace exact;
+using namespace exact::test;
 
 namespace {
 
@@ -26,14 +27,14 @@ struct CrossingCase
 void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.name; }
 
 // Fine enough that the walk splits into many tasks on threads.
-SoupMesh fineSphere() { return sphereSoup(1.0, 60, 120); }
+SoupMesh fineUnitSphere() { return sphereSoup(1.0, 60, 120); }
 
 // One vertex halfway down the sphere moved to beyond the far side: its fan
 // reaches through the sphere and crosses triangles that share no node of
 // the tree with it below the root.
 SoupMesh withAVertexThroughTheFarSide()
 {
-    SoupMesh m = fineSphere();
+    SoupMesh m = fineUnitSphere();
     const std::size_t v = m.coords.size() / 6;
     for (int k = 0; k < 3; ++k)
         m.coords[3 * v + std::size_t(k)] *= -1.5;
@@ -43,19 +44,19 @@ SoupMesh withAVertexThroughTheFarSide()
 SoupMesh withASmallBoxThroughItsSurface()
 {
     const double lo[3] = {0.95, -0.02, -0.02}, hi[3] = {1.05, 0.02, 0.02};
-    return appended(fineSphere(), boxSoup(lo, hi, 1));
+    return appended(fineUnitSphere(), boxSoup(lo, hi, 1));
 }
 
 SoupMesh withACopy(double dx)
 {
-    SoupMesh other = fineSphere();
+    SoupMesh other = fineUnitSphere();
     other.translate(dx, 0.0, 0.0);
-    return appended(fineSphere(), other);
+    return appended(fineUnitSphere(), other);
 }
 
 const CrossingCase kCases[] = {
-    {"FineSphere", fineSphere, false},
-    {"ASphereInATorussHole", [] { return appended(fineSphere(), torusSoup(3.0, 0.5, 80, 40)); }, false},
+    {"FineSphere", fineUnitSphere, false},
+    {"ASphereInATorussHole", [] { return appended(fineUnitSphere(), torusSoup(3.0, 0.5, 80, 40)); }, false},
     {"AVertexPushedThroughTheFarSide", withAVertexThroughTheFarSide, true},
     {"ASmallBoxThroughTheSurface", withASmallBoxThroughItsSurface, true},
     {"TwoSpheresApart", [] { return withACopy(2.5); }, false},
