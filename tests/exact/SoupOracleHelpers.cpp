@@ -175,16 +175,37 @@ SurfaceReport inspectSoup(const SoupMesh& soup)
 
 namespace {
 
-double volumeToDouble(double v)
+double meshVolume(const SurfaceMesh& mesh)
 {
-    return v;
+    return mesh.number_of_faces() ? PMP::volume(mesh) : 0.0;
 }
 
-// An exact kernel's number, rounded once from its exact value.
-template <class FT>
-double volumeToDouble(const FT& v)
+// The exact kernel's surface measured from its corners rounded to doubles:
+// its exact volume costs an exact number per triangle, most of the judge's
+// time on a large model, and the rounding moves the volume by far less than
+// any test allows.
+double meshVolume(const ExactMesh& mesh)
 {
-    return CGAL::to_double(CGAL::exact(v));
+    std::vector<Point> rounded(mesh.number_of_vertices() + mesh.number_of_removed_vertices());
+    for (const auto v : mesh.vertices()) {
+        const auto& p = mesh.point(v);
+        rounded[v.idx()] = Point(CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z()));
+    }
+    double volume = 0.0;
+    const Point* origin = nullptr;
+    for (const auto f : mesh.faces()) {
+        std::array<const Point*, 3> corner{};
+        std::size_t k = 0;
+        for (const auto v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
+            if (k < 3)
+                corner[k++] = &rounded[v.idx()];
+        // About a corner of the surface rather than the origin: the terms
+        // cancel less.
+        if (!origin)
+            origin = corner[0];
+        volume += CGAL::volume(*origin, *corner[0], *corner[1], *corner[2]);
+    }
+    return volume;
 }
 
 // The volume of CGAL's corefinement of the two soups, in either kernel.
@@ -212,13 +233,13 @@ bool corefinedVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, double& vo
             ok = PMP::corefine_and_compute_difference(ma, mb, out)
                  && PMP::corefine_and_compute_difference(cb, ca, other);
             if (ok)
-                volume = volumeToDouble(PMP::volume(out) + PMP::volume(other));
+                volume = meshVolume(out) + meshVolume(other);
             return ok;
         }
         }
         if (!ok)
             return false;
-        volume = out.number_of_faces() ? volumeToDouble(PMP::volume(out)) : 0.0;
+        volume = meshVolume(out);
         return true;
     } catch (...) {
         return false;
@@ -364,7 +385,7 @@ bool successiveDifferenceVolume(const SoupMesh& model, const std::vector<SoupMes
     } catch (...) {
         return false;
     }
-    volume = current.number_of_faces() ? volumeToDouble(PMP::volume(current)) : 0.0;
+    volume = meshVolume(current);
     return true;
 }
 
