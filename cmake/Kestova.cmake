@@ -487,7 +487,6 @@ function(_kestova_pch_directory dir)
   endforeach()
 endfunction()
 
-# Runs once every folder has made its targets.
 function(_kestova_template_directory dir)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
@@ -499,6 +498,7 @@ function(_kestova_template_directory dir)
   endforeach()
 endfunction()
 
+# Runs once every folder has made its targets.
 function(_kestova_unity_all)
   if(KESTOVA_UNITY_BUILD)
     _kestova_unity_directory("${PROJECT_SOURCE_DIR}")
