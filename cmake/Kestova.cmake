@@ -34,12 +34,57 @@ option(KESTOVA_TEST_PER_CASE "One ctest entry and process per test case" OFF)
 set(KESTOVA_TEST_SHARD_SIZE 16 CACHE STRING "Test cases per ctest entry when the programs run in shards")
 set(_kestova_shard_script "${CMAKE_CURRENT_LIST_DIR}/KestovaTestShards.cmake")
 
-# The test programs' own sources compile at -O1 in RelWithDebInfo builds:
+# The test programs' own sources compile at -O0 in RelWithDebInfo builds:
 # they set up cases and compare results, while the work they check runs in
-# the libraries and fixture libraries, which keep -O2.  The test objects
-# compile in about two thirds of the time.
-set(KESTOVA_TEST_OPTIMIZATION "-O1" CACHE STRING
+# the libraries and fixture libraries, which keep -O2.  Unoptimised, the test
+# objects compile in about three quarters of the time -O1 takes with GCC, and
+# in well under half with clang and the sanitizers.  A test source that
+# includes a heavy template library itself (CGAL, OpenVDB, Eigen, nanoflann,
+# Boost.Geometry, libnest2d) runs that library's code in the test, which
+# unoptimised runs many times longer: those sources keep
+# KESTOVA_TEST_TEMPLATE_OPTIMIZATION and share batches of their own.
+set(KESTOVA_TEST_OPTIMIZATION "-O0" CACHE STRING
     "Optimisation of the test programs' own sources in RelWithDebInfo builds (empty: as the libraries)")
+set(KESTOVA_TEST_TEMPLATE_OPTIMIZATION "-O1" CACHE STRING
+    "Optimisation of the test sources that include a heavy template library (empty: as the other test sources)")
+set(_kestova_template_includes "#include[ \t]*[<\"](CGAL/|openvdb/|Eigen/|nanoflann|boost/geometry|libnest2d/)")
+
+# Records on test <name> which of its sources include a heavy template library.
+function(_kestova_mark_template_sources name)
+  if(NOT KESTOVA_TEST_TEMPLATE_OPTIMIZATION)
+    return()
+  endif()
+  set(marked "")
+  foreach(src IN LISTS ARGN)
+    get_filename_component(path "${src}" ABSOLUTE)
+    if(NOT path MATCHES "\\.(cpp|cc|cxx)$" OR NOT EXISTS "${path}")
+      continue()
+    endif()
+    file(STRINGS "${path}" hits REGEX "${_kestova_template_includes}" LIMIT_COUNT 1)
+    if(hits)
+      list(APPEND marked "${path}")
+    endif()
+  endforeach()
+  set_target_properties(${name} PROPERTIES KESTOVA_TEMPLATE_SOURCES "${marked}")
+endfunction()
+
+# Gives <target>'s marked sources that compile on their own (outside the
+# batches, or every one without unity builds) their optimisation; a source
+# with options of its own (a judge) keeps them.
+function(_kestova_template_options target)
+  get_target_property(marked ${target} KESTOVA_TEMPLATE_SOURCES)
+  if(NOT marked)
+    return()
+  endif()
+  foreach(path IN LISTS marked)
+    get_source_file_property(own "${path}" TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+    get_source_file_property(member "${path}" TARGET_DIRECTORY ${target} KESTOVA_UNITY_MEMBER)
+    if(NOT own AND NOT member)
+      set_source_files_properties("${path}" TARGET_DIRECTORY ${target} PROPERTIES
+                                  COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:${KESTOVA_TEST_TEMPLATE_OPTIMIZATION}>")
+    endif()
+  endforeach()
+endfunction()
 
 # The judges of the tests (CGAL's exact corefinement, Boost.Geometry) compute
 # the answers the program's results are compared with; they are not the code
@@ -92,6 +137,7 @@ function(kestova_add_test name)
   cmake_parse_arguments(ARG "GL;CORE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KESTOVA_WARNINGS} $<$<CONFIG:RelWithDebInfo>:${KESTOVA_TEST_OPTIMIZATION}>)
+  _kestova_mark_template_sources(${name} ${ARG_SOURCES})
   set(main kestova_testmain)
   if(ARG_CORE AND NOT ARG_GL)
     set(main kestova_testmain_core)
@@ -294,8 +340,12 @@ function(_kestova_unity_target target)
   set(batches "")
   set(groups "")
   set(ungrouped "")
+  get_target_property(template_sources ${target} KESTOVA_TEMPLATE_SOURCES)
   foreach(path IN LISTS members)
     get_source_file_property(group "${path}" TARGET_DIRECTORY ${target} KESTOVA_UNITY_GROUP)
+    if(NOT group AND template_sources AND path IN_LIST template_sources)
+      set(group templates)
+    endif()
     if(group)
       file(RELATIVE_PATH rel "${dir}" "${path}")
       list(APPEND groups ${group})
@@ -309,6 +359,10 @@ function(_kestova_unity_target target)
     file(CONFIGURE OUTPUT "${dir}/unity_${group}.cpp" CONTENT "${group_${group}}")
     list(APPEND batches "${dir}/unity_${group}.cpp")
   endforeach()
+  if("templates" IN_LIST groups)
+    set_source_files_properties("${dir}/unity_templates.cpp" TARGET_DIRECTORY ${target} PROPERTIES
+                                COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:${KESTOVA_TEST_TEMPLATE_OPTIMIZATION}>")
+  endif()
   foreach(path IN LISTS ungrouped)
     file(RELATIVE_PATH rel "${dir}" "${path}")
     string(APPEND content "#include \"${rel}\"\n")
@@ -433,11 +487,23 @@ function(_kestova_pch_directory dir)
   endforeach()
 endfunction()
 
+function(_kestova_template_directory dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    _kestova_template_options(${target})
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _kestova_template_directory("${sub}")
+  endforeach()
+endfunction()
+
 # Runs once every folder has made its targets.
 function(_kestova_unity_all)
   if(KESTOVA_UNITY_BUILD)
     _kestova_unity_directory("${PROJECT_SOURCE_DIR}")
   endif()
+  _kestova_template_directory("${PROJECT_SOURCE_DIR}")
   if(KESTOVA_PCH)
     _kestova_pch_directory("${PROJECT_SOURCE_DIR}")
   endif()

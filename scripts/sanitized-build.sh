@@ -9,8 +9,8 @@
 # line tables.
 # -O1, as the sanitizers' own guidance has it: the checks are the same, and the
 # instrumented code compiles in about two thirds of the time -O2 takes.  The
-# test programs' own code is at -O1 as well (at -O0 the checks that run CGAL
-# in a test's own code ran for a quarter of an hour).  The tests' judges (CGAL
+# test programs' own code is at -O0, and at -O1 where it includes a heavy
+# template library itself (cmake/Kestova.cmake).  The tests' judges (CGAL
 # and Boost.Geometry computing the expected answers) are not what the lane
 # checks: they compile uninstrumented, at -O2 (cmake/Kestova.cmake), and the
 # numeric kernels instrumented, at -O2, since clang's -O1 leaves their small
@@ -21,7 +21,7 @@ flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-fr
 CC="clang${KESTOVA_CLANG_SUFFIX:-}" CXX="clang++${KESTOVA_CLANG_SUFFIX:-}" KESTOVA_BUILD_DIR="${KESTOVA_ASAN_BUILD_DIR:-$root/build-asan}" KESTOVA_BUILD_TARGETS="$*" \
   "$root/scripts/build.sh" \
   -DKESTOVA_BUILD_TESTS=ON -DKESTOVA_BUILD_BENCH=OFF -DKESTOVA_BUILD_FUZZ=ON -DKESTOVA_DEBUG_INFO=lines \
-  -DKESTOVA_SANITIZER_IGNORELIST="$root/scripts/sanitizer-ignore.txt" -DKESTOVA_TEST_OPTIMIZATION=-O1 -DKESTOVA_UNINSTRUMENTED_JUDGES=ON -DKESTOVA_KERNEL_OPTIMIZATION=-O2 \
+  -DKESTOVA_SANITIZER_IGNORELIST="$root/scripts/sanitizer-ignore.txt" -DKESTOVA_TEST_OPTIMIZATION=-O0 -DKESTOVA_TEST_TEMPLATE_OPTIMIZATION=-O1 -DKESTOVA_UNINSTRUMENTED_JUDGES=ON -DKESTOVA_KERNEL_OPTIMIZATION=-O2 \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"

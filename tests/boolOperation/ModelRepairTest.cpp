@@ -41,7 +41,7 @@ double repairCgalVolumeOf(const OrvoModelData& data)
 // admesh's volume of a closed mesh, a second opinion beside CGAL's.
 double repairAdmeshVolumeOf(const OrvoModelData& data)
 {
-    FacetMesh facets(data, QMatrix4x4());
+    hollowing::FacetMesh facets(data, QMatrix4x4());
     facets.repair(false);
     return double(facets.stats().volume);
 }

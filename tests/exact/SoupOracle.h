@@ -26,8 +26,8 @@ SurfaceReport inspectSoup(const SoupMesh& soup);
 
 // CGAL's corefinement result volume; false when CGAL refuses the operands.
 bool cgalBooleanVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, double& volume);
-// The same on CGAL's exact-constructions kernel, the volume of the exact
-// result rounded once.
+// The same on CGAL's exact-constructions kernel: the exact result, measured
+// from its corners rounded to doubles.
 bool cgalExactBooleanVolume(BoolOp op, const SoupMesh& a, const SoupMesh& b, double& volume);
 
 // The soup as the program stores it, every coordinate narrowed to float.

@@ -52,9 +52,10 @@ public:
             s.vec4 = QVector4D(v[0], v[1], v[2], v[3]);
             s.matrix = QMatrix4x4(v).transposed();
             s.scalar = v[0];
-            GLint i = -1;
-            glGetUniformiv(info.program->programId(), location, &i);
-            s.integer = i;
+            // As many values as the uniform has: a vec4 fills four.
+            GLint iv[16] = {};
+            glGetUniformiv(info.program->programId(), location, iv);
+            s.integer = iv[0];
         }
         samples.push_back(s);
     }
