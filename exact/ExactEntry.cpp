@@ -1,5 +1,6 @@
 #include "exact/ExactEntry.h"
 #include "exact/OperandCheckAhead.h"
+#include "exact/OwnedExactSoup.h"
 
 #include "exact/ExactCorefinement.h"
 #include "exact/ExactErrorLog.h"
@@ -629,32 +630,13 @@ void loadOperands(const ExactTriangleSoup& in0, const ExactTriangleSoup& in1, Ex
     loadExactTriangleSoup(in1, b);
 }
 
-// A soup's arrays, freed unless they are handed on.
-struct HeldSoup
-{
-    ExactTriangleSoup soup{};
-    HeldSoup() = default;
-    HeldSoup(const HeldSoup&) = delete;
-    HeldSoup& operator=(const HeldSoup&) = delete;
-    ~HeldSoup()
-    {
-        delete[] soup.triangleIndices;
-        delete[] soup.vertexCoords;
-    }
-    void handTo(ExactTriangleSoup* out)
-    {
-        *out = soup;
-        soup = ExactTriangleSoup{};
-    }
-};
-
 std::atomic<std::uint64_t> g_sharedCuts{0};
 
 // Both results from one cut of the window near the smaller operand, each
 // checked and stored as its own operation would check and store it; a
 // result the window does not give comes from its own operation, in the
 // order the two would run.
-void runDifferenceAndIntersection(ExactMesh& a, ExactMesh& b, HeldSoup* outs, int attemptLimit)
+void runDifferenceAndIntersection(ExactMesh& a, ExactMesh& b, OwnedExactSoup* outs, int attemptLimit)
 {
     constexpr Operation kOps[2] = {Operation::Difference, Operation::Intersection};
     bool given[2] = {false, false};
@@ -702,7 +684,7 @@ void runExactDifferenceAndIntersection(const ExactTriangleSoup& in0, const Exact
     ExactRandom::engine().reseed(kOperationSeed);
     ExactMesh a, b;
     loadOperands(in0, in1, a, b);
-    HeldSoup outs[2];
+    OwnedExactSoup outs[2];
     runDifferenceAndIntersection(a, b, outs, attemptLimit);
     outs[0].handTo(difference);
     outs[1].handTo(intersection);

@@ -2,18 +2,6 @@
 #pragma once
 
 #include "boolOperation/ExactMeshBridge.h"
+#include "exact/OwnedExactSoup.h"
 
-struct OrvoOwnedExactSoup
-{
-    ExactTriangleSoup soup{0, 0, nullptr, nullptr};
-
-    OrvoOwnedExactSoup() = default;
-    OrvoOwnedExactSoup(const OrvoOwnedExactSoup&) = delete;
-    OrvoOwnedExactSoup& operator=(const OrvoOwnedExactSoup&) = delete;
-    ~OrvoOwnedExactSoup()
-    {
-        delete[] soup.triangleIndices;
-        delete[] soup.vertexCoords;
-    }
-    bool isEmpty() const { return soup.triangleCount == 0; }
-};
+using OrvoOwnedExactSoup = exact::OwnedExactSoup;

@@ -57,9 +57,8 @@ bool anyRepeated(const std::vector<std::uint64_t>& sorted)
     return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
 
-bool edgesPairUp(const SoupMesh& soup)
+bool edgesPairUp(const std::vector<std::uint64_t>& edges)
 {
-    const std::vector<std::uint64_t> edges = sortedDirectedEdges(soup);
     if (anyRepeated(edges))
         return false;
     return std::all_of(edges.begin(), edges.end(),
@@ -102,7 +101,7 @@ bool oneFan(std::vector<LinkEdge>::iterator begin, std::vector<LinkEdge>::iterat
 // What CGAL's builder needs of a triangle soup (its own check of a polygon
 // soup, written over flat arrays): three distinct corners per triangle, no
 // directed edge twice, one fan of triangles around every vertex.
-bool soupIsPolygonMesh(const SoupMesh& soup)
+bool soupIsPolygonMesh(const SoupMesh& soup, const std::vector<std::uint64_t>& sortedEdges)
 {
     const std::vector<std::uint32_t>& ix = soup.indices;
     std::uint32_t vertexCount = 0;
@@ -111,7 +110,7 @@ bool soupIsPolygonMesh(const SoupMesh& soup)
             return false;
         vertexCount = std::max({vertexCount, ix[t] + 1, ix[t + 1] + 1, ix[t + 2] + 1});
     }
-    if (anyRepeated(sortedDirectedEdges(soup)))
+    if (anyRepeated(sortedEdges))
         return false;
     std::vector<std::size_t> first(std::size_t(vertexCount) + 1, 0);
     for (std::uint32_t v : ix)
@@ -132,10 +131,10 @@ bool soupIsPolygonMesh(const SoupMesh& soup)
 }
 
 template <class Mesh>
-bool toSurfaceMesh(const SoupMesh& soup, Mesh& mesh)
+bool toSurfaceMesh(const SoupMesh& soup, const std::vector<std::uint64_t>& sortedEdges, Mesh& mesh)
 {
     using P = typename boost::property_traits<typename boost::property_map<Mesh, CGAL::vertex_point_t>::type>::value_type;
-    if (!soupIsPolygonMesh(soup))
+    if (!soupIsPolygonMesh(soup, sortedEdges))
         return false;
     std::vector<P> points;
     points.reserve(soup.coords.size() / 3);
@@ -149,19 +148,26 @@ bool toSurfaceMesh(const SoupMesh& soup, Mesh& mesh)
     return true;
 }
 
+template <class Mesh>
+bool toSurfaceMesh(const SoupMesh& soup, Mesh& mesh)
+{
+    return toSurfaceMesh(soup, sortedDirectedEdges(soup), mesh);
+}
+
 }  // namespace
 
 SurfaceReport inspectSoup(const SoupMesh& soup)
 {
     SurfaceReport r;
     r.triangles = soup.indices.size() / 3;
-    r.everyEdgeTwice = edgesPairUp(soup);
+    const std::vector<std::uint64_t> edges = sortedDirectedEdges(soup);
+    r.everyEdgeTwice = edgesPairUp(edges);
     if (soup.indices.empty()) {
         r.builds = r.closed = r.outward = true;
         return r;
     }
     SurfaceMesh mesh;
-    r.builds = toSurfaceMesh(soup, mesh);
+    r.builds = toSurfaceMesh(soup, edges, mesh);
     if (!r.builds)
         return r;
     r.closed = CGAL::is_closed(mesh);
